@@ -155,16 +155,16 @@ case "$job" in
     # take a few minutes under the sanitizers on two cores), instead of holding the job up.
     test_timeout=1500
     # OpenBLAS starts a thread per core in every program that loads it, and each spins for
-    # about a tenth of a second before it sleeps: some 0.7 CPU s a program on 8 cores, for
-    # test programs whose matrices are far too small to share out. One thread each.
+    # a while before it sleeps, for test programs whose matrices are far too small to share
+    # out. One thread each.
     export OPENBLAS_NUM_THREADS=1
     ctest --test-dir build-test --output-on-failure --timeout "$test_timeout" -j "$jobs"
     cpu_report "the single precision's tests"
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
-    # Shared layer libraries: statically linked, the sanitizer build's programs took 9 GB of disk.
-    # clang compiles this build in about half the CPU time gcc takes (1,800 s against 3,700 s
-    # measured on a busy 8-core machine), and its checker sees more (virtual calls on objects
-    # being destroyed, enum loads, float-to-integer casts).
+    # Shared layer libraries: statically linked, each of the sanitizer build's programs would
+    # carry a copy of every layer below it (gigabytes of disk in all).
+    # clang: it compiles this build in less CPU time than gcc, and its checker sees more
+    # (virtual calls on objects being destroyed, enum loads, float-to-integer casts).
     CC=clang CXX=clang++ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
       -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_SHARED_LIBS=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d
     cpu_report "the sanitizer build"
@@ -177,7 +177,7 @@ case "$job" in
     cpu_report "the sanitizer tests"
     echo "== the threaded tests under ThreadSanitizer"
     # -O1 -g1: what ThreadSanitizer needs for its reports (line tables), at less compile time;
-    # with clang, as the sanitizer pass (its checker's build took 920 CPU s against gcc's 1,075).
+    # with clang, as the sanitizer pass (it compiles the checker's build in less CPU time).
     CC=clang CXX=clang++ configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF \
       -DWAVEMIRE_PRECISIONS=d -- threads_tests

@@ -12,6 +12,18 @@
 
 namespace kernels {
 
+// One class of multi-rate outputs: output k sums, for every partial sum s of Dot, the
+// taps Taps[s][t] times the samples Samples[s][t][k], in t order; the four sums are
+// then combined as Dot combines them. Each output thus equals Dot over its branch bit
+// for bit (a tap left out because it is zero adds +0 or −0 to a partial sum that is
+// never −0, which changes nothing while the samples are finite).
+template <class T>
+struct OutputClass {
+    const T* Taps[4];
+    const T* const* Samples[4];
+    int Count[4];
+};
+
 template <Element T>
 struct FirState {
     bool MultiRate = false;
@@ -36,10 +48,14 @@ struct FirState {
     };
     std::vector<std::array<Group, 4>> Full, Lean;
     bool HasZeroTap = false;
-    // Scratch of a block call: the work buffer split into its Down/gcd phases, the
-    // sample pointers of one class of outputs and its outputs before they are spread.
+    // Scratch of a block call, kept so that a call allocates nothing once the state has
+    // seen a block of its length: the work buffer split into its Down/gcd phases, the
+    // sample pointers of the classes of outputs, each class's branch, first sample and
+    // description (Up/gcd of them), and one class's outputs before they are spread.
     std::vector<T> Phases;
     std::vector<const T*> Pointers;
+    std::vector<int> ClassBranch, ClassFirst;
+    std::vector<OutputClass<T>> Classes;
     std::vector<T> Outputs;
     // Up-sampling by two: both classes' taps over the samples they share (see SharedPair).
     std::vector<T> SharedTaps[2];
@@ -192,18 +208,6 @@ long long FloorDiv(long long a, long long b) {
     const long long q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
-
-// One class of multi-rate outputs: output k sums, for every partial sum s of Dot, the
-// taps Taps[s][t] times the samples Samples[s][t][k], in t order; the four sums are
-// then combined as Dot combines them. Each output thus equals Dot over its branch bit
-// for bit (a tap left out because it is zero adds +0 or −0 to a partial sum that is
-// never −0, which changes nothing while the samples are finite).
-template <class T>
-struct OutputClass {
-    const T* Taps[4];
-    const T* const* Samples[4];
-    int Count[4];
-};
 
 // The K vectors of W outputs of class c from output i on, four partial sums each, into r.
 template <class T, int Bytes, int K, class V>
@@ -528,7 +532,11 @@ void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLe
     const int perClass = outLen / mStep;
     // Each class's branch and first sample; the classes' sample pointers, all in one array
     // (sized first: it must not move).
-    std::vector<int> branch(mStep), first(mStep);
+    s.ClassBranch.resize(mStep);
+    s.ClassFirst.resize(mStep);
+    s.Classes.resize(mStep);
+    int* branch = s.ClassBranch.data();
+    int* first = s.ClassFirst.data();
     size_t total = 0;
     for (int rho = 0; rho < mStep; ++rho) {
         const long long e = static_cast<long long>(rho) * s.Down + s.DownPhase - s.UpPhase;
@@ -539,7 +547,7 @@ void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLe
     }
     s.Pointers.resize(total);
     const T** p = s.Pointers.data();
-    std::vector<OutputClass<T>> classes(mStep);
+    OutputClass<T>* classes = s.Classes.data();
     for (int rho = 0; rho < mStep; ++rho) {
         const int r = branch[rho];
         const int base = first[rho];
@@ -557,7 +565,7 @@ void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLe
     }
     if (mStep == 2 && s.BranchLen[branch[0]] > 0 && s.BranchLen[branch[1]] > 0) {
         if (xStep == 1 && allFinite()) {
-            SharedPairOutputs(s, branch.data(), first.data(), classes.data(), work, dst, perClass);
+            SharedPairOutputs(s, branch, first, classes, work, dst, perClass);
             return;
         }
         MultiRatePairOutputs(classes[0], classes[1], dst, perClass);
@@ -645,6 +653,12 @@ Status FirInitMultiRate(FirState<T>** state, const T* taps, int tapsLen, int upF
                 GroupBranch(branch, s->BranchLen[r], true, s->Lean[r]);
             }
             s->HasZeroTap = std::find(taps, taps + tapsLen, T(0)) != taps + tapsLen;
+            // Up-sampling by two forms both classes from one run of taps (SharedPairOutputs),
+            // at most the longer branch and a shift long.
+            if (upFactor / std::gcd(upFactor, downFactor) == 2) {
+                const int longest = *std::max_element(s->BranchLen.begin(), s->BranchLen.end());
+                for (std::vector<T>& t : s->SharedTaps) t.reserve(static_cast<size_t>(longest) + 8);
+            }
         }
         *state = s;
     } catch (const std::bad_alloc&) {
@@ -662,11 +676,11 @@ Status Fir(const T* src, T* dst, int numIters, FirState<T>* state) {
     const int hist = static_cast<int>(s.History.size());
     const long long inLen = static_cast<long long>(numIters) * s.Down;
     if (inLen + hist > 0x7FFFFFFF || static_cast<long long>(numIters) * s.Up > 0x7FFFFFFF) return StsSizeErr;
-    // A long block goes through in passes of PassInputs inputs or so: the work buffer then
-    // stays in the cache instead of a copy of the whole block (a fresh buffer of tens of
-    // megabytes, filled and faulted in page by page, took longer than the filter). Each
-    // output is the same sum of the same products wherever a pass ends. Not in place: a
-    // pass would overwrite inputs of the next one.
+    // A long block goes through in passes of PassInputs inputs or so, so that the work
+    // buffer (history and inputs) stays small enough for the cache instead of being a copy
+    // of the whole block, a fresh buffer of tens of megabytes for a long block that would be
+    // filled and faulted in page by page. Each output is the same sum of the same products
+    // wherever a pass ends. Not in place: a pass would overwrite inputs of the next one.
     const int passIters = std::max(1, PassInputs / s.Down);
     const long long outLen = static_cast<long long>(numIters) * s.Up;
     if (numIters > passIters && (dst + outLen <= src || src + inLen <= dst)) {

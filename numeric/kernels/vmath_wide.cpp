@@ -33,8 +33,8 @@ bool Avx512Available() {
         return Available() && (avx2::Name(src, dst, len), true);    \
     }
 // These run their AVX-512 loop where the processor has AVX-512F as well: the library's
-// AVX-512 variants give the values of its AVX2 ones (not one of four million arguments
-// over many decades differed) and take twice the elements a step.
+// AVX-512 variants give the values of its AVX2 ones, bit for bit, and take twice the
+// elements a step.
 #define WAVEMIRE_WIDER_MAP(Name)                                                          \
     bool Name(const double* src, double* dst, int len) {                                  \
         if (Avx512Available()) return avx512::Name(src, dst, len), true;                  \
@@ -92,6 +92,34 @@ bool Pow(const float* a, float b, float* dst, int len) {
     return Available() && (avx2::Pow(a, b, dst, len), true);
 }
 
+namespace {
+
+template <class T>
+bool RunOnUnit(TWideUnit Unit, TWideFunction Function, const T* src, T* dst, int len) {
+    if (Unit == TWideUnit::Avx512 ? !Avx512Available() : !Available()) return false;
+    switch (Function) {
+        case TWideFunction::Sin:
+            Unit == TWideUnit::Avx512 ? avx512::Sin(src, dst, len) : avx2::Sin(src, dst, len);
+            return true;
+        case TWideFunction::Cos:
+            Unit == TWideUnit::Avx512 ? avx512::Cos(src, dst, len) : avx2::Cos(src, dst, len);
+            return true;
+        case TWideFunction::Exp:
+            Unit == TWideUnit::Avx512 ? avx512::Exp(src, dst, len) : avx2::Exp(src, dst, len);
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RunOn(TWideUnit Unit, TWideFunction Function, const double* src, double* dst, int len) {
+    return RunOnUnit(Unit, Function, src, dst, len);
+}
+bool RunOn(TWideUnit Unit, TWideFunction Function, const float* src, float* dst, int len) {
+    return RunOnUnit(Unit, Function, src, dst, len);
+}
+
 }  // namespace kernels::wide_math
 
 #else
@@ -146,6 +174,8 @@ bool Pow(const double*, double, double*, int) {
 bool Pow(const float*, float, float*, int) {
     return false;
 }
+bool RunOn(TWideUnit, TWideFunction, const double*, double*, int) { return false; }
+bool RunOn(TWideUnit, TWideFunction, const float*, float*, int) { return false; }
 
 }  // namespace kernels::wide_math
 

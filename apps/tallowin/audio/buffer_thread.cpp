@@ -87,6 +87,9 @@ void TBufferThread::Loop() {
         } catch (const std::exception& e) {
             failed = true;
             failure = e.what();
+        } catch (...) {
+            failed = true;
+            failure = kUnknownPassFailure;
         }
         lock.lock();
         if (failed) FDoProcessing = false;

@@ -1,11 +1,12 @@
 // The sound-card components' buffer thread: runs the owner's passes one after the other
 // while processing is on, each pass waiting for the device itself (at most 20 ms), and
-// turns an exception of a pass into a report to the owner.
+// turns whatever a pass raises into a report to the owner.
 //
 // Switching processing off returns only once the thread has acknowledged that no pass
 // runs and none will start, so that the owner may release the stream at once: at most one
 // pass's wait. The thread claims a pool group of its own for the numeric objects it takes
-// (the passes allocate nothing once started) and, where the system permits, runs with
+// (the passes allocate nothing once started, but for the event that carries a message they
+// post to the owning thread) and, where the system permits, runs with
 // real-time priority while processing (the higher one for the low-latency case); it
 // returns to normal scheduling when processing goes off.
 //
@@ -30,6 +31,9 @@ struct TPassClock {
     // The steady clock, read in full for the counter and in whole milliseconds for the ticks.
     static TPassClock System();
 };
+
+// The report of a pass that raised neither an Exception nor a std::exception.
+inline constexpr const char* kUnknownPassFailure = "BufferThread: the pass raised an exception of an unknown kind.";
 
 // Ms checked against Ticks, the ticks that passed while it was measured (see above).
 double TickCheckedTime(double Ms, int64_t Ticks);

@@ -1,17 +1,144 @@
 #include "apps/tallowin/audio/device_formats.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
-TDeviceFormats::TDeviceFormats(std::function<void()> Ready) : FReady(std::move(Ready)) {}
+namespace {
+
+// One device being asked: its answer once Done (Answered: the device opened).
+struct TProbe {
+    TDeviceKey Key;
+    int64_t Generation = 0;
+    bool Done = false;
+    bool Answered = false;
+    bool GivenUp = false;     // a wait stopped waiting for it
+    bool Background = false;  // asked ahead: its answer is told
+    TPcmCapabilities Result;
+};
+
+struct TAnswer {
+    TDeviceKey Key;
+    TPcmCapabilities Capabilities;
+};
+
+}  // namespace
+
+struct TDeviceFormats::TShared {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<TAnswer> Known;
+    std::deque<TDeviceKey> Queue;
+    std::vector<std::shared_ptr<TProbe>> UnderWay;
+    int64_t Generation = 0;  // counts Forget calls
+    bool Stopped = false;
+    bool QueueServed = false;  // a thread works through the queue
+    int WaitMs = 0;
+    // Ready is called under its own lock, so that the destructor can end its calls.
+    std::mutex ReadyLock;
+    std::function<void()> Ready;
+
+    // With Lock held.
+    const TAnswer* Find(const TDeviceKey& Key) const {
+        for (const TAnswer& a : Known)
+            if (a.Key == Key) return &a;
+        return nullptr;
+    }
+    std::shared_ptr<TProbe> Running(const TDeviceKey& Key) const {
+        for (const auto& p : UnderWay)
+            if (p->Key == Key) return p;
+        return nullptr;
+    }
+    // With Lock held: whether every probe under way is one a wait gave up on.
+    bool OnlyGivenUp() const {
+        return std::all_of(UnderWay.begin(), UnderWay.end(), [](const auto& p) { return p->GivenUp; });
+    }
+    // With Lock held: a probe of Key entered as under way.
+    std::shared_ptr<TProbe> Enter(const TDeviceKey& Key) {
+        auto p = std::make_shared<TProbe>();
+        p->Key = Key;
+        p->Generation = Generation;
+        UnderWay.push_back(p);
+        return p;
+    }
+    void Tell() {
+        std::lock_guard<std::mutex> guard(ReadyLock);
+        if (Ready) Ready();
+    }
+};
+
+namespace {
+
+using TShared = TDeviceFormats::TShared;
+
+// Asks the device of Probe (entered as under way) with no lock held, then keeps its answer;
+// true when the answer kept is to be told (asked ahead, or waited for in vain).
+bool RunProbe(TShared& S, TProbe& Probe) {
+    TPcmCapabilities found;
+    bool answered = false;
+    try {
+        found = TPcmPassStream::Probe(Probe.Key.Id, Probe.Key.Stream, Probe.Key.Channels, TDeviceFormats::Rates(),
+                                      Probe.Key.Config);
+        answered = found.Error == 0;
+    } catch (...) {
+        // A probe that raised answers nothing: the device is asked again the next time.
+    }
+    std::lock_guard<std::mutex> guard(S.Lock);
+    Probe.Result = found;
+    Probe.Answered = answered;
+    Probe.Done = true;
+    S.UnderWay.erase(
+        std::find_if(S.UnderWay.begin(), S.UnderWay.end(), [&](const auto& p) { return p.get() == &Probe; }));
+    const bool keep = answered && !S.Stopped && Probe.Generation == S.Generation && !S.Find(Probe.Key);
+    if (keep) S.Known.push_back({Probe.Key, found});
+    S.Changed.notify_all();
+    return keep && (Probe.Background || Probe.GivenUp);
+}
+
+// The queue's thread: probes the queued keys one after the other, telling each answer kept.
+void ServeQueue(const std::shared_ptr<TShared>& S) {
+    for (;;) {
+        std::shared_ptr<TProbe> probe;
+        {
+            std::lock_guard<std::mutex> guard(S->Lock);
+            while (!S->Stopped && !S->Queue.empty() && !probe) {
+                const TDeviceKey key = S->Queue.front();
+                S->Queue.pop_front();
+                if (S->Find(key) || S->Running(key)) continue;
+                probe = S->Enter(key);
+                probe->Background = true;
+            }
+            if (!probe) {
+                S->QueueServed = false;
+                return;
+            }
+        }
+        if (RunProbe(*S, *probe)) S->Tell();
+    }
+}
+
+}  // namespace
+
+TDeviceFormats::TDeviceFormats(std::function<void()> Ready, int WaitMs) : F(std::make_shared<TShared>()) {
+    F->Ready = std::move(Ready);
+    F->WaitMs = WaitMs;
+}
 
 TDeviceFormats::~TDeviceFormats() {
     {
-        std::lock_guard<std::mutex> guard(FLock);
-        FStop = true;
-        FQueue.clear();
+        std::unique_lock<std::mutex> lock(F->Lock);
+        F->Stopped = true;
+        F->Queue.clear();
     }
-    FChanged.notify_all();
-    if (FWorker.joinable()) FWorker.join();
+    {
+        std::lock_guard<std::mutex> guard(F->ReadyLock);
+        F->Ready = nullptr;
+    }
+    std::unique_lock<std::mutex> lock(F->Lock);
+    F->Changed.wait_for(lock, std::chrono::milliseconds(F->WaitMs), [&] { return F->OnlyGivenUp(); });
 }
 
 const std::vector<unsigned>& TDeviceFormats::Rates() {
@@ -19,88 +146,57 @@ const std::vector<unsigned>& TDeviceFormats::Rates() {
     return rates;
 }
 
-const TDeviceFormats::TAnswer* TDeviceFormats::Find(const TDeviceKey& Key) const {
-    for (const TAnswer& a : FKnown)
-        if (a.Key == Key) return &a;
-    return nullptr;
-}
-
-bool TDeviceFormats::UnderWay(const TDeviceKey& Key) const {
-    return std::find(FUnderWay.begin(), FUnderWay.end(), Key) != FUnderWay.end();
-}
-
-TPcmCapabilities TDeviceFormats::ProbeAndKeep(const TDeviceKey& Key, std::unique_lock<std::mutex>& Lock) {
-    FUnderWay.push_back(Key);
-    const int64_t generation = FGeneration;
-    Lock.unlock();
-    TPcmCapabilities found;
-    try {
-        found = TPcmPassStream::Probe(Key.Id, Key.Stream, Key.Channels, Rates(), Key.Config);
-    } catch (...) {
-        Lock.lock();
-        FUnderWay.erase(std::find(FUnderWay.begin(), FUnderWay.end(), Key));
-        FChanged.notify_all();
-        throw;
+bool TDeviceFormats::Get(const TDeviceKey& Key, TPcmCapabilities& Dst) {
+    std::unique_lock<std::mutex> lock(F->Lock);
+    if (const TAnswer* a = F->Find(Key)) {
+        Dst = a->Capabilities;
+        return true;
     }
-    Lock.lock();
-    FUnderWay.erase(std::find(FUnderWay.begin(), FUnderWay.end(), Key));
-    if (generation == FGeneration) FKnown.push_back({Key, found});
-    FChanged.notify_all();
-    return found;
-}
-
-TPcmCapabilities TDeviceFormats::Get(const TDeviceKey& Key) {
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [&] { return !UnderWay(Key); });
-    if (const TAnswer* a = Find(Key)) return a->Capabilities;
-    return ProbeAndKeep(Key, lock);
+    std::shared_ptr<TProbe> probe = F->Running(Key);
+    if (probe && probe->GivenUp) return false;
+    if (!probe) {
+        probe = F->Enter(Key);
+        try {
+            std::thread([S = F, probe] {
+                if (RunProbe(*S, *probe)) S->Tell();
+            }).detach();
+        } catch (...) {
+            F->UnderWay.pop_back();
+            throw;
+        }
+    }
+    if (!F->Changed.wait_for(lock, std::chrono::milliseconds(F->WaitMs), [&] { return probe->Done; })) {
+        probe->GivenUp = true;
+        return false;
+    }
+    Dst = probe->Result;
+    return true;
 }
 
 bool TDeviceFormats::Known(const TDeviceKey& Key) const {
-    std::lock_guard<std::mutex> guard(FLock);
-    return Find(Key) != nullptr;
+    std::lock_guard<std::mutex> guard(F->Lock);
+    return F->Find(Key) != nullptr;
 }
 
 void TDeviceFormats::ProbeInBackground(const std::vector<TDeviceKey>& Keys) {
-    {
-        std::lock_guard<std::mutex> guard(FLock);
-        if (FStop) return;
-        for (auto k = Keys.rbegin(); k != Keys.rend(); ++k)
-            if (!Find(*k)) FQueue.push_front(*k);
-        if (!FWorker.joinable()) FWorker = std::thread([this] { Loop(); });
-    }
-    FChanged.notify_all();
+    std::lock_guard<std::mutex> guard(F->Lock);
+    if (F->Stopped) return;
+    for (auto k = Keys.rbegin(); k != Keys.rend(); ++k)
+        if (!F->Find(*k)) F->Queue.push_front(*k);
+    if (F->QueueServed || F->Queue.empty()) return;
+    std::thread([S = F] { ServeQueue(S); }).detach();
+    F->QueueServed = true;
 }
 
-void TDeviceFormats::Halt() {
-    std::unique_lock<std::mutex> lock(FLock);
-    FQueue.clear();
-    FChanged.wait(lock, [&] { return FUnderWay.empty(); });
+bool TDeviceFormats::Halt() {
+    std::unique_lock<std::mutex> lock(F->Lock);
+    F->Queue.clear();
+    return F->Changed.wait_for(lock, std::chrono::milliseconds(F->WaitMs), [&] { return F->OnlyGivenUp(); });
 }
 
 void TDeviceFormats::Forget() {
-    std::lock_guard<std::mutex> guard(FLock);
-    FQueue.clear();
-    FKnown.clear();
-    ++FGeneration;
-}
-
-void TDeviceFormats::Loop() {
-    std::unique_lock<std::mutex> lock(FLock);
-    for (;;) {
-        FChanged.wait(lock, [&] { return FStop || !FQueue.empty(); });
-        if (FStop) return;
-        const TDeviceKey key = FQueue.front();
-        FQueue.pop_front();
-        if (Find(key) || UnderWay(key)) continue;
-        try {
-            ProbeAndKeep(key, lock);
-        } catch (...) {
-            // A probe that raised answers nothing; the question is asked again when it comes.
-            continue;
-        }
-        lock.unlock();
-        if (FReady) FReady();
-        lock.lock();
-    }
+    std::lock_guard<std::mutex> guard(F->Lock);
+    F->Queue.clear();
+    F->Known.clear();
+    ++F->Generation;
 }

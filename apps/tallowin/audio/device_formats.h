@@ -2,25 +2,29 @@
 // asked once per device and kept: opening a device to ask it can take a good part of a
 // second (a JACK client's), so no device is opened twice for the same question.
 //
-// An answer is had on the calling thread (Get: the kept one, the one a probe under way
-// brings, or a probe of its own), or ahead of the question on a worker thread of this
-// object (ProbeInBackground), which tells each answer through Ready (called on the worker).
-// No device is probed twice at the same time. Halt drops the queued probes and waits for
-// the ones under way, so that the device may then be opened for a stream. Forget drops the
-// queued probes and every answer (the devices were listed again); an answer under way is
-// then not kept.
+// Every device is asked on a thread of this object's, never on the caller's: a device
+// whose opening hangs (a sound server or a JACK server that stopped answering) holds only
+// that thread. Get answers with the kept answer, or waits for the device's probe (the one
+// under way, or one it starts) at most WaitMs and then goes on without an answer; a probe
+// that a wait gave up on is not waited for again, and its answer, when it comes, is kept
+// and told through Ready. ProbeInBackground asks a list of devices ahead, one after the
+// other, and tells each answer through Ready. Ready is called on the probing thread and
+// must not call into this object. No device is probed twice at the same time. Only answers
+// are kept: a device that could not be opened is asked again the next time. Halt drops the
+// queued probes and waits at most WaitMs for the ones under way (not for those a wait gave
+// up on), so that the device may then be opened for a stream. Forget drops the queued
+// probes and every answer (the devices were listed again); an answer under way is then not
+// kept.
 //
-// Threads: every member may be called from any thread; the worker starts with the first
-// background probe and ends with the object.
+// Threads: every member may be called from any thread. The destructor drops what is
+// queued, tells nothing more through Ready and waits at most WaitMs for the probes under
+// way; a probe still hanging then ends on its own later, touching nothing of the object.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/pcm_device.h"
@@ -37,7 +41,10 @@ struct TDeviceKey {
 
 class TDeviceFormats {
 public:
-    explicit TDeviceFormats(std::function<void()> Ready);
+    // How long the calling thread waits for a device by default.
+    static constexpr int kWaitMs = 5000;
+
+    explicit TDeviceFormats(std::function<void()> Ready, int WaitMs = kWaitMs);
     ~TDeviceFormats();
     TDeviceFormats(const TDeviceFormats&) = delete;
     TDeviceFormats& operator=(const TDeviceFormats&) = delete;
@@ -45,32 +52,19 @@ public:
     // The rates every device is asked about.
     static const std::vector<unsigned>& Rates();
 
-    TPcmCapabilities Get(const TDeviceKey& Key);
+    // The device's answer into Dst; false (Dst untouched) when the device did not answer
+    // within the wait (see above).
+    bool Get(const TDeviceKey& Key, TPcmCapabilities& Dst);
     bool Known(const TDeviceKey& Key) const;
     // Queues the keys not yet known, in their order, ahead of those already queued.
     void ProbeInBackground(const std::vector<TDeviceKey>& Keys);
-    void Halt();
+    // False when a probe was still under way at the end of the wait.
+    bool Halt();
     void Forget();
 
-private:
-    struct TAnswer {
-        TDeviceKey Key;
-        TPcmCapabilities Capabilities;
-    };
-    void Loop();
-    // With the lock held.
-    const TAnswer* Find(const TDeviceKey& Key) const;
-    bool UnderWay(const TDeviceKey& Key) const;
-    // Probes Key outside the lock (held by Lock on entry and return) and keeps the answer.
-    TPcmCapabilities ProbeAndKeep(const TDeviceKey& Key, std::unique_lock<std::mutex>& Lock);
+    // The state the probing threads share with the object (defined in the source).
+    struct TShared;
 
-    std::function<void()> FReady;
-    mutable std::mutex FLock;
-    std::condition_variable FChanged;
-    std::vector<TAnswer> FKnown;
-    std::deque<TDeviceKey> FQueue;
-    std::vector<TDeviceKey> FUnderWay;
-    int64_t FGeneration = 0;  // counts Forget calls
-    bool FStop = false;
-    std::thread FWorker;
+private:
+    std::shared_ptr<TShared> F;
 };

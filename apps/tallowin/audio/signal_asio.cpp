@@ -589,14 +589,18 @@ void TSignalAsio::Start() {
 
 void TSignalAsio::Stop() {
     if (!FActiveFlag.load()) return;
-    FActiveFlag.store(false);
+    {
+        // Once a switch under way has ended, none of this run follows: each checks the run
+        // under this lock before it touches anything.
+        std::lock_guard<std::mutex> pass(FPassLock);
+        FActiveFlag.store(false);
+        FRun.fetch_add(1);
+    }
     TAnalysisList::SetActive(false);
-    // The driver returns from Stop once no switch runs, the buffer thread once no pass runs:
-    // nothing of this run follows.
-    const TASIOError r = FDriver ? FDriver->Stop() : ASE_OK;
     FBufferThread->Stop();
     FDeferredHalf.store(-1);
-    FRun.fetch_add(1);
+    // The driver stops with no switch of ours running.
+    const TASIOError r = FDriver ? FDriver->Stop() : ASE_OK;
     if (r == ASE_NotPresent) throw Exception("ASIO: Either input or output hardware connection is not present.");
     if (r != ASE_OK && r != ASE_SUCCESS) throw Exception("ASIO: Unable to stop due to unknown error.");
     {
@@ -616,23 +620,30 @@ void TSignalAsio::PostDriverEvent(int64_t WParam, int64_t LParam) {
 
 TSignalAsio* TSignalAsio::Serving(int Row) {
     TSignalAsio* a = AsioInstanceTable[Row].load();
-    return a && a->FActiveFlag.load() && !a->FFailed.load() ? a : nullptr;
+    return a && a->Serves(a->FRun.load()) ? a : nullptr;
+}
+
+bool TSignalAsio::Serves(int64_t Run) const {
+    return FActiveFlag.load() && !FFailed.load() && FRun.load() == Run;
 }
 
 void TSignalAsio::BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess) {
     TSignalAsio* a = Serving(Row);
     if (!a) return;
+    const int64_t run = a->FRun.load();
     if (DirectProcess)
-        a->ProcessNow(Half, nullptr);
+        a->ProcessNow(Half, nullptr, run);
     else
-        a->FDeferredHalf.store(Half, std::memory_order_release);
+        a->FDeferredHalf.store(2 * run + (Half & 1), std::memory_order_release);
 }
 
 void TSignalAsio::BufferSwitchTimeInfoAt(int Row, const TASIOTime* Params, int32_t Half) {
-    if (TSignalAsio* a = Serving(Row)) a->ProcessNow(Half, Params);
+    if (TSignalAsio* a = Serving(Row)) a->ProcessNow(Half, Params, a->FRun.load());
 }
 
-void TSignalAsio::ProcessNow(int Half, const TASIOTime* Time) {
+void TSignalAsio::ProcessNow(int Half, const TASIOTime* Time, int64_t Run) {
+    std::lock_guard<std::mutex> pass(FPassLock);
+    if (!Serves(Run)) return;
     // Nothing may reach the driver: a failure stops the switches and goes to the owner.
     try {
         if (Time)
@@ -652,11 +663,13 @@ void TSignalAsio::ProcessNow(int Half, const TASIOTime* Time) {
 void TSignalAsio::DeferredPass() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // Taken before it is processed: a switch meanwhile leaves its half for the next pass.
-    const int32_t half = FDeferredHalf.exchange(-1, std::memory_order_acq_rel);
-    if (half < 0 || !FActiveFlag.load() || FFailed.load()) return;
+    const int64_t left = FDeferredHalf.exchange(-1, std::memory_order_acq_rel);
+    if (left < 0) return;
+    std::lock_guard<std::mutex> pass(FPassLock);
+    if (!Serves(left / 2)) return;
     // A failure ends processing; the thread reports it (Failed) and goes on idling.
     ReadSamplePosition();
-    ProcessBuffers(half);
+    ProcessBuffers(static_cast<int>(left % 2));
 }
 
 void TSignalAsio::ReadSamplePosition() {
@@ -729,7 +742,7 @@ void TSignalAsio::HandOffInput() {
             buffered = 0;
         }
     }
-    if (buffered <= FInputDataLength) return;
+    if (buffered <= FExtendedBufferTime / 1000.0 * FSamplingFrequency) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - RecordingTick > std::chrono::duration<double, std::milli>(FExtendedBufferTime * 0.5)) {
         Post(WM_ASIO_INPUT_READY);

@@ -14,16 +14,21 @@
 // switch) is processed at once on the driver's thread; any other only leaves its half for
 // the component's buffer thread, which looks for one every millisecond while the component
 // is active and processes it there (a half left before the last was taken is replaced).
-// Processing locks only to copy and allocates nothing. A switch that fails (a conversion
-// the build cannot write, a handler that raises) stops the switches; the owning thread then
+// Switches are processed one at a time, whichever thread runs them, and only for the run
+// they came in: once Stop has begun none starts, and Stop returns (and stops the driver)
+// only after the one under way has ended. Processing allocates nothing (but for the event
+// of a message it posts to the owning thread). A switch that fails (a conversion the
+// build cannot write, a handler that raises) stops the switches; the owning thread then
 // stops the component and raises the message from the event loop (WM_AUDIO_ERROR).
 //
 // ProcessingTime is the last switch's processing time, checked against the tick count
 // (buffer_thread.h); MaxProcessingTime the worst of them since Start.
 //
-// Input blocks go to the owning thread when more than a block waits; when the owning
-// thread falls behind by more than five extended-buffer times (or three blocks, whichever
-// is more) the backlog is dropped and counted (InputBufferSkipped, SamplesDropped).
+// Input blocks are announced to the owning thread when more than one extended-buffer time
+// of samples waits, at most every half extended-buffer time; each announcement delivers
+// every whole block. When the owning thread falls behind by more than five extended-buffer
+// times (or three blocks, whichever is more) the backlog is dropped and counted
+// (InputBufferSkipped, SamplesDropped).
 #pragma once
 
 #include <atomic>
@@ -183,9 +188,11 @@ private:
     void DisposeBuffers();
     // The component of Row while it takes switches (null otherwise).
     static TSignalAsio* Serving(int Row);
-    // Driver's thread: processes Half at once, with Time (null: the driver's sample
-    // position); a failure goes to the owning thread.
-    void ProcessNow(int Half, const TASIOTime* Time);
+    // Whether switches of run Run are processed now.
+    bool Serves(int64_t Run) const;
+    // Driver's thread: processes Half of run Run at once, with Time (null: the driver's
+    // sample position); a failure goes to the owning thread.
+    void ProcessNow(int Half, const TASIOTime* Time, int64_t Run);
     // Buffer thread: waits a millisecond, then processes the half a switch left.
     void DeferredPass();
     void ReadSamplePosition();
@@ -201,6 +208,8 @@ private:
     void Failed(const std::string& Message);
 
     std::mutex csIn, csOut;
+    // Held while a switch is processed (AsioTime, the conversions, the hand-off, the output).
+    std::mutex FPassLock;
     std::unique_ptr<TOwnerNotifier> FNotifier;
     std::unique_ptr<IOpenASIODriver> FDriver;
     bool BuffersAllocated = false;
@@ -229,7 +238,8 @@ private:
     TSample fInPrecisionScaleFactor = 1, fOutPrecisionScaleFactor = 1;
     std::atomic<double> FProcessingTime{0}, MaxProcessingTimeMs{0};
     TPassClock FPassClock = TPassClock::System();
-    std::atomic<int32_t> FDeferredHalf{-1};  // the half a switch left for the buffer thread (-1: none)
+    // The half a switch left for the buffer thread, with its run: 2 x run + half (-1: none).
+    std::atomic<int64_t> FDeferredHalf{-1};
     std::chrono::steady_clock::time_point RecordingTick;
     bool FDesiredLatencyFromDriver = true;
     std::string ErrorMessage;  // written by the switch that failed, read after its message

@@ -207,9 +207,19 @@ TDeviceKey TSignalCoreAudio::KeyOf(const TAudioEndpoint& Endpoint) const {
 
 void TSignalCoreAudio::GetSupportedSamplingFrequencies(TStringList& Dst) {
     Dst.Clear();
+    FFormatsUnanswered = false;
     if (FDevice.Id.empty()) return;
-    // What IsFormatSupported answers for each rate, from the device's kept answer.
-    const TPcmCapabilities taken = FFormats->Get(KeyOf(FDevice));
+    // What IsFormatSupported answers for each rate, from the device's answer.
+    TPcmCapabilities taken;
+    if (!FFormats->Get(KeyOf(FDevice), taken)) {
+        FFormatsUnanswered = true;
+        FErrorMessage = "pAudioClient.IsFormatSupported: The audio endpoint device did not answer.";
+        return;
+    }
+    if (taken.Error != 0) {
+        FErrorMessage = CallError("pAudioClient.IsFormatSupported", taken.Error, ".");
+        return;
+    }
     for (unsigned rate : TDeviceFormats::Rates())
         if (taken.Takes(PcmKindOf(FPrecisionHw), rate)) Dst.Add(std::to_string(rate));
 }
@@ -429,9 +439,12 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
         case WM_AUDIO_FILL_OUTPUT: FillOutputBuffers(); break;
         case WM_AUDIO_INPUT_READY: DeliverInputBuffers(); break;
         case WM_AUDIO_STOPPED: Stop(); break;
-        // A server that does not answer fails the stream too, and that failure is reported.
+        // The volume set on the stream before holds on the new one; one that cannot be set
+        // again is reported (the run goes on at the server's volume).
         case kServerStreamRenewed:
-            if (FServerGain >= 0) FServerVolume.Set(FServerGain);
+            if (FServerGain >= 0 && !FServerVolume.Set(FServerGain))
+                throw Exception(
+                    "ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
             break;
         case WM_AUDIO_ERROR: {
             const std::string message = FThreadError;

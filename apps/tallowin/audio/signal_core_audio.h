@@ -15,9 +15,12 @@
 //
 // The formats a device takes (GetSupportedSamplingFrequencies, GetSupportedPrecisionHWs)
 // are asked once per device and channel count and kept until the devices are listed
-// again; PrepareDeviceFormats asks every listed device ahead on a worker thread, and
-// OnDeviceFormatsReady tells each answer on the owning thread. Start first ends that
-// asking (waiting for a device being asked), so that no device is held twice.
+// again (device_formats.h). The device is asked on a thread of its own; the owning thread
+// waits for it a bounded time and then goes on with empty lists, ErrorMessage saying that
+// the device did not answer (FormatsUnanswered); OnDeviceFormatsReady tells on the owning
+// thread when such an answer comes later. PrepareDeviceFormats asks every listed device
+// ahead; OnDeviceFormatsReady tells each answer. Start first ends that asking (waiting a
+// bounded time for a device being asked), so that no device is held twice.
 #pragma once
 
 #include <atomic>
@@ -99,7 +102,8 @@ class TSignalCoreAudio : public TSignalList {
     // The open stream's own volume, 0..1, a linear gain. Over a sound server it is the
     // server's volume of the stream (its sink input or source output; a new stream starts
     // at the volume the server gives it, and a volume set holds for the stream's life, also
-    // when an xrun makes the server's stream anew). On any other device it is a gain that
+    // when an xrun makes the server's stream anew: one that cannot be set on the new stream
+    // is raised from the event loop). On any other device it is a gain that
     // the derived class applies where it converts the packets; it lasts for the component's
     // life on its endpoint (1 when an endpoint is selected), as a session's volume does, so
     // a later stream starts with it. While no stream is open Volume reads the value last
@@ -122,6 +126,9 @@ class TSignalCoreAudio : public TSignalList {
     // Whether the selected device's formats are known without opening it (true without a
     // device).
     bool DeviceFormatsKnown() const;
+    // Whether the last of the two calls above found the device silent: it did not answer
+    // within the wait (ErrorMessage says so).
+    bool FormatsUnanswered() const { return FFormatsUnanswered; }
     // Asks the selected device and then every listed one on a worker thread.
     void PrepareDeviceFormats();
     void SetOnDeviceFormatsReady(TNotifyEvent Value) { FOnDeviceFormatsReady = std::move(Value); }
@@ -227,6 +234,7 @@ private:
     std::unique_ptr<TBufferThread> FBufferThread;
     std::unique_ptr<TDeviceFormats> FFormats;
     TNotifyEvent FOnDeviceFormatsReady;
+    bool FFormatsUnanswered = false;
     std::unique_ptr<TVolumeControl> FVolumeControl = std::make_unique<TVolumeControl>();
     std::unique_ptr<TAudioVolumeCallback> FAudioVolumeCallback;
     std::mutex FVolumeEventLock;  // OnVolumeChanged is set on the owning thread, fired on the watcher's

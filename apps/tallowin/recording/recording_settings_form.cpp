@@ -626,9 +626,10 @@ void TRecordingSettingsForm::ExclusiveBoxClick() {
     }
     FSignalIn->SetExclusive(FState.ExclusiveHW());
     FillDeviceBox();
-    const int device = UsableDevice();
-    FSignalIn->SetDeviceIndex(device);
-    DeviceBox->setCurrentIndex(device);
+    // A stored device the new list does not hold raises the capture's range message; the
+    // dialog stays open, so another device can be chosen.
+    FSignalIn->SetDeviceIndex(FState.RecordingDevice());
+    DeviceBox->setCurrentIndex(FState.RecordingDevice());
     ShowDeviceFormats();
     RefreshDisplayLabels();
 }
@@ -642,9 +643,8 @@ void TRecordingSettingsForm::LoopbackBoxClick() {
         FState.SetExclusiveHW(false);
         FState.SetRecordingDevice(0);
     }
-    const int device = UsableDevice();
-    DeviceBox->setCurrentIndex(device);
-    FSignalIn->SetDeviceIndex(device);
+    DeviceBox->setCurrentIndex(FState.RecordingDevice());
+    FSignalIn->SetDeviceIndex(FState.RecordingDevice());
     ShowDeviceFormats();
 }
 
@@ -697,8 +697,9 @@ void TRecordingSettingsForm::ChooseFolder(QLineEdit* Edit) {
 // ----- lists and labels
 
 int TRecordingSettingsForm::UsableDevice() {
-    // A device the list no longer holds (unplugged, another machine's settings, a shorter
-    // exclusive or loopback list) gives way to the default device instead of refusing.
+    // A stored device the list no longer holds (unplugged, another machine's settings)
+    // gives way to the default device when the dialog opens: refused there, the dialog
+    // would never open again to choose another.
     if (FState.RecordingDevice() >= FSignalIn->DeviceCount() || FState.RecordingDevice() < -1)
         FState.SetRecordingDevice(-1);
     return FState.RecordingDevice();
@@ -711,14 +712,10 @@ void TRecordingSettingsForm::FillDeviceBox() {
 }
 
 void TRecordingSettingsForm::ShowDeviceFormats() {
-    FFormatsPending = !FSignalIn->DeviceFormatsKnown();
-    if (!FFormatsPending) {
-        RefreshRatesAndFormats();
-        return;
-    }
-    FSBox->clear();
-    DynamicsHWBox->clear();
-    FSignalIn->PrepareDeviceFormats();
+    RefreshRatesAndFormats();
+    // A device that did not answer in time shows empty lists until its answer comes.
+    FFormatsPending = FSignalIn->FormatsUnanswered();
+    if (FFormatsPending) UserPrompts().ShowMessage(FSignalIn->ErrorMessage());
 }
 
 void TRecordingSettingsForm::DeviceFormatsReady() {
@@ -890,10 +887,9 @@ void TRecordingSettingsForm::Load(TSignalCoreAudioIn& SignalIn) {
             DeviceBox->setCurrentIndex(s.RecordingDevice());
         }
         SignalIn.SetDeviceIndex(s.RecordingDevice());
-        FFormatsPending = false;
-        RefreshRatesAndFormats();
-        // Every other device is asked ahead, so that choosing one answers at once.
         SignalIn.SetOnDeviceFormatsReady([this](TObject*) { DeviceFormatsReady(); });
+        ShowDeviceFormats();
+        // Every other device is asked ahead, so that choosing one answers at once.
         SignalIn.PrepareDeviceFormats();
     }
     FLoading = false;

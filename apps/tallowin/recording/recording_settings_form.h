@@ -10,12 +10,15 @@
 // Bad input ends in a message through UserPrompts(): a processing rate that is not a number
 // (or not a rate the recorder can run with) is not stored and keeps the dialog open on OK.
 // A stored device beyond the current device list opens the dialog on the default device,
-// as the network does when it is configured.
+// as the network does when it is configured; beyond the list that Exclusive or Loopback
+// makes, it raises the capture's range message while the dialog stays open.
 //
-// The rates and formats a device takes are asked once per device (opening some devices
-// takes a good part of a second): opening the dialog asks every listed device on the
-// capture's worker thread, and a device chosen before its answer came shows empty lists
-// until it comes, so that the dialog always answers at once.
+// The rate and format lists are refreshed at once whenever the device, Exclusive or
+// Loopback changes. The capture asks each device once (opening some devices takes a good
+// part of a second) and keeps the answer; opening the dialog asks every listed device
+// ahead, so that choosing one mostly answers from what is kept. A device not yet answered
+// is asked then, waiting a bounded time: one that does not answer in that time is told to
+// the user and shows empty lists until its answer comes.
 #pragma once
 
 #include <QDialog>
@@ -126,8 +129,7 @@ private:
     // The state's device, or -1 (stored) when the current list does not hold it.
     int UsableDevice();
     void RefreshRatesAndFormats();
-    // RefreshRatesAndFormats when the shown device's answer is known, else empty lists
-    // until it comes.
+    // RefreshRatesAndFormats, telling the user when the device did not answer in time.
     void ShowDeviceFormats();
     void DeviceFormatsReady();
     void RefreshDisplayLabels();
@@ -154,6 +156,6 @@ private:
     // Set while controls are loaded or set by another control's handler.
     bool FLoading = false;
     bool FRawBufferDetached = false;
-    // The shown device's rates and formats wait for its answer.
+    // The shown device did not answer in time: its rates and formats wait for its answer.
     bool FFormatsPending = false;
 };

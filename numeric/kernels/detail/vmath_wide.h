@@ -67,6 +67,15 @@ bool Pow(const float* a, const float* b, float* dst, int len);
 bool Pow(const double* a, double b, double* dst, int len);
 bool Pow(const float* a, float b, float* dst, int len);
 
+// The vector units, and the functions that have a variant for each. The functions above
+// run the widest unit the processor has; RunOn runs one function on the unit named (false,
+// having computed nothing, where that unit does not run here), so that the units' values
+// can be compared.
+enum class TWideUnit { Avx2, Avx512 };
+enum class TWideFunction { Sin, Cos, Exp };
+bool RunOn(TWideUnit Unit, TWideFunction Function, const double* src, double* dst, int len);
+bool RunOn(TWideUnit Unit, TWideFunction Function, const float* src, float* dst, int len);
+
 }  // namespace kernels::wide_math
 
 namespace kernels {

@@ -3,14 +3,15 @@
 // position, the phase c = min(P·b, P − 1), the taps slope·(b − c/P) + value rounded in the
 // sample type, and the sum of the taps times the history-and-block samples. The stage's
 // vector forms may only differ by the rounding of the sums. Ratios are those the rate
-// converter plans for its band-limited stage, blocks from 37 samples to 65536, one block
-// and many, real and complex, fixed and variable positions. Every output must also be,
-// bit for bit, what the kernels give for it: the taps by MulC and Add, their sum with the
-// samples by DotProd.
+// converter plans for its band-limited stage at ripples that reach every tier of its
+// filter, blocks from 37 samples to 65536, one block and many, real and complex, fixed and
+// variable positions. Every output must also be, bit for bit, what the kernels give for it:
+// the taps by MulC and Add, their sum with the samples by DotProd.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,11 @@ void FillTestSignal(TVec& V, int Length, bool Complex, unsigned Seed) {
     for (int i = 0; i < values; ++i) v[i] = static_cast<TSample>(i % 97 == 5 ? 0.0 : (i % 89 == 3 ? 1e3 : 1.0) * u(gen));
 }
 
+// Ripples that reach every tier of the stage's filter (13, 17, 21, 27 and 37 taps, each
+// with sums compiled for its length), the shortest first.
+const double kTierRipples[] = {0.001, 1e-4, 5e-6, 5e-7, 1e-9};
+const std::set<int> kTierLengths = {13, 17, 21, 27, 37};
+
 // The band-limited factors and ripples the converter plans for these conversions.
 struct TPlanned {
     double Factor, Ripple;
@@ -140,7 +146,7 @@ std::vector<TPlanned> PlannedStages() {
     std::vector<TPlanned> out;
     // The longer tiers (slow to prepare) for 48 to 44.1 kHz only.
     for (double f : {44100.0 / 48000, 48000.0 / 44100, 1.0 / 3, 3.0, 5.0 / 7, 0.3})
-        for (double ripple : {0.001, 1e-4, 1e-9}) {
+        for (double ripple : kTierRipples) {
             if (ripple < 0.001 && f != 44100.0 / 48000) continue;
             TSignal in(nullptr);
             in.SetSamplingFrequency(1);
@@ -163,6 +169,7 @@ TEST(BandlimitedSums, FixedRatiosMatchThePlainFormInOneBlockAndInMany) {
     const std::vector<Feed> feeds = {{6000, {6000}, false}, {6000, {37, 100, 37, 64, 250, 1500}, false},
                                      {1500, {37, 300}, true}};
     const std::vector<TPlanned> planned = PlannedStages();
+    std::set<int> lengths;
     for (size_t s = 0; s < planned.size(); ++s)
         for (size_t f = 0; f < feeds.size() + (s == 0 ? 1 : 0); ++f) {
                 // 48 to 44.1 kHz also in one long block.
@@ -196,17 +203,20 @@ TEST(BandlimitedSums, FixedRatiosMatchThePlainFormInOneBlockAndInMany) {
                     });
                     at += len;
                 }
+                lengths.insert(rig.R->FilterLength());
                 EXPECT_LE(ref.Worst, 1.0) << "factor " << p.Factor << " ripple " << p.Ripple << " blocks "
                                           << feed.Blocks.size() << " complex " << complex;
                 EXPECT_EQ(ref.Mismatches, 0) << "factor " << p.Factor << " ripple " << p.Ripple << " blocks "
                                              << feed.Blocks.size() << " complex " << complex << ": "
                                              << ref.FirstMismatch;
             }
+    EXPECT_EQ(lengths, kTierLengths);
 }
 
 // Positions given per output, in no order, anywhere in 0 .. n (both ends included).
 TEST(BandlimitedSums, VariablePositionsMatchThePlainForm) {
-    for (double ripple : {0.001, 1e-4, 1e-9}) {
+    std::set<int> lengths;
+    for (double ripple : kTierRipples) {
         TRateRig<TVariableBandlimitedInterpolator> rig;
         rig.R->SetRipple(ripple);
         TReference ref(*rig.R);
@@ -224,9 +234,11 @@ TEST(BandlimitedSums, VariablePositionsMatchThePlainForm) {
             ASSERT_EQ(got.Length(), m);
             ref.Check(block, got, [&](int i, int& j, double& b) { Split(q.Values()[i], j, b); });
         }
+        lengths.insert(rig.R->FilterLength());
         EXPECT_LE(ref.Worst, 1.0) << "ripple " << ripple;
         EXPECT_EQ(ref.Mismatches, 0) << "ripple " << ripple << ": " << ref.FirstMismatch;
     }
+    EXPECT_EQ(lengths, kTierLengths);
 }
 
 // Samples that are not finite stay out of the outputs whose windows do not hold them.

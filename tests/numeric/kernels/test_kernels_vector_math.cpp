@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "numeric/kernels/detail/vmath_wide.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/kernels/vmath_trig.h"
@@ -22,15 +24,21 @@ double Ulps(double got, double expected) {
 
 }  // namespace
 
-// The whole range, the overflow and underflow edges and the special values, against the
-// C library's exp; in place and with a length that leaves a remainder to every vector width.
-TEST(KernelsVectorMath, ExpWithinOneUlp) {
+// Arguments of the exponential of doubles: the whole range, the overflow and underflow
+// edges and the special values, and a length that leaves a remainder to every vector width.
+std::vector<double> ExpArguments() {
     std::mt19937_64 random(7);
     std::vector<double> x = {0, -0.0, 1, -1, 1e-300, -1e-300, 0.5, 709.78, 709.79, 710, -708.3, -708.5, -744.4,
                              -745.1, -745.2, -746, 1e300, -1e300,
                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     std::uniform_real_distribution<double> wide(-750, 712), narrow(-2, 2);
     for (int i = 0; i < 200001; ++i) x.push_back(i % 2 ? wide(random) : narrow(random));
+    return x;
+}
+
+// The exponential of doubles against the C library's; in place too.
+TEST(KernelsVectorMath, ExpWithinOneUlp) {
+    const std::vector<double> x = ExpArguments();
     std::vector<double> y(x.size());
     ASSERT_EQ(kernels::Exp(x.data(), y.data(), static_cast<int>(x.size())), kernels::StsNoErr);
     for (size_t i = 0; i < x.size(); ++i) {
@@ -112,13 +120,20 @@ TEST(KernelsVectorMath, SinCosWithinFourUlps) {
     }
 }
 
-// The exponential of floats against the double function, over the whole range with the
-// overflow and underflow edges: within the vector math library's four units.
-TEST(KernelsVectorMath, ExpOfFloatsWithinFourUlps) {
+// Arguments of the exponential of floats: the whole range with the overflow and underflow
+// edges.
+std::vector<float> ExpFloatArguments() {
     std::vector<float> x = {0, -0.0f, 1, -1, 88.7f, 88.72f, 88.73f, -87.3f, -103.9f, -104, -110};
     std::mt19937_64 random(5);
     std::uniform_real_distribution<float> wide(-104, 89), narrow(-2, 2);
     for (int i = 0; i < 200001; ++i) x.push_back(i % 2 ? wide(random) : narrow(random));
+    return x;
+}
+
+// The exponential of floats against the double function: within the vector math library's
+// four units.
+TEST(KernelsVectorMath, ExpOfFloatsWithinFourUlps) {
+    const std::vector<float> x = ExpFloatArguments();
     std::vector<float> y(x.size());
     ASSERT_EQ(kernels::Exp(x.data(), y.data(), static_cast<int>(x.size())), kernels::StsNoErr);
     for (size_t i = 0; i < x.size(); ++i) {
@@ -129,6 +144,49 @@ TEST(KernelsVectorMath, ExpOfFloatsWithinFourUlps) {
         }
         ASSERT_LE(FloatUlps(y[i], expected), 4) << x[i];
     }
+}
+
+// Where the processor has AVX-512F the sine, cosine and exponential run the vector math
+// library's AVX-512 variants, elsewhere its AVX2 ones (with AVX2 and FMA). Over the
+// accuracy tests' arguments both variants give the same values, bit for bit, so that a
+// result does not depend on the processor; and the library's functions that run them
+// (Call; the exponential of doubles is a kernel of its own) run the widest unit there is.
+// (A processor without AVX-512F runs only the AVX2 variants; the second check then holds
+// alone.)
+template <class T>
+void ExpectUnitsAgree(kernels::wide_math::TWideFunction Function, kernels::Status (*Call)(const T*, T*, int),
+                      const std::vector<T>& x) {
+    using kernels::wide_math::RunOn;
+    using kernels::wide_math::TWideUnit;
+    const int n = static_cast<int>(x.size());
+    std::vector<T> widest(x.size()), avx2(x.size()), avx512(x.size());
+    if (Call) ASSERT_EQ(Call(x.data(), widest.data(), n), kernels::StsNoErr);
+    const bool has2 = RunOn(TWideUnit::Avx2, Function, x.data(), avx2.data(), n);
+    const bool has512 = RunOn(TWideUnit::Avx512, Function, x.data(), avx512.data(), n);
+    if (has512) ASSERT_TRUE(has2);
+    if (!has2) return;  // no vector library: the plain loops run
+    int differ = 0, notWidest = 0;
+    for (int i = 0; i < n; ++i) {
+        const T& unitsValue = has512 ? avx512[size_t(i)] : avx2[size_t(i)];
+        if (Call && std::memcmp(&widest[size_t(i)], &unitsValue, sizeof(T)) != 0 && notWidest++ == 0)
+            ADD_FAILURE() << "not the widest unit's value at " << x[size_t(i)];
+        if (has512 && std::memcmp(&avx512[size_t(i)], &avx2[size_t(i)], sizeof(T)) != 0 && differ++ == 0)
+            ADD_FAILURE() << "AVX-512 " << avx512[size_t(i)] << ", AVX2 " << avx2[size_t(i)] << " at " << x[size_t(i)];
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(notWidest, 0);
+}
+
+TEST(KernelsVectorMath, VectorUnitsGiveTheSameValues) {
+    using kernels::wide_math::TWideFunction;
+    const std::vector<double> trig = TrigArguments();
+    const std::vector<float> trigf(trig.begin(), trig.end());
+    ExpectUnitsAgree<double>(TWideFunction::Sin, kernels::Sin, trig);
+    ExpectUnitsAgree<float>(TWideFunction::Sin, kernels::Sin, trigf);
+    ExpectUnitsAgree<double>(TWideFunction::Cos, kernels::Cos, trig);
+    ExpectUnitsAgree<float>(TWideFunction::Cos, kernels::Cos, trigf);
+    ExpectUnitsAgree<double>(TWideFunction::Exp, nullptr, ExpArguments());
+    ExpectUnitsAgree<float>(TWideFunction::Exp, kernels::Exp, ExpFloatArguments());
 }
 
 // The square root is exact whatever vectors run it: equal to the C library's for doubles

@@ -4,6 +4,12 @@
 // processing to the host and waits until the host has told it that the half is processed
 // (OutputReady), so that the test may look at the half then. The host's notifier, which
 // the driver gets at Init, lets the test post the driver's own messages to the host.
+//
+// A driver set to switch by itself runs a thread of its own instead, as a sound card's
+// driver does: while the driver runs it leaves one half to the host and at once has the
+// other processed directly, with time info, one switch after the other at irregular
+// intervals; its Stop returns once that thread is out of its switch. It counts the halves
+// the host says it has processed while the driver stands stopped.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +35,7 @@ struct TTestDriverSetup {
     int MinSize = 64, MaxSize = 2048, Preferred = 256, Granularity = 32;
     int Clocks = 1;
     bool Deferred = false;  // the switches ask the host to process later (directProcess 0)
+    bool SwitchesItself = false;  // a thread of the driver's own switches while it runs
     // The answers of the calls that can fail (ASE_OK: they succeed).
     TASIOError GetRateResult = ASE_OK, SetRateResult = ASE_OK, CreateResult = ASE_OK, StartResult = ASE_OK,
                StopResult = ASE_OK;
@@ -34,7 +43,13 @@ struct TTestDriverSetup {
 
 class TTestAsioDriver : public IOpenASIODriver {
 public:
-    explicit TTestAsioDriver(TTestDriverSetup Setup) : S(Setup) {}
+    explicit TTestAsioDriver(TTestDriverSetup Setup) : S(Setup) {
+        if (S.SwitchesItself) Own = std::thread([this] { SwitchWhileRunning(); });
+    }
+    ~TTestAsioDriver() override {
+        Quit = true;
+        if (Own.joinable()) Own.join();
+    }
 
     int32_t Init(void* SysHandle) override {
         Host = static_cast<TOwnerNotifier*>(SysHandle);
@@ -43,8 +58,14 @@ public:
     void GetDriverName(char* Name) override { CopyAsioText(Name, 32, "Test driver"); }
     int32_t GetDriverVersion() override { return 7; }
     void GetErrorMessage(char* ErrorString) override { CopyAsioText(ErrorString, 124, ""); }
-    TASIOError Start() override { return S.StartResult == ASE_OK ? (Running = true, ASE_OK) : S.StartResult; }
+    TASIOError Start() override {
+        if (S.StartResult != ASE_OK) return S.StartResult;
+        std::lock_guard<std::mutex> guard(SwitchLock);
+        Running = true;
+        return ASE_OK;
+    }
     TASIOError Stop() override {
+        std::lock_guard<std::mutex> guard(SwitchLock);
         Running = false;
         return S.StopResult;
     }
@@ -119,6 +140,7 @@ public:
     TASIOError Future(int32_t, void*) override { return ASE_NotPresent; }
     TASIOError OutputReady() override {
         Processed.fetch_add(1);
+        if (!Running) ReadyWhileStopped.fetch_add(1);
         return ASE_OK;
     }
 
@@ -135,14 +157,38 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 
+    // The own thread's loop (SwitchesItself).
+    void SwitchWhileRunning() {
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> pause(0, 400);
+        int half = 0;
+        while (!Quit) {
+            {
+                std::lock_guard<std::mutex> guard(SwitchLock);
+                if (Running) {
+                    Callbacks.bufferSwitch(half, 0);
+                    TASIOTime time{};
+                    Callbacks.bufferSwitchTimeInfo(&time, 1 - half, 1);
+                    Switches += 2;
+                }
+            }
+            half = 1 - half;
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        }
+    }
+
     TTestDriverSetup S;
-    bool Running = false;
+    std::atomic<bool> Running{false};
     int CurrentClock = 0;
     int BufferSize = 0;
     std::atomic<long> Switches{0};
     TASIOCallbacks Callbacks;
     TOwnerNotifier* Host = nullptr;
     std::atomic<long> Processed{0};  // the host's OutputReady calls
+    std::atomic<long> ReadyWhileStopped{0};  // of them, those while the driver stood stopped
+    std::mutex SwitchLock;  // held by the own thread through a switch, and by Start and Stop
+    std::atomic<bool> Quit{false};
+    std::thread Own;
     std::vector<TASIOBufferInfo> Kinds;
     std::vector<std::array<std::vector<uint8_t>, 2>> Buffers;  // per entry of the host's buffer list, per half
 };

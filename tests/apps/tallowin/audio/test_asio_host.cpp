@@ -1,9 +1,12 @@
 // The ASIO-style host over the test driver: driver selection and its limits, the buffer
 // size, the sample types, the refusals and failures with their texts, the hand-off of
 // input blocks with its drop rule, switches left to the host's buffer thread, the driver's
-// messages, the processing time's tick check, and a failing buffer switch.
+// messages, the processing time's tick check, a failing buffer switch, and stops while
+// the switches run.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -262,50 +265,73 @@ TEST(AsioHost, SourceRefusals) {
     EXPECT_EQ(MessageOf([&] { a.Start(); }), "SamplingFrequency <> Inputs[0].SamplingFrequency");
 }
 
-// Switches of 256 samples at 8000 Hz into blocks of 4096: the first block waits for more
-// than a block, and a blocked owner loses the backlog once it exceeds the larger of five
-// extended-buffer times (2000 samples) and three blocks.
+// Switches of 256 samples at 8000 Hz, an extended-buffer time of 50 ms (400 samples):
+// blocks are announced once more than 400 samples wait, whatever the block length, and each
+// announcement delivers every whole block. Then, with blocks of 4096, a blocked owner loses
+// the backlog once it exceeds the larger of five extended-buffer times (2000 samples) and
+// three blocks.
 TEST(AsioHost, InputBlocksAndTheDropRule) {
-    TTestDriverSetup s;
-    s.Rate = 8000;
-    s.InputType = ASIOSTInt32LSB16;
-    TRegisteredDriver test("Test", s);
-    TSignalAsio a(nullptr);
-    a.SetDriverName("Test");
-    a.SetInputsSelected(0, true);
-    a.SetExtendedBufferTime(50);
-    std::vector<double> joined;
-    std::vector<int> lengths;
-    a.SetOnInputBufferReady([&](TObject*) {
-        lengths.push_back(a.Items(0)->Data().Length());
-        for (int i = 0; i < a.Items(0)->Data().Length(); ++i) joined.push_back(a.Items(0)->Data().Values()[i]);
-    });
-    a.Start();
-    TTestAsioDriver& d = *test.Last;
-    int next = 0;
-    auto feed = [&](int Switches) {
-        for (int k = 0; k < Switches; ++k) {
-            const int half = int(d.Switches % 2);
-            auto* words = reinterpret_cast<int32_t*>(d.Buffers[0][size_t(half)].data());
-            // The upper half of each word is noise the host ignores.
-            for (int i = 0; i < 256; ++i, ++next) words[i] = int32_t(0x5A5A0000u | uint16_t(next % 30000 - 15000));
-            d.Switch(half);
-        }
+    struct TCase {
+        int Block;
+        int Switches;  // fed after half an extended-buffer time has passed
+        std::vector<int> Delivered;
     };
-    feed(16);  // exactly one block: not yet handed over
-    Spin(30);  // the hand-over waits half an extended-buffer time after the last
-    EXPECT_TRUE(lengths.empty());
-    feed(1);
-    ASSERT_TRUE(WaitUntil([&] { return lengths.size() == 1; }, core_audio_test::kPatience));
-    for (size_t i = 0; i < joined.size(); ++i) ASSERT_EQ(joined[i], double(int(i) % 30000 - 15000)) << i;
-    EXPECT_EQ(a.InputBufferSkipped(), 0);
-    // The owner blocked: 256 + 47 x 256 = 12288 samples wait (three blocks), kept; one more switch drops them.
-    feed(47);
-    EXPECT_EQ(a.InputBufferSkipped(), 0);
-    feed(1);
-    EXPECT_EQ(a.InputBufferSkipped(), 1);
-    EXPECT_EQ(a.SamplesDropped(), 12544);
-    a.Stop();
+    const std::vector<TCase> cases = {
+        // Exactly one block waits, more than 400 samples: it is delivered.
+        {4096, 16, {4096}},
+        // Two blocks wait, not more than 400 samples: nothing yet; one switch more, four.
+        {128, 1, {}},
+        {128, 2, {128, 128, 128, 128}},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(std::to_string(k.Block) + " after " + std::to_string(k.Switches));
+        TTestDriverSetup s;
+        s.Rate = 8000;
+        s.InputType = ASIOSTInt32LSB16;
+        TRegisteredDriver test("Test", s);
+        TSignalAsio a(nullptr);
+        a.SetDriverName("Test");
+        a.SetInputsSelected(0, true);
+        a.SetExtendedBufferTime(50);
+        a.SetInputDataLength(k.Block);
+        std::vector<double> joined;
+        std::vector<int> lengths;
+        a.SetOnInputBufferReady([&](TObject*) {
+            lengths.push_back(a.Items(0)->Data().Length());
+            for (int i = 0; i < a.Items(0)->Data().Length(); ++i) joined.push_back(a.Items(0)->Data().Values()[i]);
+        });
+        a.Start();
+        TTestAsioDriver& d = *test.Last;
+        int next = 0;
+        auto feed = [&](int Switches) {
+            for (int j = 0; j < Switches; ++j) {
+                const int half = int(d.Switches % 2);
+                auto* words = reinterpret_cast<int32_t*>(d.Buffers[0][size_t(half)].data());
+                // The upper half of each word is noise the host ignores.
+                for (int i = 0; i < 256; ++i, ++next) words[i] = int32_t(0x5A5A0000u | uint16_t(next % 30000 - 15000));
+                d.Switch(half);
+            }
+        };
+        Spin(30);  // an announcement waits half an extended-buffer time after the start
+        feed(k.Switches);
+        // The switches ran on this thread: what they announced is in the event queue.
+        if (k.Delivered.empty())
+            Spin(20);
+        else
+            ASSERT_TRUE(WaitUntil([&] { return !lengths.empty(); }, core_audio_test::kPatience));
+        EXPECT_EQ(lengths, k.Delivered);
+        for (size_t i = 0; i < joined.size(); ++i) ASSERT_EQ(joined[i], double(int(i) % 30000 - 15000)) << i;
+        EXPECT_EQ(a.InputBufferSkipped(), 0);
+        if (k.Block != 4096) continue;
+        // The owner blocked: 48 x 256 = 12288 samples wait (three blocks), kept; one more
+        // switch drops them.
+        feed(48);
+        EXPECT_EQ(a.InputBufferSkipped(), 0);
+        feed(1);
+        EXPECT_EQ(a.InputBufferSkipped(), 1);
+        EXPECT_EQ(a.SamplesDropped(), 12544);
+        a.Stop();
+    }
 }
 
 // The same switches processed at once on the driver's thread and left to the host's
@@ -321,7 +347,9 @@ TEST(AsioHost, DeferredSwitchesGiveWhatDirectOnesGive) {
         TSignalAsio& a = h.Host;
         a.SetInputsSelected(1, true);
         a.SetOutputsSelected(0, true);
-        a.SetExtendedBufferTime(200);  // the source's first fill lasts the run
+        // 5280 samples: the first fill (6000) lasts the run, and its last switch takes the
+        // input past it.
+        a.SetExtendedBufferTime(110);
         a.SetInputDataLength(1024);
         TSignalList list(nullptr);
         list.AddItem(new BlockSource(source, 1000, 1, 48000));
@@ -336,7 +364,7 @@ TEST(AsioHost, DeferredSwitchesGiveWhatDirectOnesGive) {
         a.Start();
         TTestAsioDriver& d = h.Driver();
         // 21 switches of 256 samples: five blocks. The last comes after half an
-        // extended-buffer time, so that it hands the blocks over.
+        // extended-buffer time, so that it announces the blocks.
         for (int k = 0; k < 21; ++k) {
             if (k == 20) Spin(150);
             const int half = k % 2;
@@ -358,6 +386,47 @@ TEST(AsioHost, DeferredSwitchesGiveWhatDirectOnesGive) {
     EXPECT_EQ(played[0], played[1]);
     // After the first switch's fade-in, the source as it is.
     for (size_t i = 256; i < played[0].size(); ++i) ASSERT_EQ(played[0][i], source[i]) << i;
+}
+
+// A driver switching on a thread of its own, half of its switches left to the host's
+// buffer thread and half processed at once on the driver's: started and stopped many
+// times while the switches run, no two switches are processed at the same time, none of a
+// run is processed once its Stop has returned, and the driver never hears of a processed
+// half while it stands stopped. (Run under the thread checker too.)
+TEST(AsioHost, StopWhileSwitchesRunEndsTheRunAndSwitchesNeverOverlap) {
+    TTestDriverSetup s;
+    s.SwitchesItself = true;
+    s.Preferred = 64;
+    TRegisteredDriver test("Test", s);
+    TSignalAsio a(nullptr);
+    a.SetDriverName("Test");
+    a.SetInputsSelected(0, true);
+    a.SetOutputsSelected(0, true);
+    a.SetOnInputBufferReady([](TObject*) {});
+    std::atomic<int> inside{0}, overlaps{0}, late{0};
+    std::atomic<bool> stopped{false};
+    a.SetOnProcessRealTime([&](TObject*) {
+        if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+        if (stopped.load()) late.fetch_add(1);
+        // A while inside, so that a second switch would meet this one.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        inside.fetch_sub(1);
+    });
+    TTestAsioDriver& d = *test.Last;
+    for (int run = 0; run < 150; ++run) {
+        stopped = false;
+        a.Start();
+        const long before = d.Processed.load();
+        ASSERT_TRUE(WaitUntil([&] { return d.Processed.load() > before + 2; }, core_audio_test::kPatience)) << run;
+        a.Stop();
+        stopped = true;
+    }
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(d.ReadyWhileStopped.load(), 0);
+    EXPECT_FALSE(a.Active());
 }
 
 // What the driver posts to the host's handle reaches the owning thread: a reset request

@@ -154,16 +154,18 @@ TEST_F(AsioJack, OutputsReachARecordingClient) {
     // Everything the host played, and a period of silence after it. The first period fades
     // in; the source's values are distinct, so the second period's first one tells where
     // the run begins.
+    // A late server ends the wait too: the frames it lost may be those looked for.
     const float second = float(source[0][1024]);
     size_t start = 0;
     bool found = false;
     ASSERT_TRUE(WaitUntil([&] {
+        if (recorder.Xruns() > 0) return true;
         const size_t n = recorder.Recorded();
         for (; !found && start < n; ++start) found = recorder.Frames[0][start] == second;
         return found && n >= start - 1 + frames + 1024;
     }, core_audio_test::kPatience));
-    start -= 1 + 1024;
     if (recorder.Xruns() > 0) GTEST_SKIP() << "the server ran late: frames may be lost";
+    start -= 1 + 1024;
     for (int c = 0; c < 2; ++c) {
         const auto& got = recorder.Frames[size_t(c)];
         for (size_t i = 0; i < 1024; ++i) ASSERT_LE(double(got[start + i]), source[size_t(c)][i]) << c << " " << i;

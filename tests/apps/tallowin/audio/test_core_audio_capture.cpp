@@ -1,13 +1,15 @@
 // Capture from the paced test device: blocks equal to the fixture, whole blocks with a
 // shorter final one at Stop, pausing, a blocked owner thread, the pass time's tick check,
-// and a device that fails under a running capture.
+// and a pass that fails under a running capture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -314,20 +316,43 @@ TEST(CoreAudioCapture, PassTimesAreCheckedAgainstTheTickCount) {
     }
 }
 
-TEST(CoreAudioCapture, DeviceGoneUnderARunningCaptureStopsWithTheUnpluggedText) {
+// Whatever ends a pass (the device gone, a handler that raises an Exception, a standard
+// exception or anything else) stops the capture and reaches the owning thread as its message.
+TEST(CoreAudioCapture, AFailedPassStopsAndRaisesItsMessageOnTheOwningThread) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Fail;  // on the buffer thread, in a pass
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {"the device gone", nullptr, kGetBufferUnplugged},
+        {"an Exception", [] { throw Exception("the handler failed"); }, "the handler failed"},
+        {"a standard exception", [] { throw std::runtime_error("out of range"); }, "out of range"},
+        {"anything else", [] { throw 42; }, kUnknownPassFailure},
+    };
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, 4800));
-    TSignalCoreAudioIn in(nullptr);
-    Configure(in, asp16, 2, 48000, 1024);
-    TCollector got;
-    got.Attach(in);
-    TRaisedFromEventLoop raised;
-    in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, kPatience));
-    in.FailNextTransfer(-ENODEV);
-    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
-    EXPECT_EQ(raised.Message, kGetBufferUnplugged);
-    EXPECT_FALSE(in.Active());
-    EXPECT_EQ(in.ErrorMessage(), raised.Message);
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TSignalCoreAudioIn in(nullptr);
+        Configure(in, asp16, 2, 48000, 1024);
+        TCollector got;
+        got.Attach(in);
+        std::atomic<bool> fail{false};
+        in.SetOnProcessRealTime([&](TObject*) {
+            if (fail.exchange(false)) k.Fail();
+        });
+        TRaisedFromEventLoop raised;
+        in.Start();
+        ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, kPatience));
+        if (k.Fail)
+            fail = true;
+        else
+            in.FailNextTransfer(-ENODEV);
+        EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
+        EXPECT_EQ(raised.Message, k.Message);
+        EXPECT_FALSE(in.Active());
+        EXPECT_EQ(in.ErrorMessage(), raised.Message);
+    }
 }
 
 }  // namespace test_core_audio_capture

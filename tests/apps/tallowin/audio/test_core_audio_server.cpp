@@ -1,7 +1,7 @@
 // The stream components over a sound server of the test's own (a null sink, a null
 // source): the endpoint lists, a played fixture returning from the sink's monitor bit for
-// bit, the render stream returning equal on the monitor, the streams' volumes, and a
-// server that goes away under a running capture.
+// bit, the render stream returning equal on the monitor, the streams' volumes (also on a
+// stream the server made anew), and a server that goes away under a running capture.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -117,8 +117,8 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     std::string error;
     std::thread player([&] {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 2};
-        // Two seconds ahead: with the client library's default (a quarter of a second) a
-        // player that a busy machine kept waiting left a gap of silence inside the fixture.
+        // Two seconds ahead (the client library's default is a quarter of a second), so that
+        // a player a busy machine keeps waiting leaves no gap of silence inside the fixture.
         pa_buffer_attr attr;
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
         attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(2 * PA_USEC_PER_SEC, &spec));
@@ -285,6 +285,36 @@ TEST(CoreAudioServer, StreamVolumeIsTheServersStreamVolume) {
     in.Stop();
     out.Stop();
     EXPECT_EQ(in.Volume(), 0.5f);
+}
+
+// A render stream made anew after a stall, whose volume cannot be set again (the server
+// that the volume calls reach has gone; the stream's own connection stays): the failure is
+// raised on the owning thread, and the run goes on.
+TEST(CoreAudioServer, AVolumeThatCannotBeSetAgainIsReported) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    std::vector<double> sine;
+    for (int i = 0; i < 48000 * 30; ++i) sine.push_back(std::round(8000 * std::sin(2 * M_PI * 997.0 * i / 48000)));
+    std::atomic<bool> stall{false};
+    TSinkLoop loop({sine});
+    TSignalCoreAudioOut& out = loop.Out;
+    out.SetOnProcessRealTime([&](TObject*) {
+        if (stall.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    });
+    TRaisedFromEventLoop raised;
+    out.Start();
+    out.SetVolume(0.5f);
+    EXPECT_TRUE(VolumeReads(out, 0.5));
+    setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
+    const int64_t xruns = out.Xruns();
+    stall = true;
+    ASSERT_TRUE(WaitUntil([&] { return out.Xruns() > xruns; }));
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
+    EXPECT_EQ(raised.Message,
+              "ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
+    EXPECT_TRUE(out.Active());
+    setenv("PULSE_SERVER", scope.Server.Address().c_str(), 1);
+    out.Stop();
 }
 
 TEST(CoreAudioServer, ServerGoneUnderACaptureGivesTheUnpluggedText) {

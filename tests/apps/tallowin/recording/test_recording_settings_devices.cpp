@@ -1,11 +1,14 @@
 // The recording settings dialog's device lists: a JACK server (floats at its own rate
-// only) offers its rate, each device is opened once however often it is chosen, and
-// unticking "Use default" shows the lists of the device then shown.
+// only) offers its rate, at once after a device, Exclusive or Loopback change; each device
+// is opened once however often it is chosen; unticking "Use default" shows the lists of
+// the device then shown; a stored device that Exclusive leaves out of the list is refused
+// with the capture's message while the dialog stays open.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,89 @@ TEST(RecordingSettingsDevices, JackOffersItsRateAndFloats) {
     EXPECT_EQ(rig.State.DynamicsHW(), asp32f);
     EXPECT_DOUBLE_EQ(rig.In.SamplingFrequencyHW(), 48000);
     EXPECT_EQ(rig.In.PrecisionHw(), asp32f);
+}
+
+// The JACK device's index among the capture's devices with Exclusive and Loopback so.
+int JackIndex(bool Exclusive, bool Loopback) {
+    TSignalCoreAudioIn in(nullptr);
+    in.SetExclusive(Exclusive);
+    in.SetLoopbackOutputDevices(Loopback);
+    TStringList names;
+    in.GetDeviceList(names);
+    return names.IndexOf("jack");
+}
+
+// The change that shows the JACK device reaches the lists at once: its one rate and format
+// are selected and stored before anything else happens, and OK keeps them.
+TEST(RecordingSettingsDevices, ListsAreRefreshedAtOnceAfterEachChange) {
+    struct TList {
+        bool Exclusive, Loopback;
+    };
+    struct TCase {
+        const char* Name;
+        TList Before, After;
+        std::function<void(TRig&)> Change;
+    };
+    const std::vector<TCase> cases = {
+        {"the device chosen", {false, false}, {false, false},
+         [](TRig& r) { Choose(r.Form.DeviceBox, r.IndexOf("jack")); }},
+        {"Exclusive ticked", {false, false}, {true, false}, [](TRig& r) { r.Form.ExclusiveBox->click(); }},
+        {"Loopback unticked", {false, true}, {false, false}, [](TRig& r) { r.Form.LoopbackBox->click(); }},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TRig rig;
+        rig.State.SetExclusiveHW(k.Before.Exclusive);
+        rig.State.SetLoopbackHW(k.Before.Loopback);
+        rig.State.SetSamplingFrequencyHW(44100);
+        rig.State.SetDynamicsHW(asp16);
+        // The device stored: the first, which the device box then changes, or the JACK
+        // device of the list after the change (an index the list before holds too).
+        const bool chosen = k.Before.Exclusive == k.After.Exclusive && k.Before.Loopback == k.After.Loopback;
+        const int jack = JackIndex(k.After.Exclusive, k.After.Loopback);
+        ASSERT_GE(jack, 0);
+        rig.State.SetRecordingDevice(chosen ? 0 : jack);
+        rig.Form.Load(rig.In);
+        k.Change(rig);
+        ASSERT_EQ(rig.In.DeviceIndex(), jack);
+        EXPECT_EQ(Items(rig.Form.FSBox), std::vector<std::string>{"48000"});
+        EXPECT_EQ(Items(rig.Form.DynamicsHWBox), std::vector<std::string>{"32bit float"});
+        ASSERT_TRUE(rig.Form.OkClick());
+        EXPECT_FLOAT_EQ(rig.State.SamplingFrequencyHW(), 48000);
+        EXPECT_EQ(rig.State.DynamicsHW(), asp32f);
+        EXPECT_TRUE(rig.Prompts->Messages.empty());
+    }
+}
+
+// A stored device beyond the list that ticking Exclusive makes raises the capture's range
+// message; the dialog stays open on the new list, where another device can be chosen.
+TEST(RecordingSettingsDevices, AStoredDeviceExclusiveLeavesOutIsRefused) {
+    TRig rig;
+    TStringList shared, exclusive;
+    {
+        TSignalCoreAudioIn in(nullptr);
+        in.GetDeviceList(shared);
+        in.SetExclusive(true);
+        in.GetDeviceList(exclusive);
+    }
+    ASSERT_GT(shared.Count(), exclusive.Count());
+    const int beyond = shared.Count() - 1;
+    rig.State.SetRecordingDevice(beyond);
+    rig.Form.Load(rig.In);
+    ASSERT_EQ(rig.In.DeviceIndex(), beyond);
+    rig.Form.ExclusiveBox->click();
+    ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
+    EXPECT_EQ(rig.Prompts->Messages[0], "TSignalCoreAudio.SetDeviceIndex: Value " + std::to_string(beyond) +
+                                            " does not fall within the range from -1 to " +
+                                            std::to_string(exclusive.Count() - 1));
+    EXPECT_TRUE(rig.State.ExclusiveHW());
+    EXPECT_EQ(rig.State.RecordingDevice(), beyond);
+    EXPECT_EQ(rig.Form.DeviceBox->count(), exclusive.Count());
+    EXPECT_EQ(rig.In.DeviceIndex(), -1);
+    Choose(rig.Form.DeviceBox, 0);
+    EXPECT_EQ(rig.State.RecordingDevice(), 0);
+    EXPECT_EQ(rig.In.DeviceIndex(), 0);
+    EXPECT_EQ(rig.Prompts->Messages.size(), 1u);
 }
 
 TEST(RecordingSettingsDevices, EachDeviceIsOpenedOnceHoweverOftenChosen) {

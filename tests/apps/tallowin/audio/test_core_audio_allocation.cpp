@@ -1,0 +1,62 @@
+// Once a capture runs, its passes allocate nothing: the packet's conversion, the hand-off
+// to the channels' buffers and the rate converters (48 kHz delivered at 44.1 kHz) work in
+// what Start set up. Counted on the buffer thread, packet by packet, between block messages
+// (posting one to the owning thread makes an event object); operator new is replaced in
+// this program for the count.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/support/allocation_count.h"
+
+namespace {
+namespace test_core_audio_allocation {
+
+using namespace core_audio_test;
+using audio_test::WaitUntil;
+
+TEST(CoreAudioAllocation, PassesAllocateNothingOnceStarted) {
+    // A second of a tone, two channels, and no frame beyond it.
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 48000; ++i)
+        for (int c = 0; c < 2; ++c)
+            tone.push_back(int16_t(std::lround(12000 * std::sin(2 * M_PI * (440.0 + 110 * c) * i / 48000))));
+    audio_test::WriteBytes(audio_test::CaptureFixture(), audio_test::Int16Bytes(tone));
+    TCaptureLimit limit(48000);
+    // The packets counted: from the tenth (the converters have taken their first blocks)
+    // to the eightieth (38400 frames, well short of a block).
+    constexpr int kFrom = 10, kTo = 80;
+    for (double rate : {48000.0, 44100.0}) {
+        SCOPED_TRACE(rate);
+        TSignalCoreAudioIn in(nullptr);
+        in.SetDeviceIndex(DeviceIndexOf(in, "paced"));
+        in.SetChannelCount(2);
+        in.SetSamplingFrequencyHW(48000);
+        in.SetSamplingFrequency(rate);
+        in.SetPrecisionHw(asp16);
+        in.SetPrecision(prSmallInt);
+        in.SetInputDataLength(65536);
+        // The hand-off runs only for a capture with a handler.
+        in.SetOnInputBufferReady([](TObject*) {});
+        std::array<long, kTo + 1> counts{};
+        std::atomic<int> packets{0};
+        in.SetOnProcessRealTime([&](TObject*) {
+            const int k = packets.load();
+            if (k > kTo) return;
+            counts[size_t(k)] = ThreadAllocationCount();
+            packets.store(k + 1);
+        });
+        in.Start();
+        EXPECT_EQ(in.RateConversion(), rate != 48000);
+        ASSERT_TRUE(WaitUntil([&] { return packets.load() > kTo; }, kPatience));
+        in.Stop();
+        EXPECT_EQ(counts[kTo] - counts[kFrom], 0);
+    }
+}
+
+}  // namespace test_core_audio_allocation
+}  // namespace
