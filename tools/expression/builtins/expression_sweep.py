@@ -411,15 +411,26 @@ def ordered(a, b, ma, mb):
     return a.real > b.real
 
 
+def complex_equal(a, b):
+    """The library's exact equality: a NaN part equals a NaN part, an infinite part an
+    infinite part (of either sign, in either place)."""
+    def has_nan(z):
+        return z.real != z.real or z.imag != z.imag
+
+    def has_inf(z):
+        return math.isinf(z.real) or math.isinf(z.imag)
+    if not (has_nan(a) or has_inf(a) or has_nan(b) or has_inf(b)):
+        return a == b
+    if has_nan(a):
+        return has_nan(b)
+    return has_inf(a) and has_inf(b)
+
+
 def complex_compare(name, a, b):
+    if name in ("eq", "ne"):
+        return complex_equal(a, b) == (name == "eq")
     if any(v != v for v in (a.real, a.imag, b.real, b.imag)):
-        return name == "ne"
-    eq = (a.real == b.real or (a.real != a.real and b.real != b.real)) and \
-         (a.imag == b.imag or (a.imag != a.imag and b.imag != b.imag))
-    if name == "eq":
-        return eq
-    if name == "ne":
-        return not eq
+        return False
     if name == "lt":
         return complex_less(a, b)
     if name == "gt":
