@@ -3,10 +3,10 @@
 expression language over fixed operands, against numpy and scipy.
 
 Writes tests/data/expression/builtins/expression_elementwise.txt, expression_math_functions.txt,
-expression_powers.txt, expression_integer_division.txt, expression_logic.txt and
-expression_reductions.txt for tests/expression/builtins/test_elementwise.cpp,
-test_math_functions.cpp, test_powers.cpp, test_integer_division.cpp, test_logic.cpp and
-test_reductions.cpp. Run with Debian's interpreter:
+expression_closed_forms.txt, expression_powers.txt, expression_integer_division.txt,
+expression_logic.txt and expression_reductions.txt for
+tests/expression/builtins/test_elementwise.cpp, test_math_functions.cpp, test_powers.cpp,
+test_integer_division.cpp, test_logic.cpp and test_reductions.cpp. Run with Debian's interpreter:
     /usr/bin/python3 tools/expression/builtins/elementwise_functions_reference.py
 
 Operands: x, y, s real scalars (x inside [-1, 1], y negative, s above 1); c, d complex
@@ -329,6 +329,36 @@ REDUCTIONS = [
 ]
 
 
+# The closed forms of the complex tanh, coth and cot where the exponential e^(2t) and its
+# reciprocal stay finite (|t| up to about 354.9), evaluated in double precision in the
+# order the forms are written, with the C library's exp, sin and cos (Python's math module
+# calls them): the values to the last bit. Beyond that point the rows of
+# expression_math_functions.txt hold the limits.
+def tanh_closed(a, b):
+    e = math.exp(2 * a)
+    k = 1.0 / ((e + 1.0 / e) / 2 + math.cos(2 * b))
+    return complex((e - 1.0 / e) / 2 * k, math.sin(2 * b) * k)
+
+
+def coth_closed(a, b):
+    e = math.exp(2 * a)
+    d = math.cos(2 * b) - (e + 1.0 / e) / 2
+    return complex((1.0 / e - e) / 2 / d, math.sin(2 * b) / d)
+
+
+def cot_closed(a, b):
+    e = math.exp(2 * b)
+    d = (e + 1.0 / e) / 2 - math.cos(2 * a)
+    return complex(math.sin(2 * a) / d, (1.0 / e - e) / 2 / d)
+
+
+CLOSED_POINTS = [(22.25, 1.0), (-25.5, 0.3), (30.0, -0.75), (45.5, 2.5), (200.25, 0.3), (-300.0, 1.0),
+                 (354.75, -0.7), (3.0, 0.5), (-0.75, 2.0)]
+CLOSED_FORMS = [("%s(cplx(%r, %r))" % (name, a, b), "%s_closed(%r, %r)" % (name, a, b))
+                for name in ("tanh", "coth") for a, b in CLOSED_POINTS] + \
+               [("cot(cplx(%r, %r))" % (b, a), "cot_closed(%r, %r)" % (b, a)) for a, b in CLOSED_POINTS]
+
+
 def write(name, rows):
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "..", "..", "..", "tests", "data", "expression", "builtins", name)
@@ -344,6 +374,7 @@ def write(name, rows):
 def main():
     write("expression_elementwise.txt", ELEMENTWISE)
     write("expression_math_functions.txt", MATH)
+    write("expression_closed_forms.txt", CLOSED_FORMS)
     write("expression_powers.txt", POWERS)
     write("expression_integer_division.txt", INTEGER_DIVISION)
     write("expression_logic.txt", LOGIC)
