@@ -40,6 +40,7 @@ TEST_F(Compiler, TextsCompileToTheirTrees) {
         {"x-.5", "(x -. 5)", "", 1},
         {"x - .5", "(x - 0.5)", "", 1},
         {"1.+2", "3", "", 1},  // 1 +. 2, folded
+        {"1./2", "0.5", "", 1},  // the literal 1. divided by 2
         {"--3", "3", "", 1},
         {"-(-x)", "(-@ (-@ x))", "", 2},
         {"3*--x", "(3 * (+@ x))", "", 2},
@@ -117,9 +118,9 @@ TEST_F(Compiler, PrecedenceShapesTheTree) {
         // to round to 0 (a factorial stays a whole number).
         {"x^2%", "(x ^ 0.02)"},
         {"x^3!", "(x ^@ 6)"},
-        // A "not" run cancels at the start of an argument as well.
-        {"max(a, not not b)", "max(a, b)"},
+        // A "not" run cancels at the start and after "(" or an operator, not after a comma.
         {"max(not not not a, b)", "max((not a), b)"},
+        {"max(a, not not not b)", "max(a, (not b))"},
     };
     for (const auto& [text, tree] : cases) {
         SCOPED_TRACE(text);
@@ -145,6 +146,10 @@ TEST_F(Compiler, ErrorsCarryTheirTexts) {
         {"max(1, 2, 3)", "No \"max\" overload accepts 3 arguments!  "},
         {"max(1,)", "Syntax error: function or operand has too few arguments"},
         {"sin(1) sin(2)", "Syntax error in expression "},
+        {"max(a, not not b)", "Syntax error in expression "},
+        // A variable followed by "(" before "=" makes an indexed assignment of the text.
+        {"x(1)+1 = 2", " two space limited variables/constants"},
+        {"(x(1)) = 2", "Syntax error in expression "},
         {"x' y", "Syntax error in expression "},
         {"1, 2", "Syntax error in expression "},
         {"sin(1,2,3,4,5,6,7,8,9,10,11,12,13)", "TExprFunction.SetNFuncArg: Too many arguments: sin"},
@@ -175,7 +180,7 @@ TEST_F(Compiler, ConstantsStayUnchangedByRefusedAssignments) {
 }
 
 TEST_F(Compiler, LiteralsThatAreNoNumbersRaiseConversionErrors) {
-    for (const char* text : {"2e", "1e+", "x + .", "$fffffffffffffffff"}) {
+    for (const char* text : {"2e", "1e+", "x + .", "$fffffffffffffffff", "x./y"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(Engine.AddExpr(text), EConvertError);
     }

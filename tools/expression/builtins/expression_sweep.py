@@ -39,6 +39,7 @@ import decimal
 import math
 import os
 import random
+import re
 import sys
 
 import mpmath
@@ -1445,6 +1446,12 @@ NEAR_MISS = [
     ("!", None),
     ("1 = 2", None),
     ("= 2", None),
+    # a "not" run cancels only at the start, after "(" and after an operator: after a comma
+    # an even run leaves two "not" in a row
+    ("pythag(3, not not 4)", "Syntax error in expression "),
+    ("intpower(2, not not 3)", "Syntax error in expression "),
+    # "./" is no operator: "." alone is a literal that is no number
+    ("a./2", None),
 ]
 
 
@@ -1455,15 +1462,17 @@ REGRESSIONS = [
     ("intpower(-1, 4294967296)", 1.0),
     ("intpower(-2, 90e12)", INF),
     ("intpower(b, -4294967297)", -0.0, "d"),
-    # a "not" run cancels at the start of an argument too
-    ("pythag(3, not not 4)", 5.0),
+    # a "not" run cancels after "(", and in an odd run after a comma but its first
     ("arctan2(not not not 0, 1)", math.atan2(1, 1)),
-    ("intpower(2, not not 3)", 8.0),
+    ("pythag(3, not not not 4)", 3.0),
     # the integer power only for a constant that is the whole exponent
     ("2 ^ 50%", math.sqrt(2)),
     ("a ^ 58e1%", 1.5 ** 5.8),
     ("(-2) ^ 300%", NAN),
     ("2 ^ 3!", 64.0),
+    # "1." is a literal
+    ("1./2", 0.5),
+    ("-1./a", -1 / 1.5),
     # a zero least common multiple is no signed zero
     ("-1 / lcm(-2, 0)", -INF),
     ("1 / lcm(0, -3)", INF),
@@ -1612,9 +1621,22 @@ def indexed_assignment(rng, depth):
     return text, ("atom",), note_single(out)
 
 
+NOT_RUN_AFTER_COMMA = re.compile(r",\s*((?:not\s+)+)")
+
+
 def statements(rng, args):
     """One expression, or now and then "t = E1; t = E2" with t read in E2, or an indexed
-    assignment into t."""
+    assignment into t. A "not" run after a comma cancels from its second "not" on: an even
+    run there leaves "not not", which the tree builder refuses."""
+    text, top, value = expression_statements(rng, args)
+    if any(len(run.split()) % 2 == 0 for run in NOT_RUN_AFTER_COMMA.findall(text)):
+        del ROW_ERRORS[:]
+        ROW_ERRORS.append(LangError("Syntax error in expression "))
+        return text, top, Err(ROW_ERRORS[-1])
+    return text, top, value
+
+
+def expression_statements(rng, args):
     T_VALUE[0] = None
     depth, vec = rng.randrange(1, args.depth + 1), rng.random() < args.vectors
     if vec and rng.random() < 0.05:
