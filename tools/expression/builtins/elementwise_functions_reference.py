@@ -261,7 +261,8 @@ INTEGER_DIVISION = [
 
 
 # The logical operators read truth as "greater than zero or NaN" and answer 1.0 or 0.0; a
-# vector and a matrix pair over the storage, shaped like the matrix.
+# vector and a matrix pair over the storage, shaped like the matrix. "not" of a matrix has
+# its own test: 1 where the element is a NaN or not greater than 0.0001.
 def truth(t):
     t = np.asarray(t, dtype=float)
     return (t > 0) | np.isnan(t)
@@ -273,6 +274,7 @@ def logic(op):
 
 land, lor, lxor = logic(np.logical_and), logic(np.logical_or), logic(np.logical_xor)
 lnot = lambda a: (~truth(a)).astype(float)
+lnot_matrix = lambda m: (np.isnan(m) | ~(np.asarray(m, dtype=float) - 0.0001 > 0)).astype(float)
 g = np.array([1.0, 0.0, -2.0, np.nan, 0.00005, -0.0])
 
 LOGIC = [
@@ -281,8 +283,9 @@ LOGIC = [
     ("not 0", "lnot(0.0)"), ("not 5", "lnot(5.0)"), ("not (-3)", "lnot(-3.0)"), ("not nan", "lnot(np.nan)"),
     ("g and 1", "land(g, 1)"), ("g or 0", "lor(g, 0)"), ("-1 xor g", "lxor(-1, g)"), ("not g", "lnot(g)"),
     ("g and k", "land(g, k)"), ("k xor g", "lxor(k, g)"), ("g or r", "lor(g, R.ravel()).reshape(2, 3)"),
-    ("r and g", "land(R.ravel(), g).reshape(2, 3)"), ("r xor (r*0 + 1)", "lxor(R, 1)"), ("not r", "lnot(R)"),
+    ("r and g", "land(R.ravel(), g).reshape(2, 3)"), ("r xor (r*0 + 1)", "lxor(R, 1)"), ("not r", "lnot_matrix(R)"),
     ("r and 0.5", "land(R, 0.5)"), ("0 or r", "lor(0, R)"), ("not (k*0 + 0.00005)", "lnot(k * 0 + 0.00005)"),
+    ("not (r*0.0001 + 0.00002)", "lnot_matrix(R * 0.0001 + 0.00002)"),
     ("if(1, 2, 3)", "2.0"), ("if(0, 2, 3)", "3.0"), ("if(-1, 2, 3)", "3.0"), ("if(nan, 2, 3)", "2.0"),
     ("if(1, c, d)", "c"), ("if(0, c, d)", "d"), ("if(x, v, w)", "v"), ("if(y, v, w)", "w"), ("if(y, r, z)", "Z"),
     ("if(s, u, v)", "u"),

@@ -454,7 +454,9 @@ def logic(name, fn):
 def op_not(a):
     if is_cplx(a):
         raise LangError("Not: The function does not accept complex values")
-    # a matrix follows the same truth rule as a vector (the documented choice of this system)
+    if isinstance(a, Mat):
+        # a matrix element gives 1 when it is a NaN or not greater than 0.0001
+        return each(lambda p: 0.0 if p - 0.0001 > 0 else 1.0, a)
     return each(lambda p: 0.0 if truth(p) else 1.0, a)
 
 
@@ -1624,12 +1626,23 @@ def indexed_assignment(rng, depth):
 NOT_RUN_AFTER_COMMA = re.compile(r",\s*((?:not\s+)+)")
 
 
+def as_compiled(statement):
+    """The statement with the commas the compiler gives it: x(i) = y is assign(x, i, y)."""
+    for k, ch in enumerate(statement):
+        if ch == "=" and statement[k + 1:k + 2] != "=" and statement[k - 1:k] not in ("<", ">", "="):
+            if re.search(r"[a-z_]\w*\s*\(", statement[:k]):
+                return statement[:k] + "," + statement[k + 1:]
+            break
+    return statement
+
+
 def statements(rng, args):
     """One expression, or now and then "t = E1; t = E2" with t read in E2, or an indexed
     assignment into t. A "not" run after a comma cancels from its second "not" on: an even
     run there leaves "not not", which the tree builder refuses."""
     text, top, value = expression_statements(rng, args)
-    if any(len(run.split()) % 2 == 0 for run in NOT_RUN_AFTER_COMMA.findall(text)):
+    runs = [run for s in text.split(";") for run in NOT_RUN_AFTER_COMMA.findall(as_compiled(s))]
+    if any(len(run.split()) % 2 == 0 for run in runs):
         del ROW_ERRORS[:]
         ROW_ERRORS.append(LangError("Syntax error in expression "))
         return text, top, Err(ROW_ERRORS[-1])
