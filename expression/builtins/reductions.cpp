@@ -252,7 +252,8 @@ void ReverseMatrix(TExprRec& E) { E.Res.MatrixValue()->FlipHor(*E.Args[0]->Matri
 constexpr TDispatchTable9 ReverseTable = UnaryTable(Itself, Itself, ReverseVector, ReverseMatrix);
 
 // The offset must be a whole number: a fractional part of either sign (or a NaN or an
-// infinite offset) is refused, whatever the first argument.
+// infinite offset) is refused, whatever the first argument. The entry checks it before
+// dispatching on x, the variants again at every later evaluation.
 void CheckShift(TExprRec& E) {
     const double offset = E.Args[1]->DoubleValue();
     if (!(std::fabs(offset - std::trunc(offset)) < 2.220446049250313e-14))
@@ -284,6 +285,7 @@ void RotateEntry(TExprRec& E) {
     if (E.ArgCount < 2) throw ERixParseError("Syntax error: function or operand has too few arguments");
     if (E.Args[1]->ValueType() != vtDoubleValue)
         throw EKorvaneException("The shift parameter to the rotate function must be an integer!");
+    CheckShift(E);
     DispatchUnary(E, RotateTable);
 }
 

@@ -87,6 +87,11 @@ TEST_F(Reductions, RotateShiftMustBeWhole) {
     offset->SetDoubleValue(-1.5);
     EXPECT_THROW(e.Evaluate(), EKorvaneException);
     EXPECT_EQ(Raised("rotate(r, 1)"), "Rotate function for matrix type is not supported!");
+    // The offset is checked before x's kind.
+    EXPECT_EQ(Raised("rotate(q, 1.5)"), shift);
+    EXPECT_EQ(Raised("rotate('text', -0.5)"), shift);
+    EXPECT_EQ(Raised("rotate(q, 1)"), "Unrecognized function or undefined variable!");
+    EXPECT_EQ(Raised("rotate('text', 1)"), "Unsupported value types: rotate ( string )");
 }
 
 TEST_F(Reductions, RampLengthsAreCheckedBeforeAllocating) {
