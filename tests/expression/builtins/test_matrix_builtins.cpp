@@ -74,6 +74,10 @@ TEST_F(MatrixBuiltIns, OutputArgumentsHoldTheFactors) {
     const auto ss = ValuesOf(*e.VarByName("ss"));
     ASSERT_EQ(ss.size(), s.size());
     for (size_t k = 0; k < s.size(); ++k) EXPECT_NEAR(ss[k].real(), s[k].real(), 10 * Tolerance());
+    // s is made a vector before b is looked at.
+    e.DefineDouble("sd")->SetDoubleValue(5);
+    EXPECT_EQ(Raised("svdsolve(N, 3, sd)"), "Unsupported value types: svdsolve ( double )");
+    EXPECT_EQ(e.VarByName("sd")->ValueType(), vtVectorValue);
     // eig(A, l) of a general matrix: eigenvalues, left eigenvectors in l.
     EXPECT_EQ(ShapeOf(Eval("eig(A, l)")), "v 3");
     EXPECT_EQ(ShapeOf(*e.VarByName("l")), "m 3 3");
