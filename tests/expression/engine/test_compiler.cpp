@@ -47,6 +47,8 @@ TEST_F(Compiler, TextsCompileToTheirTrees) {
         {"not not x", "x", "x", 1},
         {"not x", "(not x)", "", 1},
         {"(a, b) = f(x)", "f(x, a, b)", "", 1},
+        {"(a, 2) = f(x)", "f(x, a, 2)", "", 1},
+        {"(a, 2*pi) = f(x)", "f(x, a, {2*pi})", "", 1},
         {"m(1, 0:2) = v", "assign(m, 1, 0:2, v)", "m", 1},
         {"x(1) = 5", "assign(x, 1, 5)", "x", 1},
         {"y = x(2)", "(y = select(x, 2))", "y", 2},
@@ -157,7 +159,10 @@ TEST_F(Compiler, ErrorsCarryTheirTexts) {
         {"sin('abc')", "Unsupported value types: sin ( string )"},
         {"pi = 3", "\"=\" can only write to a variable (argument 1)"},
         {"x + 1 = 5", "\"=\" can only write to a variable (argument 1)"},
-        {"(a, 2) = f(x)", "\"f\" can only write to a variable (argument 3)"},
+        // A word that writes an argument refuses a named constant and a value computed at
+        // each evaluation there; an assignment refuses anything but a variable.
+        {"(a, pi) = f(x)", "\"f\" can only write to a variable (argument 3)"},
+        {"(a, b + 1) = f(x)", "\"f\" can only write to a variable (argument 3)"},
         {"1:2:3:4", "Colon operator can only be paired twice i:j:k"},
     };
     for (const auto& [text, message] : cases) {
