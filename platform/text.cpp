@@ -1,6 +1,10 @@
 #include "platform/text.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 #include <utility>
 
 namespace {
@@ -22,6 +26,31 @@ bool SameFolded(const std::string& A, const std::string& B) {
     for (size_t i = 0; i < A.size(); ++i)
         if (Fold(static_cast<unsigned char>(A[i])) != Fold(static_cast<unsigned char>(B[i]))) return false;
     return true;
+}
+
+// The characters of Text in the locale's multibyte encoding, each folded to lower case; a
+// byte that starts no character of the encoding stands for itself (outside the range of
+// the characters, so that it equals only the same byte).
+std::wstring LowerCaseCharacters(const std::string& Text) {
+    std::wstring out;
+    std::mbstate_t state{};
+    const char* p = Text.data();
+    size_t left = Text.size();
+    while (left > 0) {
+        wchar_t c = 0;
+        size_t n = std::mbrtowc(&c, p, left, &state);
+        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+            out.push_back(static_cast<wchar_t>(0x110000 + static_cast<unsigned char>(*p)));
+            state = std::mbstate_t{};
+            n = 1;
+        } else {
+            out.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))));
+            if (n == 0) n = 1;  // a null character
+        }
+        p += n;
+        left -= n;
+    }
+    return out;
 }
 
 }  // namespace
@@ -54,4 +83,7 @@ int CompareTextAscii(const std::string& A, const std::string& B) {
 
 std::string LowerCaseLocale(std::string Text) { return FoldText<LowerLocale>(std::move(Text)); }
 std::string UpperCaseLocale(std::string Text) { return FoldText<UpperLocale>(std::move(Text)); }
-bool SameTextLocale(const std::string& A, const std::string& B) { return SameFolded<LowerLocale>(A, B); }
+bool SameTextLocale(const std::string& A, const std::string& B) {
+    if (MB_CUR_MAX == 1) return SameFolded<LowerLocale>(A, B);
+    return LowerCaseCharacters(A) == LowerCaseCharacters(B);
+}

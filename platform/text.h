@@ -27,4 +27,6 @@ int CompareTextAscii(const std::string& A, const std::string& B);
 // The same through std::tolower / std::toupper of the current C locale.
 std::string LowerCaseLocale(std::string Text);
 std::string UpperCaseLocale(std::string Text);
+// Equal ignoring case as the current C locale folds it; in a locale of a multibyte
+// encoding (UTF-8) character by character (mbrtowc, towlower).
 bool SameTextLocale(const std::string& A, const std::string& B);

@@ -12,7 +12,8 @@ One case per line:
     ExprRandom   -1 1        seed n bound ...   "random" (uniform in -1 .. 1), the runtime
                                                  generator's seed set to seed
     ExprRandomg  0 1         seed n bound ...   "randomg" (standard normal)
-    ExprRandg    mu sigma    seed n bound ...   "randg(mu, sigma)" (normal, deviation |sigma|)
+    ExprRandg    mu sigma    seed n bound ...   "randg(mu, sigma)": standard normal, whatever
+                                                 mu and sigma are (its arguments are not read)
     UniformPoint / GaussPoint  a b seed n                     a distribution of one point
                                                              (high = low, or sd = 0): every
                                                              value is that point
@@ -84,6 +85,8 @@ POINT_ROWS = [
 
 
 def distribution(name, a, b):
+    if name == "ExprRandg":
+        return stats.norm(loc=0.0, scale=1.0)
     if name.startswith("Uniform") or name == "ExprRandom":
         # the width b - a overflows: the same distribution through the halved bounds
         class Wide:

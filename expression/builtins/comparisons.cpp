@@ -42,20 +42,21 @@ bool CompareReal(double a, double b) {
 bool HasNan(double x) { return std::isnan(x); }
 bool HasNan(const TCplx& z) { return IsNan(z); }
 
-// Pairs with a complex side: magnitude, then phase; equality exact. A NaN part anywhere
-// makes the pair unordered, as for real numbers.
+// Pairs with a complex side: magnitude, then phase. Equality is the library's exact one,
+// in which a NaN part equals a NaN part. A NaN part makes every ordering false, so that
+// ">=" and "<=" fail with a NaN as ">" and "<" do.
 template <TCmp Op, class A, class B>
 bool CompareComplex(const A& a, const B& b) {
-    if (HasNan(a) || HasNan(b)) return Op == TCmp::Ne;
+    if (Op == TCmp::Eq) return IsEqual(a, b);
+    if (Op == TCmp::Ne) return !IsEqual(a, b);
+    if (HasNan(a) || HasNan(b)) return false;
     switch (Op) {
         case TCmp::Gt: return IsGreater(a, b);
         case TCmp::Lt: return IsLess(a, b);
         case TCmp::Ge: return !IsLess(a, b);
         case TCmp::Le: return !IsGreater(a, b);
-        case TCmp::Eq: return IsEqual(a, b);
-        case TCmp::Ne: return !IsEqual(a, b);
+        default: return false;
     }
-    return false;
 }
 
 template <TCmp Op, class A, class B>

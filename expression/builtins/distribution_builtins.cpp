@@ -1,7 +1,10 @@
 #include "expression/builtins/distribution_builtins.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
 #include <string_view>
 
 #include "expression/builtins/detail/library_call.h"
@@ -65,6 +68,41 @@ template <class F>
 using TVectorFormType =
     typename TVectorFormOf<F, std::make_index_sequence<size_t(TSignature<F>::Count - 1)>>::TType;
 
+// ===== Two functions of the language the library does not offer ===========================
+// CauchyCDF and UniformCDFInv, in double precision; their vector forms compute element by
+// element with the parameters as samples, as the library's vector forms do.
+
+double CauchyCDFOf(double x, double m, double b) {
+    if (b <= 0) return std::numeric_limits<double>::quiet_NaN();
+    // Below the centre as atan(b/(m - x))/pi, which keeps the digits of the lower tail.
+    if (x < m) return std::atan(b / (m - x)) / std::numbers::pi;
+    return 0.5 + std::atan((x - m) / b) / std::numbers::pi;
+}
+
+double UniformCDFInvOf(double p, double a, double b) {
+    if (a >= b || !(p >= 0 && p <= 1)) return std::numeric_limits<double>::quiet_NaN();
+    return a + p * (b - a);
+}
+
+template <double (*F)(double, double, double)>
+void EachSample(const TVec& X, TSample a, TSample b, TVec& Res) {
+    const int n = X.Length();
+    Res.Size(n, false);
+    for (int i = 0; i < n; ++i) Res.Values()[i] = TSample(F(X.Values()[i], a, b));
+}
+
+void CauchyCDFVector(const TVec& X, const TParams& p, TVec& Res) {
+    if (X.Complex()) RaiseKorvaneError(" X.Complex = true ");
+    EachSample<CauchyCDFOf>(X, TSample(p[0]), TSample(p[1]), Res);
+}
+
+void UniformCDFInvVector(const TVec& P, const TParams& p, TVec& Res) {
+    if (P.Complex()) RaiseKorvaneError(" P.Complex = true ");
+    const TSample a = TSample(p[0]), b = TSample(p[1]);
+    if (a >= b) RaiseKorvaneError(" A >=B ");
+    EachSample<UniformCDFInvOf>(P, a, b, Res);
+}
+
 // ===== The table ============================================================================
 
 // The parameter checks: which text follows the name.
@@ -119,7 +157,9 @@ const TDistributionRow DistributionRows[] = {
     DIST3(Binom, "binomial", "n, p", R2, VEC, VEC, VEC),
     {"BoseEinsteinPDF", "Bose-Einstein", "x, mu, s", R2, VEC(BoseEinsteinPDF)},
     {"BoseEinsteinCDF", "Bose-Einstein", "x, mu, s", R2, ELEM(BoseEinsteinCDF)},
-    DIST3(Cauchy, "Cauchy", "m, b", R2, VEC, VEC, VEC),
+    {"CauchyPDF", "Cauchy", "x, m, b", R2, VEC(CauchyPDF)},
+    {"CauchyCDF", "Cauchy", "x, m, b", R2, 2, ScalarAdapter<&CauchyCDFOf>, CauchyCDFVector, true},
+    {"CauchyCDFInv", "Cauchy", "p, m, b", R2, VEC(CauchyCDFInv)},
     DIST3(ChiSquare, "chi-square", "Nu", R1, VEC, VEC, VEC),
     DIST3(Erlang, "Erlang", "k, lambda", R2, VEC, VEC, VEC),
     DIST3(Exp, "exponential", "mu", R1, VEC, VEC, VEC),
@@ -152,7 +192,9 @@ const TDistributionRow DistributionRows[] = {
     DIST3(Rayleigh, "Rayleigh", "b", R1, VEC, VEC, VECU),
     DIST3(Student, "Student t", "Nu", I1, VEC, VEC, VEC),
     DIST3(Triangular, "triangular", "a, b, c", R3, VEC, VEC, VEC),
-    DIST3(Uniform, "continuous uniform", "a, b", R2, VEC, VEC, VEC),
+    {"UniformPDF", "continuous uniform", "x, a, b", R2, VEC(UniformPDF)},
+    {"UniformCDF", "continuous uniform", "x, a, b", R2, VEC(UniformCDF)},
+    {"UniformCDFInv", "continuous uniform", "p, a, b", R2, 2, ScalarAdapter<&UniformCDFInvOf>, UniformCDFInvVector, true},
     DIST3(UniformD, "discrete uniform", "N", I1, VEC, VEC, VEC),
     DIST3(Weibull, "Weibull", "a, b", R2, VECU, VECU, VECU),
     {"ZipfPDF", "Zipf", "x, s, N", Z, ParamCountOf<ZipfPDFScalar>, ScalarAdapter<ZipfPDFScalar>,

@@ -90,7 +90,7 @@ constexpr TDispatchTable81 LogicalTable = [] {
 }();
 
 // ===== not ==================================================================================
-// The same truth rule for doubles, vectors and matrices.
+// Doubles and vectors by the truth rule; a matrix by a test of its own.
 
 constexpr char NotMessage[] = "Not: The function does not accept complex values";
 
@@ -98,12 +98,18 @@ void NotDouble(TExprRec& E) { E.Res.SetDoubleValue(IsTrue(E.Args[0]->DoubleValue
 
 [[noreturn]] void NotComplex(TExprRec&) { throw ERixParseError(NotMessage); }
 
-void NotArray(TExprRec& E) {
+void NotVector(TExprRec& E) {
     RequireReal(*E.Args[0], NotMessage);
     EachElement(E.Res, *E.Args[0], [](double x) { return IsTrue(x) ? 0.0 : 1.0; });
 }
 
-constexpr TDispatchTable9 NotTable = UnaryTable(NotDouble, NotComplex, NotArray, NotArray);
+// 1 where the element is a NaN or is not greater than 0.0001.
+void NotMatrix(TExprRec& E) {
+    RequireReal(*E.Args[0], NotMessage);
+    EachElement(E.Res, *E.Args[0], [](double x) { return x - 0.0001 > 0 ? 0.0 : 1.0; });
+}
+
+constexpr TDispatchTable9 NotTable = UnaryTable(NotDouble, NotComplex, NotVector, NotMatrix);
 
 }  // namespace
 

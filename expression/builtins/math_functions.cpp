@@ -12,9 +12,6 @@ using namespace builtins_detail;
 namespace {
 
 // ===== Complex closed forms =================================================================
-// Beyond this |x| the hyperbolic parts of tanh, coth and cot are ±1 to the last bit and the
-// remaining part is 2·e^(-2|x|)·(sine), which the exponential cannot overflow.
-constexpr double SaturatedHalfWidth = 20.0;
 
 TCplx SinhClosed(const TCplx& z) {
     const double e = std::exp(double(z.Re)), ie = 1.0 / e;
@@ -26,12 +23,18 @@ TCplx CoshClosed(const TCplx& z) {
     return TCplx(TSample(std::cos(double(z.Im)) * (e + ie) / 2), TSample(std::sin(double(z.Im)) * (e - ie) / 2));
 }
 
+// tanh, coth and cot from E = e^(2t) and 1/E, t the part whose hyperbolic functions they
+// take. Where one of the two leaves the range of doubles (|t| above about 355) the forms
+// would divide infinities; the hyperbolic part is then ±1 to the last bit, and the other
+// part 2·e^(-2|t|)·(sine), which cannot overflow.
+bool Saturated(double e, double ie) { return std::isinf(e) || std::isinf(ie); }
+
 // tanh(a + ib) = (sinh 2a + i sin 2b) / (cosh 2a + cos 2b).
 TCplx TanhClosed(const TCplx& z) {
     const double a = z.Re, b = z.Im;
-    if (std::fabs(a) > SaturatedHalfWidth)
-        return TCplx(TSample(std::copysign(1.0, a)), TSample(2 * std::sin(2 * b) * std::exp(-2 * std::fabs(a))));
     const double e = std::exp(2 * a), ie = 1.0 / e;
+    if (Saturated(e, ie))
+        return TCplx(TSample(std::copysign(1.0, a)), TSample(2 * std::sin(2 * b) * std::exp(-2 * std::fabs(a))));
     const double k = 1.0 / ((e + ie) / 2 + std::cos(2 * b));
     return TCplx(TSample((e - ie) / 2 * k), TSample(std::sin(2 * b) * k));
 }
@@ -39,9 +42,9 @@ TCplx TanhClosed(const TCplx& z) {
 // coth(a + ib) = (sinh 2a - i sin 2b) / (cosh 2a - cos 2b).
 TCplx CothClosed(const TCplx& z) {
     const double a = z.Re, b = z.Im;
-    if (std::fabs(a) > SaturatedHalfWidth)
-        return TCplx(TSample(std::copysign(1.0, a)), TSample(-2 * std::sin(2 * b) * std::exp(-2 * std::fabs(a))));
     const double e = std::exp(2 * a), ie = 1.0 / e;
+    if (Saturated(e, ie))
+        return TCplx(TSample(std::copysign(1.0, a)), TSample(-2 * std::sin(2 * b) * std::exp(-2 * std::fabs(a))));
     const double d = std::cos(2 * b) - (e + ie) / 2;
     return TCplx(TSample((ie - e) / 2 / d), TSample(std::sin(2 * b) / d));
 }
@@ -49,9 +52,9 @@ TCplx CothClosed(const TCplx& z) {
 // cot(a + ib) = (sin 2a - i sinh 2b) / (cosh 2b - cos 2a).
 TCplx CotClosed(const TCplx& z) {
     const double a = z.Re, b = z.Im;
-    if (std::fabs(b) > SaturatedHalfWidth)
-        return TCplx(TSample(2 * std::sin(2 * a) * std::exp(-2 * std::fabs(b))), TSample(-std::copysign(1.0, b)));
     const double e = std::exp(2 * b), ie = 1.0 / e;
+    if (Saturated(e, ie))
+        return TCplx(TSample(2 * std::sin(2 * a) * std::exp(-2 * std::fabs(b))), TSample(-std::copysign(1.0, b)));
     const double d = (e + ie) / 2 - std::cos(2 * a);
     return TCplx(TSample(std::sin(2 * a) / d), TSample((ie - e) / 2 / d));
 }

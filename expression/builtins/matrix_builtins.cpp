@@ -170,7 +170,7 @@ void SvdBody(TExprRec& E) {
 void SvdSolveBody(TExprRec& E) {
     const TCopy copy(MatrixArg(E));
     TValueRec& b = *E.Args[1];
-    if (b.ValueType() != vtVectorValue && b.ValueType() != vtMatrixValue) RaiseUnsupportedTypes(E, {1});
+    // s becomes a vector first, also when b or the tolerance is refused after.
     TValueRec& s = *E.Args[2];
     s.SetValueType(vtVectorValue);
     double threshold = 1e-9;
@@ -179,6 +179,7 @@ void SvdSolveBody(TExprRec& E) {
             throw ERixParseError("svdsolve: fourth parameter (Tol) must be a real number!");
         threshold = E.Args[3]->DoubleValue();
     }
+    if (b.ValueType() != vtVectorValue && b.ValueType() != vtMatrixValue) RaiseUnsupportedTypes(E, {1});
     if (b.ValueType() == vtVectorValue) {
         TPooled<TVec> x;
         (*copy).SVDSolve(*b.VectorValue(), *x, *s.VectorValue(), TSample(threshold));

@@ -11,17 +11,11 @@ namespace {
 void DrawUniform(TExprRec& E) { E.Res.SetDoubleValue(Random() * 2 - 1); }
 
 // One normal value through a one-element vector of the calling thread's pool.
-double NormalDraw(double Mean, double StdDev) {
+void DrawNormal(TExprRec& E) {
     TPooled<TVec> one;
     one->Size(1, false);
-    one->RandGauss(Mean, StdDev);
-    return (*one)[0];
-}
-
-void DrawNormal(TExprRec& E) { E.Res.SetDoubleValue(NormalDraw(0, 1)); }
-
-void DrawNormalOf(TExprRec& E) {
-    E.Res.SetDoubleValue(NormalDraw(0, 1) * E.Args[1]->DoubleValue() + E.Args[0]->DoubleValue());
+    one->RandGauss(0, 1);
+    E.Res.SetDoubleValue((*one)[0]);
 }
 
 // Res a double, the draw stored as the node's routine (kept while the argument kinds
@@ -35,16 +29,6 @@ void Start(TExprRec& E, TExprFunc Draw) {
 void Uniform(TExprRec& E) { Start(E, DrawUniform); }
 void Normal(TExprRec& E) { Start(E, DrawNormal); }
 
-void NormalOf(TExprRec& E) {
-    if (E.ArgCount < 2) throw ERixParseError("Syntax error: function or operand has too few arguments");
-    for (int k = 0; k < 2; ++k) {
-        const TValueType kind = E.Args[size_t(k)]->ValueType();
-        if (kind == vtUndefined) throw ERixParseError("Unrecognized function or undefined variable!");
-        if (kind != vtDoubleValue) throw ERixParseError("randg: mu and sigma must be real scalars");
-    }
-    Start(E, DrawNormalOf);
-}
-
 }  // namespace
 
 void RegisterRandomFunctions(TRixExpression& Engine) {
@@ -52,7 +36,8 @@ void RegisterRandomFunctions(TRixExpression& Engine) {
     Engine.DefineVaryingFunction(
         "randomg", Normal, 0,
         "randomg(): random value with Gaussian distribution with standard params - Mean = 0, StdDev = 1");
-    Engine.DefineVaryingFunction("randg", NormalOf, 2,
-                                 "randg(mu, sigma): random value with Gaussian distribution of mean mu and "
-                                 "standard deviation sigma");
+    // randg's two arguments are evaluated and not read: it draws as randomg does.
+    Engine.DefineVaryingFunction(
+        "randg", Normal, 2,
+        "randg(): random value with Gaussian distribution with standard params - Mean = 0, StdDev = 1");
 }

@@ -50,8 +50,9 @@ int32_t IndexOf(const TValueRec& Value) {
 
 // The position of p that lies outside 0 .. Length-1 (the lower end first).
 int32_t Offender(const TIndexPositions& p) { return int32_t(p.Lowest() < 0 ? p.Lowest() : p.Highest()); }
-// The positions spanned, lowest to highest: up to 2^31 (0:2147483647), printed as a long.
-long long Span(const TIndexPositions& p) { return p.Highest() - p.Lowest() + 1; }
+// The range messages print the lowest position and the count of positions (up to 2^31,
+// 0:2147483647, so as a long); every position is checked against the extent.
+long long CountOf(const TIndexPositions& p) { return (long long)p.Count; }
 
 
 // "Unsupported value types: ..." in the form of each argument count.
@@ -311,7 +312,7 @@ void SelectPiece(TExprRec& E, bool AlongRow) {
         throw EKorvaneRangeError(Printf("%s index is less than zero:  %d < 0", rangeName, Offender(p)));
     if (!p.Inside(rangeExtent))
         throw EKorvaneRangeError(
-            Printf("Index range exceeds %s count %d + %lld > %d", rangeCount, int(p.Lowest()), Span(p), rangeExtent));
+            Printf("Index range exceeds %s count %d + %lld > %d", rangeCount, int(p.Lowest()), CountOf(p), rangeExtent));
     if (AlongRow)
         GatherInto(m, RowPiece(m, k, p), *E.Res.MatrixValue(), 1, int(p.Count));
     else
@@ -358,7 +359,7 @@ void AssignRangeOf(TExprRec& E, TKorvane& Dst, const char* Kind) {
     const int64_t length = Dst.Length();
     auto check = [&](const TIndexPositions& p) {
         if (!p.Inside(length))
-            throw ERixParseError(Printf("Destination %s range exceeded: %d + %lld > %d", Kind, int(p.Lowest()), Span(p),
+            throw ERixParseError(Printf("Destination %s range exceeded: %d + %lld > %d", Kind, int(p.Lowest()), CountOf(p),
                                         int(length)));
     };
     if (IsScalar(src.ValueType())) {

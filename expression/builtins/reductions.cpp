@@ -110,19 +110,17 @@ constexpr auto& MeanTable = ReduceTable<&TKorvane::Mean, &TKorvane::Meanc>;
 void StdDevArray(TExprRec& E) { E.Res.SetDoubleValue(Data(*E.Args[0]).StdDev()); }
 void RmsArray(TExprRec& E) { E.Res.SetDoubleValue(Data(*E.Args[0]).RMS()); }
 
-// The mean of the data corrected once by the mean of the deviations from it: the rounded
-// sum can move the mean of equal values off the value, which would give them a small
+// The mean the moments are taken about: the data's Mean, except for equal values, whose
+// mean is the value itself. Their rounded sum can miss it, which would give them a small
 // deviation instead of none (and a skewness and kurtosis of rounding noise instead of
 // the infinite ones of a zero deviation).
-TSample RefinedMean(const TDenseKorvane& a) {
-    const TSample mean = a.Mean();
+TSample MomentMean(const TDenseKorvane& a) {
     const int n = a.Length();
-    if (n == 0 || !std::isfinite(mean)) return mean;
+    if (n == 0) return a.Mean();
     const TSample* x = a.PValues1D(0);
-    double deviation = 0;
-    for (int i = 0; i < n; ++i) deviation += double(x[i]) - double(mean);
-    const TSample refined = TSample(double(mean) + deviation / n);
-    return std::isfinite(refined) ? refined : mean;
+    for (int i = 1; i < n; ++i)
+        if (!(x[i] == x[0])) return a.Mean();
+    return x[0];
 }
 
 // Skewness and kurtosis about the data's own mean and standard deviation, or about the
@@ -133,7 +131,7 @@ void MomentArray(TExprRec& E) {
     if (E.ArgCount >= 3) {
         E.Res.SetDoubleValue((a.*F)(TSample(E.Args[1]->DoubleValue()), TSample(E.Args[2]->DoubleValue())));
     } else {
-        const TSample mean = RefinedMean(a);
+        const TSample mean = MomentMean(a);
         E.Res.SetDoubleValue((a.*F)(mean, a.StdDev(mean)));
     }
 }
@@ -254,7 +252,8 @@ void ReverseMatrix(TExprRec& E) { E.Res.MatrixValue()->FlipHor(*E.Args[0]->Matri
 constexpr TDispatchTable9 ReverseTable = UnaryTable(Itself, Itself, ReverseVector, ReverseMatrix);
 
 // The offset must be a whole number: a fractional part of either sign (or a NaN or an
-// infinite offset) is refused, whatever the first argument.
+// infinite offset) is refused, whatever the first argument. The entry checks it before
+// dispatching on x, the variants again at every later evaluation.
 void CheckShift(TExprRec& E) {
     const double offset = E.Args[1]->DoubleValue();
     if (!(std::fabs(offset - std::trunc(offset)) < 2.220446049250313e-14))
@@ -286,6 +285,7 @@ void RotateEntry(TExprRec& E) {
     if (E.ArgCount < 2) throw ERixParseError("Syntax error: function or operand has too few arguments");
     if (E.Args[1]->ValueType() != vtDoubleValue)
         throw EKorvaneException("The shift parameter to the rotate function must be an integer!");
+    CheckShift(E);
     DispatchUnary(E, RotateTable);
 }
 

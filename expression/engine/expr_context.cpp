@@ -26,11 +26,11 @@ TNamedVariable::TNamedVariable(TCollection& Collection)
 TNamedVariable::~TNamedVariable() = default;
 
 void TNamedVariable::SetVarName(const std::string& Value) {
-    if (CompareTextAscii(Value, FVarName) == 0) return;
+    if (SameTextLocale(Value, FVarName)) return;
     const TCollection& owner = Collection();
     for (int i = 0; i < owner.Count(); ++i) {
         const auto* other = static_cast<const TNamedVariable*>(owner.Items(i));
-        if (other != this && CompareTextAscii(other->FVarName, Value) == 0)
+        if (other != this && SameTextLocale(other->FVarName, Value))
             throw Exception("TNamedVariable.SetVarName: Can't rename variable " + FVarName + " to " + Value +
                             ". Variable already exists.");
     }
@@ -70,7 +70,7 @@ TNamedVariable* TVariableCollection::Add(const std::string& var_name) {
 const TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) const {
     for (int i = 0; i < Count(); ++i) {
         auto* item = static_cast<const TNamedVariable*>(TCollection::Items(i));
-        if (CompareTextAscii(item->VarName(), var_name) == 0) return item;
+        if (SameTextLocale(item->VarName(), var_name)) return item;
     }
     return nullptr;
 }

@@ -90,7 +90,8 @@ public:
     bool CanHaveZeroArguments() const;
 
     // The argument positions the body for ArgCount arguments writes (bit k: argument k).
-    // The compiler accepts only a variable in those positions.
+    // The compiler refuses a named constant and a value computed at each evaluation in
+    // those positions, and anything but a variable where "=" or "assign" writes.
     uint16_t WrittenArgs(int ArgCount) const;
     void SetWrittenArgs(int ArgCount, uint16_t Positions);
     // Declares the last Count arguments of the ArgCount-argument body as its outputs.

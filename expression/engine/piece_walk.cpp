@@ -93,16 +93,26 @@ TExprRec* TPieceWalk::Run() {
     TExprRec& last = *FNodes.back();
     last.WriteIntoTarget();
     TVec& destination = *last.Res.HeldVector();
+    // Checked before the destination is resized: resizing may move its storage away from
+    // under an input that is a window on it. Such a chain takes the node-by-node walk,
+    // whose last node writes only after the nodes below it have read their inputs.
+    if (SharesStorage(destination, length)) return nullptr;
     destination.Size(length, false);
-    // A piece is read before it is written, so an input may be the destination itself,
-    // but not another window on its storage.
-    const TSample* to = destination.Values();
-    for (TValueRec* input : FInputs) {
-        const TSample* from = input->HeldVector()->Values();
-        if (from != to && from < to + length && to < from + length) return nullptr;
-    }
     RunPieces(length, destination.Values());
     return last.Next ? TRixExpression::RunChain(last.Next) : &last;
+}
+
+bool TPieceWalk::SharesStorage(const TVec& Destination, int Length) const {
+    // A piece of every input is read before the same piece of the destination is written,
+    // so an input may be the destination's own storage, as long as that stays in place.
+    const TSample* to = Destination.Values();
+    const int extent = Destination.Length() * (Destination.Complex() ? 2 : 1);
+    const bool stays = Destination.Length() == Length && !Destination.Complex();
+    for (TValueRec* input : FInputs) {
+        const TSample* from = input->HeldVector()->Values();
+        if (from < to + extent && to < from + Length && !(stays && from == to)) return true;
+    }
+    return false;
 }
 
 void TPieceWalk::RunPieces(int Length, TSample* Destination) {

@@ -17,6 +17,7 @@
 
 class TExprRec;
 class TValueRec;
+class TVec;
 
 class TPieceWalk {
 public:
@@ -44,6 +45,9 @@ private:
         int Input;
     };
     bool Qualifies(int& Length) const;
+    // Whether an input lies on the storage Destination holds before it is sized to Length
+    // in a way the pieces cannot write over.
+    bool SharesStorage(const TVec& Destination, int Length) const;
     void RunPieces(int Length, TSample* Destination);
 
     // The element-wise nodes in order; the last one's value is the chain's.

@@ -1,6 +1,5 @@
 #include "expression/wrappers/float_expression.h"
 
-#include "numeric/vector/vec.h"
 
 TFloatOperand TFloatOperand::Borrowed(const TKorvane& Obj) {
     TFloatOperand result;
@@ -44,15 +43,9 @@ void InPlace(TKorvane& R, TFloatOp Op, const TKorvane& B) {
 }
 
 void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B) {
-    if (&R == &A && &R == &B) {
-        // x = x op x: the library refuses an object as its own operand; a pooled copy
-        // gives the value of the unaliased form.
-        TVec* copy = nullptr;
-        CreateIt(copy);
-        TFreeItGuard guard(copy);
-        copy->Copy(A);
-        InPlace(R, Op, *copy);
-    } else if (&R == &A) {
+    if (&R == &A) {
+        // Also when R is B too (x = x op x): the in-place form then gets R as its own
+        // operand, which the library refuses while its condition checks are on.
         InPlace(R, Op, B);
     } else if (&R == &B) {
         // The rewritten forms of - and / change R before their second step (R += Left,
@@ -121,10 +114,8 @@ void ScalarThenObject(TKorvane& R, TFloatOp Op, const T& x, const TKorvane& A) {
 
 void EvaluateFloat(TKorvane& R, TFloatOp Op, const TFloatOperand& Left, const TFloatOperand& Right) {
     if (Op == TFloatOp::Neg) {
-        if (Left.Obj == &R)
-            R.Sign();
-        else
-            R.Sign(*Left.Obj);
+        // Always the two-operand form, which the library refuses when R is X's object.
+        R.Sign(*Left.Obj);
         return;
     }
     if (Left.Kind == TFloatOperand::Object && Right.Kind == TFloatOperand::Object) {

@@ -15,12 +15,14 @@
 //                                  /: R := 1/R, then R *= Left
 //   neither                        the two-operand library form writes Left op Right
 //                                  into R, sized to fit
-//   R is both operands' object     the in-place form with a pooled copy of the operand
-//                                  (the value is the one the unaliased form gives)
+//   R is both operands' object     the in-place form with R as its own operand, which
+//                                  the library refuses while its condition checks are on
+//                                  ("TKorvane.Add: Self = Vec" and the like)
 // With a scalar operand only the first test is made. A TCplx whose imaginary part is
 // exactly 0 acts as the real scalar Re, so real data stay real. Division by a scalar
-// multiplies by its reciprocal, computed once. Unary minus writes -X with the
-// two-operand form, or negates in place when R is X's object.
+// multiplies by its reciprocal, computed once. Unary minus makes no test: it writes -X
+// with the two-operand form, which the library refuses when R is X's object
+// ("TDenseKorvane.Mul: Vec = Self").
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,9 @@
 //   scalar op Vector                                   -> Vector   (+ - * /)
 //   the same with Matrix                               -> Matrix   (+ - * /)
 //   Matrix * Vector, Vector * Matrix                   -> Matrix   (shaped like the matrix)
-// Equality is exact (tolerance 0, absolute): an object equals itself; against a scalar
-// every element must equal it. TKorvane == Vector is the one tolerant form: the left
+// Equality is exact (tolerance 0, absolute); against a scalar every element must equal
+// it. Two sides that are one object reach the library's comparison as such, which refuses
+// an object compared with itself ("Invalid params: X is equal to Self"). TKorvane == Vector is the one tolerant form: the left
 // object's IsEqual with the library's default tolerance. A Matrix compares with a
 // matrix by TRix.Equal (rows, columns, complex flag and values), with anything else by
 // element count, complex flag and values. The orderings (Vector with Vector or scalar,
@@ -87,7 +88,7 @@ inline double Value(double X) { return X; }
 }  // namespace float_operands
 
 // Exact equality (tolerance 0): TRix.Equal for two matrices, else IsEqual of the left
-// object; an object equals itself.
+// object.
 bool ExactEqual(const TKorvane& Left, const TKorvane& Right);
 // The left object's IsEqual with the library's default tolerance.
 bool TolerantEqual(const TKorvane& Left, const TKorvane& Right);

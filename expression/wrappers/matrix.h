@@ -34,8 +34,8 @@ public:
     // Takes a share of Src (null: the wrapper becomes empty).
     Matrix& Create(TRix* Src);
     void Adopt(TRix* Src) { Create(Src); }
-    // Size, complex flag, values and matrix settings of Src's object; assigning an
-    // object to itself changes nothing.
+    // Size, complex flag, values and matrix settings of Src's object; the library refuses
+    // an object assigned to itself ("TRix.Assign: Src = Self").
     void Assign(const Matrix& Src) { AssignFrom(Src); }
     void AssignWithoutCopy(const Matrix& Src) { ShareWith(Src); }
 

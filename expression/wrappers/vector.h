@@ -32,8 +32,8 @@ public:
     // the last one returns a pooled Src to its pool and destroys any other.
     Vector& Create(TVec* Src);
     void Adopt(TVec* Src) { Create(Src); }
-    // Copies Src's object (settings and values) into this wrapper's object; assigning an
-    // object to itself changes nothing.
+    // Copies Src's object (settings and values) into this wrapper's object; the library
+    // refuses an object assigned to itself ("TVec.Assign: Src = Self").
     void Assign(const Vector& Src) { AssignFrom(Src); }
     // Shares Src's object, as a copy of the wrapper does.
     void AssignWithoutCopy(const Vector& Src) { ShareWith(Src); }

@@ -22,22 +22,15 @@ void TwoOperands(TVecInt& R, TIntOp Op, const TVecInt& A, const TVecInt& B) {
     }
 }
 
-// R op= B.
+// R op= B (the four arithmetic operations).
 void InPlace(TVecInt& R, TIntOp Op, const TVecInt& B) {
     switch (Op) {
         case TIntOp::Add: R.Add(B); break;
         case TIntOp::Sub: R.Subtract(B); break;
         case TIntOp::Mul: R.Multiply(B); break;
         case TIntOp::Div: R.Divide(B); break;
-        case TIntOp::And: R.BinaryAnd(B); break;
-        case TIntOp::Or: R.BinaryOr(B); break;
-        case TIntOp::Xor: R.BinaryXor(B); break;
         default: break;
     }
-}
-
-bool Commutes(TIntOp Op) {
-    return Op == TIntOp::Add || Op == TIntOp::Mul || Op == TIntOp::And || Op == TIntOp::Or || Op == TIntOp::Xor;
 }
 
 void VectorThenScalar(TVecInt& R, TIntOp Op, const TVecInt& A, int32_t x) {
@@ -47,8 +40,9 @@ void VectorThenScalar(TVecInt& R, TIntOp Op, const TVecInt& A, int32_t x) {
         case TIntOp::Sub: inPlace ? R.Subtract(x) : R.Subtract(A, x); break;
         case TIntOp::Mul: inPlace ? R.Multiply(x) : R.Multiply(A, x); break;
         case TIntOp::Div: inPlace ? R.Divide(x) : R.Divide(A, x); break;
-        case TIntOp::Shl: inPlace ? R.BitShiftLeft(x) : R.BitShiftLeft(A, x); break;
-        case TIntOp::Shr: inPlace ? R.BitShiftRight(x) : R.BitShiftRight(A, x); break;
+        // The shifts have no in-place form.
+        case TIntOp::Shl: R.BitShiftLeft(A, x); break;
+        case TIntOp::Shr: R.BitShiftRight(A, x); break;
         default: break;
     }
 }
@@ -67,12 +61,13 @@ void ScalarThenVector(TVecInt& R, TIntOp Op, int32_t x, const TVecInt& A) {
 }  // namespace
 
 void EvaluateInt(TVecInt& R, TIntOp Op, const TIntOperand& Left, const TIntOperand& Right) {
-    if (Op == TIntOp::Neg || Op == TIntOp::Not) {
-        const TVecInt& a = *Left.Obj;
-        if (Op == TIntOp::Neg)
-            &R == &a ? R.Multiply(-1) : R.Multiply(a, -1);
-        else
-            &R == &a ? R.BinaryNot() : R.BinaryNot(a);
+    // Unary minus and not have no in-place form either.
+    if (Op == TIntOp::Neg) {
+        R.Multiply(*Left.Obj, -1);
+        return;
+    }
+    if (Op == TIntOp::Not) {
+        R.BinaryNot(*Left.Obj);
         return;
     }
     if (!Left.Obj) {
@@ -85,13 +80,15 @@ void EvaluateInt(TVecInt& R, TIntOp Op, const TIntOperand& Left, const TIntOpera
     }
     const TVecInt& a = *Left.Obj;
     const TVecInt& b = *Right.Obj;
-    if (&R == &a && &R != &b) {
+    const bool arithmetic = Op == TIntOp::Add || Op == TIntOp::Sub || Op == TIntOp::Mul || Op == TIntOp::Div;
+    if (arithmetic && &R == &a) {
         InPlace(R, Op, b);
-    } else if (&R == &b && &R != &a && Commutes(Op)) {
+    } else if ((Op == TIntOp::Add || Op == TIntOp::Mul) && &R == &b) {
         InPlace(R, Op, a);
-    } else if (&R == &a || &R == &b) {
-        // No in-place form fits: the unaliased form into a pooled temporary with R's
-        // scale factor, then copied into R.
+    } else if (Op == TIntOp::Sub && &R == &b) {
+        // a - R: negating R in its storage width first would saturate (every 8-bit value
+        // but 0 would become 0), so the difference goes through a pooled temporary with
+        // R's scale factor and is copied into R.
         TVecInt* temporary = nullptr;
         CreateIt(temporary);
         TFreeItGuard guard(temporary);
@@ -99,6 +96,8 @@ void EvaluateInt(TVecInt& R, TIntOp Op, const TIntOperand& Left, const TIntOpera
         TwoOperands(*temporary, Op, a, b);
         R.Copy(*temporary);
     } else {
+        // Also a / R and the bitwise operators on R: the two-operand form, which the
+        // library refuses while its condition checks are on.
         TwoOperands(R, Op, a, b);
     }
 }

@@ -4,16 +4,18 @@
 //
 // Operators return a lazy result (TIntExpr) computed into the wrapper it is assigned to,
 // or into a fresh pooled object when it feeds a further operation. The destination
-// rule, R the destination's object, A and B the operands' objects:
-//   R is A (and not B)      the in-place library form (Add(Src), Subtract(Src), ...,
-//                           BinaryAnd(Src), BinaryNot(), BitShiftLeft(Bits), ...)
-//   R is B (and not A)      +, *, and, or, xor: the in-place form with A
-//   otherwise               the two-operand library form into R
-// Where the library has no in-place form for the aliasing (a = b - a, a = b / a, a = a
-// op a) the result is computed into a pooled temporary with R's scale factor and copied
-// into R, so it is the value the unaliased form gives. Arithmetic is the library's:
-// element-wise in the storage width, saturating, scaled by the scale factor; / is
-// integer division. The shifts move by the absolute value of Bits.
+// rule, R the destination's object, A and B the operands' objects (A tested first):
+//   + - * /, R is A         the in-place library form (Add(Src), Subtract(Src), ...,
+//                           Add(Value), ...); R as B too gives the library R as its own
+//                           operand, which it refuses
+//   + and *, R is B         the in-place form with A
+//   -, R is B               A - R into a pooled temporary with R's scale factor, copied
+//                           into R (negating R first would saturate)
+//   otherwise               the two-operand library form into R: / with R as B, and the
+//                           bitwise, shift, not and unary minus operators, which have
+//                           no in-place forms, then meet the library's aliasing error
+// Arithmetic is the library's: element-wise in the storage width, saturating, scaled by
+// the scale factor; / is integer division. The shifts move by the absolute value of Bits.
 //
 // C++ spells the bitwise operators &, |, ^, ~, << and >>.
 #pragma once

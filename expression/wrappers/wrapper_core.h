@@ -84,11 +84,11 @@ protected:
     // Takes a share of Src (null: empty) and drops the previous one.
     void HoldObject(T* Src) noexcept { FRef.Reset(Src); }
     void ShareWith(const TWrapperCore& Src) noexcept { FRef = Src.FRef; }
-    // The object (bound first) receives Src's object through the library's Assign; an
-    // object assigned to itself stays as it is.
+    // The object (bound first) receives Src's object through the library's Assign, which
+    // refuses an object assigned to itself ("TVec.Assign: Src = Self" and the like).
     void AssignFrom(const TWrapperCore& Src) const {
         T& src = Src.Data();
-        if (&Data() != &src) Data().Assign(src);
+        Data().Assign(src);
     }
 
     // Reading binds an object, also through a read-only wrapper.

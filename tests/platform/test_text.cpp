@@ -87,5 +87,18 @@ TEST(Text, LocaleFormsFollowTheCLocale) {
     EXPECT_FALSE(SameTextLocale("ab", "ac"));
 }
 
+TEST(Text, SameTextLocaleFoldsTheCharactersOfAMultibyteLocale) {
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    EXPECT_TRUE(SameTextLocale("\xC3\x89mile", "\xC3\xA9MILE"));    // Émile, éMILE
+    EXPECT_TRUE(SameTextLocale("\xCE\xA3\xCE\xB1", "\xCF\x83\xCE\x91"));  // Σα, σΑ
+    EXPECT_FALSE(SameTextLocale("\xC3\x89", "E"));
+    // Bytes that start no character compare as they are.
+    EXPECT_TRUE(SameTextLocale("a\xFF", "A\xFF"));
+    EXPECT_FALSE(SameTextLocale("a\xFF", "a\xFE"));
+    EXPECT_FALSE(SameTextLocale("\xC3", "\xC3\xA9"));
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
 }  // namespace test_text
 }  // namespace

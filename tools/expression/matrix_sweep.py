@@ -1025,7 +1025,7 @@ WRAPPER_RELATIONS = ["A>B", "A>=B", "A<B", "A<=B", "A>x", "x<A", "A>=v", "v<=A",
 
 def wrapper_case(rng, single):
     """The element-wise operators of the Matrix wrapper, with every destination (a new
-    object, the left or the right operand's, both), library operands (R: B's object
+    object, the left or the right operand's, both: refused by the library), library operands (R: B's object
     passed directly), real and complex scalars, vectors, and the relations. A TCplx with
     a zero imaginary part acts as a real scalar; a matrix divided by a scalar is
     multiplied by the scalar's reciprocal."""
@@ -1056,6 +1056,11 @@ def wrapper_case(rng, single):
         # The result keeps the shape of the destination's object, or of the left operand.
         dest = form.split("=")[0] if "=" in form else left
         out_shape = operand[dest].shape if dest != "R" else operand[right].shape
+        if "=" in form and dest == left == right:
+            # A = A op A: the in-place library form refuses A's object as its own operand.
+            message = {"+": "TKorvane.Add: Self = Vec", "-": "TVec.Sub: Self = Vec", "*": "Self = Vec",
+                       "/": "TKorvane.Divide: Self = Vec"}[op]
+            return Row("e", 0, 0, inputs, form, out_error(message), single)
     else:
         if kind == "scalar":
             form = rng.choice(WRAPPER_SCALARS)

@@ -114,8 +114,6 @@ std::string TExpressionCompiler::Normalise(const std::string& Text) {
     ReplaceAll(s, ".-", "-.");
     ReplaceAll(s, ".*", "*.");
     ReplaceAll(s, ".\\", "\\.");
-    // The element-wise division is written "./" as well as "/.".
-    ReplaceAll(s, "./", "/.");
     ReplaceAll(s, "(:)", "(0:-1)");
     return LowerCaseAscii(s);
 }
@@ -214,30 +212,21 @@ void TExpressionCompiler::Preprocess() {
     }
     int scan = 0;
     if (e >= 0) {
-        // x(index) = y becomes assign(x, index, y), when the bracket after x closes just
-        // before the "=".
+        // x(index) = y becomes assign(x, index, y) whenever a variable followed by "("
+        // comes before the "=": the token before the "=" is taken for the bracket that
+        // closes the index (other texts then fail the checks that follow).
         int p = -1;
         for (int k = 0; k + 1 < L.Count(); ++k)
             if (L[k]->LexemeType() == ltVariable && IsLeft(L[k + 1])) {
                 p = k;
                 break;
             }
-        if (p >= 0 && p < e && IsRight(L[e - 1])) {
-            int depth = 0, close = -1;
-            for (int k = p + 1; k < e; ++k) {
-                if (IsLeft(L[k])) ++depth;
-                if (IsRight(L[k]) && --depth == 0) {
-                    close = k;
-                    break;
-                }
-            }
-            if (close == e - 1) {
-                L.setItem(e, WordOrVariable(","));
-                L.Move(e - 1, L.Count() - 1);
-                L.Exchange(p, p + 1);
-                L.Insert(p + 2, WordOrVariable(","));
-                L.Insert(0, WordOrVariable("assign"));
-            }
+        if (p >= 0 && p < e) {
+            L.setItem(e, WordOrVariable(","));
+            L.Move(e - 1, L.Count() - 1);
+            L.Exchange(p, p + 1);
+            L.Insert(p + 2, WordOrVariable(","));
+            L.Insert(0, WordOrVariable("assign"));
         }
         scan = e;
     }
@@ -289,8 +278,8 @@ void TExpressionCompiler::CheckSyntax() {
             for (int k = end - 1; k > j; --k) L.Delete(k);
             L.setItem(j, WordOrVariable(minus % 2 ? "-@" : "+@"));
         }
-        // A run of "not": pairs cancel, also at the start of an argument.
-        if (IsName(L[j], "not") && (j == 0 || IsLeft(L[j - 1]) || IsComma(L[j - 1]) || IsOperator(L[j - 1]))) {
+        // A run of "not" at the start, after "(" or after an operator: pairs cancel.
+        if (IsName(L[j], "not") && (j == 0 || IsLeft(L[j - 1]) || IsOperator(L[j - 1]))) {
             int end = j;
             while (end < L.Count() && IsName(L[end], "not")) ++end;
             const int run = end - j;

@@ -53,7 +53,9 @@ private:
     void MakeLeaf(TExprRec& Node, TExprWord* Word);
     static void FinishNode(TExprRec& Node);
     static std::string ResultVarName(const TExprRec& Root);
-    static void CheckArgs(const TExprRec& Node);
+    void CheckArgs(const TExprRec& Node) const;
+    // Whether Word is a literal of this text (in its constant list).
+    bool IsLiteral(const TExprWord& Word) const;
     // Folds the constant subtrees below (and at) Slot.
     void RemoveConstants(TExprRec*& Slot);
     static void Linearize(TExprRec* Node, TExprRec*& First, TExprRec*& Last) noexcept;

@@ -117,7 +117,9 @@ inline std::vector<TExprOracleRow> ReadExprOracleRows(const std::string& Name) {
         std::istringstream values(f[4]);
         for (std::string v; values >> v;) {
             const auto parts = SplitFields(v, ',');
-            row.Values.emplace_back(std::stod(parts[0]), parts.size() > 1 ? std::stod(parts[1]) : 0.0);
+            // strtod: subnormal values too (std::stod refuses them).
+            row.Values.emplace_back(std::strtod(parts[0].c_str(), nullptr),
+                                    parts.size() > 1 ? std::strtod(parts[1].c_str(), nullptr) : 0.0);
         }
         rows.push_back(row);
     }

@@ -61,7 +61,8 @@ TEST_F(Comparisons, SizeMessages) {
     EXPECT_EQ(Raised("v > 'a'"), "Unsupported value types: > ( vector, string )");
 }
 
-// With a NaN only "<>" holds, on either side, for scalars, arrays and complex values.
+// With a NaN on either side only "<>" holds, for real scalars and arrays and for complex
+// values beside a side without NaN.
 TEST_F(Comparisons, NaNIsUnordered) {
     const char* signs[] = {">", "<", ">=", "<=", "==", "<>"};
     for (const char* s : signs) {
@@ -74,6 +75,29 @@ TEST_F(Comparisons, NaNIsUnordered) {
         EXPECT_EQ(Scalar("(1 + nan*i) " + sign + " (1 + i)"), want) << s;
         EXPECT_EQ(Values("(v*nan) " + sign + " v"), Reals({want, want, want})) << s;
     }
+}
+
+// Complex equality is the library's exact one, in which a NaN part equals a NaN part;
+// every ordering of a complex pair with a NaN is false.
+TEST_F(Comparisons, ComplexEqualityTakesNaNAsEqualToNaN) {
+    struct {
+        const char* Left;
+        const char* Right;
+        double Equal;
+    } cases[] = {
+        {"nan*i", "nan*i", 1},        {"nan*i", "nan", 1},         {"nan", "nan*i", 1},
+        {"(1 + nan*i)", "(nan + 2*i)", 1}, {"(1 + nan*i)", "(1 + i)", 0}, {"nan*i", "5", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string pair = std::string(c.Left) + " ~ " + c.Right;
+        EXPECT_EQ(Scalar(std::string(c.Left) + " == " + c.Right), c.Equal) << pair;
+        EXPECT_EQ(Scalar(std::string(c.Left) + " <> " + c.Right), 1 - c.Equal) << pair;
+        for (const char* order : {" > ", " < ", " >= ", " <= "})
+            EXPECT_EQ(Scalar(c.Left + std::string(order) + c.Right), 0) << pair << order;
+    }
+    EXPECT_EQ(Values("(v*nan*i) == (v*nan*i)"), Reals({1, 1, 1}));
+    EXPECT_EQ(Values("(v*nan*i) <> nan"), Reals({0, 0, 0}));
+    EXPECT_EQ(Values("(v*nan*i) >= (v*nan*i)"), Reals({0, 0, 0}));
 }
 
 // Complex numbers: squared magnitude first, then the phase rising from -pi; equality

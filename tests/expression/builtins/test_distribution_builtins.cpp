@@ -162,6 +162,8 @@ TEST_F(DistributionBuiltIns, RefusalsRaiseTheirMessages) {
         {"InverseChiSquareCDFInv(u, 3)", " P.Complex = true "},
         {"ExpPDF(v, -1)", "mu <= 0"},
         {"UniformCDFInv(v, 1, 0)", " A >=B "},
+        {"UniformCDFInv(u, 0, 1)", " P.Complex = true "},
+        {"CauchyCDF(u, 0, 1)", " X.Complex = true "},
     };
     for (const auto& c : cases) EXPECT_EQ(Raised(c.Text), c.Message) << c.Text;
 }

@@ -309,18 +309,27 @@ TEST(EvaluationPaths, ChainsByPiecesGiveWayToOtherShapes) {
         EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain)) << complex;
     }
     EXPECT_TRUE(e.ExprItem(0).Pieces.Prepared());
-    // x a window on the assigned variable's storage, one element on.
-    TEngineXZY shifted("y = sin(x)*2 + x");
-    for (int round = 0; round < 3; ++round) {
-        TEngineXZY fresh("y = sin(x)*2 + x");
-        for (TEngineXZY* t : {&shifted, &fresh}) {
-            Fill(t->Y, 2 * P + 10, false, unsigned(round));
-            t->X.SetSubRange(t->Y, 1, 2 * P + 8);
-            t->E.Evaluate();
+    // x a window on the assigned variable's storage and shorter than it, read by the last
+    // node or only by nodes below it: y takes x's length only after every piece is read.
+    const struct {
+        const char* Text;
+        int Offset;  // of the window in y
+    } windows[] = {{"y = sin(x)*2 + x", 1}, {"y = x*2 + 1", 1}, {"y = x*2 + 1", 0}, {"y = sin(x) - x/3", 2}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::string(w.Text) + " at " + std::to_string(w.Offset));
+        TEngineXZY shifted(w.Text);
+        for (int round = 0; round < 3; ++round) {
+            TEngineXZY fresh(w.Text);
+            for (TEngineXZY* t : {&shifted, &fresh}) {
+                Fill(t->Y, 2 * P + 10, false, unsigned(round));
+                t->X.SetSubRange(t->Y, w.Offset, 2 * P + 8);
+                t->E.Evaluate();
+            }
+            shifted.X.SetFullRange();
+            fresh.X.SetFullRange();
+            EXPECT_TRUE(Same(ElementsOf(shifted.Y), ElementsOf(fresh.Y))) << "round " << round;
         }
-        shifted.X.SetFullRange();
-        fresh.X.SetFullRange();
-        EXPECT_TRUE(Same(ElementsOf(shifted.Y), ElementsOf(fresh.Y))) << "round " << round;
+        EXPECT_TRUE(shifted.E.ExprItem(0).Pieces.Prepared());
     }
 }
 

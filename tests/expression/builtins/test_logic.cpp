@@ -22,11 +22,12 @@ TEST_F(Logic, RowsAgreeWithNumpy) {
     ExpectRowsAgree(rows, [](const TExprOracleRow&) { return 0.0; });
 }
 
-TEST_F(Logic, NotOfAMatrixFollowsTheTruthRule) {
-    // Small positive elements are true in a matrix as in a vector, and a NaN is true.
+TEST_F(Logic, NotOfAMatrixHasItsOwnTest) {
+    // In a matrix an element up to 0.0001, or a NaN, gives 1; in a vector the truth rule
+    // holds (a small positive element and a NaN are true).
     e.DefineMatrix("small")->MatrixValue()->SetIt(1, 3, false, {0.00005, 0.5, std::numeric_limits<TSample>::quiet_NaN()});
     e.DefineVector("smallv")->VectorValue()->SetIt({0.00005, 0.5, std::numeric_limits<TSample>::quiet_NaN()});
-    EXPECT_EQ(Values("not small"), Reals({0, 0, 0}));
+    EXPECT_EQ(Values("not small"), Reals({1, 0, 1}));
     EXPECT_EQ(Values("not smallv"), Reals({0, 0, 0}));
     EXPECT_EQ(ShapeOf(Eval("not small")), "m 1 3");
 }

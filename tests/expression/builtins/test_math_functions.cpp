@@ -26,6 +26,15 @@ TEST_F(MathFunctions, RowsAgreeWithNumpy) {
     ExpectRowsAgree(rows, tolerance);
 }
 
+// The complex tanh, coth and cot by their closed forms wherever the exponential stays
+// finite, to the last bit in the double build (within the single build's rounding of a
+// double result).
+TEST_F(MathFunctions, ComplexClosedFormsUpToTheOverflowOfTheExponential) {
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_closed_forms.txt");
+    ASSERT_EQ(rows.size(), 27u);
+    ExpectRowsAgree(rows, [](const TExprOracleRow&) { return TPrecisionTraits::Single ? 0x1p-24 : 0.0; });
+}
+
 TEST_F(MathFunctions, RealArgumentsStayReal) {
     EXPECT_EQ(Eval("arcsin(2)").ValueType(), vtDoubleValue);
     EXPECT_EQ(Eval("ln(-1)").ValueType(), vtDoubleValue);

@@ -74,11 +74,20 @@ TEST_F(MatrixBuiltIns, OutputArgumentsHoldTheFactors) {
     const auto ss = ValuesOf(*e.VarByName("ss"));
     ASSERT_EQ(ss.size(), s.size());
     for (size_t k = 0; k < s.size(); ++k) EXPECT_NEAR(ss[k].real(), s[k].real(), 10 * Tolerance());
+    // s is made a vector before b is looked at.
+    e.DefineDouble("sd")->SetDoubleValue(5);
+    EXPECT_EQ(Raised("svdsolve(N, 3, sd)"), "Unsupported value types: svdsolve ( double )");
+    EXPECT_EQ(e.VarByName("sd")->ValueType(), vtVectorValue);
     // eig(A, l) of a general matrix: eigenvalues, left eigenvectors in l.
     EXPECT_EQ(ShapeOf(Eval("eig(A, l)")), "v 3");
     EXPECT_EQ(ShapeOf(*e.VarByName("l")), "m 3 3");
+    // An output argument may be any value but a named constant or a value computed at
+    // each evaluation.
+    EXPECT_EQ(ShapeOf(Eval("eig(A, zeros(2, 2))")), "v 3");
+    EXPECT_EQ(ShapeOf(Eval("svd(N, 1, 2)")), "v 3");
     e.DefineDoubleConstant("fixed", 2.5);
-    EXPECT_NE(Raised("svd(N, fixed, vv)"), "");
+    EXPECT_EQ(Raised("svd(N, fixed, vv)"), "\"svd\" can only write to a variable (argument 2)");
+    EXPECT_EQ(Raised("svd(N, uu, N*2)"), "\"svd\" can only write to a variable (argument 3)");
     EXPECT_EQ(Eval("fixed").DoubleValue(), 2.5);
 }
 

@@ -1,11 +1,12 @@
 // The random-number built-ins: range and moments of the draws, one draw per evaluation
-// of a node, and randg's mean and deviation.
+// of a node, and randg drawing as randomg does.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/random.h"
+#include "platform/string_list.h"
 #include "tests/expression/builtins/builtin_test_support.h"
 #include "tests/support/oracle_table.h"
 
@@ -59,14 +60,26 @@ TEST_F(Random, NormalDrawsHaveMeanZeroAndDeviationOne) {
     EXPECT_LT(std::abs(m.Deviation - 1), 4 / std::sqrt(2.0 * n));
 }
 
-TEST_F(Random, RandgTakesMeanAndDeviation) {
+// randg's arguments are evaluated and not read: randg(5, 10) draws standard normal values,
+// whatever kind its arguments have; its help text says so.
+TEST_F(Random, RandgDrawsStandardNormalValues) {
     e.AddExpr("randg(5, 10)");
     const int n = 200000;
     const TMoments m = Draw(e, n);
-    EXPECT_LT(std::abs(m.Mean - 5), 4 * 10 / std::sqrt(double(n)));
-    EXPECT_LT(std::abs(m.Deviation - 10), 4 * 10 / std::sqrt(2.0 * n));
-    EXPECT_EQ(Raised("randg(1, av)"), "randg: mu and sigma must be real scalars");
-    EXPECT_EQ(Raised("randg(i, 1)"), "randg: mu and sigma must be real scalars");
+    EXPECT_LT(std::abs(m.Mean), 4 / std::sqrt(double(n)));
+    EXPECT_LT(std::abs(m.Deviation - 1), 4 / std::sqrt(2.0 * n));
+    FillVector(3);
+    for (const char* text : {"randg(1, av)", "randg(i, 1)", "randg(q, 'text')"}) {
+        e.ClearExpressions();
+        e.AddExpr(text);
+        EXPECT_TRUE(std::isfinite(e.EvaluateDouble())) << text;
+    }
+    TStringList names, help;
+    e.GetFuncList(&names, &help, false);
+    const int randg = names.IndexOf("randg");
+    ASSERT_GE(randg, 0);
+    EXPECT_EQ(help.Strings(randg),
+              "randg(): random value with Gaussian distribution with standard params - Mean = 0, StdDev = 1");
 }
 
 TEST_F(Random, OneDrawPerEvaluationOfTheNode) {

@@ -183,6 +183,10 @@ TEST_F(Ranges, PositionsOutsideTheObjectRaiseBeforeAnyWrite) {
         {"av(2:5) = 1:4", "Destination vector range exceeded: 2 + 4 > 4"},
         {"av(0:-1:3) = 1:4", "Destination vector range exceeded: -3 + 4 > 4"},
         {"av(1:1:9) = 1", "Destination vector range exceeded: 1 + 9 > 4"},
+        // The range messages print the lowest position and the count of positions.
+        {"av(1:2:7) = 1", "Destination vector range exceeded: 1 + 4 > 4"},
+        {"am(1:3:12) = 1", "Destination matrix range exceeded: 1 + 4 > 9"},
+        {"am(1,0:2:4)", "Index range exceeds column count 0 + 3 > 3"},
         {"av(2:5)", "Vector index out of range: 0 <= 5 < 4"},
         {"am(0:3,1)", "Index range exceeds row count 0 + 4 > 3"},
         {"am(1,0:3)", "Index range exceeds column count 0 + 4 > 3"},

@@ -54,6 +54,24 @@ TEST_F(Reductions, KindChangesBetweenEvaluations) {
     EXPECT_THROW(e.Evaluate(), ERixParseError);
 }
 
+// kurtosis(x) and skewness(x) take the moments about the data's Mean and the standard
+// deviation about it, to the last bit; equal values are about the value itself (an
+// infinite result, no rounding noise).
+TEST_F(Reductions, MomentsAboutTheMean) {
+    TVec& data = *e.DefineVector("data")->VectorValue();
+    for (int n = 4; n < 64; n += 3) {
+        data.Size(n, false);
+        for (int k = 0; k < n; ++k) data.Values()[k] = TSample(1000 + std::sin(1.3 * k + n) * 7 + (k % 5) * 0.01);
+        const TSample mean = data.Mean(), deviation = data.StdDev(mean);
+        EXPECT_EQ(Eval("kurtosis(data)").DoubleValue(), double(data.Kurtosis(mean, deviation))) << n;
+        EXPECT_EQ(Eval("skewness(data)").DoubleValue(), double(data.Skewness(mean, deviation))) << n;
+    }
+    data.Size(9, false);
+    data.SetVal(TSample(7.299519208882218e-112));
+    EXPECT_EQ(Eval("kurtosis(data)").DoubleValue(), INFINITY);
+    EXPECT_EQ(Eval("skewness(data)").DoubleValue(), INFINITY);
+}
+
 TEST_F(Reductions, RotateShiftMustBeWhole) {
     // A fractional part of either sign is refused, also when the offset changes after the
     // first evaluation.
@@ -69,6 +87,11 @@ TEST_F(Reductions, RotateShiftMustBeWhole) {
     offset->SetDoubleValue(-1.5);
     EXPECT_THROW(e.Evaluate(), EKorvaneException);
     EXPECT_EQ(Raised("rotate(r, 1)"), "Rotate function for matrix type is not supported!");
+    // The offset is checked before x's kind.
+    EXPECT_EQ(Raised("rotate(q, 1.5)"), shift);
+    EXPECT_EQ(Raised("rotate('text', -0.5)"), shift);
+    EXPECT_EQ(Raised("rotate(q, 1)"), "Unrecognized function or undefined variable!");
+    EXPECT_EQ(Raised("rotate('text', 1)"), "Unsupported value types: rotate ( string )");
 }
 
 TEST_F(Reductions, RampLengthsAreCheckedBeforeAllocating) {

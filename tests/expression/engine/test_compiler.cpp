@@ -40,12 +40,15 @@ TEST_F(Compiler, TextsCompileToTheirTrees) {
         {"x-.5", "(x -. 5)", "", 1},
         {"x - .5", "(x - 0.5)", "", 1},
         {"1.+2", "3", "", 1},  // 1 +. 2, folded
+        {"1./2", "0.5", "", 1},  // the literal 1. divided by 2
         {"--3", "3", "", 1},
         {"-(-x)", "(-@ (-@ x))", "", 2},
         {"3*--x", "(3 * (+@ x))", "", 2},
         {"not not x", "x", "x", 1},
         {"not x", "(not x)", "", 1},
         {"(a, b) = f(x)", "f(x, a, b)", "", 1},
+        {"(a, 2) = f(x)", "f(x, a, 2)", "", 1},
+        {"(a, 2*pi) = f(x)", "f(x, a, {2*pi})", "", 1},
         {"m(1, 0:2) = v", "assign(m, 1, 0:2, v)", "m", 1},
         {"x(1) = 5", "assign(x, 1, 5)", "x", 1},
         {"y = x(2)", "(y = select(x, 2))", "y", 2},
@@ -117,9 +120,9 @@ TEST_F(Compiler, PrecedenceShapesTheTree) {
         // to round to 0 (a factorial stays a whole number).
         {"x^2%", "(x ^ 0.02)"},
         {"x^3!", "(x ^@ 6)"},
-        // A "not" run cancels at the start of an argument as well.
-        {"max(a, not not b)", "max(a, b)"},
+        // A "not" run cancels at the start and after "(" or an operator, not after a comma.
         {"max(not not not a, b)", "max((not a), b)"},
+        {"max(a, not not not b)", "max(a, (not b))"},
     };
     for (const auto& [text, tree] : cases) {
         SCOPED_TRACE(text);
@@ -145,6 +148,10 @@ TEST_F(Compiler, ErrorsCarryTheirTexts) {
         {"max(1, 2, 3)", "No \"max\" overload accepts 3 arguments!  "},
         {"max(1,)", "Syntax error: function or operand has too few arguments"},
         {"sin(1) sin(2)", "Syntax error in expression "},
+        {"max(a, not not b)", "Syntax error in expression "},
+        // A variable followed by "(" before "=" makes an indexed assignment of the text.
+        {"x(1)+1 = 2", " two space limited variables/constants"},
+        {"(x(1)) = 2", "Syntax error in expression "},
         {"x' y", "Syntax error in expression "},
         {"1, 2", "Syntax error in expression "},
         {"sin(1,2,3,4,5,6,7,8,9,10,11,12,13)", "TExprFunction.SetNFuncArg: Too many arguments: sin"},
@@ -152,7 +159,10 @@ TEST_F(Compiler, ErrorsCarryTheirTexts) {
         {"sin('abc')", "Unsupported value types: sin ( string )"},
         {"pi = 3", "\"=\" can only write to a variable (argument 1)"},
         {"x + 1 = 5", "\"=\" can only write to a variable (argument 1)"},
-        {"(a, 2) = f(x)", "\"f\" can only write to a variable (argument 3)"},
+        // A word that writes an argument refuses a named constant and a value computed at
+        // each evaluation there; an assignment refuses anything but a variable.
+        {"(a, pi) = f(x)", "\"f\" can only write to a variable (argument 3)"},
+        {"(a, b + 1) = f(x)", "\"f\" can only write to a variable (argument 3)"},
         {"1:2:3:4", "Colon operator can only be paired twice i:j:k"},
     };
     for (const auto& [text, message] : cases) {
@@ -175,7 +185,7 @@ TEST_F(Compiler, ConstantsStayUnchangedByRefusedAssignments) {
 }
 
 TEST_F(Compiler, LiteralsThatAreNoNumbersRaiseConversionErrors) {
-    for (const char* text : {"2e", "1e+", "x + .", "$fffffffffffffffff"}) {
+    for (const char* text : {"2e", "1e+", "x + .", "$fffffffffffffffff", "x./y"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(Engine.AddExpr(text), EConvertError);
     }

@@ -2,6 +2,9 @@
 // loading it into another, also through a component stream.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "dsp/components/components_startup.h"
 #include "dsp/components/rix_component.h"
 #include "expression/engine/expr_context.h"
@@ -138,6 +141,31 @@ TEST_F(Contexts, NamesAreUniqueIgnoringCase) {
     EXPECT_EQ(b->VarName(), "b");  // only the case differs: unchanged
     EXPECT_EQ(c.FindByName("B"), b);
     EXPECT_EQ(c.FindByName("c"), nullptr);
+}
+
+// The case is ignored as the locale folds it: in a UTF-8 locale for letters beyond ASCII
+// too; in the "C" locale those are told apart.
+TEST_F(Contexts, NamesIgnoreCaseAsTheLocaleFoldsIt) {
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
+        const bool folds = std::string(locale) != "C";
+        TVariableCollection c;
+        TNamedVariable* accented = c.Add("\xC3\x89mile");  // "Émile"
+        EXPECT_EQ(c.FindByName("\xC3\xA9MILE") == accented, folds);  // "éMILE"
+        bool refused = false;
+        try {
+            c.Add("\xC3\xA9mile");
+        } catch (const Exception&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, folds);
+        TNamedVariable* other = c.Add("\xC3\x96l");  // "Öl"
+        other->SetVarName("\xC3\xB6L");  // "öL"
+        EXPECT_EQ(other->VarName(), folds ? "\xC3\x96l" : "\xC3\xB6L");
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST_F(Contexts, InsertPlacesANewItemAndRefusesPositionsOutside) {

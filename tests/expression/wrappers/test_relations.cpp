@@ -1,6 +1,7 @@
 // Orderings and equality of the wrappers: every element must satisfy the relation, an
 // empty container satisfies all, a pair with a NaN counts as below; equality is exact except TKorvane ==
-// Vector; an object equals itself and assigning it to itself changes nothing.
+// Vector; a Vector or Matrix compared with or assigned to its own object meets the library's
+// refusals.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -86,8 +87,6 @@ TEST_F(Relations, FloatEquality) {
         {"TKorvane == Vector at a tiny difference", [&] { return library == v; }, true},
         {"Vector == TKorvane at a tiny difference", [&] { return v == library; }, false},
         {"Vector != TKorvane", [&] { return v != library; }, true},
-        {"a wrapper equals a sharing wrapper", [&] { return v == shared; }, true},
-        {"and is not unequal to it", [&] { return v != shared; }, false},
         {"Vector == lazy copy", [&] { return v == v * 1.0; }, true},
         {"empty == 5", [&] { return empty == 5.0; }, true},
         {"empty == (5, 0)", [&] { return empty == TCplx(5, 0); }, true},
@@ -98,23 +97,32 @@ TEST_F(Relations, FloatEquality) {
         {"2x3 == 3x2 of the same values", [&] { return m == mt; }, false},
         {"2x3 == TVec of its values", [&] { return m == six; }, true},
         {"TVec == 2x3", [&] { return six == m; }, true},
-        {"2x3 == its own TRix", [&] { return m == static_cast<TRix&>(m); }, true},
         {"two empty matrices", [&] { return emptyA == emptyB; }, true},
-        {"B := A, A == B", [&] { return a == b; }, true},
-        {"B := A, A != B", [&] { return a != b; }, false},
         {"matrix == 4", [&] { return MakeMatrix(1, 2, {4, 4}) == 4; }, true},
     });
+    // One object on both sides reaches the library's comparison with itself as its
+    // operand.
+    const char* const self = "Invalid params: X is equal to Self";
+    ExpectRaises<EKorvaneInvalidArgument>([&] { (void)(v == shared); }, self);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { (void)(v != shared); }, self);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { (void)(a == b); }, self);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { (void)(a != b); }, self);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { (void)(m == static_cast<const TRix&>(m.Object())); }, self);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { (void)(static_cast<const TRix&>(m.Object()) != m); }, self);
 }
 
-TEST_F(Relations, AssigningAnObjectToItselfChangesNothing) {
+TEST_F(Relations, AssigningAnObjectToItself) {
+    // Vector and Matrix: the library's Assign refuses its own object.
     Vector v = MakeVector({1, 2, 3});
     Vector w = v;
-    w.Assign(v);
+    ExpectRaises<EKorvaneException>([&] { w.Assign(v); }, "TVec.Assign: Src = Self");
     EXPECT_TRUE(SameValues(v, MakeVector({1, 2, 3})));
     Matrix m = MakeMatrix(1, 2, {5, 6});
     Matrix n = m;
-    n.Assign(m);
+    ExpectRaises<EKorvaneException>([&] { n.Assign(m); }, "TRix.Assign: Src = Self");
+    ExpectRaises<EKorvaneException>([&] { m.Assign(m); }, "TRix.Assign: Src = Self");
     EXPECT_TRUE(SameValues(m, MakeMatrix(1, 2, {5, 6})));
+    // VectorInt: nothing changes.
     VectorInt i;
     i.Size(2, prInt16);
     i.SetIt(0, std::initializer_list<int32_t>{7, 8});

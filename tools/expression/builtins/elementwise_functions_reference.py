@@ -3,10 +3,10 @@
 expression language over fixed operands, against numpy and scipy.
 
 Writes tests/data/expression/builtins/expression_elementwise.txt, expression_math_functions.txt,
-expression_powers.txt, expression_integer_division.txt, expression_logic.txt and
-expression_reductions.txt for tests/expression/builtins/test_elementwise.cpp,
-test_math_functions.cpp, test_powers.cpp, test_integer_division.cpp, test_logic.cpp and
-test_reductions.cpp. Run with Debian's interpreter:
+expression_closed_forms.txt, expression_powers.txt, expression_integer_division.txt,
+expression_logic.txt and expression_reductions.txt for
+tests/expression/builtins/test_elementwise.cpp, test_math_functions.cpp, test_powers.cpp,
+test_integer_division.cpp, test_logic.cpp and test_reductions.cpp. Run with Debian's interpreter:
     /usr/bin/python3 tools/expression/builtins/elementwise_functions_reference.py
 
 Operands: x, y, s real scalars (x inside [-1, 1], y negative, s above 1); c, d complex
@@ -261,7 +261,8 @@ INTEGER_DIVISION = [
 
 
 # The logical operators read truth as "greater than zero or NaN" and answer 1.0 or 0.0; a
-# vector and a matrix pair over the storage, shaped like the matrix.
+# vector and a matrix pair over the storage, shaped like the matrix. "not" of a matrix has
+# its own test: 1 where the element is a NaN or not greater than 0.0001.
 def truth(t):
     t = np.asarray(t, dtype=float)
     return (t > 0) | np.isnan(t)
@@ -273,6 +274,7 @@ def logic(op):
 
 land, lor, lxor = logic(np.logical_and), logic(np.logical_or), logic(np.logical_xor)
 lnot = lambda a: (~truth(a)).astype(float)
+lnot_matrix = lambda m: (np.isnan(m) | ~(np.asarray(m, dtype=float) - 0.0001 > 0)).astype(float)
 g = np.array([1.0, 0.0, -2.0, np.nan, 0.00005, -0.0])
 
 LOGIC = [
@@ -281,8 +283,9 @@ LOGIC = [
     ("not 0", "lnot(0.0)"), ("not 5", "lnot(5.0)"), ("not (-3)", "lnot(-3.0)"), ("not nan", "lnot(np.nan)"),
     ("g and 1", "land(g, 1)"), ("g or 0", "lor(g, 0)"), ("-1 xor g", "lxor(-1, g)"), ("not g", "lnot(g)"),
     ("g and k", "land(g, k)"), ("k xor g", "lxor(k, g)"), ("g or r", "lor(g, R.ravel()).reshape(2, 3)"),
-    ("r and g", "land(R.ravel(), g).reshape(2, 3)"), ("r xor (r*0 + 1)", "lxor(R, 1)"), ("not r", "lnot(R)"),
+    ("r and g", "land(R.ravel(), g).reshape(2, 3)"), ("r xor (r*0 + 1)", "lxor(R, 1)"), ("not r", "lnot_matrix(R)"),
     ("r and 0.5", "land(R, 0.5)"), ("0 or r", "lor(0, R)"), ("not (k*0 + 0.00005)", "lnot(k * 0 + 0.00005)"),
+    ("not (r*0.0001 + 0.00002)", "lnot_matrix(R * 0.0001 + 0.00002)"),
     ("if(1, 2, 3)", "2.0"), ("if(0, 2, 3)", "3.0"), ("if(-1, 2, 3)", "3.0"), ("if(nan, 2, 3)", "2.0"),
     ("if(1, c, d)", "c"), ("if(0, c, d)", "d"), ("if(x, v, w)", "v"), ("if(y, v, w)", "w"), ("if(y, r, z)", "Z"),
     ("if(s, u, v)", "u"),
@@ -329,6 +332,36 @@ REDUCTIONS = [
 ]
 
 
+# The closed forms of the complex tanh, coth and cot where the exponential e^(2t) and its
+# reciprocal stay finite (|t| up to about 354.9), evaluated in double precision in the
+# order the forms are written, with the C library's exp, sin and cos (Python's math module
+# calls them): the values to the last bit. Beyond that point the rows of
+# expression_math_functions.txt hold the limits.
+def tanh_closed(a, b):
+    e = math.exp(2 * a)
+    k = 1.0 / ((e + 1.0 / e) / 2 + math.cos(2 * b))
+    return complex((e - 1.0 / e) / 2 * k, math.sin(2 * b) * k)
+
+
+def coth_closed(a, b):
+    e = math.exp(2 * a)
+    d = math.cos(2 * b) - (e + 1.0 / e) / 2
+    return complex((1.0 / e - e) / 2 / d, math.sin(2 * b) / d)
+
+
+def cot_closed(a, b):
+    e = math.exp(2 * b)
+    d = (e + 1.0 / e) / 2 - math.cos(2 * a)
+    return complex(math.sin(2 * a) / d, (1.0 / e - e) / 2 / d)
+
+
+CLOSED_POINTS = [(22.25, 1.0), (-25.5, 0.3), (30.0, -0.75), (45.5, 2.5), (200.25, 0.3), (-300.0, 1.0),
+                 (354.75, -0.7), (3.0, 0.5), (-0.75, 2.0)]
+CLOSED_FORMS = [("%s(cplx(%r, %r))" % (name, a, b), "%s_closed(%r, %r)" % (name, a, b))
+                for name in ("tanh", "coth") for a, b in CLOSED_POINTS] + \
+               [("cot(cplx(%r, %r))" % (b, a), "cot_closed(%r, %r)" % (b, a)) for a, b in CLOSED_POINTS]
+
+
 def write(name, rows):
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "..", "..", "..", "tests", "data", "expression", "builtins", name)
@@ -344,6 +377,7 @@ def write(name, rows):
 def main():
     write("expression_elementwise.txt", ELEMENTWISE)
     write("expression_math_functions.txt", MATH)
+    write("expression_closed_forms.txt", CLOSED_FORMS)
     write("expression_powers.txt", POWERS)
     write("expression_integer_division.txt", INTEGER_DIVISION)
     write("expression_logic.txt", LOGIC)

@@ -39,6 +39,7 @@ import decimal
 import math
 import os
 import random
+import re
 import sys
 
 import mpmath
@@ -411,15 +412,26 @@ def ordered(a, b, ma, mb):
     return a.real > b.real
 
 
+def complex_equal(a, b):
+    """The library's exact equality: a NaN part equals a NaN part, an infinite part an
+    infinite part (of either sign, in either place)."""
+    def has_nan(z):
+        return z.real != z.real or z.imag != z.imag
+
+    def has_inf(z):
+        return math.isinf(z.real) or math.isinf(z.imag)
+    if not (has_nan(a) or has_inf(a) or has_nan(b) or has_inf(b)):
+        return a == b
+    if has_nan(a):
+        return has_nan(b)
+    return has_inf(a) and has_inf(b)
+
+
 def complex_compare(name, a, b):
+    if name in ("eq", "ne"):
+        return complex_equal(a, b) == (name == "eq")
     if any(v != v for v in (a.real, a.imag, b.real, b.imag)):
-        return name == "ne"
-    eq = (a.real == b.real or (a.real != a.real and b.real != b.real)) and \
-         (a.imag == b.imag or (a.imag != a.imag and b.imag != b.imag))
-    if name == "eq":
-        return eq
-    if name == "ne":
-        return not eq
+        return False
     if name == "lt":
         return complex_less(a, b)
     if name == "gt":
@@ -442,7 +454,9 @@ def logic(name, fn):
 def op_not(a):
     if is_cplx(a):
         raise LangError("Not: The function does not accept complex values")
-    # a matrix follows the same truth rule as a vector (the documented choice of this system)
+    if isinstance(a, Mat):
+        # a matrix element gives 1 when it is a NaN or not greater than 0.0001
+        return each(lambda p: 0.0 if p - 0.0001 > 0 else 1.0, a)
     return each(lambda p: 0.0 if truth(p) else 1.0, a)
 
 
@@ -1434,6 +1448,12 @@ NEAR_MISS = [
     ("!", None),
     ("1 = 2", None),
     ("= 2", None),
+    # a "not" run cancels only at the start, after "(" and after an operator: after a comma
+    # an even run leaves two "not" in a row
+    ("pythag(3, not not 4)", "Syntax error in expression "),
+    ("intpower(2, not not 3)", "Syntax error in expression "),
+    # "./" is no operator: "." alone is a literal that is no number
+    ("a./2", None),
 ]
 
 
@@ -1444,15 +1464,17 @@ REGRESSIONS = [
     ("intpower(-1, 4294967296)", 1.0),
     ("intpower(-2, 90e12)", INF),
     ("intpower(b, -4294967297)", -0.0, "d"),
-    # a "not" run cancels at the start of an argument too
-    ("pythag(3, not not 4)", 5.0),
+    # a "not" run cancels after "(", and in an odd run after a comma but its first
     ("arctan2(not not not 0, 1)", math.atan2(1, 1)),
-    ("intpower(2, not not 3)", 8.0),
+    ("pythag(3, not not not 4)", 3.0),
     # the integer power only for a constant that is the whole exponent
     ("2 ^ 50%", math.sqrt(2)),
     ("a ^ 58e1%", 1.5 ** 5.8),
     ("(-2) ^ 300%", NAN),
     ("2 ^ 3!", 64.0),
+    # "1." is a literal
+    ("1./2", 0.5),
+    ("-1./a", -1 / 1.5),
     # a zero least common multiple is no signed zero
     ("-1 / lcm(-2, 0)", -INF),
     ("1 / lcm(0, -3)", INF),
@@ -1601,9 +1623,33 @@ def indexed_assignment(rng, depth):
     return text, ("atom",), note_single(out)
 
 
+NOT_RUN_AFTER_COMMA = re.compile(r",\s*((?:not\s+)+)")
+
+
+def as_compiled(statement):
+    """The statement with the commas the compiler gives it: x(i) = y is assign(x, i, y)."""
+    for k, ch in enumerate(statement):
+        if ch == "=" and statement[k + 1:k + 2] != "=" and statement[k - 1:k] not in ("<", ">", "="):
+            if re.search(r"[a-z_]\w*\s*\(", statement[:k]):
+                return statement[:k] + "," + statement[k + 1:]
+            break
+    return statement
+
+
 def statements(rng, args):
     """One expression, or now and then "t = E1; t = E2" with t read in E2, or an indexed
-    assignment into t."""
+    assignment into t. A "not" run after a comma cancels from its second "not" on: an even
+    run there leaves "not not", which the tree builder refuses."""
+    text, top, value = expression_statements(rng, args)
+    runs = [run for s in text.split(";") for run in NOT_RUN_AFTER_COMMA.findall(as_compiled(s))]
+    if any(len(run.split()) % 2 == 0 for run in runs):
+        del ROW_ERRORS[:]
+        ROW_ERRORS.append(LangError("Syntax error in expression "))
+        return text, top, Err(ROW_ERRORS[-1])
+    return text, top, value
+
+
+def expression_statements(rng, args):
     T_VALUE[0] = None
     depth, vec = rng.randrange(1, args.depth + 1), rng.random() < args.vectors
     if vec and rng.random() < 0.05:

@@ -24,8 +24,8 @@ The rules transcribed:
   positions a selection reads, of a matrix walks from the start.
 - Every position is checked before anything is read or written. A position outside
   gives the object's index message with the offending position (the lowest when below
-  zero, else the highest), or the range message with the lowest position and the span
-  (highest - lowest + 1).
+  zero, else the highest), or the range message with the lowest position and the count
+  of positions.
 - A range as data expands: start:stop to Round(|stop - start| + 1) values by +-1;
   start:step:stop to Round((|stop - start| + s) / s) values (s = |step|), less one when
   the last lies beyond the stop by more than rounding; non-finite counts and counts
@@ -213,9 +213,6 @@ class Pos:
 
     def offender(self):
         return self.lowest() if self.lowest() < 0 else self.highest()
-
-    def span(self):
-        return self.highest() - self.lowest() + 1
 
     def list(self):
         assert self.count < 10 ** 6
@@ -422,7 +419,7 @@ def piece_positions(idx, extent, name, count_name):
     if p.count > 0 and p.lowest() < 0:
         raise range_error("%s index is less than zero:  %d < 0" % (name, p.offender()))
     if not p.inside(extent):
-        raise range_error("Index range exceeds %s count %d + %d > %d" % (count_name, p.lowest(), p.span(), extent))
+        raise range_error("Index range exceeds %s count %d + %d > %d" % (count_name, p.lowest(), p.count, extent))
     return p.list()
 
 
@@ -538,7 +535,7 @@ def assign1(dst, index, src):
     else:
         def check(p):
             if not p.inside(n):
-                raise rix("Destination %s range exceeded: %d + %d > %d" % (what, p.lowest(), p.span(), n))
+                raise rix("Destination %s range exceeded: %d + %d > %d" % (what, p.lowest(), p.count, n))
 
         if isinstance(src, (float, complex)):
             if len(idx) == 2:

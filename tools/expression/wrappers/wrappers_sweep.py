@@ -11,7 +11,9 @@ rounded once, so the tolerance of a row is that of the operation, not of a secon
 implementation. The rules the wrappers fix are followed, not numpy's where they differ:
 division by a scalar multiplies by its reciprocal rounded to the sample type, y = x / y
 into y takes the reciprocal of y first, a NaN pair satisfies < and <=, integers saturate
-in their width, a scalar enters a 16-bit or 8-bit kernel as its low bits.
+in their width, a scalar enters a 16-bit or 8-bit kernel as its low bits, and a library
+form that gets its destination's object as its own operand (x = x op x, x = -x, the
+integer forms without an in-place form into an operand) refuses with its message.
 
     /usr/bin/python3 tools/expression/wrappers/wrappers_sweep.py [count] [seed] [output]
         writes tests/data/expression/wrappers/wrappers_sweep.txt by default; a larger sweep runs with
@@ -211,6 +213,11 @@ INPLACE_MESSAGES = {'+': 'TKorvane.Add: Vec.Length <> Length', '-': 'TVec.Sub: V
 # the left operand to the negated destination, / multiplies its reciprocal by the left one.
 RIGHT_MESSAGES = {'+': 'TKorvane.Add: Vec.Length <> Length', '-': 'TKorvane.Add: Vec.Length <> Length',
                   '*': 'Length <> Vec.Length', '/': 'Length <> Vec.Length'}
+# x = x op x: the in-place form gets x's object as its own operand; x = -x: the two-operand
+# form writes x's object into itself. The library refuses both.
+SELF_MESSAGES = {'+': 'TKorvane.Add: Self = Vec', '-': 'TVec.Sub: Self = Vec', '*': 'Self = Vec',
+                 '/': 'TKorvane.Divide: Self = Vec'}
+NEG_SELF = 'TDenseKorvane.Mul: Vec = Self'
 
 
 def float_rows(g, p, count, lengths):
@@ -224,7 +231,8 @@ def float_rows(g, p, count, lengths):
             dest = ['none', 'left'][g.integers(2)]
             # -X writes -1 times each element (complex: both parts).
             exp = [complex(-complex(z).real, -complex(z).imag) if lc else -z for z in L]
-            rows.append('|'.join([p, 'F', 'neg', dest, enc_vec(L, lc), '-', enc_vec(exp, lc)]))
+            rows.append('|'.join([p, 'F', 'neg', dest, enc_vec(L, lc), '-',
+                                  'e ' + NEG_SELF if dest == 'left' else enc_vec(exp, lc)]))
             continue
         shape = ['vv', 'vk', 'kv', 'vs', 'sv', 'vv', 'vs'][g.integers(7)]
         if shape in ('vv', 'vk', 'kv'):
@@ -243,6 +251,9 @@ def float_rows(g, p, count, lengths):
             if mismatch:
                 msg = {'none': PAIR_MESSAGES, 'left': INPLACE_MESSAGES, 'right': RIGHT_MESSAGES}[dest][op]
                 rows.append('|'.join([p, 'F', op, dest, le, re_, 'e ' + msg]))
+                continue
+            if dest == 'both':
+                rows.append('|'.join([p, 'F', op, dest, le, re_, 'e ' + SELF_MESSAGES[op]]))
                 continue
             if op == '/' and dest == 'right':
                 inv = [recip_element(p, z, rc) for z in R]
@@ -584,6 +595,20 @@ INT_PAIR = {'+': 'TVecInt.Add: Src1.Length <> Src2.Length', '-': 'TVecInt.Subtra
             '*': 'TVecInt.Add: Src1.Length <> Src2.Length', '/': 'TVecInt.Divide: Src1.Length <> Src2.Length',
             'and': 'TVecInt.BinaryAnd: Src1.Length <> Src2.Length', 'or': 'TVecInt.BinaryOr: Src1.Length <> Src2.Length',
             'xor': 'TVecInt.BinaryXor: Src1.Length <> Src2.Length'}
+# A two-operand form whose destination is one of its sources (a / R, and the bitwise
+# operators, which have no in-place forms); an in-place form given its destination as the
+# source (R = R op R); the forms of one source (-R, not R, R shl n, R shr n) into it.
+INT_PAIR_SELF = {'+': 'TVecInt.Add: (Self = Src1) or (Self = Src2)',
+                 '-': 'TVecInt.Subtract: (Self = Src1) or (Self = Src2)',
+                 '*': 'TVecInt.Add: (Self = Src1) or (Self = Src2)',
+                 '/': 'TVecInt.Divide: (Self = Src1) or (Self = Src2)',
+                 'and': 'TVecInt.BinaryAnd: (Self = Src1) or (Self = Src2)',
+                 'or': 'TVecInt.BinaryOr: (Self = Src1) or (Self = Src2)',
+                 'xor': 'TVecInt.BinaryXor: (Self = Src1) or (Self = Src2)'}
+INT_INPLACE_SELF = {'+': 'TVecInt.Add: Self = Src', '-': 'TVecInt.Subtract: Self = Src', '*': 'TVecInt.Add: Self = Src',
+                    '/': 'TVecInt.Divide: Self = Src'}
+INT_UNARY_SELF = {'neg': 'TVecInt.Add: Src = Self', 'not': 'TVecInt.BinaryNot: Self = Src',
+                  'shl': 'TVecInt.Divide: Src = Self', 'shr': 'TVecInt.Divide: Src = Self'}
 INT_INPLACE = {'+': 'TVecInt.Add: Src.Length <> Length', '-': 'TVecInt.Subtract: Src.Length <> Length',
                '*': 'TVecInt.Add: Src.Length <> Length', '/': 'TVecInt.Divide: Src.Length <> Length',
                'and': 'TVecInt.BinaryAnd: Src.Length <> Length', 'or': 'TVecInt.BinaryOr: Src.Length <> Length',
@@ -619,14 +644,16 @@ def int_rows(g, count, lengths):
                 exp = [sat(w, x * low_bits(w, -1)) for x in A]
             else:
                 exp = [wrap(w, ~x) for x in A]
-            rows.append('|'.join(['b', 'I', op, dest, enc_int(A, w), '-', enc_int(exp, w)]))
+            rows.append('|'.join(['b', 'I', op, dest, enc_int(A, w), '-',
+                                  'e ' + INT_UNARY_SELF[op] if dest == 'left' else enc_int(exp, w)]))
             continue
         if op in ('shl', 'shr'):
             bits = int([g.integers(0, w + 2), g.integers(-w - 2, 0), -2 ** 31, 2 ** 31 - 1][g.integers(4)]) \
                 if g.random() < 0.3 else int(g.integers(-w, w + 1))
             dest = ['none', 'left'][g.integers(2)]
             exp = [shift(w, x, bits, op == 'shl') for x in A]
-            rows.append('|'.join(['b', 'I', op, dest, enc_int(A, w), 'n %d' % bits, enc_int(exp, w)]))
+            rows.append('|'.join(['b', 'I', op, dest, enc_int(A, w), 'n %d' % bits,
+                                  'e ' + INT_UNARY_SELF[op] if dest == 'left' else enc_int(exp, w)]))
             continue
         shape = ['vv', 'vv', 'vk', 'kv', 'vs', 'sv'][g.integers(6)]
         if op in ('and', 'or', 'xor') and shape in ('vs', 'sv'):
@@ -643,18 +670,29 @@ def int_rows(g, count, lengths):
             other = [x for x in (32, 16, 8) if x != w][g.integers(2)] if dest != 'both' and g.random() < 0.05 else w
             le = enc_int(A, w, shape == 'kv')
             re_ = enc_int([sat(other, x) for x in B] + ([1] if mismatch else []), other, shape == 'vk')
-            inplace = dest == 'left' or (dest == 'right' and op in ('+', '*', 'and', 'or', 'xor'))
+            # + - * / run in place into the left operand, + and * also into the right one
+            # (Self = the destination, Src = the other operand); a - R goes through a
+            # temporary; a / R and the bitwise operators write the two-operand form into R,
+            # which is then one of its sources.
+            arith = op in ('+', '-', '*', '/')
+            inplace = arith and (dest in ('left', 'both') or (dest == 'right' and op in ('+', '*')))
+            into_source = not inplace and dest != 'none' and not (dest == 'right' and op == '-')
+            if dest == 'both':
+                msg = INT_INPLACE_SELF[op] if inplace else INT_PAIR_SELF[op]
+                rows.append('|'.join(['b', 'I', op, dest, le, re_, 'e ' + msg]))
+                continue
             if other != w and not mismatch:
-                # Unequal widths: the in-place forms name the source, the others both sources.
-                msg = INT_INPLACE_WIDTH[op] if inplace else INT_PAIR_WIDTH[op]
+                # Unequal widths: the in-place forms name the source, the others both sources
+                # (after the test of the destination against the sources).
+                msg = INT_INPLACE_WIDTH[op] if inplace else INT_PAIR_SELF[op] if into_source else INT_PAIR_WIDTH[op]
                 rows.append('|'.join(['b', 'I', op, dest, le, re_, 'e ' + msg]))
                 continue
             if mismatch:
-                # The destination is the right operand: the commuting operations run in place
-                # (Self = the destination, Src = the left operand), the others into a temporary.
-                msg = INT_INPLACE[op] if dest == 'left' or (dest == 'right' and op in ('+', '*', 'and', 'or', 'xor')) \
-                    else INT_PAIR[op]
+                msg = INT_INPLACE[op] if inplace else INT_PAIR[op]
                 rows.append('|'.join(['b', 'I', op, dest, le, re_, 'e ' + msg]))
+                continue
+            if into_source:
+                rows.append('|'.join(['b', 'I', op, dest, le, re_, 'e ' + INT_PAIR_SELF[op]]))
                 continue
             if op in ('and', 'or', 'xor'):
                 exp = [bits_op(w, op, a, b) for a, b in zip(A, B)]
