@@ -261,6 +261,9 @@ void TSpectrogramChartsForm::DesignCursorCharts(TSpectrumChart& Spectrum, TSigna
     auto* marks = new TPointSeries(FOwner.get());
     marks->SetName(MarksName);
     marks->SetShowInLegend(false);
+    // Each mark is labelled with its value, drawn transparent.
+    marks->Marks().SetVisible(true);
+    marks->Marks().SetTransparent(true);
     marks->SetParentChart(&Signal);
     auto* markTool = new TSignalMarkTool(FOwner.get());
     markTool->SetParentChart(&Signal);
