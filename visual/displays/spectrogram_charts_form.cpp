@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/pipeline/signal.h"
@@ -115,12 +116,14 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
         c->BottomAxis().Title().SetText("Time [s]");
         c->LeftAxis().Title().SetText("Frequency [Hz]");
     }
-    // The cursor display's four lines: time on the map and the signal chart, frequency on
+    // Each cursor layout's four lines: time on the map and the signal chart, frequency on
     // the map and the side spectrum.
-    AddLine(owner, *FPeriodogram2, FPeriodogram2->BottomAxis());
-    AddLine(owner, *FPeriodogram2, FPeriodogram2->LeftAxis());
-    AddLine(owner, *FSpectrum, FSpectrum->LeftAxis());
-    AddLine(owner, *FSignal, FSignal->BottomAxis());
+    for (auto [map, spectrum, signal] : {std::tuple{FPeriodogram2, FSpectrum, FSignal}, std::tuple{FPeriodogram5, FSpectrum1, FSignal1}}) {
+        AddLine(owner, *map, map->BottomAxis());
+        AddLine(owner, *map, map->LeftAxis());
+        AddLine(owner, *spectrum, spectrum->LeftAxis());
+        AddLine(owner, *signal, signal->BottomAxis());
+    }
     auto* band = new TSignalColorBandTool(owner);
     band->SetParentChart(FPeriodogram3);
     band->SetTransparency(50);
