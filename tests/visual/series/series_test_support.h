@@ -1,9 +1,12 @@
 // Helpers the series tests share: a chart that counts its repaint requests, the contents
-// of a series' value lists, vectors from plain lists, and the pool's vectors in use.
+// of a series' value lists, vectors from plain lists, the pool's vectors in use, and a
+// paint device that records the points drawn on it.
 #pragma once
 
+#include <cstdlib>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QPaintEngine>
 #include <QPoint>
 
@@ -37,6 +40,17 @@ inline void Fill(TVec& V, const std::vector<double>& Values) {
 
 // Vectors of the calling (main) thread's pool in use: temporaries must all come back.
 inline int PooledVectorsInUse() { return Controller().Pool(0).Vec->CacheUsed(); }
+
+// Whether two point lists agree: the same count, values at the same height and
+// positions within a pixel (a reference that ramps its positions in the sample type).
+inline ::testing::AssertionResult SamePoints(const std::vector<QPoint>& A, const std::vector<QPoint>& B) {
+    if (A.size() != B.size()) return ::testing::AssertionFailure() << A.size() << " points against " << B.size();
+    for (size_t i = 0; i < A.size(); ++i)
+        if (A[i].y() != B[i].y() || std::abs(A[i].x() - B[i].x()) > 1)
+            return ::testing::AssertionFailure() << "point " << i << ": (" << A[i].x() << ", " << A[i].y()
+                                                 << ") against (" << B[i].x() << ", " << B[i].y() << ")";
+    return ::testing::AssertionSuccess();
+}
 
 // A paint engine that keeps the polylines and points (Lines) and the filled polygons
 // (Polygons) drawn with it, in device pixels.

@@ -23,6 +23,7 @@ using chart_test_support::At;
 using chart_test_support::Rgb;
 using chart_test_support::SavePicture;
 using series_test_support::PooledVectorsInUse;
+using series_test_support::SamePoints;
 using series_test_support::TCountingChart;
 using series_test_support::TRecordingDevice;
 
@@ -80,17 +81,6 @@ struct TFastLinePlot {
         return out;
     }
 };
-
-// Whether two point lists agree: the same count, values at the same height and
-// positions within a pixel (the reference ramps its positions in the sample type).
-::testing::AssertionResult SamePoints(const std::vector<QPoint>& A, const std::vector<QPoint>& B) {
-    if (A.size() != B.size()) return ::testing::AssertionFailure() << A.size() << " points against " << B.size();
-    for (size_t i = 0; i < A.size(); ++i)
-        if (A[i].y() != B[i].y() || std::abs(A[i].x() - B[i].x()) > 1)
-            return ::testing::AssertionFailure() << "point " << i << ": (" << A[i].x() << ", " << A[i].y()
-                                                 << ") against (" << B[i].x() << ", " << B[i].y() << ")";
-    return ::testing::AssertionSuccess();
-}
 
 // On a 100-pixel axis with points beyond both ends of the visible range 200 .. 200 + N - 1:
 // up to L = 300 the points are drawn as they are, from one before the first visible one;

@@ -26,6 +26,7 @@ using chart_test_support::Rgb;
 using chart_test_support::SavePicture;
 using series_test_support::Fill;
 using series_test_support::PooledVectorsInUse;
+using series_test_support::SamePoints;
 using series_test_support::TCountingChart;
 using series_test_support::TRecordingDevice;
 using series_test_support::Values;
@@ -309,20 +310,11 @@ TEST(SignalSeries, ReducesExactlyTheVisibleValuesIntoTheirPixels) {
             reducedHigh.PixelDownSample(100, hi, &x, &nx, eqsXEquidistant);
             for (int k = 0; k < reducedHigh.Length(); ++k) highs.push_back(pixel(nx.Values()[k], reducedHigh.Values()[k]));
         }
-        // Positions within a pixel (the oracle ramps them in the sample type).
-        auto same = [](const std::vector<QPoint>& A, const std::vector<QPoint>& B) -> ::testing::AssertionResult {
-            if (A.size() != B.size()) return ::testing::AssertionFailure() << A.size() << " points against " << B.size();
-            for (size_t i = 0; i < A.size(); ++i)
-                if (A[i].y() != B[i].y() || std::abs(A[i].x() - B[i].x()) > 1)
-                    return ::testing::AssertionFailure() << "point " << i << ": (" << A[i].x() << ", " << A[i].y()
-                                                         << ") against (" << B[i].x() << ", " << B[i].y() << ")";
-            return ::testing::AssertionSuccess();
-        };
         s.SetParentChart(nullptr);
         if (c.Visible == 300) {
             // A line of (maximum, minimum) pairs, the series' pen.
             ASSERT_EQ(device.Lines().size(), 1u);
-            EXPECT_TRUE(same(device.Lines()[0], highs));
+            EXPECT_TRUE(SamePoints(device.Lines()[0], highs));
             EXPECT_TRUE(device.Polygons().empty());
             continue;
         }
@@ -336,8 +328,8 @@ TEST(SignalSeries, ReducesExactlyTheVisibleValuesIntoTheirPixels) {
             }
         }
         ASSERT_EQ(device.Lines().size(), 2u);
-        EXPECT_TRUE(same(device.Lines()[0], highs));
-        EXPECT_TRUE(same(device.Lines()[1], lows));
+        EXPECT_TRUE(SamePoints(device.Lines()[0], highs));
+        EXPECT_TRUE(SamePoints(device.Lines()[1], lows));
         ASSERT_EQ(device.Polygons().size(), highs.size() - 1);
         int flat = 0;
         for (size_t i = 0; i + 1 < highs.size(); ++i) {
