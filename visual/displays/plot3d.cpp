@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "platform/class_registry.h"
 #include "platform/file_replace.h"
 #include "platform/float_format.h"
+#include "platform/float_int.h"
 #include "visual/chart/chart_pictures.h"
 #include "visual/series/color_palette.h"
 
@@ -84,14 +86,16 @@ const TClassInfo& TPlot3DFont::StaticClassInfo() {
 
 int TPlot3DFont::Height() const {
     if (FFont.pixelSize() > 0) return FFont.pixelSize();
-    return -static_cast<int>(std::lround(FFont.pointSizeF() * 96 / 72));
+    return -FloatToIntSaturate<int>(FFont.pointSizeF() * 96 / 72, TIntRounding::Round);
 }
 
 void TPlot3DFont::SetHeight(int Value) {
-    if (Value > 0)
-        FFont.setPixelSize(Value);
-    else if (Value < 0)
-        FFont.setPointSizeF(-Value * 72.0 / 96);
+    // Within MaxFontHeight pixels either way: a larger font cannot be drawn as tick labels.
+    const int height = std::clamp(Value, -MaxFontHeight, MaxFontHeight);
+    if (height > 0)
+        FFont.setPixelSize(height);
+    else if (height < 0)
+        FFont.setPointSizeF(-height * 72.0 / 96);
     Changed();
 }
 

@@ -89,10 +89,12 @@ private:
 };
 
 // A font as the plot streams it (its "Font" block): Height in pixels (negative: the
-// character height of a point size at 96 pixels per inch, -11 for 8 points), Name (the
-// family) and Style (fsBold, fsItalic, fsUnderline, fsStrikeOut).
+// character height of a point size at 96 pixels per inch, -11 for 8 points; kept within
+// MaxFontHeight either way), Name (the family) and Style (fsBold, fsItalic, fsUnderline,
+// fsStrikeOut).
 class TPlot3DFont : public TPersistent {
     WAVEMIRE_PUBLISHED(TPlot3DFont)
+    static constexpr int MaxFontHeight = 1000;
 
     explicit TPlot3DFont(QFont& Font) : FFont(Font) {}
 

@@ -304,6 +304,12 @@ TEST(Plot3D, TheTickLabelFontIsStoredOnceChanged) {
     TMemoryStream without(std::vector<uint8_t>(plainBlock.begin(), plainBlock.end()));
     fresh.LoadFromStream(without);
     EXPECT_EQ(fresh.PlotFont(), first);
+
+    // Heights beyond what tick labels can show are kept within 1000 pixels.
+    for (const auto& [height, kept] : {std::pair{-2147483647 - 1, -1000}, {2147483647, 1000}, {-16, -16}, {20, 20}}) {
+        fresh.FontProperties().SetHeight(height);
+        EXPECT_EQ(fresh.FontProperties().Height(), kept) << height;
+    }
 }
 
 TEST(Plot3D, PicturesTakeTheirNames) {
