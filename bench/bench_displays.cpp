@@ -8,8 +8,9 @@
 //   its 1600 x 900 map chart), in CPU time per update (ours_ns); its baseline is pyqtgraph's
 //   ImageItem.setImage of the same array into a view of the same size, timed by
 //   bench/peers.py in the same run. Goals: at least 60 updates per second (updates_per_s,
-//   ours_ns within budget_ns) and at least twice pyqtgraph's rate. Argument 1 redraws the
-//   whole map at every update (what a zoom, a palette or a resolution change costs once).
+//   ours_ns within budget_ns) and at least twice pyqtgraph's rate. Every update resamples
+//   the whole visible map; argument 1 also copies the whole matrix from the spectrogram
+//   (what a change of the spectrogram other than a new spectrum costs).
 //   The copy alone (CopyAmpltTransposed) beside a plain loop writing one column per
 //   spectrum; goal: faster than that loop (ours_over_base below 1).
 // - The surface redraw of a 650 x 500 plot at GridResolution 80 and 160 beside
@@ -162,8 +163,8 @@ void BM_LiveColorMap(benchmark::State& state) {
     QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
     auto update = [&] {
         live.Append();
+        if (whole) form.Series1().EditMatrix().Size(0, 0, false);
         form.UpdateDisplay(&live.List, rdSpectrogram);
-        if (whole) form.Series1().Update();
         QPainter p(&image);
         chart.Draw(p, image.rect());
     };
@@ -184,9 +185,8 @@ void BM_LiveColorMap(benchmark::State& state) {
     state.counters["wall_ns"] = wallNs / n;
     state.counters["budget_ns"] = 1e9 / 60;
     bench::OursRate(state, "updates_per_s");
-    state.counters["pixel_columns"] = form.Series1().RenderedColumns();
     state.SetLabel(std::to_string(pixels.width()) + " x " + std::to_string(pixels.height()) + " map pixels" +
-                   (whole ? ", whole map redrawn" : ""));
+                   (whole ? ", matrix copied whole" : ""));
 }
 BENCHMARK(BM_LiveColorMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
 // The chart-handling block of the configuration files: which slot shows on which chart,
 // and the charts' blocks. The first byte picks the handler's place count (1 to 3); its
 // places hold no charts, so the chart blocks are carried, not read. Only EReadError may
-// refuse; counts the bytes cannot hold leave the handler as it was, and an accepted block
+// refuse; negative counts, or a slot count not one row of the bytes could hold, leave the
+// handler as it was, and a block that ends early keeps the rows it holds. An accepted block
 // saves to bytes that load back to the same bytes.
 #include <cstring>
 #include <vector>
@@ -36,8 +37,14 @@ FUZZ_TARGET(chart_handling, 4096) {
         int32_t counts[2] = {-1, -1};
         if (bytes.size() >= 8) std::memcpy(counts, bytes.data(), 8);
         const int64_t left = int64_t(bytes.size()) - 8;
-        const bool unfit = counts[0] < 0 || counts[1] < 0 || int64_t(counts[0]) * counts[1] > left || counts[1] > left;
-        if (bytes.size() < 8 || unfit) FUZZ_CHECK(Saved(handling) == before);
+        if (bytes.size() < 8 || counts[0] < 0 || counts[1] < 0 || counts[1] > left) {
+            FUZZ_CHECK(Saved(handling) == before);
+            return;
+        }
+        FUZZ_CHECK(handling.SlotCount() == counts[1]);
+        for (int c = 0; c < places && c < counts[0] && 8 + int64_t(c + 1) * counts[1] <= int64_t(bytes.size()); ++c)
+            for (int k = 0; k < counts[1]; ++k)
+                FUZZ_CHECK(handling.GetVisible(c, k) == (bytes[8 + size_t(c) * counts[1] + k] != 0));
         return;
     }
     FUZZ_CHECK(handling.ChartCount() == places);

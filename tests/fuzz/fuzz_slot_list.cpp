@@ -1,7 +1,9 @@
 // The slot streams of the configuration files: a slot list, a list of named selections,
 // one slot record and an integer list. The first byte picks the reader; the rest is the
-// stream. Only EReadError may refuse; a refused count the bytes cannot hold leaves the list
-// as it was, and an accepted stream saves to bytes that load back to the same bytes.
+// stream. Only EReadError may refuse; a negative count leaves the list as it was, a stream
+// that ends early keeps the items (values) its bytes hold, and an accepted stream saves to
+// bytes that load back to the same bytes.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,7 +37,10 @@ void FuzzList(TSlotList& List, TSlotList& Fresh, const std::vector<uint8_t>& Byt
     int32_t count = -1;
     if (Bytes.size() >= 4) std::memcpy(&count, Bytes.data(), 4);
     if (ReadRefused([&] { List.LoadFromStream(s); })) {
-        if (count < 0 || count > int64_t(Bytes.size() - 4) / MinItemBytes) FUZZ_CHECK(List.Count() == 2);
+        if (Bytes.size() < 4 || count < 0)
+            FUZZ_CHECK(List.Count() == 2);
+        else
+            FUZZ_CHECK(List.Count() == std::min<int64_t>(count, int64_t(Bytes.size() - 4) / MinItemBytes));
         return;
     }
     FUZZ_CHECK(List.Count() == count);
@@ -81,7 +86,19 @@ FUZZ_TARGET(slot_list, 4096) {
             list.Add(42);
             TMemoryStream s(bytes);
             if (ReadRefused([&] { list.LoadFromStream(s); })) {
-                FUZZ_CHECK(list.ItemArray() == TIntegerArray{42});
+                int32_t count = -1;
+                if (bytes.size() >= 4) std::memcpy(&count, bytes.data(), 4);
+                if (count < 0) {
+                    FUZZ_CHECK(list.ItemArray() == TIntegerArray{42});
+                    return;
+                }
+                // The values the bytes hold.
+                FUZZ_CHECK(list.Count() == std::min<int64_t>(count, int64_t(bytes.size() - 4) / 4));
+                for (int i = 0; i < list.Count(); ++i) {
+                    int32_t v;
+                    std::memcpy(&v, bytes.data() + 4 + 4 * size_t(i), 4);
+                    FUZZ_CHECK(list.Items(i) == v);
+                }
                 return;
             }
             FUZZ_CHECK(s.Position() == 4 + 4 * int64_t(list.Count()));

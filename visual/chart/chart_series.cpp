@@ -106,6 +106,7 @@ const TClassInfo& TSeriesMarks::StaticClassInfo() {
         TClassInfo::Make<TSeriesMarks>("TSeriesMarks", nullptr, [](TPropertyBuilder<TSeriesMarks>& p) {
             p.Boolean("Visible", &TSeriesMarks::Visible, &TSeriesMarks::SetVisible, false);
             p.Integer("ArrowLength", &TSeriesMarks::ArrowLength, &TSeriesMarks::SetArrowLength, 8);
+            p.Boolean("Transparent", &TSeriesMarks::Transparent, &TSeriesMarks::SetTransparent, false);
             p.Object("Arrow", [](TSeriesMarks& m) -> TChartPen& { return m.FArrow; });
         });
     return info;
@@ -113,6 +114,11 @@ const TClassInfo& TSeriesMarks::StaticClassInfo() {
 
 void TSeriesMarks::SetVisible(bool Value) {
     FVisible = Value;
+    Changed();
+}
+
+void TSeriesMarks::SetTransparent(bool Value) {
+    FTransparent = Value;
     Changed();
 }
 
@@ -125,6 +131,7 @@ void TSeriesMarks::Assign(const TPersistent& Source) {
     const auto* s = dynamic_cast<const TSeriesMarks*>(&Source);
     if (!s) return TChartAttribute::Assign(Source);
     FVisible = s->FVisible;
+    FTransparent = s->FTransparent;
     FArrowLength = s->FArrowLength;
     FArrow.Assign(s->FArrow);
     Changed();
@@ -500,8 +507,10 @@ void TChartSeries::DrawMarks(QPainter& P) {
         }
         const QRect box(left, top, bw, bh);
         P.setPen(Qt::black);
-        P.setBrush(QColor(255, 255, 224));
-        P.drawRect(box);
+        if (!FMarks.Transparent()) {
+            P.setBrush(QColor(255, 255, 224));
+            P.drawRect(box);
+        }
         for (int k = 0; k < lines.size(); ++k)
             P.drawText(box.left() + 2, box.top() + 1 + fm.ascent() + k * fm.height(), lines[k]);
     }

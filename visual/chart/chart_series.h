@@ -73,10 +73,14 @@ class TSeriesMarks : public TChartAttribute {
     int ArrowLength() const { return FArrowLength; }
     void SetArrowLength(int Value);
     TChartPen& Arrow() { return FArrow; }
+    // Only the text is drawn, without the filled, framed box behind it.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
     void Assign(const TPersistent& Source) override;
 
 private:
     bool FVisible = false;
+    bool FTransparent = false;
     int FArrowLength = 8;
     TChartPen FArrow{clGray};
 };

@@ -18,8 +18,6 @@ const TClassInfo& THighLowSeries::StaticClassInfo() {
 THighLowSeries::THighLowSeries(TComponent* AOwner) : TChartSeries(AOwner) {
     AddValuesList(FLow);
     FHighBrush.SetStyle(bsClear);
-    FHighPen.SetVisible(false);
-    FLowPen.SetVisible(false);
     FHighPen.OnChange = [this] { Repaint(); };
     FLowPen.OnChange = [this] { Repaint(); };
     FHighBrush.OnChange = [this] { Repaint(); };

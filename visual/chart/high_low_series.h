@@ -14,7 +14,7 @@ class THighLowSeries : public TChartSeries {
     const TChartValueList& LowValues() const { return FLow; }
     int AddHighLow(double X, double High, double Low);
     void ClearHighLow();
-    // Lines through the highs and through the lows (hidden at first).
+    // Lines through the highs and through the lows (black, shown at first).
     TChartPen& HighPen() { return FHighPen; }
     TChartPen& LowPen() { return FLowPen; }
     TChartBrush& HighBrush() { return FHighBrush; }

@@ -40,15 +40,15 @@ void TChartHandling::SaveToStream(TStream& Dst) const {
 void TChartHandling::LoadFromStream(TStream& Src) {
     const int32_t chartCount = ReadInteger(Src);
     const int32_t slotCount = ReadInteger(Src);
-    // Checked against what the stream holds before any row is allocated; a slot count no
-    // row could hold (a block of no charts) is refused too, since every place takes a row.
-    if (chartCount < 0 || slotCount < 0 || static_cast<int64_t>(chartCount) * slotCount > Src.Remaining() ||
-        slotCount > Src.Remaining())
-        throw EReadError(platform_messages::ReadError);
+    // Every place of the handler takes a row of SlotCount flags: a slot count not even one
+    // row of the bytes left could hold is refused before anything is allocated.
+    if (chartCount < 0 || slotCount < 0 || slotCount > Src.Remaining()) throw EReadError(platform_messages::ReadError);
     SetSlotCount(slotCount);
-    // Rows of places the handler does not have are read and dropped.
+    // Rows of places the handler does not have are read and dropped. A block that ends
+    // early keeps the rows read so far.
     std::vector<uint8_t> row(slotCount);
     for (int c = 0; slotCount > 0 && c < chartCount; ++c) {
+        if (Src.Remaining() < slotCount) throw EReadError(platform_messages::ReadError);
         Src.ReadBuffer(row.data(), static_cast<int64_t>(row.size()));
         if (c >= ChartCount()) continue;
         for (int s = 0; s < slotCount; ++s) FVisible[c][s] = row[s] != 0;

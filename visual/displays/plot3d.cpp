@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "platform/class_registry.h"
 #include "platform/file_replace.h"
 #include "platform/float_format.h"
+#include "platform/float_int.h"
 #include "visual/chart/chart_pictures.h"
 #include "visual/series/color_palette.h"
 
@@ -71,6 +73,52 @@ const TClassInfo& TPlot3DAxis::StaticClassInfo() {
     return info;
 }
 
+const TClassInfo& TPlot3DFont::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TPlot3DFont>("TFont", nullptr, [](TPropertyBuilder<TPlot3DFont>& p) {
+            p.Integer("Height", &TPlot3DFont::Height, &TPlot3DFont::SetHeight);
+            p.String("Name", &TPlot3DFont::Name, &TPlot3DFont::SetName);
+            p.Set("Style", &TPlot3DFont::Style, &TPlot3DFont::SetStyle,
+                  {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, 0);
+        });
+    return info;
+}
+
+int TPlot3DFont::Height() const {
+    if (FFont.pixelSize() > 0) return FFont.pixelSize();
+    return -FloatToIntSaturate<int>(FFont.pointSizeF() * 96 / 72, TIntRounding::Round);
+}
+
+void TPlot3DFont::SetHeight(int Value) {
+    // Within MaxFontHeight pixels either way: a larger font cannot be drawn as tick labels.
+    const int height = std::clamp(Value, -MaxFontHeight, MaxFontHeight);
+    if (height > 0)
+        FFont.setPixelSize(height);
+    else if (height < 0)
+        FFont.setPointSizeF(-height * 72.0 / 96);
+    Changed();
+}
+
+std::string TPlot3DFont::Name() const { return FFont.family().toStdString(); }
+
+void TPlot3DFont::SetName(const std::string& Value) {
+    if (!Value.empty()) FFont.setFamily(QString::fromStdString(Value));
+    Changed();
+}
+
+uint32_t TPlot3DFont::Style() const {
+    return (FFont.bold() ? 1u : 0u) | (FFont.italic() ? 2u : 0u) | (FFont.underline() ? 4u : 0u) |
+           (FFont.strikeOut() ? 8u : 0u);
+}
+
+void TPlot3DFont::SetStyle(uint32_t Value) {
+    FFont.setBold(Value & 1u);
+    FFont.setItalic(Value & 2u);
+    FFont.setUnderline(Value & 4u);
+    FFont.setStrikeOut(Value & 8u);
+    Changed();
+}
+
 const TClassInfo& TPlot3D::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TPlot3D>("TPlot3D", &TComponent::StaticClassInfo(), [](TPropertyBuilder<TPlot3D>& p) {
@@ -78,6 +126,8 @@ const TClassInfo& TPlot3D::StaticClassInfo() {
             p.Integer("Top", &TPlot3D::Top, &TPlot3D::SetTop);
             p.Integer("Width", &TPlot3D::Width, &TPlot3D::SetWidth);
             p.Integer("Height", &TPlot3D::Height, &TPlot3D::SetHeight);
+            p.Object("Font", [](TPlot3D& P) -> TPlot3DFont& { return P.FontProperties(); })
+                .Stored(+[](const TPlot3D& P) { return P.PlotFont() != P.FDefaultFont; });
             p.Boolean("Visible", &TPlot3D::ControlVisible, &TPlot3D::SetControlVisible, true);
             p.Integer("ColorBakGnd", &TPlot3D::ColorBakGnd, &TPlot3D::SetColorBakGnd);
             p.Boolean("ColorCodeAvg", &TPlot3D::ColorCodeAvg, &TPlot3D::SetColorCodeAvg);
@@ -123,6 +173,8 @@ void TPlot3D::Init() {
         axis->SetTitle(title);
         axis->OnAxisUpdated = [this](TObject*) { ColorChanged(); };
     }
+    FDefaultFont = FFont;
+    FFontProperties.OnChange = [this] { update(); };
     MakeRotMat();
     FSuppressPaint = false;
 }
@@ -749,9 +801,13 @@ void TPlot3D::SaveToStream(TStream& Stream) {
 
 void TPlot3D::LoadFromStream(TStream& Stream) {
     const std::string name = Name();
+    // A block without a font leaves the font the plot was made with.
+    const QFont font = FFont;
+    FFont = FDefaultFont;
     try {
         LoadComponentBlock(*this, Stream);
     } catch (...) {
+        FFont = font;
         SetName(name);
         throw;
     }

@@ -88,6 +88,32 @@ private:
     int FTickCount = 3;
 };
 
+// A font as the plot streams it (its "Font" block): Height in pixels (negative: the
+// character height of a point size at 96 pixels per inch, -11 for 8 points; kept within
+// MaxFontHeight either way), Name (the family) and Style (fsBold, fsItalic, fsUnderline,
+// fsStrikeOut).
+class TPlot3DFont : public TPersistent {
+    WAVEMIRE_PUBLISHED(TPlot3DFont)
+    static constexpr int MaxFontHeight = 1000;
+
+    explicit TPlot3DFont(QFont& Font) : FFont(Font) {}
+
+    int Height() const;
+    void SetHeight(int Value);
+    std::string Name() const;
+    void SetName(const std::string& Value);
+    uint32_t Style() const;
+    void SetStyle(uint32_t Value);
+
+    std::function<void()> OnChange;
+
+private:
+    void Changed() {
+        if (OnChange) OnChange();
+    }
+    QFont& FFont;
+};
+
 class TPlot3D : public QWidget, public TComponent {
     WAVEMIRE_PUBLISHED(TPlot3D)
 
@@ -157,9 +183,10 @@ class TPlot3D : public QWidget, public TComponent {
     TPlot3DAxis& XAxis() const { return *FXAxis; }
     TPlot3DAxis& YAxis() const { return *FYAxis; }
     TPlot3DAxis& ZAxis() const { return *FZAxis; }
-    // The tick labels' font.
+    // The tick labels' font; streamed once it differs from the font the plot was made with.
     const QFont& PlotFont() const { return FFont; }
     void SetPlotFont(const QFont& Value);
+    TPlot3DFont& FontProperties() { return FFontProperties; }
 
     TRenderEvent OnDataRendered;
     TMouseActionEvent OnMouseAction;
@@ -294,7 +321,8 @@ private:
     std::unique_ptr<TPlot3DAxis> FZAxis, FXAxis, FYAxis;
     int FGridResolution = 80;
     std::vector<int> FProjX, FProjY, FProjZ;
-    QFont FFont;
+    QFont FFont, FDefaultFont;
+    TPlot3DFont FFontProperties{FFont};
     bool FControlVisible = true;
 };
 

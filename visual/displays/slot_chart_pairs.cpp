@@ -83,8 +83,9 @@ void PrepareChart(TAnalysisChart& Chart, TComponent* Owner, const char* Name, co
     auto* points = new TPointSeries(&Chart);
     points->SetTitle("Marks");
     points->SetShowInLegend(false);
-    // Each mark is labelled with its value (the mark tool gives the text).
+    // Each mark is labelled with its value (the mark tool gives the text), drawn transparent.
     points->Marks().SetVisible(true);
+    points->Marks().SetTransparent(true);
     Chart.AddSeries(points);
     Chart.LeftAxis().SetAutomatic(false);
     auto* scale = new TAxisScaleTool(Owner);

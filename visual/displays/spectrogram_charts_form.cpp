@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/pipeline/signal.h"
@@ -114,12 +116,14 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
         c->BottomAxis().Title().SetText("Time [s]");
         c->LeftAxis().Title().SetText("Frequency [Hz]");
     }
-    // The cursor display's four lines: time on the map and the signal chart, frequency on
+    // Each cursor layout's four lines: time on the map and the signal chart, frequency on
     // the map and the side spectrum.
-    AddLine(owner, *FPeriodogram2, FPeriodogram2->BottomAxis());
-    AddLine(owner, *FPeriodogram2, FPeriodogram2->LeftAxis());
-    AddLine(owner, *FSpectrum, FSpectrum->LeftAxis());
-    AddLine(owner, *FSignal, FSignal->BottomAxis());
+    for (auto [map, spectrum, signal] : {std::tuple{FPeriodogram2, FSpectrum, FSignal}, std::tuple{FPeriodogram5, FSpectrum1, FSignal1}}) {
+        AddLine(owner, *map, map->BottomAxis());
+        AddLine(owner, *map, map->LeftAxis());
+        AddLine(owner, *spectrum, spectrum->LeftAxis());
+        AddLine(owner, *signal, signal->BottomAxis());
+    }
     auto* band = new TSignalColorBandTool(owner);
     band->SetParentChart(FPeriodogram3);
     band->SetTransparency(50);
@@ -260,6 +264,9 @@ void TSpectrogramChartsForm::DesignCursorCharts(TSpectrumChart& Spectrum, TSigna
     auto* marks = new TPointSeries(FOwner.get());
     marks->SetName(MarksName);
     marks->SetShowInLegend(false);
+    // Each mark is labelled with its value, drawn transparent.
+    marks->Marks().SetVisible(true);
+    marks->Marks().SetTransparent(true);
     marks->SetParentChart(&Signal);
     auto* markTool = new TSignalMarkTool(FOwner.get());
     markTool->SetParentChart(&Signal);
@@ -499,37 +506,34 @@ void TSpectrogramChartsForm::DrawColorMap() {
 }
 
 void TSpectrogramChartsForm::FeedColorMap(TRixGridSeries& Series, const TSpectrogram& Spc) {
-    const int count = Spc.Count(), rows = Spc.Spectrum(count - 1)->Length();
-    auto sameLength = [&](int From) {
-        for (int j = From; j < count; ++j)
-            if (Spc.Spectrum(j)->Length() != rows) return false;
-        return true;
-    };
-    const TGridColumns* held = Series.Columns();
+    // The map's matrix is the spectrogram's CopyAmpltTransposed. While the spectrogram only
+    // stores its newest spectrum into its full ring (dropping its oldest) or merges a run
+    // into its newest, and every spectrum has the matrix's length, the matrix's columns move
+    // on by the spectra dropped and the new and the newest kept ones are copied in; any
+    // other change copies it whole.
+    TRix& m = Series.EditMatrix();
+    const int count = Spc.Count(), rows = m.Rows();
     const int64_t moved = Spc.FirstSerial() - FMapFeed.FirstSerial;
-    const bool follows = held && FMapFeed.Source == &Spc && FMapFeed.Revision == Spc.Revision() &&
-                         held->Rows() == rows && held->Count() == count &&
-                         held->FirstSerial() == FMapFeed.FirstSerial && moved >= 0 && moved <= count;
-    const int from = follows ? std::max(0, count - static_cast<int>(moved) - 1) : 0;
-    if (!Series.PixelResample() || !sameLength(from)) {
-        // One image pixel per cell is coloured from the matrix itself (held beside the
-        // columns it would double the memory); after a change of the spectrum length the map
-        // holds both lengths: the matrix.
-        Spc.CopyAmpltTransposed(Series.EditMatrix());
-        Series.Update();
-        FMapFeed = {};
-        return;
+    bool follows = FMapFeed.Series == &Series && FMapFeed.Source == &Spc && FMapFeed.Revision == Spc.Revision() &&
+                   !m.IsComplex() && rows > 0 && m.Cols() == count && moved >= 0 && moved < count;
+    for (int j = 0; follows && j < count; ++j) follows = Spc.Spectrum(j)->Length() == rows;
+    if (follows) {
+        const int kept = count - static_cast<int>(moved);
+        if (moved > 0)
+            for (int r = 0; r < rows; ++r) {
+                TSample* row = m.PValues(r, 0);
+                std::memmove(row, row + moved, static_cast<size_t>(kept) * sizeof(TSample));
+            }
+        TSample* values = m.PValues(0, 0);
+        for (int j = kept - 1; j < count; ++j) {
+            const TSample* a = Spc.Spectrum(j)->Amplt().Values();
+            for (int r = 0; r < rows; ++r) values[static_cast<std::ptrdiff_t>(r) * count + j] = a[r];
+        }
+    } else {
+        Spc.CopyAmpltTransposed(m);
     }
-    if (follows)
-        Series.ScrollColumns(static_cast<int>(moved));
-    else
-        Series.SetColumns(rows, count, Spc.FirstSerial());
-    for (int j = from; j < count; ++j) {
-        const TSample* a = Spc.Spectrum(j)->Amplt().Values();
-        std::copy(a, a + rows, Series.ColumnValues(j));
-    }
-    if (follows) Series.ColumnsChanged(from);
-    FMapFeed = {&Spc, Spc.Revision(), Spc.FirstSerial()};
+    Series.Update();
+    FMapFeed = {&Series, &Spc, Spc.Revision(), Spc.FirstSerial()};
 }
 
 void TSpectrogramChartsForm::ClearCursorCharts() {

@@ -211,8 +211,9 @@ private:
     TSpectrogram* FCurrentSpectrogram = nullptr;
     int FSlicesCount = 4;
     int Peridogram2X = 0, Peridogram2Y = 0;
-    // What the map's series was last filled from as columns.
+    // What the map's series was last filled from.
     struct TMapFeed {
+        const TRixGridSeries* Series = nullptr;
         const TSpectrogram* Source = nullptr;
         uint64_t Revision = 0;
         int64_t FirstSerial = 0;

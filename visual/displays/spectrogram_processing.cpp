@@ -132,14 +132,6 @@ void TSpectrogramProcessing::Prepare() {
     analyzer.ResetAveraging();
     // No chart redraws from the worker.
     analyzer.SetSuspendNotifyUpdate(true);
-    // Stored spectra keep no phase, so the analyser computes none while it fills them (half
-    // the time of a frame); its own setting comes back when the run ends. Traces may follow
-    // the phase of the marks and keep it.
-    FKeptPhaseMode = -1;
-    if (!spectrogram.TraceOnly()) {
-        FKeptPhaseMode = analyzer.PhaseMode();
-        analyzer.SetPhaseMode(pmIgnore);
-    }
 }
 
 void TSpectrogramProcessing::Cycle() {
@@ -157,8 +149,6 @@ void TSpectrogramProcessing::CleanUp() {
         FProgressPanel->SetProgressVisible(false);
         FProgressPanel->SetBusyCursor(false);
     }
-    if (FKeptPhaseMode >= 0) FAnalyzers->Items(FSlotIndex)->SetPhaseMode(static_cast<TPhaseMode>(FKeptPhaseMode));
-    FKeptPhaseMode = -1;
     TSignalRead& reader = *FReaders->Items(FSlotIndex);
     reader.CloseFile();
     TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);

@@ -87,7 +87,6 @@ private:
     int64_t FMemoryBudget = DefaultMemoryBudget;
     int64_t FRunBudget = DefaultMemoryBudget;  // the budget as it stood when the run started
     bool FFitted = false;
-    int FKeptPhaseMode = -1;  // the analyser's phase mode while a run holds it, else -1
     // The progress the panel shows: the selection's frames, counted when the run starts, and
     // the frames done, which the worker publishes after each step (the reader's own counters
     // change on the worker thread while the GUI thread reads these).

@@ -51,8 +51,8 @@ TColorRange ToDecibel(const TColorRange& Range) {
 using namespace spectrogram_scaling;
 
 double AmplitudeToDecibel(double Value) {
-    // !(Value >= floor) also catches NaN.
-    if (!(Value >= SpectrogramAmplitudeFloor)) Value = SpectrogramAmplitudeFloor;
+    // !(Value >= 0) also catches NaN.
+    if (!(Value >= 0)) Value = SpectrogramAmplitudeFloor;
     return 20 * std::log10(Value);
 }
 
@@ -156,10 +156,13 @@ bool TSpectrogramScalingForm::Execute(int& Scaling, double& ValueMax, double& Va
 
 void TSpectrogramScaling::SetMinMax(const TSpectrogram* Spc, TPrecision Precision) {
     const TSlotItem* slot = Ask(FContext.CurrentSlot);
-    // Refused before a palette changes: a bad format leaves both as they were.
+    TColorPalette* map = Ask(FContext.MapPalette);
+    // The map's palette stops following the data first: a format without a range raises
+    // after that, leaving the map's limits and the surface's palette as they were.
+    if (map) map->SetAutoMaxMin(false);
     TColorRange range = SampleFormatRange(Precision, slot ? slot->OffsetValue() : 0, slot ? slot->ScaleFactor() : 1);
     if (Spc && Spc->Logarithmic()) range = ToDecibel(range);
-    SetLimits(Ask(FContext.MapPalette), range);
+    SetLimits(map, range);
     SetLimits(Ask(FContext.SurfacePalette), range);
 }
 
@@ -214,7 +217,9 @@ void TSpectrogramScaling::ExecuteLog(bool Logarithmic) {
     // converting limits that already are in the spectrogram's scale would spoil them.
     if (current && map && current->Logarithmic() != wasLogarithmic) {
         if (current->Logarithmic()) {
-            map->SetMinValue(AmplitudeToDecibel(map->MinValue()));
+            // A lower limit of exactly 0 is taken at the floor (-160 dB).
+            const double low = map->MinValue() == 0 ? SpectrogramAmplitudeFloor : map->MinValue();
+            map->SetMinValue(AmplitudeToDecibel(low));
             map->SetMaxValue(AmplitudeToDecibel(map->MaxValue()));
         } else {
             map->SetMinValue(DecibelToAmplitude(map->MinValue()));

@@ -36,11 +36,12 @@ struct TColorRange {
     double Max = 1;
 };
 
-// The smallest amplitude a limit in decibels is taken from: 20 · log10 of it is -160 dB.
+// The amplitude a lower limit of 0 is taken at before it goes to decibels: 20 · log10 of it
+// is -160 dB.
 inline constexpr double SpectrogramAmplitudeFloor = 1e-8;
 
-// 20 · log10 of Value, Value first floored at SpectrogramAmplitudeFloor (a limit of 0,
-// below 0 or NaN would give -INF or NaN).
+// 20 · log10 of Value (1e-10 gives -200 dB, 0 gives -INF). A negative or NaN value, which
+// has no logarithm, is taken at SpectrogramAmplitudeFloor.
 double AmplitudeToDecibel(double Value);
 // 10^(Value / 20).
 double DecibelToAmplitude(double Value);

@@ -374,7 +374,6 @@ void TSpectrogramChartsForm::PointActionsAt(TDataDisplay ScreenIndex) {
     } else if (grid && ScreenIndex == rdSpectrogramSurface) {
         ColorBalanceToBar(grid->ColorPalette(), *FBalanceSurfaceBar);
     }
-    if (ScreenIndex == rdSpectrogramSurface) ColorBalanceToBar(FPlot3D->ColorPalette(), *FSurfaceScrollBar);
     if (FIsTallowin)
         for (QAction* a : FMapAutoPeakActions) a->setVisible(false);
 }

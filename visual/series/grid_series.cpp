@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -161,59 +160,7 @@ void TRixGridSeries::Assign(const TPersistent& Source) {
 
 void TRixGridSeries::SetMatrix(const TRix& Value) {
     if (&Value != &FMatrix) FMatrix.Copy(Value);
-    LeaveColumns();
     ResetData();
-}
-
-const TRix& TRixGridSeries::Matrix() const {
-    if (FColumnMode && FMatrixStale) {
-        FColumns.Transposed(FMatrix);
-        FMatrixStale = false;
-    }
-    return FMatrix;
-}
-
-TRix& TRixGridSeries::EditMatrix() {
-    Matrix();
-    LeaveColumns();
-    return FMatrix;
-}
-
-void TRixGridSeries::LeaveColumns() {
-    if (!FColumnMode) return;
-    FColumnMode = false;
-    FMatrixStale = false;
-    FColumns.Reset(0, 0, 0);
-    FColumnImage.Clear();
-}
-
-void TRixGridSeries::SetColumns(int Rows, int Count, int64_t FirstSerial) {
-    FColumnMode = true;
-    FColumns.Reset(Rows, Count, FirstSerial);
-    // The matrix is made again when read.
-    FMatrix.Size(0, 0, false);
-    FMatrixStale = true;
-    ResetData();
-}
-
-void TRixGridSeries::ColumnsMoved() {
-    FMatrixStale = true;
-    FColumnsDirty = true;
-    FTablePrepared = false;
-    FWorkValid = false;
-    Repaint();
-}
-
-void TRixGridSeries::ScrollColumns(int Count) {
-    if (!FColumnMode || Count <= 0) return;
-    FColumns.Scroll(std::min(Count, FColumns.Count()));
-    ColumnsMoved();
-}
-
-void TRixGridSeries::ColumnsChanged(int First) {
-    if (!FColumnMode) return;
-    FChangedSerial = std::min(FChangedSerial, FColumns.FirstSerial() + std::max(First, 0));
-    ColumnsMoved();
 }
 
 void TRixGridSeries::Update() { ResetData(); }
@@ -222,7 +169,6 @@ void TRixGridSeries::ResetData() {
     FCellRect = FPixelRect = QRect();
     FTablePrepared = false;
     FWorkValid = false;
-    FColumnsReset = true;
     // One placeholder point, so that the chart counts the series as drawn.
     Clear();
     AddXY(0, 0);
@@ -296,7 +242,6 @@ void TRixGridSeries::SeriesToLegend(const TRixGridSeries* Src, TColorScaleLegend
     if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return;
     const double step = (hi - lo) / grid_series::LegendBarCells;
     if (!(step > 0) || !std::isfinite(step)) return;
-    LeaveColumns();
     if (Direction == cslVertical) {
         FMatrix.Size(grid_series::LegendBarCells, 1);
         FXOffset = 0, FXStep = 1, FYOffset = lo, FYStep = step;
@@ -329,17 +274,6 @@ QRgb TRixGridSeries::TColorLookup::Pixel(TSample V) const {
     return k < 0 ? 0u : Pixels[static_cast<size_t>(k)];
 }
 
-bool TRixGridSeries::TColorLookup::operator==(const TColorLookup& Other) const {
-    // Bitwise, so that a NaN bound or range counts as unchanged only where it is the same.
-    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    if (Custom != Other.Custom || Sorted != Other.Sorted || Pixels != Other.Pixels || !same(Lo, Other.Lo) ||
-        !same(Scale, Other.Scale) || !same(Top, Other.Top) || Bounds.size() != Other.Bounds.size())
-        return false;
-    for (size_t i = 0; i < Bounds.size(); ++i)
-        if (!same(Bounds[i], Other.Bounds[i])) return false;
-    return true;
-}
-
 TRixGridSeries::TColorLookup TRixGridSeries::MakeLookup() const {
     TColorLookup l;
     const TPaletteList& table = FColorPalette.Entries();
@@ -351,8 +285,6 @@ TRixGridSeries::TColorLookup TRixGridSeries::MakeLookup() const {
     if (l.Custom) {
         l.Sorted = grid_series::SortedByBound(table);
         l.Palette = &FColorPalette;
-        l.Bounds.reserve(table.size());
-        for (const TGridPalette& entry : table) l.Bounds.push_back(entry.UpToValue);
         return l;
     }
     const double lo = FColorPalette.RangeMin(), hi = FColorPalette.RangeMax();
@@ -390,20 +322,15 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
 
 void TRixGridSeries::UpdateColorRange(const TRix& Src) {
     if (FColorPalette.PaletteStyle() != palAuto) return;
-    double hi = 0, lo = 0;
-    if (FColorPalette.AutoMaxMin()) grid_series::FiniteMaxMin(Src, hi, lo);
-    ApplyColorRange(hi, lo);
-}
-
-void TRixGridSeries::ApplyColorRange(double DataMax, double DataMin) {
-    if (FColorPalette.PaletteStyle() != palAuto) return;
     // The range the data gives and the table rebuilt from it are part of this draw, not
     // changes to report: reported, they would ask for the draw again.
     TNotifyEvent quiet;
     std::swap(quiet, FColorPalette.OnUpdateColor);
     if (FColorPalette.AutoMaxMin()) {
-        FColorPalette.SetMaxValue(DataMax);
-        FColorPalette.SetMinValue(DataMin);
+        double dataMax = 0, dataMin = 0;
+        grid_series::FiniteMaxMin(Src, dataMax, dataMin);
+        FColorPalette.SetMaxValue(dataMax);
+        FColorPalette.SetMinValue(dataMin);
     }
     double hi = FColorPalette.MaxValue(), lo = FColorPalette.MinValue();
     FColorPalette.ApplyColorBalance(hi, lo);
@@ -417,27 +344,23 @@ void TRixGridSeries::DoBeforeDrawChart() {
     FTablePrepared = true;
 }
 
-void TRixGridSeries::RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCols) {
-    const bool resample = !FPixelRect.isEmpty();
-    const int w = resample ? FPixelRect.width() : Cells.width();
-    const int h = resample ? FPixelRect.height() : Cells.height();
+void TRixGridSeries::RenderBitmap(const QRect& Cells, bool Resample, int Width, int Height, bool FlipRows,
+                                  bool FlipCols) {
+    const int w = Width, h = Height;
     if (FBitmap.width() != w || FBitmap.height() != h || FBitmap.format() != QImage::Format_ARGB32_Premultiplied)
         FBitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    FRingStart = 0;
-    // The picture of columns lives apart; the next one is built anew.
-    FColumnsReset = true;
-    const TRix& data = Matrix();
-    // One pixel per cell colours by the whole matrix, resampled pixels by what they show.
-    if (resample) {
-        // The work matrix keeps its storage between draws: a zoom or a resize of the chart
-        // resamples into it again without a new allocation of the screen's size. When only
-        // the colours changed (a palette edit, the colour balance dragged) the same cells at
-        // the same size are recoloured as they were resampled.
+    if (Resample) {
+        // The visible cells resampled to the picture's size; the range the automatic palette
+        // takes and the colours come from them. The work matrix keeps its storage between
+        // draws: a zoom or a resize of the chart resamples into it again without a new
+        // allocation of the screen's size. When only the colours changed (a palette edit,
+        // the colour balance dragged) the same cells at the same size are recoloured as they
+        // were resampled.
         if (!FWorkValid || FWorkCells != Cells || FWork.Rows() != h || FWork.Cols() != w) {
             FWorkValid = false;
             FWork.Size(h, w);
-            data.PixelResample(FWork, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
-                               FPixelResampleMethod);
+            FMatrix.PixelResample(FWork, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
+                                  FPixelResampleMethod);
             FWorkCells = Cells;
             FWorkValid = true;
         }
@@ -445,47 +368,12 @@ void TRixGridSeries::RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCo
         ColorRows(FWork, 0, 0, h, w, FlipRows, FlipCols, MakeLookup());
         return;
     }
+    // One pixel per cell, coloured by the range of the whole matrix.
     if (!FTablePrepared) {
-        UpdateColorRange(data);
+        UpdateColorRange(FMatrix);
         FTablePrepared = true;
     }
-    ColorRows(data, Cells.top(), Cells.left(), h, w, FlipRows, FlipCols, MakeLookup());
-}
-
-void TRixGridSeries::RenderColumns(const QRect& Cells, bool FlipRows, bool FlipCols, bool Recolor) {
-    const int w = FPixelRect.width(), h = FPixelRect.height();
-    const TGridColumnImage::TLayout layout{Cells, w, h, FPixelResampleMethod, FlipCols};
-    FColoredColumns.clear();
-    const bool advanced =
-        !FColumnsReset && FColumnImage.Advance(FColumns, layout, FChangedSerial, FColoredColumns);
-    if (!advanced) FColumnImage.Build(FColumns, layout);
-    FColumnsReset = false;
-    FChangedSerial = std::numeric_limits<int64_t>::max();
-    FRenderedColumns = advanced ? static_cast<int>(FColoredColumns.size()) : w;
-    FRingStart = FColumnImage.Start();
-    const bool fresh =
-        FBitmap.width() != w || FBitmap.height() != h || FBitmap.format() != QImage::Format_ARGB32_Premultiplied;
-    if (fresh) FBitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    const TRix& values = FColumnImage.Values();
-    if (values.Rows() != h || values.Cols() != w) {
-        FBitmap.fill(0u);
-        return;
-    }
-    double hi = 0, lo = 0;
-    FColumnImage.Extremes(hi, lo);
-    ApplyColorRange(hi, lo);
-    TColorLookup lookup = MakeLookup();
-    // A new range or table (the automatic range follows the data), new colours or another
-    // way up recolour every pixel; else only the pixel columns computed anew.
-    if (!advanced || fresh || Recolor || FlipRows != FLookupFlipRows || !(lookup == FLookup)) {
-        ColorRows(values, 0, 0, h, w, FlipRows, false, lookup);
-    } else {
-        for (const int k : FColoredColumns)
-            for (int y = 0; y < h; ++y)
-                reinterpret_cast<QRgb*>(FBitmap.scanLine(y))[k] = lookup.Pixel(values(FlipRows ? h - 1 - y : y, k));
-    }
-    FLookup = std::move(lookup);
-    FLookupFlipRows = FlipRows;
+    ColorRows(FMatrix, Cells.top(), Cells.left(), h, w, FlipRows, FlipCols, MakeLookup());
 }
 
 void TRixGridSeries::DrawValues(QPainter& P) {
@@ -508,7 +396,9 @@ void TRixGridSeries::DrawValues(QPainter& P) {
     // Image row 0 is the top: the first row goes there only when it lies higher on screen.
     const bool flipRows = ya > yb, flipCols = xa > xb;
     // Resampling renders the pixels the cells cover, so only while they stay near the plot's
-    // size; zoomed deeper, the image of the cells themselves is stretched instead.
+    // size. Zoomed deeper, the cells are resampled one pixel each (by the same rule, so the
+    // colour range still comes from the visible cells as the method makes them) and that
+    // image is stretched over the plot.
     const QRect plot = Context()->ChartRect().translated(depth);
     const bool resample = FPixelResample && target.width() <= 2.0 * std::max(plot.width(), cells.width()) &&
                           target.height() <= 2.0 * std::max(plot.height(), cells.height());
@@ -520,27 +410,18 @@ void TRixGridSeries::DrawValues(QPainter& P) {
     // An image of one pixel per cell does not depend on where the cells land on screen: a
     // pan that keeps the same cells only moves it.
     const bool resized = resample && pixels.size() != FPixelRect.size();
-    if (cells != FCellRect || resized || orientation != FOrientation || FColorsChanged || FColumnsDirty ||
-        FBitmap.isNull()) {
-        const bool recolor = FColorsChanged;
+    if (cells != FCellRect || resized || orientation != FOrientation || FColorsChanged || FBitmap.isNull()) {
         FCellRect = cells;
-        FPixelRect = pixels;
         FOrientation = orientation;
         FColorsChanged = false;
-        FColumnsDirty = false;
-        if (resample && FColumnMode)
-            RenderColumns(cells, flipRows, flipCols, recolor);
-        else
-            RenderBitmap(cells, flipRows, flipCols);
+        const QSize size = resample ? pixels.size() : cells.size();
+        RenderBitmap(cells, FPixelResample, size.width(), size.height(), flipRows, flipCols);
     }
     FPixelRect = resample ? pixels : QRect();
     P.save();
     P.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (resample) {
-        // A ring of pixel columns: the part from its left edge on, then the part before it.
-        const int s = FRingStart, w = FBitmap.width(), h = FBitmap.height();
-        P.drawImage(pixels.topLeft(), FBitmap, QRect(s, 0, w - s, h));
-        if (s > 0) P.drawImage(pixels.topLeft() + QPoint(w - s, 0), FBitmap, QRect(0, 0, s, h));
+        P.drawImage(pixels.topLeft(), FBitmap);
     } else {
         // Only the part of the stretched image inside the plot, taken from the matching part
         // of the image: a rectangle far past the plot never reaches the painter.

@@ -5,8 +5,6 @@
 // zooming and scrolling within the same cells costs one blit.
 #pragma once
 
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,6 @@
 #include "numeric/matrix/rix.h"
 #include "visual/chart/chart_series.h"
 #include "visual/series/color_palette.h"
-#include "visual/series/grid_columns.h"
 
 enum TColorScaleLegend { cslVertical, cslHorizontal };
 
@@ -46,29 +43,14 @@ class TRixGridSeries : public TChartSeries {
     TColorPalette& ColorPalette() { return FColorPalette; }
     const TColorPalette& ColorPalette() const { return FColorPalette; }
 
-    // An owned copy of the data (made from the columns when they hold it).
-    const TRix& Matrix() const;
+    // An owned copy of the data.
+    const TRix& Matrix() const { return FMatrix; }
     void SetMatrix(const TRix& Value);
     // The data to refill in place, without a copy beside it; Update afterwards.
-    TRix& EditMatrix();
+    TRix& EditMatrix() { return FMatrix; }
     // Forgets the rendered image: the next draw builds it anew.
     void Update();
 
-    // The data held as columns instead (TGridColumns), for a live display that gains a
-    // column as it loses its oldest: SetColumns sizes them (every column to be filled, as
-    // after Update); ScrollColumns drops the Count oldest and opens as many at the end;
-    // ColumnsChanged tells that columns First.. were filled. A picture resampled to the
-    // pixels then recomputes only the pixel columns those columns fall on (TGridColumnImage)
-    // and colours only them while the colours stay. SetMatrix and EditMatrix return to the
-    // matrix.
-    void SetColumns(int Rows, int Count, int64_t FirstSerial);
-    void ScrollColumns(int Count);
-    TSample* ColumnValues(int Column) { return FColumns.Column(Column); }
-    void ColumnsChanged(int First);
-    // The columns while they hold the data, else null.
-    const TGridColumns* Columns() const { return FColumnMode ? &FColumns : nullptr; }
-    // The pixel columns the last build of a resampled picture of columns computed.
-    int RenderedColumns() const { return FRenderedColumns; }
     // The palette's change handler: the colours are rebuilt at the next draw.
     void UpdateColor();
 
@@ -99,11 +81,9 @@ class TRixGridSeries : public TChartSeries {
     void Assign(const TPersistent& Source) override;
 
     // The image of the last draw, and the pixels it was resampled to (empty when it holds
-    // one pixel per cell). A picture of columns is held as a ring: its left edge is image
-    // column BitmapStart().
+    // one pixel per cell).
     const QImage& Bitmap() const { return FBitmap; }
     QRect BitmapRect() const { return FPixelRect; }
-    int BitmapStart() const { return FRingStart; }
 
     // Builds the colour table of the whole matrix before the legend lists it.
     void DoBeforeDrawChart() override;
@@ -116,29 +96,22 @@ private:
     // transparent one past them, and the automatic table's range or the custom bounds.
     struct TColorLookup {
         std::vector<QRgb> Pixels;
-        std::vector<double> Bounds;
         bool Custom = false, Sorted = false;
         double Lo = 0, Scale = 0, Top = 0;
         const TColorPalette* Palette = nullptr;
         QRgb Pixel(TSample V) const;
-        bool operator==(const TColorLookup& Other) const;
     };
 
     void ResetData();
-    int DataRows() const { return FColumnMode ? FColumns.Rows() : FMatrix.Rows(); }
-    int DataCols() const { return FColumnMode ? FColumns.Count() : FMatrix.Cols(); }
-    bool HasData() const { return DataRows() > 0 && DataCols() > 0 && (FColumnMode || !FMatrix.IsComplex()); }
-    void LeaveColumns();
-    void ColumnsMoved();
+    int DataRows() const { return FMatrix.Rows(); }
+    int DataCols() const { return FMatrix.Cols(); }
+    bool HasData() const { return DataRows() > 0 && DataCols() > 0 && !FMatrix.IsComplex(); }
     // The automatic palette's range from Src's values (when AutoMaxMin) and its table.
     void UpdateColorRange(const TRix& Src);
-    // The same from the extremes of the values.
-    void ApplyColorRange(double DataMax, double DataMin);
     TColorLookup MakeLookup() const;
-    // Fills the image from the visible cells (or their resampled picture).
-    void RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCols);
-    // The resampled picture of the columns, advanced where it can be.
-    void RenderColumns(const QRect& Cells, bool FlipRows, bool FlipCols, bool Recolor);
+    // Fills the image from the visible cells, or from their picture resampled to Width x
+    // Height.
+    void RenderBitmap(const QRect& Cells, bool Resample, int Width, int Height, bool FlipRows, bool FlipCols);
     void ColorRows(const TRix& Src, int Row0, int Col0, int Rows, int Cols, bool FlipRows, bool FlipCols,
                    const TColorLookup& Lookup);
 
@@ -147,23 +120,10 @@ private:
     TPixelDownSample FPixelResampleMethod = pdsPattern;
     int FLegendItemsCount = 11;
     TColorPalette FColorPalette;
-    // Made from the columns when read while they hold the data.
-    mutable TRix FMatrix;
-    mutable bool FMatrixStale = false;
-    bool FColumnMode = false;
-    TGridColumns FColumns;
-    TGridColumnImage FColumnImage;
-    // Since the last draw: the columns were set anew (the picture is built anew), or
-    // scrolled and filled from serial FChangedSerial on.
-    bool FColumnsReset = true, FColumnsDirty = false;
-    int64_t FChangedSerial = std::numeric_limits<int64_t>::max();
-    std::vector<int> FColoredColumns;
-    TColorLookup FLookup;
-    bool FLookupFlipRows = false;
-    int FRingStart = 0, FRenderedColumns = 0;
-    // The visible cells resampled to the pixels (pixel-resample mode), and the cells it
-    // holds; a new palette or colour balance recolours it without resampling. Any change of
-    // the data or of the resampling drops it.
+    TRix FMatrix;
+    // The visible cells resampled (pixel-resample mode), and the cells it holds; a new
+    // palette or colour balance recolours it without resampling. Any change of the data or
+    // of the resampling drops it.
     TRix FWork;
     QRect FWorkCells;
     bool FWorkValid = false;

@@ -21,16 +21,9 @@ const std::vector<std::string> DataTypeNames = {"ssdHighLow", "ssdLine"};
 const std::vector<std::string> ModeNames = {"ssmHighLow", "ssmLine", "ssmAuto"};
 const std::vector<std::string> PartNames = {"cspReal", "cspImaginary", "cspMagnitude"};
 
-// The visible range First .. Last reduced to about Pixels columns starts at a multiple of
-// the column size, so that scrolling by less than a column keeps every column's samples.
-struct TColumns {
-    int Start, Length, Size;
-};
-TColumns AlignedColumns(int First, int Last, int Pixels) {
-    const int size = Pixels < 1 ? 0 : (Last - First + 1) / Pixels;
-    const int start = size > 0 ? First - First % size : First;
-    return {start, Last - start + 1, size};
-}
+// The bucket size of the visible range First .. Last reduced to Pixels buckets (as
+// TVec::PixelDownSample sizes them: the count div the width, 1 for no width).
+int BucketSize(int First, int Last, int Pixels) { return Pixels < 1 ? 1 : (Last - First + 1) / Pixels; }
 
 }  // namespace signal_series
 
@@ -133,15 +126,7 @@ double TSignalHighLowSeries::MaxYValue() const {
 
 void TSignalHighLowSeries::Assign(const TPersistent& Source) {
     THighLowSeries::Assign(Source);
-    const auto* s = dynamic_cast<const TSignalHighLowSeries*>(&Source);
-    if (!s) return;
-    FSeriesDataType = s->FSeriesDataType;
-    FSeriesMode = s->FSeriesMode;
-    FComplexSignalPart = s->FComplexSignalPart;
-    FPixelDownSample = s->FPixelDownSample;
-    FEquidistantXSample = s->FEquidistantXSample;
-    FZMiddleDepth = s->FZMiddleDepth;
-    FPen.Assign(s->FPen);
+    if (const auto* s = dynamic_cast<const TSignalHighLowSeries*>(&Source)) FSeriesMode = s->FSeriesMode;
 }
 
 void TSignalHighLowSeries::DrawValues(QPainter& P) {
@@ -180,9 +165,8 @@ void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels
     bool reduced = false;
     if (FPixelDownSample && Pixels >= 1 && Pixels <= count / 2.0) {
         if (FEquidistantXSample == eqsXEquidistant) {
-            const TColumns k = AlignedColumns(First, Last, Pixels);
-            reduced = Reduce(y + k.Start, k.Length, k.Size, rdMaxMin, FHighs);
-            if (reduced) ColumnPositions(x[k.Start], x[Last], static_cast<int>(FHighs.size()) / 2, 2, FPositions);
+            reduced = Reduce(y + First, count, BucketSize(First, Last, Pixels), rdMaxMin, FHighs);
+            if (reduced) ColumnPositions(x[First], x[Last], static_cast<int>(FHighs.size()) / 2, 2, FPositions);
         } else {
             // Columns of equal X width (or the downsampled rule) are cut by the positions.
             ReduceWithPositions(x + First, y + First, count, Pixels, FEquidistantXSample, FHighs, FPositions);
@@ -212,12 +196,13 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
     const double* x = FX.Data();
     const double* high = FY.Data();
     const double* low = LowValues().Data();
-    const TColumns k = AlignedColumns(First, Last, Pixels);
+    // Exactly the visible values into Pixels buckets, their positions from the first visible X.
+    const int bucket = BucketSize(First, Last, Pixels);
     if (FSeriesDataType == ssdHighLow) {
         const bool reduce = FPixelDownSample && 2 * count >= Pixels;
-        if (reduce && Reduce(high + k.Start, k.Length, k.Size, rdMax, FHighs)) {
-            Reduce(low + k.Start, k.Length, k.Size, rdMin, FLows);
-            ColumnPositions(x[k.Start], x[Last], static_cast<int>(FHighs.size()), 1, FPositions);
+        if (reduce && Reduce(high + First, count, bucket, rdMax, FHighs)) {
+            Reduce(low + First, count, bucket, rdMin, FLows);
+            ColumnPositions(x[First], x[Last], static_cast<int>(FHighs.size()), 1, FPositions);
         } else {
             FHighs.assign(high + First, high + Last + 1);
             FLows.assign(low + First, low + Last + 1);
@@ -225,12 +210,12 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
         }
     } else {
         // A line too dense to draw: each column's maximum is a high, its minimum a low.
-        if (Reduce(high + k.Start, k.Length, k.Size, rdMaxMin, FLows)) {
+        if (Reduce(high + First, count, bucket, rdMaxMin, FLows)) {
             const size_t pairs = FLows.size() / 2;
             FHighs.resize(pairs);
             for (size_t j = 0; j < pairs; ++j) FHighs[j] = FLows[2 * j], FLows[j] = FLows[2 * j + 1];
             FLows.resize(pairs);
-            ColumnPositions(x[k.Start], x[Last], static_cast<int>(pairs), 1, FPositions);
+            ColumnPositions(x[First], x[Last], static_cast<int>(pairs), 1, FPositions);
         } else {
             FHighs.assign(high + First, high + Last + 1);
             FLows.assign(FHighs.begin(), FHighs.end());
@@ -244,8 +229,6 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
         const int half = Context()->SeriesDepthStep() / 2;
         depth += QPoint(half, -half);
     }
-    // The band as one polygon, the highs forward and the lows back: the union of the
-    // quadrilaterals between neighbouring pairs.
     FPoints.clear();
     FLowPoints.clear();
     for (size_t i = 0; i < FHighs.size(); ++i) {
@@ -267,16 +250,12 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
         else
             P.setPen(FPen.ToQPen());
         P.setBrush(HighBrush().Draws() ? brush : QBrush(Qt::NoBrush));
-        FPoints.insert(FPoints.end(), FLowPoints.rbegin(), FLowPoints.rend());
-        // Where a column's high and low fall in one pixel row (a quiet stretch) the band
-        // has no area and a fill without outline shows nothing: its low edge goes one row
-        // down there, so every column shows at least a pixel, as a line would.
-        for (size_t i = 0; i < pairs; ++i) {
-            QPoint& lowEdge = FPoints[2 * pairs - 1 - i];
-            if (lowEdge.y() == FPoints[i].y()) lowEdge.ry() += 1;
+        // One quadrilateral per pair of neighbours; where the band has no area the pens
+        // below still draw its edges.
+        for (size_t i = 0; i + 1 < pairs; ++i) {
+            const QPoint quad[4] = {FPoints[i], FPoints[i + 1], FLowPoints[i + 1], FLowPoints[i]};
+            P.drawPolygon(quad, 4);
         }
-        P.drawPolygon(FPoints.data(), static_cast<int>(FPoints.size()), Qt::WindingFill);
-        FPoints.resize(pairs);
     }
     if (HighPen().Draws() && pairs > 1) {
         P.setPen(HighPen().ToQPen());
@@ -341,8 +320,6 @@ void TSignalDiscreteSeries::Assign(const TPersistent& Source) {
     if (!s) return;
     FUseYOrigin = s->FUseYOrigin;
     FYOrigin = s->FYOrigin;
-    TargetZOrder = s->TargetZOrder;
-    FLinePen.Assign(s->FLinePen);
 }
 
 void TSignalDiscreteSeries::DrawValues(QPainter& P) {

@@ -58,7 +58,7 @@ class TSignalHighLowSeries : public THighLowSeries {
 
     double MinYValue() const override;
     double MaxYValue() const override;
-    // The inherited assignment, then from another signal high-low series its own settings.
+    // The inherited assignment, then from another signal high-low series its SeriesMode.
     void Assign(const TPersistent& Source) override;
 
 protected:
@@ -101,7 +101,7 @@ class TSignalDiscreteSeries : public TPointSeries {
     double MinYValue() const override;
     double MaxYValue() const override;
     std::string EditorClassName() const override { return "TSignalDiscreteSeriesEditor"; }
-    // The inherited assignment, then from another discrete series its origin and stem pen.
+    // The inherited assignment, then from another discrete series UseYOrigin and YOrigin.
     void Assign(const TPersistent& Source) override;
 
 protected:

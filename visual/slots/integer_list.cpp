@@ -1,5 +1,6 @@
 #include "visual/slots/integer_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -71,10 +72,14 @@ void TIntegerList::SaveToStream(TStream& Stream) const {
 
 void TIntegerList::LoadFromStream(TStream& Stream) {
     const int32_t count = ReadInt32Le(Stream);
-    if (count < 0 || count > Stream.Remaining() / 4) throw EReadError(platform_messages::ReadError);
-    std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
-    if (count > 0) Stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    FItems.assign(static_cast<size_t>(GrownCapacity(count)), 0);
-    for (int i = 0; i < count; ++i) FItems[static_cast<size_t>(i)] = GetInt32Le(bytes.data() + 4 * i);
-    FCount = count;
+    if (count < 0) throw EReadError(platform_messages::ReadError);
+    // Only the values the bytes left hold are allocated and read; fewer than the count
+    // end in the read error, the values read so far kept.
+    const int held = static_cast<int>(std::min<int64_t>(count, Stream.Remaining() / 4));
+    std::vector<uint8_t> bytes(static_cast<size_t>(held) * 4);
+    if (held > 0) Stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    FItems.assign(static_cast<size_t>(GrownCapacity(held)), 0);
+    for (int i = 0; i < held; ++i) FItems[static_cast<size_t>(i)] = GetInt32Le(bytes.data() + 4 * i);
+    FCount = held;
+    if (held < count) throw EReadError(platform_messages::ReadError);
 }

@@ -33,8 +33,9 @@ public:
     TIntegerArray ItemArray() const { return TIntegerArray(FItems.begin(), FItems.begin() + FCount); }
 
     void SaveToStream(TStream& Stream) const;
-    // The count is checked against the bytes left before anything is allocated; a short or
-    // malformed stream raises EReadError and leaves the list as it was.
+    // Int32 count, then the values. A negative count raises EReadError and changes nothing;
+    // a stream that ends early keeps the values it holds and raises EReadError (nothing
+    // is allocated beyond what the bytes left hold).
     void LoadFromStream(TStream& Stream);
 
 private:

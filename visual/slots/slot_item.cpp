@@ -188,8 +188,9 @@ void TSlotItem::DecodeRecord(const uint8_t* Bytes) {
     int64_t selectionStart = GetInt32Le(Bytes + atSelectionStart);
     int64_t selectionStop = GetInt32Le(Bytes + atSelectionStop);
     int64_t recordPosition = GetInt32Le(Bytes + atRecordPosition);
-    const int32_t method = GetInt32Le(Bytes + atOverlappingMethod);
-    if (method < omFromFrameCount || method > omNinetyFivePercent) throw EReadError(platform_messages::ReadError);
+    // The method is an ordinal in its low byte; the upper bytes are not read.
+    const int method = Bytes[atOverlappingMethod];
+    if (method > omNinetyFivePercent) throw EReadError(platform_messages::ReadError);
     if (std::memcmp(Bytes + atSignature, Signature, sizeof Signature) == 0) {
         selectionStart = GetInt64Le(Bytes + atWideSelectionStart);
         selectionStop = GetInt64Le(Bytes + atWideSelectionStop);
@@ -245,9 +246,10 @@ void TSlotItem::AssignParamsTo(TSignalRead& Dst) {
         return;
     }
     // The frame holds every channel; formed in 64 bits and refused before the reader's
-    // framing changes when the reader's Int32 length cannot hold it.
+    // framing changes when it is negative or the reader's Int32 length cannot hold it
+    // (0 is an empty frame).
     const int64_t frame = int64_t(Dst.GetChannelCount()) * FSamplesToAnalyze;
-    if (frame <= 0 || frame > std::numeric_limits<int32_t>::max())
+    if (frame < 0 || frame > std::numeric_limits<int32_t>::max())
         throw EKorvaneException("Frame length out of range: " + std::to_string(Dst.GetChannelCount()) +
                                 " channels x " + std::to_string(FSamplesToAnalyze) + " samples");
     Dst.SetSelectionStart(FSelectionStart);

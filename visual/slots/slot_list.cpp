@@ -1,5 +1,7 @@
 #include "visual/slots/slot_list.h"
 
+#include <algorithm>
+
 #include <QString>
 
 #include "platform/streams.h"
@@ -80,9 +82,13 @@ std::vector<int> TSlotList::SaveToStream(TStream& Stream) const {
 
 void TSlotList::LoadFromStream(TStream& Stream) {
     const int32_t count = ReadInt32Le(Stream);
-    if (count < 0 || count > Stream.Remaining() / MinItemBytes()) throw EReadError(platform_messages::ReadError);
-    SetCount(count);
-    for (int i = 0; i < count; ++i) Item(i).LoadFromStream(Stream);
+    if (count < 0) throw EReadError(platform_messages::ReadError);
+    // A count the bytes left cannot hold is never allocated: the items they hold are read,
+    // then the stream has ended early.
+    const int held = static_cast<int>(std::min<int64_t>(count, Stream.Remaining() / MinItemBytes()));
+    SetCount(held);
+    for (int i = 0; i < held; ++i) Item(i).LoadFromStream(Stream);
+    if (held < count) throw EReadError(platform_messages::ReadError);
 }
 
 void TSlotList::DefineProperties(TFiler& Filer) {
@@ -111,9 +117,8 @@ void TSlotSelectionItem::LoadFromStream(TStream& SrcStream) {
     SrcStream.ReadBuffer(bytes.data(), n);
     std::u16string text(static_cast<size_t>(n / 2), u'\0');
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    // The integer list reads all of its stream before it changes.
-    FSlotList.LoadFromStream(SrcStream);
     FName = QString::fromStdU16String(text).toStdString();
+    FSlotList.LoadFromStream(SrcStream);
 }
 
 void TSlotSelectionList::Add() {

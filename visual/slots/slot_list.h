@@ -2,9 +2,10 @@
 // form, and the list of named slot selections built on it.
 //
 // Stream: Int32 count, then that many item streams (slot records, or selection streams).
-// Loading checks the count against the bytes left (an item takes at least MinItemBytes),
-// sets Count (new slots get their default colours) and loads the items in order; a stream
-// that ends early raises EReadError and the list keeps what was read so far.
+// Loading sets Count (new slots get their default colours) and loads the items in order; a
+// stream that ends early raises EReadError and the list keeps what was read so far. A
+// count beyond what the bytes left can hold (an item takes at least MinItemBytes) sets
+// Count to the items they can hold, which are read before the error.
 #pragma once
 
 #include <cstdint>

@@ -413,10 +413,15 @@ TEST(ChartDrawing, HighLowBarsSpanTheirValuesAndFrameTheAxis) {
     EXPECT_EQ(p.Chart.LeftAxis().Maximum(), 8);
     for (int i = 0; i < 3; ++i) {
         const int x = s.CalcXPos(i), top = s.CalcYPosValue(highs[i]), bottom = s.CalcYPosValue(lows[i]);
-        for (int y = top; y <= bottom; ++y) EXPECT_EQ(At(image, x, y), Rgb(clBlue)) << i << " at " << y;
+        // The bar's ends may lie under the lines through the highs and the lows.
+        for (int y = top + 1; y < bottom; ++y) EXPECT_EQ(At(image, x, y), Rgb(clBlue)) << i << " at " << y;
         EXPECT_NE(At(image, x, top - 2), Rgb(clBlue));
         EXPECT_NE(At(image, x, bottom + 2), Rgb(clBlue));
     }
+    // Those lines, black, halfway between the first two bars.
+    const int x = (s.CalcXPos(0) + s.CalcXPos(1)) / 2;
+    EXPECT_EQ(At(image, x, s.CalcYPosValue((highs[0] + highs[1]) / 2)), Rgb(clBlack));
+    EXPECT_EQ(At(image, x, s.CalcYPosValue((lows[0] + lows[1]) / 2)), Rgb(clBlack));
     s.SetParentChart(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -161,6 +162,40 @@ TEST(ChartHandling, DamagedBlocksRaiseReadError) {
     EXPECT_THROW(Load(kept, damaged[4]), EReadError);
     EXPECT_EQ(kept.SlotCount(), 2);
     EXPECT_FALSE(kept.GetVisible(0, 1));
+}
+
+// A block that ends early raises EReadError; the flags read so far stay (the rows not
+// reached are those SlotCount set).
+TEST(ChartHandling, ABlockEndingEarlyKeepsTheFlagsReadSoFar) {
+    TChartHandling source(3);
+    source.SetSlotCount(4);
+    source.SetVisible(0, 1, false);
+    source.SetVisible(1, 3, false);
+    source.SetVisible(2, 0, false);
+    const std::vector<uint8_t> bytes = Save(source);
+    const std::vector<bool> saved[3] = {{true, false, true, true}, {true, true, true, false}, {false, true, true, true}};
+    const std::vector<bool> fresh(4, true);
+    std::vector<uint8_t> counted = bytes;
+    const int32_t places = 1 << 30;
+    std::memcpy(counted.data(), &places, 4);
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        std::vector<std::vector<bool>> Flags;
+    } cases[] = {
+        {"cut in the second row", {bytes.begin(), bytes.begin() + 8 + 4 + 2}, {saved[0], fresh, fresh}},
+        {"cut after the third row", {bytes.begin(), bytes.begin() + 8 + 12}, {saved[0], saved[1], saved[2]}},
+        {"cut in the chart list", {bytes.begin(), bytes.end() - 3}, {saved[0], saved[1], saved[2]}},
+        {"more places counted than the bytes hold", counted, {saved[0], saved[1], saved[2]}},
+    };
+    for (const auto& c : cases) {
+        TChartHandling handling(3);
+        handling.SetSlotCount(2);
+        handling.SetVisible(1, 0, false);
+        EXPECT_THROW(Load(handling, c.Bytes), EReadError) << c.What;
+        EXPECT_EQ(handling.SlotCount(), 4) << c.What;
+        EXPECT_EQ(Flags(handling), c.Flags) << c.What;
+    }
 }
 
 TEST(ChartHandling, SpectrumChartComesBackBoundToItsNewSeriesWithoutMarks) {

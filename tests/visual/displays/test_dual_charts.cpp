@@ -401,7 +401,8 @@ TEST(DualChartsForm, ChartsBlockSavesLoadsAndSavesAgainByteForByte) {
 }
 
 // A click with "Mark values" on marks the peak, and the mark is labelled with the marked
-// amplitude (as the mark tool formats it), drawn in a box at the mark.
+// amplitude (as the mark tool formats it), drawn transparent (no box behind the text) at
+// the mark.
 TEST(DualChartsForm, AMarkedPeakIsLabelledWithItsAmplitude) {
     TDualRig rig(1);
     rig.host.layout()->setContentsMargins(0, 0, 0, 0);
@@ -431,13 +432,22 @@ TEST(DualChartsForm, AMarkedPeakIsLabelledWithItsAmplitude) {
     EXPECT_TRUE(marks.Marks().Visible());
     EXPECT_EQ(marks.MarkText(0), FormatFloat("0.00#", marks.YValues()[0]));
 
+    EXPECT_TRUE(marks.Marks().Transparent());
     const QImage picture = chart.Widget()->grab().toImage();
     chart_test_support::SavePicture(picture, "dual_charts_marked_peak");
-    const QRect box = chart_test_support::MarkFillBounds(picture);
+    EXPECT_TRUE(chart_test_support::MarkFillBounds(picture).isEmpty()) << "a box behind the label";
+    // The label: what the picture holds beyond the same chart without it.
+    marks.Marks().SetVisible(false);
+    const QImage unlabelled = chart.Widget()->grab().toImage();
+    marks.Marks().SetVisible(true);
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != unlabelled.pixel(x, y)) box = box.united(QRect(x, y, 1, 1));
     ASSERT_FALSE(box.isEmpty()) << "no label drawn";
     const QPoint mark(marks.CalcXPos(0), marks.CalcYPos(0));
     const int textWidth = QFontMetrics(TCustomChart::TextFont()).horizontalAdvance(QString::fromStdString(marks.MarkText(0)));
-    EXPECT_GE(box.width(), textWidth);
+    EXPECT_GE(box.width(), textWidth - 2);  // the text's ink, within its side bearings
     EXPECT_TRUE(box.left() <= mark.x() && mark.x() <= box.right()) << "the label stands off the mark";
     EXPECT_LE(std::min(std::abs(box.bottom() - mark.y()), std::abs(box.top() - mark.y())),
               marks.Marks().ArrowLength() + 2);

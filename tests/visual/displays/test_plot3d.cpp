@@ -260,6 +260,58 @@ TEST(Plot3D, StreamBlocksRoundTripAndOtherClassesAreRefused) {
     EXPECT_EQ(kept.ViewAngleX(), 10);
 }
 
+// The tick labels' font is part of the block once it differs from the plot's first font,
+// right after the size: its height (negative: points at 96 pixels per inch), name and style.
+// A block without it gives the first font back.
+TEST(Plot3D, TheTickLabelFontIsStoredOnceChanged) {
+    auto saved = [](TPlot3D& Plot) {
+        TMemoryStream s;
+        Plot.SaveToStream(s);
+        return std::string(s.Bytes().begin(), s.Bytes().end());
+    };
+    TPlot3D plain;
+    const QFont first = plain.PlotFont();
+    const std::string plainBlock = saved(plain);
+    EXPECT_EQ(plainBlock.find("Font."), std::string::npos);
+
+    TPlot3D plot;
+    QFont font("Wavemire Serif");
+    font.setPointSize(12);
+    font.setBold(true);
+    font.setItalic(true);
+    plot.SetPlotFont(font);
+    const std::string block = saved(plot);
+    const size_t height = block.find("\x0b" "Font.Height"), name = block.find("\x09" "Font.Name"),
+                 style = block.find("\x0a" "Font.Style"), visible = block.find("\x07" "Visible");
+    ASSERT_NE(height, std::string::npos);
+    EXPECT_LT(block.find("\x06" "Height"), height);
+    EXPECT_LT(height, name);
+    EXPECT_LT(name, style);
+    EXPECT_LT(style, visible);
+    // 12 points at 96 pixels per inch: Int8 -16 after the integer's type byte.
+    EXPECT_EQ(block.substr(height + 12, 2), std::string("\x02\xF0", 2));
+
+    TPlot3D fresh;
+    TMemoryStream s(std::vector<uint8_t>(block.begin(), block.end()));
+    fresh.LoadFromStream(s);
+    EXPECT_EQ(fresh.PlotFont().family().toStdString(), "Wavemire Serif");
+    EXPECT_EQ(fresh.PlotFont().pointSizeF(), 12);
+    EXPECT_TRUE(fresh.PlotFont().bold());
+    EXPECT_TRUE(fresh.PlotFont().italic());
+    EXPECT_FALSE(fresh.PlotFont().underline());
+    EXPECT_EQ(saved(fresh), block);
+
+    TMemoryStream without(std::vector<uint8_t>(plainBlock.begin(), plainBlock.end()));
+    fresh.LoadFromStream(without);
+    EXPECT_EQ(fresh.PlotFont(), first);
+
+    // Heights beyond what tick labels can show are kept within 1000 pixels.
+    for (const auto& [height, kept] : {std::pair{-2147483647 - 1, -1000}, {2147483647, 1000}, {-16, -16}, {20, 20}}) {
+        fresh.FontProperties().SetHeight(height);
+        EXPECT_EQ(fresh.FontProperties().Height(), kept) << height;
+    }
+}
+
 TEST(Plot3D, PicturesTakeTheirNames) {
     QTemporaryDir dir;
     const std::string base = dir.path().toStdString();

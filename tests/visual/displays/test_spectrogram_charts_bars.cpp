@@ -233,7 +233,7 @@ TEST(SpectrogramChartsBars, BalanceBarsAndResampleBoxesActOnTheirPalettes) {
     const struct {
         const char* Bar;
         TDataDisplay Display;
-        bool Plot;  // acts on the surface's palette
+        bool Plot;  // acts on the surface's palette, and is not set when the display is entered
     } bars[] = {
         {"ColorBalanceBar", rdSpectrogram, false},
         {"ColorBalanceExtBar", rdSpectrogram2, false},
@@ -247,10 +247,10 @@ TEST(SpectrogramChartsBars, BalanceBarsAndResampleBoxesActOnTheirPalettes) {
         bar->setValue(-37);
         EXPECT_DOUBLE_EQ(p.ColorBalance(), -0.37) << c.Bar;
         EXPECT_EQ(bar->toolTip().toStdString(), "Color balance = -37%") << c.Bar;
-        // Entering the display shows the palette's balance, rounded.
+        // Entering the display shows the colour map's balance, rounded, in the map's bars.
         p.SetColorBalance(0.456);
         f.form.SwitchDisplay(c.Display, &f.host);
-        EXPECT_EQ(bar->value(), 46) << c.Bar;
+        EXPECT_EQ(bar->value(), c.Plot ? -37 : 46) << c.Bar;
         EXPECT_DOUBLE_EQ(p.ColorBalance(), 0.456) << c.Bar;
     }
 
@@ -491,6 +491,13 @@ TEST(SpectrogramChartsBars, SecondCursorDisplayCopiesTheCursorLayout) {
     EXPECT_EQ(f.form.SpectrumChart1().Name(), "SpectrumChart1");
     EXPECT_EQ(f.form.SignalChart1().Name(), "SignalChart1");
     EXPECT_EQ(f.form.ListBox1().objectName(), "ListBox1");
+    // The copy's colour lines: time and frequency on the map, frequency on the side spectrum,
+    // time on the signal chart.
+    for (auto [chart, axis] : {std::pair<TChart*, TChartAxis*>{&map, &map.BottomAxis()},
+                               std::pair<TChart*, TChartAxis*>{&map, &map.LeftAxis()},
+                               std::pair<TChart*, TChartAxis*>{&f.form.SpectrumChart1(), &f.form.SpectrumChart1().LeftAxis()},
+                               std::pair<TChart*, TChartAxis*>{&f.form.SignalChart1(), &f.form.SignalChart1().BottomAxis()}})
+        EXPECT_NE(FindColorLineTool(*chart, axis), nullptr) << chart->Name();
 
     f.form.SwitchDisplay(rdSpectrogramSignal, &f.host);
     f.form.UpdateDisplay(gram.List.get(), rdSpectrogramSignal);

@@ -1,9 +1,10 @@
 // The live colour map: a spectrogram storing a spectrum at a time into its full ring, the
-// map chart painted after each. A new spectrum recomputes a few pixel columns of the map,
-// and the picture is always the one a fresh form draws from the same spectra, pixel for
-// pixel: after many updates, under a fixed colour range, zoomed, after a palette change, a
-// change of the resampling (and none), a resize, with runs of input spectra merged into the
-// newest, a switch to dB and a change of the spectrum length.
+// map chart painted after each. At every update the picture is TRix::PixelResample of the
+// visible cells of the spectrogram's amplitudes, coloured by the palette's table over the
+// range of that resampled matrix (or the fixed range), pixel for pixel: after many updates
+// that scroll the map, under a fixed colour range, zoomed, after a palette change, with
+// peak and magnitude resampling, one pixel per cell, resized, with runs of input spectra
+// merged into the newest, in dB and after a change of the spectrum length.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,12 +12,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/analysers/spectrogram.h"
+#include "numeric/matrix/rix.h"
 #include "tests/visual/chart/chart_test_support.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_axis.h"
@@ -80,155 +81,146 @@ struct TMapForm {
     }
 };
 
-// The map's image as it shows, its ring of pixel columns unrolled: the chart's frame hides
-// the first pixel column.
-QImage Unrolled(const TRixGridSeries& Map) {
-    const QImage& ring = Map.Bitmap();
-    QImage out(ring.size(), ring.format());
-    const int w = ring.width(), s = Map.BitmapStart();
-    for (int y = 0; y < ring.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(ring.constScanLine(y));
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        std::copy(in + s, in + w, line);
-        std::copy(in, in + s, line + (w - s));
+// The picture the map must show: the cells Cells (columns left .. right, rows top ..
+// bottom) of the spectrogram's amplitudes resampled to Size by TRix::PixelResample (or the
+// cells themselves, one pixel each, without resampling), each value coloured by the table
+// a copy of the map's palette builds for the range of those values (of the whole matrix
+// without resampling; the palette's own range when it is fixed), the first matrix row at
+// the bottom.
+QImage ExpectedPicture(const TSpectrogram& G, const TRixGridSeries& Map, const QRect& Cells, QSize Size) {
+    TRix amplitudes, shown;
+    G.CopyAmpltTransposed(amplitudes);
+    const bool resampled = Map.PixelResample();
+    if (resampled) {
+        shown.Size(Size.height(), Size.width());
+        amplitudes.PixelResample(shown, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
+                                 Map.PixelResampleMethod());
+    } else {
+        shown.Size(Cells.height(), Cells.width());
+        for (int r = 0; r < Cells.height(); ++r)
+            for (int c = 0; c < Cells.width(); ++c) shown(r, c) = amplitudes(Cells.top() + r, Cells.left() + c);
     }
+    const TRix& ranged = resampled ? shown : amplitudes;
+    TColorPalette palette;
+    palette.Assign(Map.ColorPalette());
+    double hi = Map.ColorPalette().MaxValue(), lo = Map.ColorPalette().MinValue();
+    if (Map.ColorPalette().AutoMaxMin()) {
+        hi = -INFINITY, lo = INFINITY;
+        for (int i = 0; i < ranged.Length(); ++i) {
+            hi = std::max<double>(hi, ranged.PValues1D(0)[i]);
+            lo = std::min<double>(lo, ranged.PValues1D(0)[i]);
+        }
+    }
+    palette.ApplyColorBalance(hi, lo);
+    palette.UpdatePalette(hi, lo);
+    const TPaletteList& table = palette.Entries();
+    const int e = static_cast<int>(table.size());
+    const double rangeInv = 1 / (palette.RangeMax() - palette.RangeMin());
+    QImage out(shown.Cols(), shown.Rows(), QImage::Format_ARGB32_Premultiplied);
+    for (int r = 0; r < shown.Rows(); ++r)
+        for (int c = 0; c < shown.Cols(); ++c) {
+            // Trunc(clamp((v - IMin)·(E - 1)·IRangeInv, 0, E - 1)).
+            const double t = std::clamp((shown(r, c) - palette.RangeMin()) * (e - 1) * rangeInv, 0.0, e - 1.0);
+            out.setPixel(c, shown.Rows() - 1 - r, table[static_cast<size_t>(std::trunc(t))].RGBColor);
+        }
     return out;
 }
 
 int DifferentPixels(const QImage& A, const QImage& B) {
-    if (A.size() != B.size() || A.format() != B.format()) return -1;
+    if (A.size() != B.size()) return -1;
     int n = 0;
-    for (int y = 0; y < A.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(A.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(B.constScanLine(y));
-        for (int x = 0; x < A.width(); ++x) n += a[x] != b[x];
-    }
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) n += A.pixel(x, y) != B.pixel(x, y);
     return n;
 }
 
-TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) {
+TEST(SpectrogramLiveMap, EveryUpdateShowsThePixelResampledVisibleCells) {
     TLiveGram gram(257, 600);
     TMapForm live;
-    QSize size(480, 300);
-    // What the user set on the live form so far, set again on each fresh one.
-    std::function<void(TMapForm&)> settings = [](TMapForm&) {};
-    auto set = [&](const std::function<void(TMapForm&)>& Change) {
-        settings = [before = settings, Change](TMapForm& f) {
-            before(f);
-            Change(f);
-        };
-        Change(live);
-    };
-    auto append = [&] {
-        gram.Append();
-        live.Form.UpdateDisplay(gram.List.get(), rdSpectrogram);
-    };
-    auto update = [&] {
-        append();
-        return live.Draw(size);
-    };
-    auto expectFullPicture = [&](const QImage& Shown, const char* Stage) {
-        TMapForm fresh;
-        settings(fresh);
-        fresh.Form.UpdateDisplay(gram.List.get(), rdSpectrogram);
-        const QImage full = fresh.Draw(size);
-        EXPECT_EQ(DifferentPixels(Shown, full), 0) << Stage;
-        EXPECT_EQ(DifferentPixels(Unrolled(live.Form.Series1()), Unrolled(fresh.Form.Series1())), 0) << Stage;
-        SavePicture(Shown, QString("live_map_") + Stage);
-        SavePicture(full, QString("live_map_") + Stage + "_full");
-    };
     TRixGridSeries& map = live.Form.Series1();
-    // The live updates that follow a change, the map drawn after every Every-th: each draw
-    // recomputes the pixel columns of the spectra new since the last and of the oldest
-    // shown, a handful of the map's hundreds.
-    auto liveUpdates = [&](int Count, const char* Stage, int Every = 1) {
-        QImage shown;
-        for (int k = 1; k <= Count; ++k) {
-            append();
-            if (k % Every != 0) continue;
-            shown = live.Draw(size);
-            ASSERT_FALSE(map.BitmapRect().isEmpty()) << Stage;
-            EXPECT_LE(map.RenderedColumns(), Every + 3) << Stage << ", update " << k;
+    QSize size(480, 300);
+    // The visible cells: every spectrum and line unless zoomed.
+    QRect cells(0, 0, 600, 257);
+    auto check = [&](const char* Stage) {
+        const QImage shown = live.Draw(size);
+        const QSize pictureSize = map.PixelResample() ? map.BitmapRect().size() : cells.size();
+        ASSERT_FALSE(pictureSize.isEmpty()) << Stage;
+        const QImage expected = ExpectedPicture(*gram.G, map, cells, pictureSize);
+        const QImage picture = map.Bitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(DifferentPixels(picture, expected), 0) << Stage;
+        if (map.PixelResample()) {
+            // The chart shows the picture where it was resampled to (the plot's frame aside).
+            const QRect inner = map.BitmapRect().intersected(live.Form.PeriodogramChart().ChartRect().adjusted(2, 2, -2, -2));
+            const QImage onChart = shown.copy(inner);
+            EXPECT_EQ(DifferentPixels(onChart, expected.copy(inner.translated(-map.BitmapRect().topLeft()))), 0) << Stage;
         }
-        expectFullPicture(shown, Stage);
+        SavePicture(shown, QString("live_map_") + Stage);
     };
-    // A change the picture cannot follow a column at a time: it is computed whole.
-    auto wholeUpdate = [&](const char* Stage) {
-        const QImage shown = update();
-        EXPECT_EQ(map.RenderedColumns(), map.BitmapRect().width()) << Stage;
-        expectFullPicture(shown, Stage);
+    auto updates = [&](int Count, const char* Stage) {
+        for (int k = 0; k < Count; ++k) {
+            gram.Append();
+            live.Form.UpdateDisplay(gram.List.get(), rdSpectrogram);
+            live.Draw(size);
+        }
+        check(Stage);
     };
 
-    wholeUpdate("first");
+    updates(1, "first");
     ASSERT_GT(map.BitmapRect().width(), 300);
     ASSERT_LT(map.BitmapRect().width(), 550) << "more spectra than pixel columns";
-    liveUpdates(5, "automatic_range");
-    liveUpdates(60, "many_updates", 10);
+    updates(1, "scrolled_once");
+    updates(5, "automatic_range");
+    updates(61, "many_updates");
 
-    set([](TMapForm& f) {
-        TColorPalette& p = f.Form.Series1().ColorPalette();
-        p.SetAutoMaxMin(false);
-        p.SetMinValue(0.1);
-        p.SetMaxValue(1.2);
-    });
-    update();
-    liveUpdates(4, "fixed_range");
+    TColorPalette& palette = map.ColorPalette();
+    palette.SetAutoMaxMin(false);
+    palette.SetMinValue(0.1);
+    palette.SetMaxValue(1.2);
+    updates(4, "fixed_range");
+    palette.SetAutoMaxMin(true);
 
-    set([&gram](TMapForm& f) {
-        TChartAxis& time = f.Form.PeriodogramChart().BottomAxis();
-        time.SetAutomatic(false);
-        time.SetMinMax(50 * gram.G->SpectralDt(), 590 * gram.G->SpectralDt());
-    });
-    wholeUpdate("zoom");
-    liveUpdates(4, "zoomed");
-    set([](TMapForm& f) { f.Form.PeriodogramChart().BottomAxis().SetAutomatic(true); });
-    wholeUpdate("unzoomed");
+    TChartAxis& time = live.Form.PeriodogramChart().BottomAxis();
+    time.SetAutomatic(false);
+    time.SetMinMax(50 * gram.G->SpectralDt(), 590 * gram.G->SpectralDt());
+    cells = QRect(QPoint(50, 0), QPoint(590, 256));
+    updates(4, "zoomed");
+    time.SetAutomatic(true);
+    cells = QRect(0, 0, 600, 257);
+    updates(1, "unzoomed");
 
-    set([](TMapForm& f) { ApplyMapPalette(f.Form.Series1().ColorPalette(), pmFire); });
-    update();
-    liveUpdates(3, "palette");
+    ApplyMapPalette(palette, pmFire);
+    updates(3, "palette");
 
-    set([](TMapForm& f) { f.Form.Series1().SetPixelResampleMethod(pdsPeak); });
-    wholeUpdate("peak_resampling");
-    liveUpdates(3, "peaks");
+    for (const auto& [method, stage] : {std::pair{pdsPeak, "peaks"}, {pdsAverageMagnitude, "magnitudes"}}) {
+        map.SetPixelResampleMethod(method);
+        updates(3, stage);
+    }
+    map.SetPixelResampleMethod(pdsAverage);
 
-    // One image pixel per spectrum and line ("Default"): the matrix, drawn whole.
-    set([](TMapForm& f) { f.Form.Series1().SetPixelResample(false); });
-    for (int k = 0; k < 2; ++k) update();
-    EXPECT_EQ(map.Columns(), nullptr);
-    expectFullPicture(live.Draw(size), "cells");
-    set([](TMapForm& f) { f.Form.Series1().SetPixelResample(true); });
-    wholeUpdate("resampled_again");
+    // One image pixel per spectrum and line ("Default"), coloured by the whole matrix.
+    map.SetPixelResample(false);
+    updates(2, "cells");
+    map.SetPixelResample(true);
+    updates(1, "resampled_again");
 
     size = QSize(440, 280);
-    wholeUpdate("resized");
-    liveUpdates(3, "resized_live");
+    updates(3, "resized");
 
     // Three input spectra to a stored one: the newest grows in place twice before the next.
     gram.G->SetFramesPerSpectrum(3);
-    liveUpdates(7, "runs");
+    updates(7, "runs");
     gram.G->SetFramesPerSpectrum(1);
 
     gram.G->SetLogarithmic(true);
-    set([](TMapForm& f) { f.Form.Series1().ColorPalette().SetAutoMaxMin(true); });
-    wholeUpdate("decibels");
-    liveUpdates(3, "decibels_live");
+    updates(3, "decibels");
 
-    // Another spectrum length: the map holds both lengths, the short columns padded, drawn whole at
-    // every update until the old length has left the history.
+    // Another spectrum length: the map holds both lengths while the old one is in the history.
     gram.S->SetLength(300);
     gram.S->SetSamplingFrequency(2 * 10.0 * 300);
-    for (int k = 0; k < 3; ++k) {
-        const QImage shown = update();
-        EXPECT_EQ(map.Columns(), nullptr) << "unequal lengths, as the matrix";
-        if (k == 2) expectFullPicture(shown, "two_lengths");
-    }
+    cells = QRect(0, 0, 600, 300);
+    updates(3, "two_lengths");
     for (int k = 0; k < 600; ++k) gram.Append();
-    live.Form.UpdateDisplay(gram.List.get(), rdSpectrogram);
-    expectFullPicture(live.Draw(size), "new_length");
-    ASSERT_NE(map.Columns(), nullptr);
-    EXPECT_EQ(map.Columns()->Rows(), 300);
-    liveUpdates(3, "new_length_live");
+    updates(3, "new_length");
 }
 
 }  // namespace test_spectrogram_live_map

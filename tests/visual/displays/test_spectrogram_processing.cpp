@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,16 @@ struct TRecordingPanel : TProgressPanel {
     void SetProgressRange(double Min, double Max) override { Range = {Min, Max}; }
     void SetProgressSpan(double Value) override { Span = Value; }
     void SetProgressText(const std::string& Text) override { Texts.push_back(Text); }
-    void SetProgressVisible(bool Value) override { Visible = Value; }
+    void SetProgressVisible(bool Value) override {
+        Visible = Value;
+        if (!Value && OnHide) OnHide();
+    }
     void SetBusyCursor(bool Value) override { Busy = Value; }
     std::pair<double, double> Range{-1, -1};
     double Span = -1;
     std::vector<std::string> Texts;
     bool Visible = false, Busy = false;
+    std::function<void()> OnHide;
 };
 
 // A stereo file of 4096 frames at 8000 Hz: channel 0 silent, channel 1 a 1 kHz sine.
@@ -83,10 +88,15 @@ TEST(SpectrogramProcessing, OneSpectrumPerFrameOfTheSlotsChannel) {
     TFixture f;
     EXPECT_EQ(f.worker.SpectrogramList().Count(), 2);
     EXPECT_EQ(f.worker.SpectrumAnalyzerList().Count(), 2);
-    f.worker.SpectrumAnalyzerList().Items(1)->SetPhaseMode(pmGroupDelay);
+    TSpectrumAnalyzer& analyser = *f.worker.SpectrumAnalyzerList().Items(1);
+    analyser.SetPhaseMode(pmGroupDelay);
+    // The run keeps the analyser's phase mode: as the run ends (the panel hidden first) it
+    // still holds it.
+    std::vector<TPhaseMode> atEnd;
+    f.panel.OnHide = [&] { atEnd.push_back(analyser.PhaseMode()); };
     f.Run(1);
-    // The analyser computes no phase for the run and has its own setting back after it.
-    EXPECT_EQ(f.worker.SpectrumAnalyzerList().Items(1)->PhaseMode(), pmGroupDelay);
+    EXPECT_EQ(atEnd, std::vector<TPhaseMode>{pmGroupDelay});
+    EXPECT_EQ(analyser.PhaseMode(), pmGroupDelay);
     const TSpectrogram& spectrogram = *f.worker.SpectrogramList().Items(1);
     ASSERT_EQ(spectrogram.Count(), 16);
     EXPECT_DOUBLE_EQ(spectrogram.SpectralSamplingFrequency(), 8000.0 / 256);

@@ -84,10 +84,11 @@ TEST(SpectrogramScaling, SetMinMaxSetsBothPalettesFromTheSlot) {
     ExpectRange(f.map, 0.1 / 32768, 32767.0 / 32768, "map");
     ExpectRange(f.surface, 0.1 / 32768, 32767.0 / 32768, "surface");
 
-    // Logarithmic: both limits in dB.
+    // Logarithmic: both limits in dB, the lower one below -160 dB (1e-8 times the scale).
     f.Spc().SetLogarithmic(true);
     f.scaling.SetMinMax(&f.Spc(), prDouble);
-    ExpectRange(f.map, -160, 20 * std::log10(1.0 / 32768), "map dB");
+    const double scale = static_cast<TSample>(1.0 / 32768);
+    ExpectRange(f.map, 20 * std::log10(1e-8 * scale), 20 * std::log10(scale), "map dB");
 
     // No slot: offset 0, scale 1.
     f.hasSlot = false;
@@ -95,12 +96,15 @@ TEST(SpectrogramScaling, SetMinMaxSetsBothPalettesFromTheSlot) {
     ExpectRange(f.surface, 0.1, 127, "no slot");
 }
 
-TEST(SpectrogramScaling, AnUnsupportedFormatChangesNoPalette) {
+// The map's palette stops following the data before the format is refused; its limits and
+// the surface's palette stay as they were.
+TEST(SpectrogramScaling, AnUnsupportedFormatOnlySwitchesTheMapsAutomaticRangeOff) {
     TFixture f;
     f.SetBoth(0.25, 0.75);
     EXPECT_THROW(f.scaling.SetMinMax(&f.Spc(), prByte), EKorvaneException);
+    EXPECT_FALSE(f.map.AutoMaxMin());
+    EXPECT_TRUE(f.surface.AutoMaxMin());
     for (const TColorPalette* p : {&f.map, &f.surface}) {
-        EXPECT_TRUE(p->AutoMaxMin());
         EXPECT_EQ(p->MinValue(), 0.25);
         EXPECT_EQ(p->MaxValue(), 0.75);
     }
@@ -112,6 +116,7 @@ TEST(SpectrogramScaling, EachItemSetsBothPalettes) {
         bool Logarithmic, Auto;
         TPaletteScale Scale;
         double Min, Max;
+        double CustomMin = 0.01;
     } const cases[] = {
         {ssAuto, false, true, ppsAuto, 0, 0},
         {ssAutoPeakScale, false, true, ppsPeakHold, 0, 0},
@@ -120,13 +125,14 @@ TEST(SpectrogramScaling, EachItemSetsBothPalettes) {
         {ssZeroToOne, true, false, ppsNone, -160, 0},
         {ssCustom, false, false, ppsNone, 0.01, 1},
         {ssCustom, true, false, ppsNone, -40, 0},  // 0.01 ... 1 in dB
+        {ssCustom, true, false, ppsNone, -200, 0, 1e-10},
     };
     for (const auto& c : cases) {
         TFixture f;
         f.map.SetPaletteScale(ppsNone);
         f.surface.SetPaletteScale(ppsNone);
         f.Spc().SetLogarithmic(c.Logarithmic);
-        f.scaling.SetAmplitudeScalingValueMin(0.01);
+        f.scaling.SetAmplitudeScalingValueMin(c.CustomMin);
         f.scaling.SetAmplitudeScaling(c.Item);
         f.scaling.ApplyScaling();
         for (const TColorPalette* p : {&f.map, &f.surface}) {
@@ -149,6 +155,7 @@ TEST(SpectrogramScaling, LogConvertsTheLimitsBothWaysWithAFloor) {
         {"0 ... 1", 0, 1, -160, 0, 1e-8},
         {"negative limit", -3, 10, -160, 20, 1e-8},
         {"0.001 ... 100", 0.001, 100, -60, 40, 0.001},
+        {"1e-10 ... 1", 1e-10, 1, -200, 0, 1e-10},
     };
     for (const auto& c : cases) {
         TFixture f;

@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,58 +23,9 @@ using chart_test_support::At;
 using chart_test_support::Rgb;
 using chart_test_support::SavePicture;
 using series_test_support::PooledVectorsInUse;
+using series_test_support::SamePoints;
 using series_test_support::TCountingChart;
-
-// A paint device that keeps the polylines and points drawn on it, in device pixels.
-class TRecordingEngine : public QPaintEngine {
-public:
-    TRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPoint* Points, int Count, PolygonDrawMode Mode) override {
-        if (Mode == PolylineMode) Lines.emplace_back(Points, Points + Count);
-    }
-    void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override {
-        std::vector<QPoint> line;
-        for (int i = 0; i < Count; ++i) line.push_back(Points[i].toPoint());
-        if (Mode == PolylineMode) Lines.push_back(line);
-    }
-    void drawPoints(const QPoint* Points, int Count) override { Lines.emplace_back(Points, Points + Count); }
-    void drawPoints(const QPointF* Points, int Count) override {
-        std::vector<QPoint> line;
-        for (int i = 0; i < Count; ++i) line.push_back(Points[i].toPoint());
-        Lines.push_back(line);
-    }
-    Type type() const override { return User; }
-    std::vector<std::vector<QPoint>> Lines;
-};
-
-class TRecordingDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-    std::vector<std::vector<QPoint>>& Lines() { return FEngine.Lines; }
-
-protected:
-    int metric(PaintDeviceMetric Metric) const override {
-        switch (Metric) {
-            case PdmWidth: return 400;
-            case PdmHeight: return 300;
-            case PdmDepth: return 32;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 96;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-            default: return 0;
-        }
-    }
-
-private:
-    mutable TRecordingEngine FEngine;
-};
+using series_test_support::TRecordingDevice;
 
 // A chart whose bottom axis is exactly 100 pixels long (from x = 50) and left axis 200
 // (from y = 50), holding a fast line of Count points at X = 0, 1, 2, ... with noisy values.
@@ -131,17 +81,6 @@ struct TFastLinePlot {
         return out;
     }
 };
-
-// Whether two point lists agree: the same count, values at the same height and
-// positions within a pixel (the reference ramps its positions in the sample type).
-::testing::AssertionResult SamePoints(const std::vector<QPoint>& A, const std::vector<QPoint>& B) {
-    if (A.size() != B.size()) return ::testing::AssertionFailure() << A.size() << " points against " << B.size();
-    for (size_t i = 0; i < A.size(); ++i)
-        if (A[i].y() != B[i].y() || std::abs(A[i].x() - B[i].x()) > 1)
-            return ::testing::AssertionFailure() << "point " << i << ": (" << A[i].x() << ", " << A[i].y()
-                                                 << ") against (" << B[i].x() << ", " << B[i].y() << ")";
-    return ::testing::AssertionSuccess();
-}
 
 // On a 100-pixel axis with points beyond both ends of the visible range 200 .. 200 + N - 1:
 // up to L = 300 the points are drawn as they are, from one before the first visible one;

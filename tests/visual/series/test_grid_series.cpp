@@ -265,24 +265,58 @@ TEST(GridSeries, ARangeSetByTheUserRecolours) {
     }
 }
 
-// Zoomed deep into one cell, its edges lie millions of pixels off the plot: the plot still
-// shows that cell's colour, resampled or not.
-TEST(GridSeries, DeepZoomIntoOneCellFillsThePlot) {
-    for (bool resample : {false, true}) {
-        SCOPED_TRACE(resample ? "resampled" : "one pixel per cell");
+// Zoomed so deep that the visible cells' edges lie far off the plot (millions of pixels for
+// one cell), the plot still shows each visible cell's colour. One pixel per cell takes the
+// colour range from the whole matrix; resampled, from the visible cells as the method makes
+// them (their values, or their magnitudes).
+TEST(GridSeries, DeepZoomShowsTheVisibleCellsInTheirRange) {
+    struct TCase {
+        const char* Name;
+        bool Resample;
+        TPixelDownSample Method;
+        double First;  // of the ramp
+        double XMin, XMax, YMin, YMax;
+        double Min, Max;  // the palette's range
+        int Quadrants;    // 1: one cell fills the plot; 4: cells (0 .. 1, 2 .. 3) share it
+    };
+    const TCase cases[] = {
+        {"one cell", false, pdsAverage, 0, 2 - 1e-7, 2 + 1e-7, 1 - 1e-7, 1 + 1e-7, 0, 11, 1},
+        {"four cells", false, pdsAverage, 0, 2.4, 2.6, 0.4, 0.6, 0, 11, 4},
+        {"four cells resampled", true, pdsAverage, 0, 2.4, 2.6, 0.4, 0.6, 2, 7, 4},
+        {"four cells by magnitude", true, pdsAverageMagnitude, -11, 2.4, 2.6, 0.4, 0.6, 4, 9, 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TGridChart g;
         TRixGridSeries& s = *g.Series;
-        s.SetPixelResample(resample);
-        s.SetPixelResampleMethod(pdsAverage);
-        s.SetMatrix(TRamp(3, 4).M);
+        s.SetPixelResample(c.Resample);
+        s.SetPixelResampleMethod(c.Method);
+        const TRamp ramp(3, 4, c.First);
+        s.SetMatrix(ramp.M);
         g.Chart.BottomAxis().SetAutomatic(false);
-        g.Chart.BottomAxis().SetMinMax(2 - 1e-7, 2 + 1e-7);
+        g.Chart.BottomAxis().SetMinMax(c.XMin, c.XMax);
         g.Chart.LeftAxis().SetAutomatic(false);
-        g.Chart.LeftAxis().SetMinMax(1 - 1e-7, 1 + 1e-7);
+        g.Chart.LeftAxis().SetMinMax(c.YMin, c.YMax);
         const QImage image = g.Draw();
+        SavePicture(image, QString("grid_deep_zoom_%1").arg(QString(c.Name).replace(' ', '_')));
+        EXPECT_DOUBLE_EQ(s.ColorPalette().MinValue(), c.Min);
+        EXPECT_DOUBLE_EQ(s.ColorPalette().MaxValue(), c.Max);
         const QRect plot = g.Chart.ChartRect();
-        for (const QPoint p : {plot.topLeft(), plot.center(), plot.bottomRight()})
-            EXPECT_EQ(At(image, p.x(), p.y()), Expected(s, 1 * 4 + 2)) << p.x() << ", " << p.y();
+        auto shown = [&](int R, int C) {
+            const double v = ramp.M(R, C);
+            return Expected(s, c.Method == pdsAverageMagnitude ? std::fabs(v) : v);
+        };
+        if (c.Quadrants == 1) {
+            for (const QPoint p : {plot.topLeft(), plot.center(), plot.bottomRight()})
+                EXPECT_EQ(At(image, p.x(), p.y()), shown(1, 2)) << p.x() << ", " << p.y();
+            continue;
+        }
+        const int left = plot.left() + plot.width() / 4, right = plot.right() - plot.width() / 4;
+        const int top = plot.top() + plot.height() / 4, bottom = plot.bottom() - plot.height() / 4;
+        EXPECT_EQ(At(image, left, bottom), shown(0, 2));
+        EXPECT_EQ(At(image, right, bottom), shown(0, 3));
+        EXPECT_EQ(At(image, left, top), shown(1, 2));
+        EXPECT_EQ(At(image, right, top), shown(1, 3));
     }
 }
 

@@ -26,7 +26,9 @@ using chart_test_support::Rgb;
 using chart_test_support::SavePicture;
 using series_test_support::Fill;
 using series_test_support::PooledVectorsInUse;
+using series_test_support::SamePoints;
 using series_test_support::TCountingChart;
+using series_test_support::TRecordingDevice;
 using series_test_support::Values;
 
 // Counts the pixels of colour C strictly inside the chart's plot rectangle (clear of the
@@ -121,7 +123,8 @@ TEST(SignalSeries, FreeOperationsRefuseOtherSeries) {
 }
 
 // Alternating samples (+a, -a) are a line while there are at most four per pixel and an
-// envelope beyond: the line in the pen's black, the envelope filled in the series' blue.
+// envelope beyond: the line in the pen's black, the envelope filled in the series' blue
+// (its high and low edges drawn in black).
 TEST(SignalSeries, LineBecomesEnvelopeBeyondFourSamplesAPixel) {
     struct TCase {
         int N;
@@ -142,7 +145,9 @@ TEST(SignalSeries, LineBecomesEnvelopeBeyondFourSamplesAPixel) {
         const QImage image = p.Draw();
         SavePicture(image, QString("signal_series_line_or_envelope_%1").arg(k.N));
         EXPECT_EQ(CountInside(image, p.Chart, clBlue) > 0, k.Envelope);
-        EXPECT_EQ(CountInside(image, p.Chart, clBlack) > 0, !k.Envelope);
+        if (!k.Envelope) {
+            EXPECT_GT(CountInside(image, p.Chart, clBlack), 0);
+        }
         // Either way the drawing spans the signal's range.
         const int x = p.Chart.BottomAxis().CalcPosValue(k.N / 2.0);
         const int top = p.Chart.LeftAxis().CalcPosValue(1), bottom = p.Chart.LeftAxis().CalcPosValue(-1);
@@ -192,7 +197,8 @@ TEST(SignalSeries, EnvelopeSpansEachColumnsExtremes) {
 }
 
 // A quiet signal, whose highs and lows fall in one pixel row, still shows a pixel in every
-// column of its envelope (as a line would), on each of its two levels and across the step.
+// column of its envelope (as a line would), on each of its two levels and across the step:
+// the band has no area there, and its high and low edges show it.
 TEST(SignalSeries, QuietEnvelopeShowsEveryColumn) {
     const int n = 200000;
     for (const bool pairs : {false, true}) {
@@ -218,12 +224,158 @@ TEST(SignalSeries, QuietEnvelopeShowsEveryColumn) {
         // The columns between the band's two end edges.
         for (int x = bottom.CalcPosValue(0) + 1; x < bottom.CalcPosValue(n - 1) - 1; ++x) {
             bool shown = false;
-            for (int yy = r.top(); yy <= r.bottom() && !shown; ++yy) shown = At(image, x, yy) == Rgb(clBlue);
+            for (int yy = r.top(); yy <= r.bottom() && !shown; ++yy)
+                shown = At(image, x, yy) == Rgb(clBlue) || At(image, x, yy) == Rgb(clBlack);
             empty += !shown;
         }
         EXPECT_EQ(empty, 0);
         s.SetParentChart(nullptr);
     }
+}
+
+// The visible values First .. Last, and nothing before them, are reduced to W buckets whose
+// positions ramp from the first visible X; W is the 100 pixels they span here. A line is
+// reduced by TVec::PixelDownSample and drawn as one polyline; an envelope is filled one
+// quadrilateral per pair of neighbouring columns (high i, high i + 1, low i + 1, low i),
+// then its highs and its lows are drawn as polylines, whether the band has an area or not.
+TEST(SignalSeries, ReducesExactlyTheVisibleValuesIntoTheirPixels) {
+    struct TCase {
+        const char* Name;
+        TSignalSeriesDataType Type;
+        int First, Visible;
+    };
+    const TCase cases[] = {
+        {"line, 3 values a bucket", ssdLine, 208, 300},
+        {"dense line as an envelope", ssdLine, 207, 1000},
+        {"high-low pairs", ssdHighLow, 207, 1000},
+    };
+    const int n = 3000;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<double> high(n), low(n);
+        uint32_t r = 7;
+        for (int i = 0; i < n; ++i) {
+            r = r * 1664525u + 1013904223u;
+            high[i] = std::sin(i * 0.01) + (r >> 8) * (1.0 / (1 << 24));
+            low[i] = high[i] - 0.5;
+            // A quiet stretch, whose highs and lows fall in one pixel row.
+            if (i >= 600 && i < 800) high[i] = low[i] = 0.25;
+        }
+        // Just before the first visible value: a peak no column may take in.
+        high[c.First - 1] = 1.9, low[c.First - 1] = -1.9;
+        TCountingChart chart(400, 300);
+        TSignalHighLowSeries s(nullptr);
+        s.SetParentChart(&chart);
+        TVec src;
+        if (c.Type == ssdLine) {
+            Fill(src, high);
+            s.AddLineValues(src, 0, 1);
+        } else {
+            src.Size(2 * n);
+            for (int i = 0; i < n; ++i)
+                src.Values()[2 * i] = static_cast<TSample>(high[i]), src.Values()[2 * i + 1] = static_cast<TSample>(low[i]);
+            s.AddHighLowValues(src, 0, 1);
+        }
+        const int first = c.First, last = c.First + c.Visible - 1;
+        chart.BottomAxis().SetMinMax(first, last);
+        chart.LeftAxis().SetMinMax(-2, 2);
+        chart.CalcLayout(400, 300);
+        chart.BottomAxis().IStartPos = 50, chart.BottomAxis().IEndPos = 150;
+        chart.LeftAxis().IStartPos = 50, chart.LeftAxis().IEndPos = 250;
+        auto pixel = [&](double X, double V) {
+            return QPoint(chart.BottomAxis().CalcPosValue(X), chart.LeftAxis().CalcPosValue(V));
+        };
+        TRecordingDevice device;
+        {
+            QPainter p(&device);
+            s.DrawSeries(p);
+        }
+        // The oracle: the kernels over exactly the visible values.
+        TVec x, hi, lo, nx, reducedHigh, reducedLow, unused;
+        x.Size(c.Visible), hi.Size(c.Visible), lo.Size(c.Visible);
+        for (int i = 0; i < c.Visible; ++i) {
+            x.Values()[i] = static_cast<TSample>(first + i);
+            hi.Values()[i] = static_cast<TSample>(high[first + i]);
+            lo.Values()[i] = static_cast<TSample>(low[first + i]);
+        }
+        std::vector<QPoint> highs, lows;
+        if (c.Type == ssdHighLow) {
+            reducedHigh.PixelDownSampleHigh(100, hi, &x, &nx);
+            reducedLow.PixelDownSampleLow(100, lo, &x, &unused);
+            for (int k = 0; k < reducedHigh.Length(); ++k) {
+                highs.push_back(pixel(nx.Values()[k], reducedHigh.Values()[k]));
+                lows.push_back(pixel(nx.Values()[k], reducedLow.Values()[k]));
+            }
+        } else {
+            reducedHigh.PixelDownSample(100, hi, &x, &nx, eqsXEquidistant);
+            for (int k = 0; k < reducedHigh.Length(); ++k) highs.push_back(pixel(nx.Values()[k], reducedHigh.Values()[k]));
+        }
+        s.SetParentChart(nullptr);
+        if (c.Visible == 300) {
+            // A line of (maximum, minimum) pairs, the series' pen.
+            ASSERT_EQ(device.Lines().size(), 1u);
+            EXPECT_TRUE(SamePoints(device.Lines()[0], highs));
+            EXPECT_TRUE(device.Polygons().empty());
+            continue;
+        }
+        if (c.Type == ssdLine) {
+            // A line's (maximum, minimum) pairs: the maxima are the highs, the minima the lows.
+            std::vector<QPoint> pairs = highs;
+            highs.clear();
+            for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
+                highs.push_back(pairs[k]);
+                lows.push_back(QPoint(pairs[k].x(), pairs[k + 1].y()));
+            }
+        }
+        ASSERT_EQ(device.Lines().size(), 2u);
+        EXPECT_TRUE(SamePoints(device.Lines()[0], highs));
+        EXPECT_TRUE(SamePoints(device.Lines()[1], lows));
+        ASSERT_EQ(device.Polygons().size(), highs.size() - 1);
+        int flat = 0;
+        for (size_t i = 0; i + 1 < highs.size(); ++i) {
+            const std::vector<QPoint>& quad = device.Polygons()[i];
+            const std::vector<QPoint> edges = {device.Lines()[0][i], device.Lines()[0][i + 1], device.Lines()[1][i + 1],
+                                               device.Lines()[1][i]};
+            EXPECT_EQ(quad, edges) << i;
+            flat += edges[0].y() == edges[3].y();
+        }
+        EXPECT_GT(flat, 10) << "the quiet stretch";
+    }
+}
+
+// Assign copies the inherited series settings and, from a series of the same class, the
+// high-low series' SeriesMode and the discrete series' UseYOrigin and YOrigin: nothing else
+// of theirs.
+TEST(SignalSeries, AssignCopiesTheSeriesModeAndTheOriginOnly) {
+    TSignalHighLowSeries source(nullptr), copy(nullptr);
+    source.SetSeriesMode(ssmHighLow);
+    source.SetSeriesDataType(ssdHighLow);
+    source.SetComplexSignalPart(cspMagnitude);
+    source.SetPixelDownSample(false);
+    source.SetEquidistantXSample(eqsXNotEquidistant);
+    source.SetZMiddleDepth(true);
+    source.Pen().SetColor(clRed);
+    source.SetSeriesColor(clGreen);
+    copy.Assign(source);
+    EXPECT_EQ(copy.SeriesMode(), ssmHighLow);
+    EXPECT_EQ(copy.SeriesColor(), clGreen);  // inherited
+    EXPECT_EQ(copy.SeriesDataType(), ssdLine);
+    EXPECT_EQ(copy.ComplexSignalPart(), cspReal);
+    EXPECT_TRUE(copy.PixelDownSample());
+    EXPECT_EQ(copy.EquidistantXSample(), eqsXEquidistant);
+    EXPECT_FALSE(copy.ZMiddleDepth());
+    EXPECT_EQ(copy.Pen().Color(), clBlack);
+
+    TSignalDiscreteSeries points(nullptr), pointsCopy(nullptr);
+    points.SetUseYOrigin(true);
+    points.SetYOrigin(2.5);
+    points.TargetZOrder = 3;
+    points.LinePen().SetColor(clRed);
+    pointsCopy.Assign(points);
+    EXPECT_TRUE(pointsCopy.UseYOrigin());
+    EXPECT_EQ(pointsCopy.YOrigin(), 2.5);
+    EXPECT_EQ(pointsCopy.TargetZOrder, -1);
+    EXPECT_EQ(pointsCopy.LinePen().Color(), clBlack);
 }
 
 TEST(SignalSeries, StemsRunFromEachSampleToTheOrigin) {

@@ -85,13 +85,20 @@ TEST(AssignParamsTo, RefusesAFrameTheReaderCannotHoldBeforeChangingItsFraming) {
     slot.AssignParamsTo(reader);
     ASSERT_EQ(reader.Length(), 64);
     // Two channels of 2^30 samples make 2^31, one past the reader's Int32 length.
-    for (const int samples : {1 << 30, 0, -8}) {
+    for (const int samples : {1 << 30, -8}) {
         slot.SetSamplesToAnalyze(samples);
         slot.SetSelectionStart(77);
         EXPECT_THROW(slot.AssignParamsTo(reader), EKorvaneException) << samples;
         EXPECT_EQ(reader.Length(), 64);
         EXPECT_EQ(reader.SelectionStart(), 0);
     }
+    // No samples to analyse is an empty frame, pushed like any other.
+    slot.SetSamplesToAnalyze(0);
+    slot.SetSelectionStart(77);
+    EXPECT_NO_THROW(slot.AssignParamsTo(reader));
+    EXPECT_EQ(reader.Length(), 0);
+    EXPECT_EQ(reader.SelectionStart(), 77);
+    EXPECT_EQ(slot.ChannelCount(), 2);
 }
 
 }  // namespace test_assign_params

@@ -213,9 +213,56 @@ TEST(SlotList, StreamsInAComponentAsListBinaryData) {
     EXPECT_EQ(back.Slots().Items(1)->Name(), "right");
 }
 
+// A stream that ends early raises EReadError after the items it holds: the slots, the
+// selections and the slot indexes read so far stay.
+TEST(SlotStreams, AStreamEndingEarlyKeepsWhatWasReadSoFar) {
+    const std::vector<uint8_t> three = Golden("slot_list.bin");  // three slots
+    auto record = [&](int i) { return Slice(three, 4 + 968 * size_t(i), 968); };
+    auto withCount = [](std::vector<uint8_t> b, int32_t n) {
+        std::memcpy(b.data(), &n, 4);
+        return b;
+    };
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        int Count;
+    } slotCases[] = {
+        {"cut inside the third record", Slice(three, 0, 4 + 2 * 968 + 100), 2},
+        {"cut after the first record", Slice(three, 0, 4 + 968), 1},
+        {"a count past the records", withCount(three, 0x7FFFFFFF), 3},
+        {"one record more counted", withCount(three, 4), 3},
+    };
+    for (const auto& c : slotCases) {
+        TSlotList list;
+        list.SetCount(5);
+        EXPECT_THROW(LoadList(list, c.Bytes), EReadError) << c.What;
+        ASSERT_EQ(list.Count(), c.Count) << c.What;
+        for (int i = 0; i < c.Count; ++i) {
+            TMemoryStream s;
+            list.Items(i)->SaveToStream(s);
+            EXPECT_EQ(s.Bytes(), record(i)) << c.What << ", slot " << i;
+        }
+    }
+
+    // The first selection ("ab": 0, 5, 31) cut after its first slot index.
+    TSlotSelectionList selections;
+    EXPECT_THROW(LoadList(selections, Slice(Golden("selection_list.bin"), 0, 20)), EReadError);
+    ASSERT_EQ(selections.Count(), 2);
+    EXPECT_EQ(selections.Selections(0)->Name(), "ab");
+    EXPECT_EQ(selections.Selections(0)->SlotList().ItemArray(), TIntegerArray{0});
+
+    // An integer list counting five values with three in the stream.
+    const std::vector<uint8_t> values = {5, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 9};
+    TIntegerList list;
+    list.Add(7);
+    TMemoryStream s(values);
+    EXPECT_THROW(list.LoadFromStream(s), EReadError);
+    EXPECT_EQ(list.ItemArray(), (TIntegerArray{1, 2, 3}));
+}
+
 // Every golden stream, cut short, with a bit flipped or with its count raised, either
-// loads or raises EReadError: nothing else escapes, and a count the bytes cannot hold is
-// refused before the list changes.
+// loads or raises EReadError: nothing else escapes, and a negative count is refused before
+// the list changes.
 TEST(SlotStreams, DamagedCopiesOfEveryGoldenStreamEndInReadErrors) {
     for (const TGoldenList& g : GoldenLists) {
         const std::vector<uint8_t> bytes = Golden(g.File);
@@ -249,7 +296,7 @@ TEST(SlotStreams, DamagedCopiesOfEveryGoldenStreamEndInReadErrors) {
             auto list = fresh();
             list->SetCount(1);
             EXPECT_TRUE(load(inflated, *list)) << g.File << " count " << raised;
-            if (raised > count + 1 || raised < 0) {
+            if (raised < 0) {
                 EXPECT_EQ(list->Count(), 1) << g.File << " count " << raised;
             }
         }

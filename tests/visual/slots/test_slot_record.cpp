@@ -211,9 +211,28 @@ TEST(SlotRecord, PositionsKeepAllSixtyFourBitsAndOrdinarySlotsLeaveTheReserveZer
     }
 }
 
+// The overlap method is the low byte of its field: what the upper bytes hold is not read.
+TEST(SlotRecord, TheOverlapMethodIsReadFromItsLowByte) {
+    const struct {
+        uint32_t Field;
+        TOverlappingMethod Method;
+    } cases[] = {{0x00000000u, omFromFrameCount}, {0x00000004u, omNinetyFivePercent},
+                 {0x00000103u, omFiftyPercent},   {0xFFFFFF01u, omCustomSamples},
+                 {0x7F000002u, omCustomPercent}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> r = Golden("slot_full.bin");
+        std::memcpy(r.data() + 540, &c.Field, 4);
+        TSlotItem slot;
+        Load(slot, r);
+        EXPECT_EQ(slot.OverlappingMethod(), c.Method) << std::hex << c.Field;
+        EXPECT_EQ(slot.FrameCountToAnalyze(), 64) << std::hex << c.Field;
+    }
+}
+
 TEST(SlotRecord, AMalformedRecordRaisesAndChangesNothing) {
     std::vector<std::vector<uint8_t>> bad;
-    for (const int32_t method : {-1, 5, 0x103}) {
+    // A low byte the enumeration does not hold.
+    for (const int32_t method : {-1, 5, 0x1FF, 0x180}) {
         std::vector<uint8_t> r = Golden("slot_full.bin");
         std::memcpy(r.data() + 540, &method, 4);
         bad.push_back(r);

@@ -7,8 +7,8 @@ properties that differ from their declared defaults, inherited ones first:
 - "Series1", a TRixFastLineSeries in red: its line pen follows the colour; PixelDownSample off.
 - "Series2", a TRixGridSeries in blue with XStep 0.5; its palette has 51 steps and a colour
   balance of -0.5 from the series' creation (the palette's own defaults are 500 and 0).
-- "Series3", a TSignalHighLowSeries in green drawn as a line (SeriesMode ssmLine); the
-  high-low series hides its high and low lines from creation.
+- "Series3", a TSignalHighLowSeries in green drawn as a line (SeriesMode ssmLine); its
+  high and low lines are shown, as from creation.
 - "Series4", a TSignalDiscreteSeries in navy with its origin used, at 2.
 - "Series5", a TSignalPolarSeries in red (its line pen follows), circled.
 """
@@ -27,8 +27,7 @@ children = [
      prop("SeriesColor", BLUE) + prop("XStep", double(0.5)) + prop("ColorPalette.PaletteSteps", int8(51))
      + prop("ColorPalette.ColorBalance", double(-0.5))),
     ("TSignalHighLowSeries", "Series3",
-     prop("SeriesColor", GREEN) + prop("HighPen.Visible", FALSE) + prop("LowPen.Visible", FALSE)
-     + prop("SeriesMode", ident("ssmLine"))),
+     prop("SeriesColor", GREEN) + prop("SeriesMode", ident("ssmLine"))),
     ("TSignalDiscreteSeries", "Series4",
      prop("SeriesColor", NAVY) + prop("UseYOrigin", TRUE) + prop("YOrigin", double(2.0))),
     ("TSignalPolarSeries", "Series5",
