@@ -182,10 +182,10 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
     const int kl = A.SubDiag(), ku = A.SuperDiag();
     const int ldab = Rix.Cols();  // leading dimension of every factor array
 
-    TLapackArray<TLapackReal> x(X);
-    const TLapackInput<TLapackReal> factors(Rix);
-    TLapackReal* xd = x.Data();
-    const TLapackReal* f = factors.Data();
+    TLapackArray<double> x(X);
+    const TLapackInput<double> factors(Rix);
+    double* xd = x.Data();
+    const double* f = factors.Data();
     int info = 0;
     const auto fail = [&](const std::string& Message) {
         out.Info = info;
@@ -227,10 +227,10 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
     const bool estimate = A.ConditionNumber() != cnNone;
     if (refine || estimate) {
         // work: 4n for the estimators, 3n for the refinements, then ferr and berr.
-        TLapackWork<TLapackReal> work(size_t(4) * n + 2 * size_t(nrhs));
-        TLapackReal* w = work.Data();
-        TLapackReal* ferr = w + size_t(4) * n;
-        TLapackReal* berr = ferr + nrhs;
+        TLapackWork<double> work(size_t(4) * n + 2 * size_t(nrhs));
+        double* w = work.Data();
+        double* ferr = w + size_t(4) * n;
+        double* berr = ferr + nrhs;
         TVecInt* iworkVec = nullptr;
         CreateIt(iworkVec);
         TFreeItGuard guard(iworkVec);
@@ -238,14 +238,14 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
         int* iw = iworkVec->IValues();
 
         if (refine) {
-            const TLapackInput<TLapackReal> b(*Bcol);
-            const TLapackReal* bd = b.Data();
+            const TLapackInput<double> b(*Bcol);
+            const double* bd = b.Data();
             if (Type == mtTriangle) {
                 kernels::dtrrfs(uplo, trans, diag, n, nrhs, f, n, bd, n, xd, n, ferr, berr, w, iw, info);
                 if (info != 0) return fail("Triangle: Erorr at refine solution: ");
             } else {
-                const TLapackInput<TLapackReal> orig(OrigRix);
-                const TLapackReal* o = orig.Data();
+                const TLapackInput<double> orig(OrigRix);
+                const double* o = orig.Data();
                 switch (Type) {
                     case mtSymmPosDef:
                     case mtHermPosDef:
@@ -281,7 +281,7 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
         if (estimate) {
             const bool one = A.ConditionNumber() == cnNorm1;
             const char norm = one != plain ? '1' : 'I';  // the norm of the factorised array
-            TLapackReal rcond = 0;
+            double rcond = 0;
             switch (Type) {
                 case mtSymmPosDef:
                 case mtHermPosDef:
@@ -394,7 +394,7 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
         return *this;
     }
 
-    TLapackArray<TLapackReal> a(Dst);
+    TLapackArray<double> a(Dst);
     const int info = factor_by_type::Factor(RixType, uplo, n, n, a.Data(), pivots.IValues());
     if (info > 0) FRixError = factor_by_type::Failure(RixType, info);
     if (P != nullptr && (RixType == mtSymmPosDef || RixType == mtHermPosDef)) FillZero(*P);
@@ -487,8 +487,8 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
         finfo = info;
         return *this;
     }
-    TLapackArray<TLapackReal> a(Rix);
-    TLapackReal* d = a.Data();
+    TLapackArray<double> a(Rix);
+    double* d = a.Data();
     switch (RixType) {
         case mtBandSymmPosDef:
         case mtBandHermPosDef: {
@@ -640,7 +640,8 @@ TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperati
 // keeps (on the stack up to order 8), so that a large order neither allocates nor touches
 // fresh pages on every call. The LAPACK calls and the values they see are those of the two
 // steps (FactorTransposed, then SolveReal's general case on the right-hand sides in the
-// column layout), so the solution is the same to the bit. Anything else,
+// column layout; in the single build the factors are rounded to single precision between
+// them, as Rix holds them there), so the solution is the same to the bit. Anything else,
 // and a factorisation that fails (the factor step reports where), takes the two steps.
 constexpr int SmallSystemOrder = 8;
 
@@ -654,13 +655,14 @@ bool DirectGeneralSystem(const TRix& A, int BRows, bool BComplex, TRixType Type)
 // Factorises A (n x n, as it is: LAPACK sees Aᵀ) in F and, when that worked, calls
 // Solve(F, Pivots). Returns false, without calling Solve, when the factorisation failed.
 template <class SolveStep>
-bool FactorThenSolve(const TRix& A, TLapackReal* F, int* Pivots, SolveStep& Solve) {
-    const int n = A.Rows();
-    int info = 0;
+bool FactorThenSolve(const TRix& A, double* F, int* Pivots, SolveStep& Solve) {
+    int n = A.Rows(), info = 0;
     LoadLapackValues(A, F);
-    kernels::Getrf(n, n, F, n, Pivots, info);
+    dgetrf_(&n, &n, F, &n, Pivots, &info);
     if (info != 0) return false;
-    Solve(static_cast<const TLapackReal*>(F), static_cast<const int*>(Pivots));
+    if constexpr (!std::is_same_v<TSample, double>)
+        for (size_t i = 0; i < size_t(n) * n; ++i) F[i] = static_cast<TSample>(F[i]);
+    Solve(static_cast<const double*>(F), static_cast<const int*>(Pivots));
     return true;
 }
 
@@ -671,11 +673,11 @@ bool FactorInScratch(const TRix& A, SolveStep&& Solve) {
     const int n = A.Rows();
     if (n <= SmallSystemOrder) {
         // From a cache line's start, so that a small matrix does not straddle two.
-        alignas(64) TLapackReal f[SmallSystemOrder * SmallSystemOrder];
+        alignas(64) double f[SmallSystemOrder * SmallSystemOrder];
         int pivots[SmallSystemOrder];
         return FactorThenSolve(A, f, pivots, Solve);
     }
-    TLapackWork<TLapackReal> f(size_t(n) * n);
+    TLapackWork<double> f(size_t(n) * n);
     return FactorThenSolve(A, f.Data(), rix_layout::ThreadPivots(n), Solve);
 }
 
@@ -691,18 +693,18 @@ TRix& DirectSolved(TRix& Self, int& Info, std::string& RixError, int SolveInfo) 
 }
 
 // The row-major Rows x Cols values of M into (ToColumns) and out of (FromColumns) the
-// column layout of LAPACK.
-void ToColumns(const TRix& M, TLapackReal* Dst) {
+// column layout of LAPACK, widened to and narrowed from double.
+void ToColumns(const TRix& M, double* Dst) {
     const int rows = M.Rows(), cols = M.Cols();
     const TSample* src = M.Values();
     for (int i = 0; i < rows; ++i, src += cols)
         for (int j = 0; j < cols; ++j) Dst[size_t(j) * rows + i] = src[j];
 }
-void FromColumns(const TLapackReal* Src, TRix& M) {
+void FromColumns(const double* Src, TRix& M) {
     const int rows = M.Rows(), cols = M.Cols();
     TSample* dst = M.Values();
     for (int i = 0; i < rows; ++i, dst += cols)
-        for (int j = 0; j < cols; ++j) dst[j] = Src[size_t(j) * rows + i];
+        for (int j = 0; j < cols; ++j) dst[j] = static_cast<TSample>(Src[size_t(j) * rows + i]);
 }
 
 }  // namespace
@@ -712,9 +714,9 @@ TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Oper
         return FactorAndSolve(*this, B, X, RixType, Operation);
     const int n = FRows;
     int info = 0;
-    const bool factored = FactorInScratch(*this, [&](const TLapackReal* F, const int* Pivots) {
+    const bool factored = FactorInScratch(*this, [&](const double* F, const int* Pivots) {
         if (&X != &B) X.Copy(B);
-        TLapackArray<TLapackReal> x(X);
+        TLapackArray<double> x(X);
         kernels::dgetrs(DirectTrans(Operation), n, 1, F, n, Pivots, x.Data(), n, info);
         x.Store(X);
     });
@@ -729,8 +731,8 @@ TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Oper
         !DirectGeneralSystem(*this, B.Rows(), B.Complex(), RixType))
         return FactorAndSolve(*this, B, X, RixType, Operation);
     int info = 0;
-    const bool factored = FactorInScratch(*this, [&](const TLapackReal* F, const int* Pivots) {
-        TLapackWork<TLapackReal> x(size_t(n) * nrhs);
+    const bool factored = FactorInScratch(*this, [&](const double* F, const int* Pivots) {
+        TLapackWork<double> x(size_t(n) * nrhs);
         ToColumns(B, x.Data());  // before X is sized: X may be B
         X.Size(n, nrhs, false);
         kernels::dgetrs(DirectTrans(Operation), n, nrhs, F, n, Pivots, x.Data(), n, info);

@@ -4,8 +4,8 @@
 // Every operand is handed to BLAS in place (numeric/matrix/rix_blas.h tells how the row-major
 // storage maps onto the routines). Copies are made only where a routine needs them:
 // a real operand that meets a complex one, the other operand copied into Self on the
-// triangular paths (the routines multiply in place). Both builds call the routines of
-// their own precision on the objects' storage (numeric/matrix/lapack_data.h).
+// triangular paths (the routines multiply in place), and in the single build the widened
+// double-precision copies of numeric/matrix/lapack_data.h.
 #include <complex>
 #include <cstring>
 #include <string>
@@ -118,8 +118,8 @@ void CheckShapes(const TProduct& p) {
     }
 }
 
-// Self := Alfa · P + Beta · Self on elements E (TLapackReal for the real path,
-// TLapackComplex for the complex one).
+// Self := Alfa · P + Beta · Self on elements E (double for the real path,
+// std::complex<double> for the complex one).
 template <LapackElement E>
 void RunProduct(TRix& Self, const TProduct& p) {
     const E alpha = Scalar<E>(Self.Alfa);
@@ -197,16 +197,6 @@ void RunProduct(TRix& Self, const TProduct& p) {
     }
 }
 
-// Self^T(j, i) += Alfa · Vec2[j] · Vec1[i] (the conjugate on Vec1 with Conjugate): x is
-// Vec2, y is Vec1.
-template <LapackElement E>
-void RankOneUpdate(TRix& Self, const TVec& Vec1, const TVec& Vec2, bool Conjugate) {
-    const TLapackInput<E> x(Vec2), y(Vec1);
-    TLapackArray<E> a(Self);
-    Ger(Self.Cols(), Self.Rows(), Scalar<E>(Self.Alfa), x.Data(), y.Data(), a.Data(), Self.Cols(), Conjugate);
-    a.Store(Self);
-}
-
 // Copies the values (and shape) of Src into Self.
 void TakeResult(TRix& Self, const TRix& Src) {
     Self.Size(Src.Rows(), Src.Cols(), Src.Complex());
@@ -270,9 +260,9 @@ TRix& TRix::Mul(const TRix& Rix1, const TRix& Rix2, TRixType Rix1Type, TRixType 
     }
     CheckShapes(p);
     if (complex)
-        RunProduct<TLapackComplex>(*this, p);
+        RunProduct<std::complex<double>>(*this, p);
     else
-        RunProduct<TLapackReal>(*this, p);
+        RunProduct<double>(*this, p);
     Alfa = COne;
     Beta = CZero;
     return *this;
@@ -309,10 +299,26 @@ TRix& TRix::AddTensorProd(const TVec& Vec1, const TVec& Vec2, bool ConjVec2) {
     if (Vec2.Length() != FCols) RaiseKorvaneError("Vec2.Length <> FCols");
     if (!FComplex && (Vec1.Complex() || Vec2.Complex())) korvane_family::MakeComplex(*this);
     if (FLength > 0) {
-        if (!FComplex)
-            RankOneUpdate<TLapackReal>(*this, Vec1, Vec2, ConjVec2);
-        else
-            RankOneUpdate<TLapackComplex>(*this, Vec1, Vec2, ConjVec2);
+        // Self^T(j, i) += Alfa · Vec2[j] · Vec1[i]: x is Vec2, y is Vec1.
+        const int m = FCols;
+        const int n = FRows;
+        const int one = 1;
+        if (!FComplex) {
+            const double alpha = Alfa.Re;
+            const TLapackInput<double> x(Vec2), y(Vec1);
+            TLapackArray<double> a(*this);
+            dger_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
+            a.Store(*this);
+        } else {
+            const Z alpha(Alfa.Re, Alfa.Im);
+            const TLapackInput<Z> x(Vec2), y(Vec1);
+            TLapackArray<Z> a(*this);
+            if (ConjVec2)
+                zgerc_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
+            else
+                zgeru_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
+            a.Store(*this);
+        }
     }
     Alfa = COne;
     Beta = CZero;

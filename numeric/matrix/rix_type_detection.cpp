@@ -111,7 +111,7 @@ TRixType TRix::DetectRixType(bool CheckPosDef) {
             kernels::zpotrf(UploOf(FTriangleForm), n, CValues(), n, info);
         } else {
             // The factorisation works on a copy; Self stays as it is.
-            TLapackWork<TLapackReal> copy(size_t(n) * n);
+            TLapackWork<double> copy(size_t(n) * n);
             const TSample* a = Values();
             for (size_t i = 0; i < size_t(n) * n; ++i) copy.Data()[i] = a[i];
             int info = 0;

@@ -51,7 +51,7 @@ void RunRowVector(TVec& Self, const TVec& Vec, const TRix& Rix, TVectorPath Path
             const int n = Rix.Rows();
             const char uplo = StoredTriangle(Form);
             TLapackArray<E> y(Self, useBeta);
-            if (!std::is_floating_point_v<E> && Operation == opTran) {
+            if (std::is_same_v<E, Z> && Operation == opTran) {
                 // Vec^T · H^T = (H · Vec)^T, while the Hermitian routine forms conj(H) · v:
                 // the step runs on the conjugates.
                 TLapackWork<E> xc{size_t(n)};
@@ -119,9 +119,9 @@ void RowVectorStep(TVec& Self, const TVec& Vec, const TRix& Rix, TRixType RixTyp
     // The structured routines read a whole square matrix.
     if (path != TVectorPath::General && !Rix.Quadratic()) throw EKorvaneInvalidArgument(structure);
     if (complex)
-        RunRowVector<TLapackComplex>(Self, Vec, Rix, path, Operation, form, complex);
+        RunRowVector<Z>(Self, Vec, Rix, path, Operation, form, complex);
     else
-        RunRowVector<TLapackReal>(Self, Vec, Rix, path, Operation, form, complex);
+        RunRowVector<double>(Self, Vec, Rix, path, Operation, form, complex);
     Self.Alfa = COne;
     Self.Beta = CZero;
 }

@@ -3,7 +3,6 @@
 // transposing it, and reading a result back means transposing again.
 #pragma once
 
-#include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
 
 namespace rix_layout {
@@ -20,10 +19,8 @@ void TransposeInPlace(TRix& M);
 // reports a zero pivot, the info is the position at which A's own factorisation (in the
 // row layout that LU returns) finds one, so that every failure names the same pivot.
 int FactorTransposed(const TRix& A, TRix& F, int* Pivots);
-// The same on an array that holds A's values as they are (LoadLapackValues), in the
-// array's precision (double or float).
-template <class R>
-int FactorTransposed(const TRix& A, R* F, int* Pivots);
+// The same on an array of doubles that holds A's values as they are (LoadLapackValues).
+int FactorTransposed(const TRix& A, double* F, int* Pivots);
 
 // Room for n pivots that the calling thread keeps from call to call, so that a factorisation
 // in scratch takes no allocation. Valid until the next call on the same thread.

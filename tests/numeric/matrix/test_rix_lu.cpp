@@ -29,9 +29,6 @@ namespace {
 // in single precision between the steps, which costs about the condition number.
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 const double SolveTol = 50 * Tol;
-// The refinement's forward error bound on the oracle systems: the solvers run in the
-// build's own precision.
-const double RefinedForwardBound = TPrecisionTraits::Single ? 1e-5 : 1e-10;
 
 std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("numeric/matrix/solvers_reference.txt", Kind); }
 
@@ -195,9 +192,9 @@ TEST(RixLUSolve, SolutionsAndConditionAgreeWithScipy) {
             EXPECT_TRUE(RelativeNear(c.A.ConditionNr(), c.Rcond1, 10 * Tol))
                 << c.A.ConditionNr() << " expected " << c.Rcond1;
             if (refine) {
-                EXPECT_LE(c.A.BackError(), 10 * TPrecisionTraits::Epsilon);
+                EXPECT_LE(c.A.BackError(), 10 * std::numeric_limits<double>::epsilon());
                 EXPECT_GE(c.A.ForwError(), 0);
-                EXPECT_LE(c.A.ForwError(), RefinedForwardBound);
+                EXPECT_LE(c.A.ForwError(), 1e-10);
             }
 
             TRix factors, orig;
@@ -234,9 +231,9 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     b.Values()[1] = -2;
     b.Values()[2] = 3;
     a.LUSolve(b, x, mtGeneral, opNone);
-    EXPECT_LE(a.BackError(), 10 * TPrecisionTraits::Epsilon);
+    EXPECT_LE(a.BackError(), 10 * std::numeric_limits<double>::epsilon());
     EXPECT_GE(a.ForwError(), 0);
-    EXPECT_LE(a.ForwError(), TPrecisionTraits::Single ? 1e-5 : 1e-12);
+    EXPECT_LE(a.ForwError(), 1e-12);
     // X = B: the refinement still sees the original right-hand side.
     TVec same;
     same.Copy(b);

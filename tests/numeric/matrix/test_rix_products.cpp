@@ -286,6 +286,51 @@ TEST(RixProducts, BetaAccumulatesOnceOnEveryPath) {
     }
 }
 
+// Every product runs in double precision, also in the single build: 4097·4097 − 4099·4097
+// = −8194 is exact there, while single-precision arithmetic rounds both products (or one,
+// fused with the sum) and ends at −8196 or −8195, whatever the order of the terms. The
+// operands and the result are exact samples of either build.
+TEST(RixProducts, ProductsAccumulateInDoublePrecision) {
+    struct TCase {
+        const char* Name;
+        TRixType Type;
+        std::vector<double> First;  // 2 x 2
+        bool Complex;
+    };
+    const TCase matrixCases[] = {
+        {"general", mtGeneral, {4097, 4099, 1, 1}, false},
+        {"symmetric", mtSymmetric, {4097, 4099, 4099, 1}, false},
+        {"triangular", mtTriangle, {4097, 4099, 0, 1}, false},
+        {"complex general", mtGeneral, {4097, 0, 4099, 0, 1, 0, 1, 0}, true},
+    };
+    for (const TCase& c : matrixCases) {
+        SCOPED_TRACE(c.Name);
+        TRix a, b, self;
+        a.SetIt(2, 2, c.Complex, c.First);
+        b.SetIt(2, 1, false, {4097, -4097});
+        self.Mul(a, b, c.Type, mtGeneral);
+        ASSERT_EQ(self.Rows(), 2);
+        EXPECT_EQ(c.Complex ? double(self.CValues()[0].Re) : double(self.Values()[0]), -8194);
+    }
+    // The row vector [4097, 4099] times the first column [4097, −4097] of a matrix.
+    const TCase vectorCases[] = {
+        {"general", mtGeneral, {4097, 1, -4097, 1}, false},
+        {"symmetric", mtSymmetric, {4097, -4097, -4097, 1}, false},
+        {"triangular", mtTriangle, {4097, 1, -4097, 1}, false},
+    };
+    for (const TCase& c : vectorCases) {
+        SCOPED_TRACE(std::string("vector ") + c.Name);
+        TRix m;
+        m.SetIt(2, 2, false, c.First);
+        m.SetTriangleForm(tfLower);
+        TVec x, y;
+        x.SetIt(false, {4097, 4099});
+        y.TensorProd(x, m, c.Type, opNone);
+        ASSERT_EQ(y.Length(), 2);
+        EXPECT_EQ(double(y.Values()[0]), -8194);
+    }
+}
+
 // With ConditionCheck off Self may be an operand; the result is the one a separate
 // destination receives.
 TEST(RixProducts, SelfAsOperandWithoutChecks) {
