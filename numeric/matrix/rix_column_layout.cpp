@@ -49,13 +49,6 @@ int FactorTransposed(const TRix& A, double* F, int* Pivots) {
     return rowInfo > 0 ? rowInfo : info;
 }
 
-int FactorTransposed(const TRix& A, TRix& F, int* Pivots) {
-    TLapackArray<double> a(F);
-    const int info = FactorTransposed(A, a.Data(), Pivots);
-    a.Store(F);
-    return info;
-}
-
 int* ThreadPivots(int n) {
     thread_local std::vector<int> pivots;
     if (pivots.size() < size_t(std::max(n, 1))) pivots.resize(size_t(std::max(n, 1)));
