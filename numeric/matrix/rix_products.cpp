@@ -169,7 +169,8 @@ void RunProduct(TRix& Self, const TProduct& p) {
         case TProductPath::Triangle1:
         case TProductPath::Triangle2: {
             // Self receives a copy of the other operand and is multiplied in place by the
-            // triangle: on the right of Self^T for Rix1, on the left for Rix2.
+            // triangle: on the right of Self^T for Rix1, on the left for Rix2. Beta is not
+            // used: Self's previous values are overwritten.
             const bool first = p.Path == TProductPath::Triangle1;
             const TRix& t = first ? a : b;
             const TRix& other = first ? b : a;
@@ -178,10 +179,6 @@ void RunProduct(TRix& Self, const TProduct& p) {
             const int order = t.Rows();
             const TLapackInput<E> tri(t);
             Self.Size(rows, cols, p.Complex);
-            const int count = Self.Length();
-            // The routine overwrites; Beta · Self is added from a copy of the old values.
-            TLapackWork<E> previous(useBeta ? size_t(count) : 0);
-            if (useBeta) LoadLapackValues(Self, previous.Data());
             TLapackArray<E> c(Self, false);
             LoadLapackValues(other, c.Data());
             if (first)
@@ -190,7 +187,6 @@ void RunProduct(TRix& Self, const TProduct& p) {
             else
                 Trmm('L', StoredTriangle(p.Form2), OpFlag(p.Operation2), DiagFlag(t.TriangleUnit()), cols, rows,
                      alpha, tri.Data(), order, c.Data(), cols);
-            if (useBeta) Axpy(count, beta, previous.Data(), c.Data());
             c.Store(Self);
             break;
         }
@@ -243,20 +239,21 @@ TRix& TRix::Mul(const TRix& Rix1, const TRix& Rix2, TRixType Rix1Type, TRixType 
         Size(0, 0, complex);
         return *this;
     }
-    TProduct p{Rix1, Rix2, TProductPath::General, Operation1, Operation2, Rix1.TriangleForm(), Rix2.TriangleForm(),
-               complex};
+    const TTriangleForm declaredForm1 = Rix1.TriangleForm(), declaredForm2 = Rix2.TriangleForm();
     TRixType type1 = Rix1Type;
     TRixType type2 = Rix2Type;
-    if (Rix1.AutoRixType()) type1 = DetectedRixType(Rix1, p.Form1);
-    if (Rix2.AutoRixType()) type2 = DetectedRixType(Rix2, p.Form2);
-    p.Path = SelectPath(type1, type2, complex);
+    // Detection replaces the type and sets the operand's TriangleForm.
+    if (Rix1.AutoRixType()) type1 = DetectOperandType(Rix1);
+    if (Rix2.AutoRixType()) type2 = DetectOperandType(Rix2);
+    TProduct p{Rix1, Rix2, SelectPath(type1, type2, complex), Operation1, Operation2, Rix1.TriangleForm(),
+               Rix2.TriangleForm(), complex};
     // A detected structure must not cost a requested operation: then the declared types
     // decide, as without detection.
     const TProductPath declared = SelectPath(Rix1Type, Rix2Type, complex);
     if (p.Path != declared && LeavesOperation(p.Path, Operation1, Operation2, complex)) {
         p.Path = declared;
-        p.Form1 = Rix1.TriangleForm();
-        p.Form2 = Rix2.TriangleForm();
+        p.Form1 = declaredForm1;
+        p.Form2 = declaredForm2;
     }
     CheckShapes(p);
     if (complex)

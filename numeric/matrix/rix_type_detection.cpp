@@ -88,12 +88,10 @@ TRixType Classify(const TStructure& s, bool Complex, bool PositiveDefinite) {
 
 }  // namespace
 
-TRixType DetectedRixType(const TRix& A, TTriangleForm& Form) {
-    Form = A.TriangleForm();
-    if (!A.Quadratic()) return mtGeneral;
-    const TStructure s = Examine(A);
-    Form = s.Form;
-    return Classify(s, A.Complex(), false);
+TRixType DetectOperandType(const TRix& A) {
+    // The products take their operands as const references to objects their callers own
+    // and may change; the detection changes only the operand's TriangleForm.
+    return const_cast<TRix&>(A).DetectRixType(false);
 }
 
 TRixType TRix::DetectRixType(bool CheckPosDef) {
