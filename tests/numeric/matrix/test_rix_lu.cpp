@@ -137,8 +137,9 @@ TEST(RixLUSolve, FactorStepHoldsTheFactorsOfTheTranspose) {
                 EXPECT_NEAR(rix.Values(r, c), e, Tol * std::max(1.0, std::fabs(e))) << r << "," << c;
                 EXPECT_EQ(orig.Values(r, c), a.Values(c, r)) << r << "," << c;
             }
-        if (type != mtSymmPosDef)
+        if (type != mtSymmPosDef) {
             for (int i = 0; i < n; ++i) EXPECT_EQ(piv.IValues()[i], int(row.values[pivotsAt + i])) << i;
+        }
     }
     TRix t, rix, orig;
     TVecInt piv;
