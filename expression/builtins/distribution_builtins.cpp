@@ -1,7 +1,9 @@
 #include "expression/builtins/distribution_builtins.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string_view>
 
 #include "expression/builtins/detail/library_call.h"
@@ -65,6 +67,41 @@ template <class F>
 using TVectorFormType =
     typename TVectorFormOf<F, std::make_index_sequence<size_t(TSignature<F>::Count - 1)>>::TType;
 
+// ===== The two names without a library routine ============================================
+// "CauchyCDF" and "UniformCDFInv" compute the Cauchy distribution function and the inverse
+// of the uniform one; the numeric library has neither.
+
+double CauchyCDFValue(double x, double m, double b) {
+    if (b <= 0) return NaN;
+    // Below the centre as atan(b/(m − x))/π, which keeps the digits of the lower tail.
+    if (x < m) return std::atan(b / (m - x)) / std::numbers::pi;
+    return 0.5 + std::atan((x - m) / b) / std::numbers::pi;
+}
+
+double UniformCDFInvValue(double p, double a, double b) {
+    if (a >= b || !(p >= 0 && p <= 1)) return NaN;
+    return a + p * (b - a);
+}
+
+// Res := F(X[i]) element by element, after the complex guard of the library's vector forms.
+template <class F>
+void ElementByElement(const TVec& X, TVec& Res, const char* ComplexText, F&& Value) {
+    if (X.Complex()) RaiseKorvaneError(ComplexText);
+    const int n = X.Length();
+    Res.Size(n, false);
+    for (int i = 0; i < n; ++i) Res.Values()[i] = static_cast<TSample>(Value(double(X.Values()[i])));
+}
+
+void CauchyCDFVector(const TVec& X, TSample m, TSample b, TVec& Res) {
+    ElementByElement(X, Res, " X.Complex = true ", [=](double x) { return CauchyCDFValue(x, m, b); });
+}
+
+void UniformCDFInvVector(const TVec& P, TSample a, TSample b, TVec& Res) {
+    if (P.Complex()) RaiseKorvaneError(" P.Complex = true ");
+    if (a >= b) RaiseKorvaneError(" A >=B ");
+    ElementByElement(P, Res, " P.Complex = true ", [=](double p) { return UniformCDFInvValue(p, a, b); });
+}
+
 // ===== The table ============================================================================
 
 // The parameter checks: which text follows the name.
@@ -119,7 +156,9 @@ const TDistributionRow DistributionRows[] = {
     DIST3(Binom, "binomial", "n, p", R2, VEC, VEC, VEC),
     {"BoseEinsteinPDF", "Bose-Einstein", "x, mu, s", R2, VEC(BoseEinsteinPDF)},
     {"BoseEinsteinCDF", "Bose-Einstein", "x, mu, s", R2, ELEM(BoseEinsteinCDF)},
-    DIST3(Cauchy, "Cauchy", "m, b", R2, VEC, VEC, VEC),
+    {"CauchyPDF", "Cauchy", "x, m, b", R2, VEC(CauchyPDF)},
+    {"CauchyCDF", "Cauchy", "x, m, b", R2, 2, ScalarAdapter<&CauchyCDFValue>, VectorAdapter<&CauchyCDFVector>, true},
+    {"CauchyCDFInv", "Cauchy", "p, m, b", R2, VEC(CauchyCDFInv)},
     DIST3(ChiSquare, "chi-square", "Nu", R1, VEC, VEC, VEC),
     DIST3(Erlang, "Erlang", "k, lambda", R2, VEC, VEC, VEC),
     DIST3(Exp, "exponential", "mu", R1, VEC, VEC, VEC),
@@ -152,7 +191,9 @@ const TDistributionRow DistributionRows[] = {
     DIST3(Rayleigh, "Rayleigh", "b", R1, VEC, VEC, VECU),
     DIST3(Student, "Student t", "Nu", I1, VEC, VEC, VEC),
     DIST3(Triangular, "triangular", "a, b, c", R3, VEC, VEC, VEC),
-    DIST3(Uniform, "continuous uniform", "a, b", R2, VEC, VEC, VEC),
+    DIST2(Uniform, "continuous uniform", "a, b", R2, VEC, VEC),
+    {"UniformCDFInv", "continuous uniform", "p, a, b", R2, 2, ScalarAdapter<&UniformCDFInvValue>,
+     VectorAdapter<&UniformCDFInvVector>, true},
     DIST3(UniformD, "discrete uniform", "N", I1, VEC, VEC, VEC),
     DIST3(Weibull, "Weibull", "a, b", R2, VECU, VECU, VECU),
     {"ZipfPDF", "Zipf", "x, s, N", Z, ParamCountOf<ZipfPDFScalar>, ScalarAdapter<ZipfPDFScalar>,
