@@ -508,6 +508,20 @@ void CheckFactors(const TRix& A, TRixType Type, const TRix& Rix, const TRix& Ori
         RaiseKorvaneError("pipiv does not hold the pivots of Self");
 }
 
+// The type the solve step solves by, after the step's checks: RixError cleared, the type
+// detected (AutoRixType) and refused where unsupported, and the factor step's products
+// matched with Self.
+TRixType SolveStepType(TRix& A, TRixType Type, std::string& RixError, const TRix& Rix, const TRix& OrigRix,
+                       const TVecInt& Pivots) {
+    RixError.clear();
+    if (A.AutoRixType() && !IsBandType(Type)) Type = A.DetectRixType(false);
+    if (Type > mtBandGeneral) RaiseKorvaneError("RixType not supported");
+    if (IsBandType(Type)) CheckBandShape(A);
+    if (!A.Complex() && Type == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
+    CheckFactors(A, Type, Rix, OrigRix, Pivots);
+    return Type;
+}
+
 }  // namespace
 
 TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation, const TRix& Rix,
@@ -527,12 +541,7 @@ TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Oper
     if (kept != nullptr) kept->Copy(B);
     if (&X != &B) X.Copy(B);
 
-    FRixError.clear();
-    if (FAutoRixType && !IsBandType(RixType)) RixType = DetectRixType(false);
-    if (RixType > mtBandGeneral) RaiseKorvaneError("RixType not supported");
-    if (IsBandType(RixType)) CheckBandShape(*this);
-    if (!FComplex && RixType == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
-    CheckFactors(*this, RixType, Rix, OrigRix, pipiv);
+    RixType = SolveStepType(*this, RixType, FRixError, Rix, OrigRix, pipiv);
 
     if (FComplex) SolveComplex(*this, RixType, Operation, 1);
     const TSolveOutcome out =
@@ -575,12 +584,7 @@ TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Oper
             TransposeInto(B, X);
     }
 
-    FRixError.clear();
-    if (FAutoRixType && !IsBandType(RixType)) RixType = DetectRixType(false);
-    if (RixType > mtBandGeneral) RaiseKorvaneError("RixType not supported");
-    if (IsBandType(RixType)) CheckBandShape(*this);
-    if (!FComplex && RixType == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
-    CheckFactors(*this, RixType, Rix, OrigRix, pipiv);
+    RixType = SolveStepType(*this, RixType, FRixError, Rix, OrigRix, pipiv);
     if (&X == &B) TransposeInPlace(X);
 
     if (FComplex) SolveComplex(*this, RixType, Operation, nrhs);
