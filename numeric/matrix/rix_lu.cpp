@@ -355,8 +355,10 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
     const int n = FRows;
     if (P != nullptr) P->Size(n, prInt32);
     // Dst := transpose of Self, before the type is checked. Self as Dst is transposed only
-    // for a type that is then factorised: a refused call leaves Self as it was.
-    const bool refused = RixType > mtGeneral || (!FComplex && RixType == mtHermitian);
+    // for a type that is then factorised: a refused call (complex data end in the missing
+    // complex factorisations) leaves Self as it was.
+    const bool refused =
+        RixType > mtGeneral || (!FComplex && RixType == mtHermitian) || (FComplex && RixType != mtTriangle);
     if (&Dst != this) {
         if (RixType != mtTriangle) TransposeInto(*this, Dst);
     } else if (!refused && RixType != mtTriangle) {
@@ -585,9 +587,8 @@ TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Oper
     }
 
     RixType = SolveStepType(*this, RixType, FRixError, Rix, OrigRix, pipiv);
-    if (&X == &B) TransposeInPlace(X);
-
     if (FComplex) SolveComplex(*this, RixType, Operation, nrhs);
+    if (&X == &B) TransposeInPlace(X);
     const TSolveOutcome out = SolveReal(*this, RixType, Operation, Rix, OrigRix, pipiv, X, bcol, nrhs);
     TransposeInPlace(X);
     finfo = out.Info;

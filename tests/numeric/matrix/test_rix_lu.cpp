@@ -164,6 +164,11 @@ TEST(RixLUSolve, RefusedTypesFindTheOperandsSet) {
         EXPECT_THROW(a.LU(a, nullptr, type), EKorvaneException);
         EXPECT_TRUE(Holds(a, 2, 2, {1, 2, 3, 4}));
     }
+    // So are complex data, which end in the missing complex factorisation.
+    TRix c;
+    c.SetIt(2, 2, true, {1, 1, 2, 0, 3, 0, 4, -1});
+    ExpectRaises<EKorvaneException>([&] { c.LU(c, nullptr, mtGeneral); }, kernels::MissingCoreMessage("zgetrf"));
+    EXPECT_TRUE(c.CValues(0, 1) == TCplx(2, 0) && c.CValues(1, 0) == TCplx(3, 0));
     TRix rix, orig, bm, xm;
     TVecInt piv;
     a.LUSolve(mtGeneral, rix, orig, piv);
