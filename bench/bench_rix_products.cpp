@@ -4,8 +4,9 @@
 // other operand into the destination first, as the product does.
 //
 // Each benchmark calls the product and its baseline in turn (bench::Alternate), so that
-// both see the same machine state. Both call the routine of the build's precision (the
-// S routines in the single build) on the same data.
+// both see the same machine state. In the single build the product computes in double
+// precision (the matrix class hands BLAS widened copies) while the baseline is the
+// single-precision routine.
 //
 // Each benchmark also reports heap_allocs_per_call: the calls of malloc (which operator
 // new and the numeric core's blocks go through) per product after one warm-up product.

@@ -63,8 +63,8 @@ struct TPrecisionTable<double> {
 };
 
 struct TPrecisionTraits : TPrecisionTable<TSample> {
-    // Relative tolerance of the LAPACK entry points' results on double arrays against a
-    // double-precision oracle (the matrix class calls them at the build's precision).
+    // Relative tolerance of LAPACK results against a double-precision oracle: the LAPACK
+    // layer computes in double precision in both builds.
     static constexpr double LapackTolerance = 1e-12;
     // Smallest positive difference between 1 and the next sample value.
     static constexpr double Epsilon = std::numeric_limits<TSample>::epsilon();

@@ -120,13 +120,6 @@ double CauchyPDF(double x, double m, double b) {
     return b / (Pi * ((x - m) * (x - m) + b * b));
 }
 
-double CauchyCDF(double x, double m, double b) {
-    if (b <= 0) return DNaN;
-    // Below the centre as atan(b/(m − x))/π, which keeps the digits of the lower tail.
-    if (x < m) return std::atan(b / (m - x)) / Pi;
-    return 0.5 + std::atan((x - m) / b) / Pi;
-}
-
 double CauchyCDFInv(double p, double m, double b) {
     if (b <= 0 || p < 0 || p > 1) return DNaN;
     // In the tails tan((p − 0.5)·π) is −1/tan(π·p) and 1/tan(π·(1 − p)): the product of π
@@ -750,7 +743,8 @@ double StudentPDF(double x, int Nu) {
 
 double StudentCDF(double x, int Nu) {
     if (Nu <= 0 || IsNaN(x)) return DNaN;
-    if (Nu == 1) return CauchyCDF(x, 0, 1);  // atan(x)/π + 0.5, with the digits of the lower tail
+    // atan(x)/π + 0.5; below 0 as atan(−1/x)/π, which keeps the digits of the lower tail.
+    if (Nu == 1) return x < 0 ? std::atan(-1 / x) / Pi : 0.5 + std::atan(x) / Pi;
     if (x == 0) return 0.5;
     // I = I_w(Nu/2, 1/2) with w = Nu/(Nu + x²) and 1 − w = x²/(Nu + x²) formed directly.
     const double x2 = x * x, denominator = Nu + x2;
@@ -816,11 +810,6 @@ double UniformCDF(double x, double a, double b) {
     return (x - a) / (b - a);
 }
 
-double UniformCDFInv(double p, double a, double b) {
-    if (a >= b || !(p >= 0 && p <= 1)) return DNaN;
-    return a + p * (b - a);
-}
-
 // ---- Weibull ----
 
 double WeibullPDF(double x, double a, double b) {
@@ -869,9 +858,6 @@ TSample BoseEinsteinCDF(TSample x, TSample mu, TSample s) {
 }
 TSample CauchyPDF(TSample x, TSample m, TSample b) {
     return static_cast<TSample>(distributions::CauchyPDF(x, m, b));
-}
-TSample CauchyCDF(TSample x, TSample m, TSample b) {
-    return static_cast<TSample>(distributions::CauchyCDF(x, m, b));
 }
 TSample CauchyCDFInv(TSample p, TSample m, TSample b) {
     return static_cast<TSample>(distributions::CauchyCDFInv(p, m, b));
@@ -1103,9 +1089,6 @@ TSample UniformPDF(TSample x, TSample a, TSample b) {
 }
 TSample UniformCDF(TSample x, TSample a, TSample b) {
     return static_cast<TSample>(distributions::UniformCDF(x, a, b));
-}
-TSample UniformCDFInv(TSample p, TSample a, TSample b) {
-    return static_cast<TSample>(distributions::UniformCDFInv(p, a, b));
 }
 TSample WeibullPDF(TSample x, TSample a, TSample b) {
     return static_cast<TSample>(distributions::WeibullPDF(x, a, b));

@@ -13,9 +13,8 @@ TSample BetaCDFInv(TSample p, TSample a, TSample b);
 // at mu = 0); the distribution function is the share of the mass below x.
 TSample BoseEinsteinPDF(TSample x, TSample mu, TSample s);
 TSample BoseEinsteinCDF(TSample x, TSample mu, TSample s);
-// Cauchy with location m and scale b.
+// Cauchy with location m and scale b (no distribution function).
 TSample CauchyPDF(TSample x, TSample m, TSample b);
-TSample CauchyCDF(TSample x, TSample m, TSample b);
 TSample CauchyCDFInv(TSample p, TSample m, TSample b);
 // Chi-square with Nu degrees of freedom.
 TSample ChiSquarePDF(TSample x, int Nu);
@@ -116,10 +115,9 @@ TSample StudentCDFInv(TSample p, int Nu);
 TSample TriangularPDF(TSample x, TSample a, TSample b, TSample c);
 TSample TriangularCDF(TSample x, TSample a, TSample b, TSample c);
 TSample TriangularCDFInv(TSample p, TSample a, TSample b, TSample c);
-// Uniform on [a, b].
+// Uniform on [a, b] (no inverse).
 TSample UniformPDF(TSample x, TSample a, TSample b);
 TSample UniformCDF(TSample x, TSample a, TSample b);
-TSample UniformCDFInv(TSample p, TSample a, TSample b);
 // Weibull with F(x) = 1 − exp(−a·x^b).
 TSample WeibullPDF(TSample x, TSample a, TSample b);
 TSample WeibullCDF(TSample x, TSample a, TSample b);
@@ -134,7 +132,6 @@ double BetaCDFInv(double p, double a, double b);
 double BoseEinsteinPDF(double x, double mu, double s);
 double BoseEinsteinCDF(double x, double mu, double s);
 double CauchyPDF(double x, double m, double b);
-double CauchyCDF(double x, double m, double b);
 double CauchyCDFInv(double p, double m, double b);
 double ChiSquarePDF(double x, int Nu);
 double ChiSquareCDF(double x, int Nu);
@@ -212,7 +209,6 @@ double TriangularCDF(double x, double a, double b, double c);
 double TriangularCDFInv(double p, double a, double b, double c);
 double UniformPDF(double x, double a, double b);
 double UniformCDF(double x, double a, double b);
-double UniformCDFInv(double p, double a, double b);
 double WeibullPDF(double x, double a, double b);
 double WeibullCDF(double x, double a, double b);
 double WeibullCDFInv(double p, double a, double b);

@@ -192,6 +192,7 @@ double BinomCDF(int x, int n, double p) {
 
 double BinomCDFInv(double y, int n, double p) {
     if (std::isnan(y) || std::isnan(p) || n < 0 || p < 0 || p > 1 || y < 0 || y > 1) return DNaN;
+    if (y == 1) return n;  // the walk's end, where a sum rounded to 1 would stop it early
     const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
     const double k = RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p); });
     if (y <= 0.5) return k;

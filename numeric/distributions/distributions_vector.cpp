@@ -131,9 +131,6 @@ void BoseEinsteinPDF(const TVec& X, TSample mu, TSample s, TVec& Res) {
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::CauchyPDF(x, m, b); });
 }
-void CauchyCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::CauchyCDF(x, m, b); });
-}
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) { return ds::CauchyCDFInv(p, m, b); });
 }
@@ -317,7 +314,10 @@ void NegBinomCDFInv(const TVec& Y, TSample R, TSample P, TVec& Res) {
 
 void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) {
-        if (!(p > 0 && p < 1 && sigma > 0)) return ds::NormalCDFInv(p, mu, sigma);  // the edges and NaN
+        // P = 0 and 1 take the inverse error function's values at -1 and 1, ∓MaxValue.
+        if (sigma > 0 && (p == 0 || p == 1))
+            return (p == 0 ? -ds::MaxValue : ds::MaxValue) * sigma * std::numbers::sqrt2 + mu;
+        if (!(p > 0 && p < 1 && sigma > 0)) return ds::NormalCDFInv(p, mu, sigma);  // outside, NaN, sigma <= 0
         return mu + sigma * ds::detail::StandardNormalQuantile(p, 1 - p);
     });
 }
@@ -388,11 +388,6 @@ void UniformCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
     CheckComplex(X, XComplex);
     if (a >= b) RaiseKorvaneError(" A >=B ");
     Map(X, Res, XComplex, [=](double x) { return ds::UniformCDF(x, a, b); });
-}
-void UniformCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
-    CheckComplex(P, PComplex);
-    if (a >= b) RaiseKorvaneError(" A >=B ");
-    Map(P, Res, PComplex, [=](double p) { return ds::UniformCDFInv(p, a, b); });
 }
 
 void WeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {

@@ -14,7 +14,7 @@
 //   JohnsonUBPDF, JohnsonUBCDF, MaxwellCDFInv, NormalPDF, ParetoPDF, ParetoCDF,
 //   ParetoCDFInv, RayleighCDFInv, WeibullPDF, WeibullCDF, WeibullCDFInv) read the real
 //   parts of a complex argument.
-// - ExpPDF and ExpCDF raise "mu <= 0", UniformPDF, UniformCDF and UniformCDFInv " A >=B ", also before
+// - ExpPDF and ExpCDF raise "mu <= 0", UniformPDF and UniformCDF " A >=B ", also before
 //   Res is touched; the scalar forms return a value there.
 // - Invalid parameters otherwise give NaN elements, exactly as the scalar forms do.
 #pragma once
@@ -29,7 +29,6 @@ void BinomCDF(const TVec& X, int n, TSample p, TVec& Res);
 void BinomCDFInv(const TVec& Y, int n, TSample p, TVec& Res);
 void BoseEinsteinPDF(const TVec& X, TSample mu, TSample s, TVec& Res);
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res);
-void CauchyCDF(const TVec& X, TSample m, TSample b, TVec& Res);
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res);
 void ChiSquarePDF(const TVec& X, int Nu, TVec& Res);
 void ChiSquareCDF(const TVec& X, int Nu, TVec& Res);
@@ -106,7 +105,6 @@ void TriangularCDF(const TVec& X, TSample a, TSample b, TSample c, TVec& Res);
 void TriangularCDFInv(const TVec& P, TSample a, TSample b, TSample c, TVec& Res);
 void UniformPDF(const TVec& X, TSample a, TSample b, TVec& Res);
 void UniformCDF(const TVec& X, TSample a, TSample b, TVec& Res);
-void UniformCDFInv(const TVec& P, TSample a, TSample b, TVec& Res);
 void UniformDPDF(const TVec& X, int N, TVec& Res);
 void UniformDCDF(const TVec& X, int N, TVec& Res);
 void UniformDCDFInv(const TVec& P, int N, TVec& Res);

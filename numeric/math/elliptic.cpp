@@ -9,7 +9,9 @@
 
 TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
     if (m < 0 || m > 1) throw Exception("EllipComplete: (m < 0) or (1 < m)");
-    if (!(Tol > 0)) throw Exception("EllipComplete: Tol <= 0");
+    // A negative or NaN tolerance would never end the averaging or skip it; 0 runs until c
+    // no longer shrinks.
+    if (Tol < 0 || std::isnan(Tol)) throw Exception("EllipComplete: Tol <= 0");
     if (m == 1) {
         E = 1;
         return static_cast<TSample>(INF);
@@ -46,7 +48,9 @@ TSample EllipComplete(TSample m) {
 
 void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TSample& dn) {
     if (m < 0 || m > 1) throw Exception("EllipJacoby: (m < 0) or (1 < m)");
-    if (!(Tol > 0)) throw Exception("EllipJacoby: Tol <= 0");
+    // A negative or NaN tolerance would never end the averaging or skip it; 0 runs until c
+    // no longer shrinks.
+    if (Tol < 0 || std::isnan(Tol)) throw Exception("EllipJacoby: Tol <= 0");
     if (std::isnan(m)) {
         sn = cn = dn = static_cast<TSample>(NaN);
         return;

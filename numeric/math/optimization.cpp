@@ -9,6 +9,7 @@
 #include "numeric/math/number_text.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
 #include "numeric/vector/vec.h"
 #include "platform/float_int.h"
 #include "platform/string_list.h"
@@ -179,7 +180,7 @@ int Simplex(const TObjectiveFunction& Fun, TSampleArray& Pars, std::span<const T
     };
     for (int k = 0; k <= n; ++k) yv[k] = vertexValue(k);
 
-    double best = std::numeric_limits<double>::max();
+    double best = special::MaxValue;
     int64_t count = 0;
     int ilo = 0;
     while (StopReason == srNone) {

@@ -316,9 +316,10 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
     const int m = w->Length();
     if (m == 0) return;
     const int trailing = Coeff.Length() - 1 - last;  // the zero roots, already 0 in Roots
-    if (m >= 3 && !AllFinite(*w)) {
-        // A polynomial with an INF or NaN coefficient has no roots to compute; the
-        // eigen-solver would fail on its parameters or not return.
+    if (m >= 3 && !w->Complex() && !AllFinite(*w)) {
+        // A real polynomial with an INF or NaN coefficient has no roots to compute; the
+        // eigen-solver would fail on its parameters or not return. Complex coefficients
+        // reach the complex eigen-solver, which this platform does not serve.
         for (int i = 0; i < m - 1; ++i) Roots.CValues()[trailing + i] = TCplx(NaN, NaN);
         return;
     }

@@ -15,7 +15,7 @@ constexpr int WorkPerRow = 32;
 
 }  // namespace
 
-int Factor(TRixType Type, char Uplo, int Rows, int Cols, TLapackReal* A, int* Pivots) {
+int Factor(TRixType Type, char Uplo, int Rows, int Cols, double* A, int* Pivots) {
     int info = 0;
     switch (Type) {
         case mtSymmPosDef:
@@ -24,12 +24,12 @@ int Factor(TRixType Type, char Uplo, int Rows, int Cols, TLapackReal* A, int* Pi
             break;
         case mtSymmetric:
         case mtHermitian: {
-            TLapackWork<TLapackReal> work(size_t(WorkPerRow) * Rows);
+            TLapackWork<double> work(size_t(WorkPerRow) * Rows);
             kernels::dsytrf(Uplo, Rows, A, Rows, Pivots, work.Data(), WorkPerRow * Rows, info);
             break;
         }
         default:
-            kernels::Getrf(Rows, Cols, A, Rows, Pivots, info);
+            dgetrf_(&Rows, &Cols, A, &Rows, Pivots, &info);
             break;
     }
     return info;

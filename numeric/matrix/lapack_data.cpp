@@ -108,42 +108,28 @@ void ReleaseScratch(TScratch& Holder) noexcept {
 
 namespace {
 
-// The real type of an element's parts.
-template <class E>
-struct TPartOf {
-    using Type = E;
-};
-template <class R>
-struct TPartOf<std::complex<R>> {
-    using Type = R;
-};
-
-// Values to E's precision and back: a plain copy where the precisions agree.
-template <class Src, class Dst>
-void ConvertValues(const Src* From, Dst* To, int n) {
-    if constexpr (std::is_same_v<Src, Dst>)
-        std::memcpy(To, From, size_t(n) * sizeof(Dst));
-    else
-        kernels::Convert(From, To, n);
-}
+// Samples to the doubles LAPACK works on and back: a copy in the double build.
+[[maybe_unused]] inline void Widen(const float* Src, double* Dst, int n) { kernels::Convert(Src, Dst, n); }
+[[maybe_unused]] inline void Widen(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
+[[maybe_unused]] inline void Narrow(const double* Src, float* Dst, int n) { kernels::Convert(Src, Dst, n); }
+[[maybe_unused]] inline void Narrow(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
 
 }  // namespace
 
 template <LapackElement E>
 void LoadLapackValues(const TKorvane& X, E* Dst) {
-    constexpr bool complexElement = !std::floating_point<E>;
-    using R = typename TPartOf<E>::Type;
+    constexpr bool complexElement = std::same_as<E, std::complex<double>>;
     const int n = X.Length();
     if (n == 0) return;
-    auto* values = reinterpret_cast<R*>(Dst);
+    auto* values = reinterpret_cast<double*>(Dst);
     if (X.Complex()) {
         if constexpr (!complexElement) RaiseKorvaneError("LoadLapackValues: complex values as a real array");
-        ConvertValues(X.Values(), values, 2 * n);
+        Widen(X.Values(), values, 2 * n);
     } else if constexpr (complexElement) {
         const TSample* src = X.Values();
-        for (int i = 0; i < n; ++i) Dst[i] = E(R(src[i]), R(0));
+        for (int i = 0; i < n; ++i) Dst[i] = E(src[i], 0.0);
     } else {
-        ConvertValues(X.Values(), values, n);
+        Widen(X.Values(), values, n);
     }
 }
 
@@ -153,8 +139,8 @@ TLapackArray<E>::TLapackArray(const TKorvane& X, bool Load, TAnyObject) : FCount
     if constexpr (!ComplexElement) {
         if (complexData) RaiseKorvaneError("TLapackArray: complex values as a real array");
     }
-    // Elements of the build's precision are the object's own values where the kinds agree.
-    if constexpr (std::is_same_v<E, TLapackReal> || std::is_same_v<E, TLapackComplex>) {
+    // The double build works on the object's own values where the kinds agree.
+    if constexpr (!TPrecisionTraits::Single) {
         if (complexData == ComplexElement) {
             // Written only through an array made from a mutable X (see the header).
             FData = reinterpret_cast<E*>(const_cast<TSample*>(X.Values()));
@@ -170,15 +156,10 @@ void TLapackArray<E>::Store(TKorvane& X) const {
     if (!Copied()) return;
     if (X.Complex() != ComplexElement || X.Length() != FCount)
         RaiseKorvaneError("TLapackArray.Store: the object changed its kind or length");
-    using R = typename TPartOf<E>::Type;
-    ConvertValues(reinterpret_cast<const R*>(FData), X.Values(), ComplexElement ? 2 * FCount : FCount);
+    Narrow(reinterpret_cast<const double*>(FData), X.Values(), ComplexElement ? 2 * FCount : FCount);
 }
 
 template void LoadLapackValues(const TKorvane& X, double* Dst);
-template void LoadLapackValues(const TKorvane& X, float* Dst);
 template void LoadLapackValues(const TKorvane& X, std::complex<double>* Dst);
-template void LoadLapackValues(const TKorvane& X, std::complex<float>* Dst);
 template class TLapackArray<double>;
-template class TLapackArray<float>;
 template class TLapackArray<std::complex<double>>;
-template class TLapackArray<std::complex<float>>;

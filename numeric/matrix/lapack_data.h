@@ -1,15 +1,13 @@
 // Vector and matrix values as the arrays of the LAPACK and BLAS routines.
 //
-// The routines come in both precisions, on real or complex elements (the element type E
-// below: double, float, std::complex<double> or std::complex<float>). The matrix class
-// calls them at the build's own precision, on TLapackReal and TLapackComplex elements.
-// TLapackArray<E> presents the current range of a vector or matrix as Length() elements
-// of E:
-// - an object that already holds E (a real object of the build's precision for
-//   TLapackReal, a complex one for TLapackComplex) is handed over as it is: no copy;
+// The routines work in double precision in both builds, on double or std::complex<double>
+// elements (the element type E below). TLapackArray<E> presents the current range of a
+// vector or matrix as Length() elements of E:
+// - in the double build, an object that already holds E (a real object for double, a
+//   complex one for std::complex<double>) is handed over as it is: no copy;
 // - otherwise the values are copied into scratch storage from the calling thread's pool:
-//   converted to E's precision, and with zero imaginary parts when a real object is read
-//   as complex.
+//   widened to double in the single build, and with zero imaginary parts when a real
+//   object is read as complex.
 // After a routine wrote into the array, Store narrows the values back into the object
 // (nothing to do when the array is the object's own storage). TLapackWork<E> is scratch of
 // a given element count. Scratch goes back when the object ends, also when an exception
@@ -30,13 +28,7 @@
 class TVec;
 
 template <class E>
-concept LapackElement = std::same_as<E, double> || std::same_as<E, float> || std::same_as<E, std::complex<double>> ||
-                        std::same_as<E, std::complex<float>>;
-
-// The elements of the build's precision: the routines read and write the objects' own
-// storage.
-using TLapackReal = TSample;
-using TLapackComplex = std::complex<TSample>;
+concept LapackElement = std::same_as<E, double> || std::same_as<E, std::complex<double>>;
 
 namespace lapack_data_detail {
 // Where a piece of scratch came from: a pooled vector, or a block of the thread's store.
@@ -52,8 +44,8 @@ void* TakeScratch(TScratch& Holder, size_t Count, size_t ElementBytes);
 void ReleaseScratch(TScratch& Holder) noexcept;
 }  // namespace lapack_data_detail
 
-// Writes the current range of X into Dst as X.Length() elements of E: converted to E's
-// precision, and with zero imaginary parts when a real X is read as complex. Real E needs a real X.
+// Writes the current range of X into Dst as X.Length() elements of E: widened, and with
+// zero imaginary parts when a real X is read as complex. Real E needs a real X.
 template <LapackElement E>
 void LoadLapackValues(const TKorvane& X, E* Dst);
 
@@ -75,7 +67,7 @@ private:
 template <LapackElement E>
 class TLapackArray {
 public:
-    static constexpr bool ComplexElement = !std::floating_point<E>;
+    static constexpr bool ComplexElement = std::same_as<E, std::complex<double>>;
 
     // The values of X's current range. With Load false the array is only sized: the
     // routine writes it before it reads it. Real E needs a real X.
@@ -107,7 +99,7 @@ private:
 };
 
 // The values of X's current range as a routine's input: read, never written (X's own
-// storage where the element type is the build's own, a copy otherwise).
+// storage in the double build where the kinds agree, a copy otherwise).
 template <LapackElement E>
 class TLapackInput {
 public:
@@ -120,10 +112,6 @@ private:
 };
 
 extern template void LoadLapackValues(const TKorvane& X, double* Dst);
-extern template void LoadLapackValues(const TKorvane& X, float* Dst);
 extern template void LoadLapackValues(const TKorvane& X, std::complex<double>* Dst);
-extern template void LoadLapackValues(const TKorvane& X, std::complex<float>* Dst);
 extern template class TLapackArray<double>;
-extern template class TLapackArray<float>;
 extern template class TLapackArray<std::complex<double>>;
-extern template class TLapackArray<std::complex<float>>;

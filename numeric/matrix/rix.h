@@ -131,9 +131,11 @@ public:
     // symmetric (real) or Hermitian (complex) operand is read from one triangle (the one
     // TriangleForm names; a Hermitian one from the opposite triangle) and the operations
     // are not applied; a triangular operand is read from the triangle TriangleForm names
-    // (with TriangleUnit), its own operation applied and the other operand's not. AutoRixType
-    // on an operand replaces its declared type by the detected one, unless that would
-    // leave a requested operation unapplied. An empty operand gives a 0 x 0 Self.
+    // (with TriangleUnit), its own operation applied and the other operand's not, and the
+    // product overwrites Self (Beta is not used). AutoRixType on an operand runs its
+    // DetectRixType(False), which sets its TriangleForm, and the detected type replaces
+    // the declared one unless that would leave a requested operation unapplied. An empty
+    // operand gives a 0 x 0 Self.
     TRix& Mul(const TRix& Rix1, const TRix& Rix2);
     TRix& Mul(const TRix& Rix1, const TRix& Rix2, TRixOperation Operation1, TRixOperation Operation2);
     TRix& Mul(const TRix& Rix1, const TRix& Rix2, TRixType Rix1Type, TRixType Rix2Type,
@@ -311,8 +313,9 @@ public:
     // diagonal's row is not counted) before anything changes. Dst may be Self.
     void DenseToBanded(TRix& Dst, int MaxElemCount) const;
     // Self := the real n x n matrix of the band matrix Src (n = Src.Cols), read with
-    // Src's SuperDiag and SubDiag. Raises "A.Complex = True" for complex Src and
-    // "SubDiag+SuperDiag+1 <> Rows" when Src does not hold that many rows. Src may be Self.
+    // Src's SuperDiag and SubDiag (band rows 0 .. SuperDiag + SubDiag). Raises "A.Complex =
+    // True" for complex Src and "SubDiag+SuperDiag+1 <> Rows" when Src holds fewer rows
+    // than that. Src may be Self.
     void BandedToDense(const TRix& Src);
 
     // ===== Special matrices (rix_special.cpp) =====
@@ -368,12 +371,13 @@ public:
     // B(r, c) = A(Rows - 1 - c, r).
     TRix& Rotate90();
     // Self becomes an ARows x ACols view (complex when IsComplex) of the caller's array
-    // AArray, which holds ACapacity samples (a complex element takes two); Self's own
-    // storage is released first. The array stays the caller's: Self neither resizes nor
-    // frees it (IsSubRange is True). Refused before anything changes
+    // AArray, which must hold ARows · ACols elements (a complex element takes two samples);
+    // Self's own storage is released first. The array stays the caller's: Self neither
+    // resizes nor frees it (IsSubRange is True). Refused before anything changes
     // (EKorvaneInvalidArgument): "TRix.Adopt: (ARows < 0) or (ACols < 0)", "TRix.Adopt:
-    // ACapacity too small", "TRix.Adopt: AArray = nil" (a null array with elements).
-    void Adopt(void* AArray, int ACapacity, int ARows, int ACols, bool IsComplex);
+    // AArray = nil" (a null array with elements); EOutOfMemory "Korvane: Out of memory!"
+    // for more samples than a length can count.
+    void Adopt(void* AArray, int ARows, int ACols, bool IsComplex);
     // Forgets the storage without freeing it: Self is left empty and real.
     void Disown();
     // Hands out the adopted array with its shape and complexity, then as Disown(). A
@@ -626,7 +630,7 @@ public:
     // Factor)): pdsPattern adds Factor^2 per non-zero element, the average modes add the
     // value (a sum, not a mean), the peak modes keep the largest value (pixels start at
     // 0). EKorvaneInvalidArgument "TRix.PixelDownSample: Pixels <= 0" and
-    // "TRix.PixelDownSample: Length = 0" (an empty Self). Dst may be Self.
+    // "TRix.PixelDownSample: Length = 0" (a 0 x 0 Self). Dst may be Self.
     void PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const;
 
     // ===== Setting elements from value lists (korvane_set_values.cpp) =====
@@ -646,7 +650,10 @@ public:
     // right ones in VR (either may be null, not both), stored by rows in the real-pair
     // encoding (row j = vector j; a complex pair j, j+1 keeps the real part in row j and
     // the imaginary part in row j+1), or with Expand as complex n x n matrices whose
-    // column j is eigenvector j. General types with vfSchur: LAPACK works on the transpose,
+    // column j is eigenvector j (an eigenvalue whose imaginary part is below 2^-52 in
+    // magnitude counts as real: its row becomes column j; where the largest eigenvalue is
+    // below 1 in magnitude, the limit is 2^-52 times it). D is sized (complex) before
+    // VL = VR = null raises "VL or VR must be <> nil!". General types with vfSchur: LAPACK works on the transpose,
     // so read by rows VL holds T^T and VR (when given) Z^T, where Self^T = Z·T·Z^T with Z
     // orthogonal and T the real Schur form; hence Self = VR^T·VL·VR. The Schur form is
     // balanced by permutation only (a Balance with scaling drops the scaling), which
@@ -665,10 +672,10 @@ public:
 
     // ===== Matrix functions, powers and the Sylvester equation (rix_matrix_functions.cpp) =====
     // Self := f(Src) through the eigen-decomposition of Src (SourceType as in Eig): Func
-    // transforms the eigenvalues in place. Symmetric types give V·f(Λ)·V^T (complex when
-    // an eigenvalue is negative); mtTriangle and mtGeneral give V·f(Λ)·V⁻¹, complex. An
-    // empty Src leaves Self unchanged. A singular eigenvector matrix leaves Info and
-    // RixError of Self set and a meaningless result.
+    // transforms the eigenvalues in place. Symmetric types give V·f(Λ)·V^H (complex when
+    // an eigenvalue is negative); mtTriangle and mtGeneral give V·f(Λ)·V⁻¹ with the
+    // complex V inverted in place by Inv, which ends in the missing-core error on this
+    // platform. An empty Src leaves Self unchanged.
     TRix& RixFunction(TRix& Src, std::span<const TCplx> Params, TRixFunction Func, TRixType SourceType);
     TRix& RixPower(TRix& Src, double Exponent, TRixType SourceType);
     TRix& RixPower(TRix& Src, const TCplx& Exponent, TRixType SourceType);
@@ -686,16 +693,18 @@ public:
     // Self = U·diag(S)·V^T for an m x n Self, k = min(m, n): S the k singular values in
     // descending order; U m x k and V n x k with MinSize, else m x m and n x n (both take
     // Self's complexity). U and V may be null: whichever is given is computed. SVD(S)
-    // gives the singular values only. A failure does not raise: Info and RixError tell
-    // it (a matrix holding an infinity or NaN is not handed to LAPACK: Info = -4 and S,
-    // U and V are NaN). Complex data end in the missing-core error.
+    // gives the singular values only. A failure does not raise: a decomposition that does
+    // not converge leaves Info > 0 alone; a matrix holding an infinity or NaN is not
+    // handed to LAPACK (Info = -4, RixError "SVD: Matrix holds INF or NaN values!", S, U
+    // and V NaN). Complex data end in the missing-core error.
     TRix& SVD(TVec& S);
     TRix& SVD(TRix* U, TVec& S, TRix* V, bool MinSize);
     // Least-squares (minimum-norm when rank deficient) solution of Self·X = B by the
     // singular value decomposition: singular values not above Threshold times the
     // largest count as zero (negative Threshold: machine precision). S receives the
-    // singular values; returns the effective rank. X may be B. Raises "TRix.SVDSolve:
-    // Failed to converge!" when the decomposition fails.
+    // singular values; returns the effective rank. X may be B for a vector; for a matrix
+    // X = B raises "TRix.ResizeAndTranspose: Src = Self" when X's ConditionCheck is on.
+    // Raises "TRix.SVDSolve: Failed to converge!" when the decomposition fails.
     int SVDSolve(const TVec& B, TVec& X, TVec& S, TSample Threshold);
     int SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold);
 

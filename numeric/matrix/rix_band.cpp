@@ -69,7 +69,9 @@ void TRix::BandedToDense(const TRix& Src) {
     if (Src.Complex()) RaiseKorvaneError("A.Complex = True");
     const int ku = Src.SuperDiag();
     const int kl = Src.SubDiag();
-    if (int64_t(ku) + kl + 1 != Src.Rows()) RaiseKorvaneError("SubDiag+SuperDiag+1 <> Rows");
+    // Band rows beyond SuperDiag + SubDiag are not read; fewer rows than that would be
+    // read past the storage.
+    if (int64_t(ku) + kl + 1 > Src.Rows()) RaiseKorvaneError("SubDiag+SuperDiag+1 <> Rows");
     if (&Src == this) {
         TRix* copy = nullptr;
         CreateIt(copy);
@@ -85,7 +87,7 @@ void TRix::BandedToDense(const TRix& Src) {
     SetZero();
     const TSample* band = Src.Values1D();
     TSample* a = Values1D();
-    for (int k = 0; k < Src.Rows(); ++k) {
+    for (int k = 0; k <= ku + kl; ++k) {
         // Band row k holds the diagonal r - c = k - ku.
         const int64_t shift = int64_t(k) - ku;
         for (int c = 0; c < n; ++c) {

@@ -33,10 +33,9 @@ void TransposeInPlace(TRix& M) {
     M.Copy(*t);
 }
 
-template <class R>
-int FactorTransposed(const TRix& A, R* F, int* Pivots) {
+int FactorTransposed(const TRix& A, double* F, int* Pivots) {
     int m = A.Cols(), n = A.Rows(), info = 0;
-    kernels::Getrf(m, n, F, m, Pivots, info);
+    dgetrf_(&m, &n, F, &m, Pivots, &info);
     if (info <= 0) return info;
     // Only singular matrices come here: factorise A itself for the position.
     TRix* t = nullptr;
@@ -45,19 +44,9 @@ int FactorTransposed(const TRix& A, R* F, int* Pivots) {
     TransposeInto(A, *t);
     std::vector<int> pivots(size_t(std::max(1, std::min(m, n))));
     int rowInfo = 0;
-    TLapackArray<R> a(*t);
-    kernels::Getrf(n, m, a.Data(), n, pivots.data(), rowInfo);
+    TLapackArray<double> a(*t);
+    dgetrf_(&n, &m, a.Data(), &n, pivots.data(), &rowInfo);
     return rowInfo > 0 ? rowInfo : info;
-}
-
-template int FactorTransposed(const TRix& A, double* F, int* Pivots);
-template int FactorTransposed(const TRix& A, float* F, int* Pivots);
-
-int FactorTransposed(const TRix& A, TRix& F, int* Pivots) {
-    TLapackArray<TLapackReal> a(F);
-    const int info = FactorTransposed(A, a.Data(), Pivots);
-    a.Store(F);
-    return info;
 }
 
 int* ThreadPivots(int n) {

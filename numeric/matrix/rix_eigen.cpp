@@ -7,10 +7,13 @@
 // is row j of a row-major matrix. The Schur path works on the plain copy, that is on
 // Self^T, and leaves its results unmoved (see rix.h).
 //
-// Real-pair encoding and expansion. LAPACK marks a real eigenvalue with an imaginary part
-// of exactly zero and a complex-conjugate pair with WI(j) > 0, WI(j+1) = -WI(j); the
-// expansion asks LAPACK's WI itself, in double precision, so that a pair with a tiny
-// imaginary part is still expanded as a pair.
+// Real-pair encoding and expansion. LAPACK writes a real eigenvalue's vector in one row
+// and a complex-conjugate pair's in two (real part, imaginary part). The expansion takes
+// an eigenvalue whose imaginary part is below 2^-52 in magnitude as real: its row becomes
+// a real column; any other starts a pair. Where the largest eigenvalue is below 1 in
+// magnitude, the limit shrinks with it: a matrix of tiny elements (1e-300) has pairs whose
+// imaginary parts are far below 2^-52 and still far from zero at its own scale, and
+// taking those as real would give columns that are not eigenvectors.
 //
 // The floating point of this platform has no extended precision: there is no control
 // word to switch around the LAPACK calls.
@@ -39,6 +42,9 @@ using rix_layout::TransposeInto;
 
 constexpr int WorkPerRow = 32;
 const char* const EigenFailure = "Failed to find eigenvalues!";
+// Below this magnitude (2^-52) an eigenvalue's imaginary part counts as zero when the
+// eigenvectors are expanded, for a matrix whose eigenvalues reach 1 in magnitude.
+constexpr double RealEigenvalueLimit = 2.220446049250313e-16;
 
 char BalanceJob(TBalanceType Balance) {
     switch (Balance) {
@@ -135,16 +141,19 @@ void StoreEigenvalues(const double* wr, const double* wi, int n, TVec& D) {
 
 // M := the eigenvectors of LAPACK's column-major v (vector j in column j): by rows in the
 // real-pair encoding, or expanded into the columns of a complex matrix.
-void StoreEigenvectors(const double* v, const double* wi, int n, bool Expand, TRix& M) {
+void StoreEigenvectors(const double* v, const double* wr, const double* wi, int n, bool Expand, TRix& M) {
     if (!Expand) {
         M.Size(n, n, false);
         std::copy(v, v + size_t(n) * n, M.Values());
         return;
     }
     M.Size(n, n, true);
+    double largest = 0;
+    for (int j = 0; j < n; ++j) largest = std::max(largest, std::hypot(wr[j], wi[j]));
+    const double limit = RealEigenvalueLimit * std::min(1.0, largest);
     for (int j = 0; j < n;) {
         const double* re = v + size_t(j) * n;
-        if (wi[j] == 0 || j + 1 == n) {
+        if (wi[j] == 0 || std::fabs(wi[j]) < limit || j + 1 == n) {
             for (int i = 0; i < n; ++i) M.CValues(i, j) = TCplx(static_cast<TSample>(re[i]), 0);
             j += 1;
         } else {
@@ -307,6 +316,7 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
     }
 
     // vfEig: DGEEV on Self (its transpose in the column layout).
+    D.Size(n, true);
     if (VL == nullptr && VR == nullptr) RaiseKorvaneError("VL or VR must be <> nil!");
     if (FComplex) {
         kernels::zgeev(VL ? 'V' : 'N', VR ? 'V' : 'N', n, nullptr, n, nullptr, nullptr, n, nullptr, n, nullptr,
@@ -324,8 +334,8 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
     dgeev_(&jobvl, &jobvr, &n, a, &n, s.Wr(), s.Wi(), vl, &n, vr, &n, s.Work(), &lwork, &info);
     finfo = info;
     StoreEigenvalues(s.Wr(), s.Wi(), n, D);
-    if (VL != nullptr) StoreEigenvectors(vl, s.Wi(), n, Expand, *VL);
-    if (VR != nullptr) StoreEigenvectors(vr, s.Wi(), n, Expand, *VR);
+    if (VL != nullptr) StoreEigenvectors(vl, s.Wr(), s.Wi(), n, Expand, *VL);
+    if (VR != nullptr) StoreEigenvectors(vr, s.Wr(), s.Wi(), n, Expand, *VR);
     if (info > 0) FRixError = EigenFailure;
     return *this;
 }
@@ -361,8 +371,8 @@ void TRix::Eig(TVec& D, TRix* VL, TRix* VR) {
     dgeev_(&jobvl, &jobvr, &n, a, &n, wr, wi, vl, &n, vr, &n, work.Data(), &lwork, &info);
     finfo = info;
     StoreEigenvalues(wr, wi, n, D);
-    if (VR != nullptr) StoreEigenvectors(vr, wi, n, true, *VR);
-    if (VL != nullptr) StoreEigenvectors(vl, wi, n, true, *VL);
+    if (VR != nullptr) StoreEigenvectors(vr, wr, wi, n, true, *VR);
+    if (VL != nullptr) StoreEigenvectors(vl, wr, wi, n, true, *VL);
     if (info > 0) RaiseKorvaneError("TRix.Eig: QR algorithm failed to compute all eigenvalues!");
 }
 

@@ -183,12 +183,12 @@ TRix& TRix::Rotate90() {
 // ---------------------------------------------------------------------------------
 // Adopted storage
 
-void TRix::Adopt(void* AArray, int ACapacity, int ARows, int ACols, bool IsComplex) {
+void TRix::Adopt(void* AArray, int ARows, int ACols, bool IsComplex) {
     if (ARows < 0 || ACols < 0) throw EKorvaneInvalidArgument("TRix.Adopt: (ARows < 0) or (ACols < 0)");
     const int64_t length = int64_t(ARows) * ACols;
-    const int64_t samples = IsComplex ? 2 * length : length;
-    if (samples > ACapacity) throw EKorvaneInvalidArgument("TRix.Adopt: ACapacity too small");
-    if (samples > 0 && AArray == nullptr) throw EKorvaneInvalidArgument("TRix.Adopt: AArray = nil");
+    // No storage holds more samples than a length can count, as Size refuses them.
+    if ((IsComplex ? 2 * length : length) > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
+    if (length > 0 && AArray == nullptr) throw EKorvaneInvalidArgument("TRix.Adopt: AArray = nil");
     AdoptStorage(AArray, static_cast<int>(length), IsComplex);
     FRows = ARows;
     FCols = ACols;

@@ -46,7 +46,7 @@ TRix& TRix::Inv(TRixType RixType) {
     if (!FQuadratic) RaiseKorvaneError("Quadratic = False");
     if (FAutoRixType) RixType = DetectRixType(false);
     const int n = FRows;
-    TLapackWork<TLapackReal> work{size_t(lwork)};
+    TLapackWork<double> work{size_t(lwork)};
     // Pivots of the factorisations (32-bit, as LAPACK takes them).
     std::vector<int> pivots(size_t(std::max(FRows, FCols)));
     if (RixType > mtGeneral) RaiseKorvaneError("RixType not supported");
@@ -63,8 +63,8 @@ TRix& TRix::Inv(TRixType RixType) {
         return *this;
     }
 
-    TLapackArray<TLapackReal> a(*this);
-    TLapackReal* d = a.Data();
+    TLapackArray<double> a(*this);
+    double* d = a.Data();
     const char uplo = UploOf(FTriangleForm);
     // A failed step leaves its text and Self holding the factors computed so far.
     const auto failed = [&](const std::string& Text) -> TRix& {
@@ -119,7 +119,7 @@ bool TRix::Cholesky() {
         return info == 0;
     }
     if (n > 0) {
-        TLapackArray<TLapackReal> a(*this);
+        TLapackArray<double> a(*this);
         kernels::dpotrf(UploOf(FTriangleForm), n, a.Data(), n, info);
         a.Store(*this);
     }

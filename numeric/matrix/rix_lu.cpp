@@ -1,16 +1,11 @@
 // LU factorisation and linear solving by matrix type, on LAPACK.
 //
-// Layout. TRix stores by rows and LAPACK reads by columns, so LAPACK reads Self's
-// storage as the transpose Aᵀ. The general, triangular and positive definite types need
-// no transposing copy: the factor step copies Self as it is into Rix and factorises Aᵀ,
-// and the solve step reaches op(A) through the transposed operation (trans 'T' for
-// opNone, 'N' for opTran and the real opHerm), the opposite triangle (the uplo character
-// 'L' names Self's upper triangle) and the other norm of the condition estimate (the
-// 1-norm of A is the infinity norm of Aᵀ). The symmetric indefinite type keeps a
-// transposed copy, in which LAPACK sees Self itself: the Bunch-Kaufman pivoting, and with
-// it the singular position it reports, depends on the triangle it starts from. The
-// right-hand sides are kept in the column layout while LAPACK works on them (a vector is
-// its own column; a matrix is transposed).
+// Layout. TRix stores by rows and LAPACK reads by columns, so the factor step hands
+// LAPACK the transpose of Self, in which it sees Self itself: Rix is the transpose of
+// Self, factorised in place (OrigRix its unfactorised copy), and the solve step passes
+// the operation, the triangle of TriangleForm and the norm as they are. The right-hand
+// sides are kept in the column layout while LAPACK works on them (a vector is its own
+// column; a matrix is transposed).
 //
 // Band storage. A band matrix of order n = Cols with ku = SuperDiag and kl = SubDiag
 // keeps element (r, c) at row ku + r - c, column c of Self (Rows = ku + kl + 1). Its
@@ -44,7 +39,6 @@
 
 namespace {
 
-using rix_layout::FactorTransposed;
 using factor_by_type::UploOf;
 
 using rix_layout::TransposeInPlace;
@@ -53,14 +47,6 @@ using rix_layout::TransposeInto;
 char DiagOf(bool Unit) { return Unit ? 'U' : 'N'; }
 char TransOf(TRixOperation Op) { return Op == opNone ? 'N' : Op == opTran ? 'T' : 'C'; }
 std::string Text(int k) { return std::to_string(k); }
-
-// True when the factor array is Self's storage as it is (LAPACK sees Aᵀ; see the file comment).
-bool PlainLayout(TRixType Type) {
-    return Type == mtGeneral || Type == mtTriangle || Type == mtSymmPosDef || Type == mtHermPosDef;
-}
-// The same operation on Aᵀ, for real data (op(A) = op'(Aᵀ)).
-char TransposedTrans(char Trans) { return Trans == 'N' ? 'T' : 'N'; }
-char OtherUplo(char Uplo) { return Uplo == 'U' ? 'L' : 'U'; }
 
 bool IsBandType(TRixType Type) { return Type == mtBandSymmPosDef || Type == mtBandHermPosDef || Type == mtBandGeneral; }
 bool IsBandPosDef(TRixType Type) { return Type == mtBandSymmPosDef || Type == mtBandHermPosDef; }
@@ -86,10 +72,11 @@ TBandPosDef BandPosDefOf(const TRix& A) {
 
 int BandGeneralLeading(const TRix& A) { return 2 * A.SubDiag() + A.SuperDiag() + 1; }
 
-// The shape of the factor array the factor step makes from A for the type.
+// The shape of the factor array the factor step makes from A for the type: A's
+// transpose, or the band-general array with room for the fill-in.
 void FactorShape(const TRix& A, TRixType Type, int& Rows, int& Cols) {
-    Rows = PlainLayout(Type) ? A.Rows() : A.Cols();
-    Cols = Type == mtBandGeneral ? BandGeneralLeading(A) : PlainLayout(Type) ? A.Cols() : A.Rows();
+    Rows = A.Cols();
+    Cols = Type == mtBandGeneral ? BandGeneralLeading(A) : A.Rows();
 }
 
 // The number of pivots the solve step reads for the type (0: none).
@@ -173,19 +160,18 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
     TSolveOutcome out;
     const bool band = IsBandType(Type);
     const int n = band ? A.Cols() : A.Rows();
-    const bool plain = PlainLayout(Type);
-    const char uplo = plain ? OtherUplo(UploOf(A.TriangleForm())) : UploOf(A.TriangleForm());
+    const char uplo = UploOf(A.TriangleForm());
     const char diag = DiagOf(A.TriangleUnit());
-    const char trans = plain ? TransposedTrans(TransOf(Operation)) : TransOf(Operation);
+    const char trans = TransOf(Operation);
     const int* piv = PivotCount(A, Type) > 0 ? Pivots.IValues() : nullptr;
     const TBandPosDef pb = BandPosDefOf(A);
     const int kl = A.SubDiag(), ku = A.SuperDiag();
     const int ldab = Rix.Cols();  // leading dimension of every factor array
 
-    TLapackArray<TLapackReal> x(X);
-    const TLapackInput<TLapackReal> factors(Rix);
-    TLapackReal* xd = x.Data();
-    const TLapackReal* f = factors.Data();
+    TLapackArray<double> x(X);
+    const TLapackInput<double> factors(Rix);
+    double* xd = x.Data();
+    const double* f = factors.Data();
     int info = 0;
     const auto fail = [&](const std::string& Message) {
         out.Info = info;
@@ -227,10 +213,10 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
     const bool estimate = A.ConditionNumber() != cnNone;
     if (refine || estimate) {
         // work: 4n for the estimators, 3n for the refinements, then ferr and berr.
-        TLapackWork<TLapackReal> work(size_t(4) * n + 2 * size_t(nrhs));
-        TLapackReal* w = work.Data();
-        TLapackReal* ferr = w + size_t(4) * n;
-        TLapackReal* berr = ferr + nrhs;
+        TLapackWork<double> work(size_t(4) * n + 2 * size_t(nrhs));
+        double* w = work.Data();
+        double* ferr = w + size_t(4) * n;
+        double* berr = ferr + nrhs;
         TVecInt* iworkVec = nullptr;
         CreateIt(iworkVec);
         TFreeItGuard guard(iworkVec);
@@ -238,14 +224,14 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
         int* iw = iworkVec->IValues();
 
         if (refine) {
-            const TLapackInput<TLapackReal> b(*Bcol);
-            const TLapackReal* bd = b.Data();
+            const TLapackInput<double> b(*Bcol);
+            const double* bd = b.Data();
             if (Type == mtTriangle) {
                 kernels::dtrrfs(uplo, trans, diag, n, nrhs, f, n, bd, n, xd, n, ferr, berr, w, iw, info);
                 if (info != 0) return fail("Triangle: Erorr at refine solution: ");
             } else {
-                const TLapackInput<TLapackReal> orig(OrigRix);
-                const TLapackReal* o = orig.Data();
+                const TLapackInput<double> orig(OrigRix);
+                const double* o = orig.Data();
                 switch (Type) {
                     case mtSymmPosDef:
                     case mtHermPosDef:
@@ -280,8 +266,8 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
 
         if (estimate) {
             const bool one = A.ConditionNumber() == cnNorm1;
-            const char norm = one != plain ? '1' : 'I';  // the norm of the factorised array
-            TLapackReal rcond = 0;
+            const char norm = one ? '1' : 'I';
+            double rcond = 0;
             switch (Type) {
                 case mtSymmPosDef:
                 case mtHermPosDef:
@@ -368,6 +354,16 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
     if (FAutoRixType) RixType = DetectRixType(false);
     const int n = FRows;
     if (P != nullptr) P->Size(n, prInt32);
+    // Dst := transpose of Self, before the type is checked. Self as Dst is transposed only
+    // for a type that is then factorised: a refused call (complex data end in the missing
+    // complex factorisations) leaves Self as it was.
+    const bool refused =
+        RixType > mtGeneral || (!FComplex && RixType == mtHermitian) || (FComplex && RixType != mtTriangle);
+    if (&Dst != this) {
+        if (RixType != mtTriangle) TransposeInto(*this, Dst);
+    } else if (!refused && RixType != mtTriangle) {
+        TransposeInPlace(Dst);
+    }
     if (RixType > mtGeneral) RaiseKorvaneError("RixType not supported");
     if (!FComplex && RixType == mtHermitian) RaiseKorvaneError("LU: Hermitian and not complex!");
 
@@ -378,10 +374,6 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
         finfo = 0;
         return *this;
     }
-    if (&Dst == this)
-        TransposeInPlace(Dst);
-    else
-        TransposeInto(*this, Dst);
 
     TVecInt* scratch = nullptr;
     if (P == nullptr) CreateIt(scratch);
@@ -394,7 +386,7 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
         return *this;
     }
 
-    TLapackArray<TLapackReal> a(Dst);
+    TLapackArray<double> a(Dst);
     const int info = factor_by_type::Factor(RixType, uplo, n, n, a.Data(), pivots.IValues());
     if (info > 0) FRixError = factor_by_type::Failure(RixType, info);
     if (P != nullptr && (RixType == mtSymmPosDef || RixType == mtHermPosDef)) FillZero(*P);
@@ -433,14 +425,12 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
                 else
                     Rix.Values(c, kl + k) = Values(k, c);
             }
-    } else if (PlainLayout(RixType)) {
-        Rix.Copy(*this);
     } else {
         TransposeInto(*this, Rix);
     }
     if (FRefineSolution) OrigRix.Copy(Rix);
 
-    const char uplo = PlainLayout(RixType) ? OtherUplo(UploOf(FTriangleForm)) : UploOf(FTriangleForm);
+    const char uplo = UploOf(FTriangleForm);
     const bool square = RixType == mtSymmPosDef || RixType == mtHermPosDef || RixType == mtSymmetric ||
                         RixType == mtHermitian;
     if (square && !FQuadratic) RaiseKorvaneError("Quadratic = False");
@@ -481,14 +471,8 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
     if (RixType == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
     if (RixType == mtTriangle) return *this;
 
-    if (RixType == mtGeneral) {
-        info = FactorTransposed(*this, Rix, pipiv.IValues());
-        if (info > 0) FRixError = factor_by_type::Failure(mtGeneral, info);
-        finfo = info;
-        return *this;
-    }
-    TLapackArray<TLapackReal> a(Rix);
-    TLapackReal* d = a.Data();
+    TLapackArray<double> a(Rix);
+    double* d = a.Data();
     switch (RixType) {
         case mtBandSymmPosDef:
         case mtBandHermPosDef: {
@@ -526,6 +510,20 @@ void CheckFactors(const TRix& A, TRixType Type, const TRix& Rix, const TRix& Ori
         RaiseKorvaneError("pipiv does not hold the pivots of Self");
 }
 
+// The type the solve step solves by, after the step's checks: RixError cleared, the type
+// detected (AutoRixType) and refused where unsupported, and the factor step's products
+// matched with Self.
+TRixType SolveStepType(TRix& A, TRixType Type, std::string& RixError, const TRix& Rix, const TRix& OrigRix,
+                       const TVecInt& Pivots) {
+    RixError.clear();
+    if (A.AutoRixType() && !IsBandType(Type)) Type = A.DetectRixType(false);
+    if (Type > mtBandGeneral) RaiseKorvaneError("RixType not supported");
+    if (IsBandType(Type)) CheckBandShape(A);
+    if (!A.Complex() && Type == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
+    CheckFactors(A, Type, Rix, OrigRix, Pivots);
+    return Type;
+}
+
 }  // namespace
 
 TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation, const TRix& Rix,
@@ -538,19 +536,14 @@ TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Oper
     } else if (B.Length() != FCols) {
         throw Exception("B.Length <> Cols");
     }
-    FRixError.clear();
-    if (FAutoRixType && !IsBandType(RixType)) RixType = DetectRixType(false);
-    if (RixType > mtBandGeneral) RaiseKorvaneError("RixType not supported");
-    if (IsBandType(RixType)) CheckBandShape(*this);
-    if (!FComplex && RixType == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
-    CheckFactors(*this, RixType, Rix, OrigRix, pipiv);
-
     // The refinement reads the right-hand side after X was overwritten: keep it when X is B.
     TVec* kept = nullptr;
     if (FRefineSolution && &X == &B) CreateIt(kept);
     TFreeItGuard guard(kept);
     if (kept != nullptr) kept->Copy(B);
     if (&X != &B) X.Copy(B);
+
+    RixType = SolveStepType(*this, RixType, FRixError, Rix, OrigRix, pipiv);
 
     if (FComplex) SolveComplex(*this, RixType, Operation, 1);
     const TSolveOutcome out =
@@ -578,27 +571,24 @@ TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Oper
     } else if (B.Rows() != FCols) {
         RaiseKorvaneError("B.Rows <> Cols");
     }
-    FRixError.clear();
-    if (FAutoRixType && !IsBandType(RixType)) RixType = DetectRixType(false);
-    if (RixType > mtBandGeneral) RaiseKorvaneError("RixType not supported");
-    if (IsBandType(RixType)) CheckBandShape(*this);
-    if (!FComplex && RixType == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
-    CheckFactors(*this, RixType, Rix, OrigRix, pipiv);
-
     const int nrhs = B.Cols();
     // The right-hand sides in the column layout, for the refinement.
     TRix* bcol = nullptr;
     if (FRefineSolution) CreateIt(bcol);
     TFreeItGuard guard(bcol);
     if (bcol != nullptr) TransposeInto(B, *bcol);
-    if (&X == &B)
-        TransposeInPlace(X);
-    else if (bcol != nullptr)
-        X.Copy(*bcol);
-    else
-        TransposeInto(B, X);
+    // X := transpose of B before the type is checked; B as X is transposed in place only
+    // once the checks passed, so that a refused call leaves B as it was.
+    if (&X != &B) {
+        if (bcol != nullptr)
+            X.Copy(*bcol);
+        else
+            TransposeInto(B, X);
+    }
 
+    RixType = SolveStepType(*this, RixType, FRixError, Rix, OrigRix, pipiv);
     if (FComplex) SolveComplex(*this, RixType, Operation, nrhs);
+    if (&X == &B) TransposeInPlace(X);
     const TSolveOutcome out = SolveReal(*this, RixType, Operation, Rix, OrigRix, pipiv, X, bcol, nrhs);
     TransposeInPlace(X);
     finfo = out.Info;
@@ -635,13 +625,30 @@ TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperati
     return Self;
 }
 
+// The row-major Rows x Cols values of M into (ToColumns) and out of (FromColumns) the
+// column layout of LAPACK, widened to and narrowed from double.
+void ToColumns(const TRix& M, double* Dst) {
+    const int rows = M.Rows(), cols = M.Cols();
+    const TSample* src = M.Values();
+    for (int i = 0; i < rows; ++i, src += cols)
+        for (int j = 0; j < cols; ++j) Dst[size_t(j) * rows + i] = src[j];
+}
+void FromColumns(const double* Src, TRix& M) {
+    const int rows = M.Rows(), cols = M.Cols();
+    TSample* dst = M.Values();
+    for (int i = 0; i < rows; ++i, dst += cols)
+        for (int j = 0; j < cols; ++j) dst[j] = static_cast<TSample>(Src[size_t(j) * rows + i]);
+}
+
 // Real general systems without refinement or condition estimate skip the pooled factor
 // objects and the checks between the steps: the factor array is scratch that the thread
 // keeps (on the stack up to order 8), so that a large order neither allocates nor touches
 // fresh pages on every call. The LAPACK calls and the values they see are those of the two
-// steps (FactorTransposed, then SolveReal's general case on the right-hand sides in the
-// column layout), so the solution is the same to the bit. Anything else,
-// and a factorisation that fails (the factor step reports where), takes the two steps.
+// steps (the factor step's DGETRF on A in the column layout, then SolveReal's general
+// case on the right-hand sides in the column layout; in the single build the factors are
+// rounded to single precision between them, as Rix holds them there), so the solution is
+// the same to the bit. Anything else, and a factorisation that fails (the factor step
+// reports where), takes the two steps.
 constexpr int SmallSystemOrder = 8;
 
 bool DirectGeneralSystem(const TRix& A, int BRows, bool BComplex, TRixType Type) {
@@ -651,16 +658,17 @@ bool DirectGeneralSystem(const TRix& A, int BRows, bool BComplex, TRixType Type)
            int64_t(A.Length()) == int64_t(n) * n;
 }
 
-// Factorises A (n x n, as it is: LAPACK sees Aᵀ) in F and, when that worked, calls
+// Factorises A (n x n, in the column layout) in F and, when that worked, calls
 // Solve(F, Pivots). Returns false, without calling Solve, when the factorisation failed.
 template <class SolveStep>
-bool FactorThenSolve(const TRix& A, TLapackReal* F, int* Pivots, SolveStep& Solve) {
-    const int n = A.Rows();
-    int info = 0;
-    LoadLapackValues(A, F);
-    kernels::Getrf(n, n, F, n, Pivots, info);
+bool FactorThenSolve(const TRix& A, double* F, int* Pivots, SolveStep& Solve) {
+    int n = A.Rows(), info = 0;
+    ToColumns(A, F);
+    dgetrf_(&n, &n, F, &n, Pivots, &info);
     if (info != 0) return false;
-    Solve(static_cast<const TLapackReal*>(F), static_cast<const int*>(Pivots));
+    if constexpr (!std::is_same_v<TSample, double>)
+        for (size_t i = 0; i < size_t(n) * n; ++i) F[i] = static_cast<TSample>(F[i]);
+    Solve(static_cast<const double*>(F), static_cast<const int*>(Pivots));
     return true;
 }
 
@@ -671,16 +679,13 @@ bool FactorInScratch(const TRix& A, SolveStep&& Solve) {
     const int n = A.Rows();
     if (n <= SmallSystemOrder) {
         // From a cache line's start, so that a small matrix does not straddle two.
-        alignas(64) TLapackReal f[SmallSystemOrder * SmallSystemOrder];
+        alignas(64) double f[SmallSystemOrder * SmallSystemOrder];
         int pivots[SmallSystemOrder];
         return FactorThenSolve(A, f, pivots, Solve);
     }
-    TLapackWork<TLapackReal> f(size_t(n) * n);
+    TLapackWork<double> f(size_t(n) * n);
     return FactorThenSolve(A, f.Data(), rix_layout::ThreadPivots(n), Solve);
 }
-
-// The trans argument of the solve of op(A)·X = B on the factors of Aᵀ.
-char DirectTrans(TRixOperation Operation) { return TransposedTrans(TransOf(Operation)); }
 
 // The outcome of a direct solve, as the solve step reports it in Self's Info and RixError.
 TRix& DirectSolved(TRix& Self, int& Info, std::string& RixError, int SolveInfo) {
@@ -690,21 +695,6 @@ TRix& DirectSolved(TRix& Self, int& Info, std::string& RixError, int SolveInfo) 
     return Self;
 }
 
-// The row-major Rows x Cols values of M into (ToColumns) and out of (FromColumns) the
-// column layout of LAPACK.
-void ToColumns(const TRix& M, TLapackReal* Dst) {
-    const int rows = M.Rows(), cols = M.Cols();
-    const TSample* src = M.Values();
-    for (int i = 0; i < rows; ++i, src += cols)
-        for (int j = 0; j < cols; ++j) Dst[size_t(j) * rows + i] = src[j];
-}
-void FromColumns(const TLapackReal* Src, TRix& M) {
-    const int rows = M.Rows(), cols = M.Cols();
-    TSample* dst = M.Values();
-    for (int i = 0; i < rows; ++i, dst += cols)
-        for (int j = 0; j < cols; ++j) dst[j] = Src[size_t(j) * rows + i];
-}
-
 }  // namespace
 
 TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation) {
@@ -712,10 +702,10 @@ TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Oper
         return FactorAndSolve(*this, B, X, RixType, Operation);
     const int n = FRows;
     int info = 0;
-    const bool factored = FactorInScratch(*this, [&](const TLapackReal* F, const int* Pivots) {
+    const bool factored = FactorInScratch(*this, [&](const double* F, const int* Pivots) {
         if (&X != &B) X.Copy(B);
-        TLapackArray<TLapackReal> x(X);
-        kernels::dgetrs(DirectTrans(Operation), n, 1, F, n, Pivots, x.Data(), n, info);
+        TLapackArray<double> x(X);
+        kernels::dgetrs(TransOf(Operation), n, 1, F, n, Pivots, x.Data(), n, info);
         x.Store(X);
     });
     if (!factored) return FactorAndSolve(*this, B, X, RixType, Operation);
@@ -729,11 +719,11 @@ TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Oper
         !DirectGeneralSystem(*this, B.Rows(), B.Complex(), RixType))
         return FactorAndSolve(*this, B, X, RixType, Operation);
     int info = 0;
-    const bool factored = FactorInScratch(*this, [&](const TLapackReal* F, const int* Pivots) {
-        TLapackWork<TLapackReal> x(size_t(n) * nrhs);
+    const bool factored = FactorInScratch(*this, [&](const double* F, const int* Pivots) {
+        TLapackWork<double> x(size_t(n) * nrhs);
         ToColumns(B, x.Data());  // before X is sized: X may be B
         X.Size(n, nrhs, false);
-        kernels::dgetrs(DirectTrans(Operation), n, nrhs, F, n, Pivots, x.Data(), n, info);
+        kernels::dgetrs(TransOf(Operation), n, nrhs, F, n, Pivots, x.Data(), n, info);
         FromColumns(x.Data(), X);
     });
     if (!factored) return FactorAndSolve(*this, B, X, RixType, Operation);

@@ -1,12 +1,11 @@
 // Scalar functions lifted to square matrices through the eigen-decomposition, integer
 // powers by repeated products, and the Sylvester equation on LAPACK's DTRSYL.
 //
-// A symmetric matrix has orthonormal eigenvectors V, so f(A) = V·f(Λ)·V^T. Any other
-// diagonalisable matrix needs the inverse of its (complex) eigenvector matrix:
-// f(A) = V·f(Λ)·V⁻¹. No complex LAPACK routine is served on this platform, so that
-// inverse is taken in real arithmetic through the real form of V,
-// [[Re V, -Im V], [Im V, Re V]], whose inverse is [[Re X, -Im X], [Im X, Re X]] with
-// X = V⁻¹.
+// A symmetric matrix has orthonormal eigenvectors V, so f(A) = V·f(Λ)·V^H. Any other
+// diagonalisable matrix needs the inverse of its eigenvector matrix: f(A) = V·f(Λ)·V⁻¹,
+// with V inverted in place by Inv. The expanded eigenvectors of a general or triangular
+// matrix are complex, and no complex LAPACK routine is served on this platform: Inv ends
+// in the missing-core error there.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -25,39 +24,6 @@ using factor_by_type::IsSymmetricType;
 
 using rix_layout::TransposeInPlace;
 using rix_layout::TransposeInto;
-
-// V := V⁻¹ for a complex V, through its real form. Returns LAPACK's info; a singular V
-// leaves Error set and V holding a meaningless result.
-int InvertComplex(TRix& V, std::string& Error) {
-    const int n = V.Rows(), m = 2 * n;
-    TLapackWork<double> real(size_t(m) * m + size_t(32) * m);
-    double* r = real.Data();
-    double* work = r + size_t(m) * m;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const TCplx v = V.CValues(i, j);
-            r[size_t(i) * m + j] = v.Re;
-            r[size_t(i) * m + n + j] = -v.Im;
-            r[size_t(n + i) * m + j] = v.Im;
-            r[size_t(n + i) * m + n + j] = v.Re;
-        }
-    // The row-major real form is its transpose to LAPACK, whose inverse is the transpose
-    // of the inverse: read by rows, the result is the inverse itself.
-    std::vector<int> pivots(static_cast<size_t>(m));
-    int info = 0;
-    dgetrf_(&m, &m, r, &m, pivots.data(), &info);
-    if (info > 0) {
-        const std::string k = std::to_string(info);
-        Error = "LU factorization: U(" + k + "," + k + ") = 0 (singular)";
-        return info;
-    }
-    kernels::dgetri(m, r, m, pivots.data(), work, 32 * m, info);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            V.CValues(i, j) = TCplx(static_cast<TSample>(r[size_t(i) * m + j]),
-                                    static_cast<TSample>(r[size_t(n + i) * m + j]));
-    return info;
-}
 
 // Column j of M times D[j]: every row multiplied element by element by D.
 void ScaleColumns(TRix& M, const TVec& D) {
@@ -114,20 +80,14 @@ TRix& TRix::RixFunction(TRix& Src, std::span<const TCplx> Params, TRixFunction F
         Mul(*vl, *vr, opNone, opHerm);
         return *this;
     }
+    // The general rule serves the triangular type too: V·f(Λ)·V^H is f(A) only for the
+    // orthonormal eigenvectors of a symmetric matrix.
     vl->Copy(*vr);
     ScaleColumns(*vl, *d);
-    std::string error;
-    int info = 0;
-    if (vr->Complex()) {
-        info = InvertComplex(*vr, error);
-    } else {
-        vr->Inv();
-        info = vr->Info();
-        error = vr->RixError();
-    }
+    vr->Inv();
     Mul(*vl, *vr);
-    finfo = info;
-    FRixError = error;
+    finfo = vr->Info();
+    FRixError = vr->RixError();
     return *this;
 }
 

@@ -236,7 +236,7 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
 void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
     // Both would make the scale factor a division by zero.
     if (Pixels <= 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Pixels <= 0");
-    if (FLength == 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Length = 0");
+    if (FRows == 0 && FCols == 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Length = 0");
     if (&Dst == this) {
         TRix* copy = nullptr;
         CreateIt(copy);
@@ -251,6 +251,7 @@ void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
     const int dstRows = static_cast<int>(rows), dstCols = static_cast<int>(cols);
     Dst.Size(dstRows, dstCols, false);
     Dst.SetZero();
+    if (FLength == 0) return;  // rows without columns, or columns without rows
 
     const TIntegerArray rowMap = PositionMap(FRows, factor, dstRows - 1);
     const TIntegerArray colMap = PositionMap(FCols, factor, dstCols - 1);

@@ -4,8 +4,8 @@
 // Every operand is handed to BLAS in place (numeric/matrix/rix_blas.h tells how the row-major
 // storage maps onto the routines). Copies are made only where a routine needs them:
 // a real operand that meets a complex one, the other operand copied into Self on the
-// triangular paths (the routines multiply in place). Both builds call the routines of
-// their own precision on the objects' storage (numeric/matrix/lapack_data.h).
+// triangular paths (the routines multiply in place), and in the single build the widened
+// double-precision copies of numeric/matrix/lapack_data.h.
 #include <complex>
 #include <cstring>
 #include <string>
@@ -118,8 +118,8 @@ void CheckShapes(const TProduct& p) {
     }
 }
 
-// Self := Alfa · P + Beta · Self on elements E (TLapackReal for the real path,
-// TLapackComplex for the complex one).
+// Self := Alfa · P + Beta · Self on elements E (double for the real path,
+// std::complex<double> for the complex one).
 template <LapackElement E>
 void RunProduct(TRix& Self, const TProduct& p) {
     const E alpha = Scalar<E>(Self.Alfa);
@@ -169,7 +169,8 @@ void RunProduct(TRix& Self, const TProduct& p) {
         case TProductPath::Triangle1:
         case TProductPath::Triangle2: {
             // Self receives a copy of the other operand and is multiplied in place by the
-            // triangle: on the right of Self^T for Rix1, on the left for Rix2.
+            // triangle: on the right of Self^T for Rix1, on the left for Rix2. Beta is not
+            // used: Self's previous values are overwritten.
             const bool first = p.Path == TProductPath::Triangle1;
             const TRix& t = first ? a : b;
             const TRix& other = first ? b : a;
@@ -178,10 +179,6 @@ void RunProduct(TRix& Self, const TProduct& p) {
             const int order = t.Rows();
             const TLapackInput<E> tri(t);
             Self.Size(rows, cols, p.Complex);
-            const int count = Self.Length();
-            // The routine overwrites; Beta · Self is added from a copy of the old values.
-            TLapackWork<E> previous(useBeta ? size_t(count) : 0);
-            if (useBeta) LoadLapackValues(Self, previous.Data());
             TLapackArray<E> c(Self, false);
             LoadLapackValues(other, c.Data());
             if (first)
@@ -190,21 +187,10 @@ void RunProduct(TRix& Self, const TProduct& p) {
             else
                 Trmm('L', StoredTriangle(p.Form2), OpFlag(p.Operation2), DiagFlag(t.TriangleUnit()), cols, rows,
                      alpha, tri.Data(), order, c.Data(), cols);
-            if (useBeta) Axpy(count, beta, previous.Data(), c.Data());
             c.Store(Self);
             break;
         }
     }
-}
-
-// Self^T(j, i) += Alfa · Vec2[j] · Vec1[i] (the conjugate on Vec1 with Conjugate): x is
-// Vec2, y is Vec1.
-template <LapackElement E>
-void RankOneUpdate(TRix& Self, const TVec& Vec1, const TVec& Vec2, bool Conjugate) {
-    const TLapackInput<E> x(Vec2), y(Vec1);
-    TLapackArray<E> a(Self);
-    Ger(Self.Cols(), Self.Rows(), Scalar<E>(Self.Alfa), x.Data(), y.Data(), a.Data(), Self.Cols(), Conjugate);
-    a.Store(Self);
 }
 
 // Copies the values (and shape) of Src into Self.
@@ -253,26 +239,27 @@ TRix& TRix::Mul(const TRix& Rix1, const TRix& Rix2, TRixType Rix1Type, TRixType 
         Size(0, 0, complex);
         return *this;
     }
-    TProduct p{Rix1, Rix2, TProductPath::General, Operation1, Operation2, Rix1.TriangleForm(), Rix2.TriangleForm(),
-               complex};
+    const TTriangleForm declaredForm1 = Rix1.TriangleForm(), declaredForm2 = Rix2.TriangleForm();
     TRixType type1 = Rix1Type;
     TRixType type2 = Rix2Type;
-    if (Rix1.AutoRixType()) type1 = DetectedRixType(Rix1, p.Form1);
-    if (Rix2.AutoRixType()) type2 = DetectedRixType(Rix2, p.Form2);
-    p.Path = SelectPath(type1, type2, complex);
+    // Detection replaces the type and sets the operand's TriangleForm.
+    if (Rix1.AutoRixType()) type1 = DetectOperandType(Rix1);
+    if (Rix2.AutoRixType()) type2 = DetectOperandType(Rix2);
+    TProduct p{Rix1, Rix2, SelectPath(type1, type2, complex), Operation1, Operation2, Rix1.TriangleForm(),
+               Rix2.TriangleForm(), complex};
     // A detected structure must not cost a requested operation: then the declared types
     // decide, as without detection.
     const TProductPath declared = SelectPath(Rix1Type, Rix2Type, complex);
     if (p.Path != declared && LeavesOperation(p.Path, Operation1, Operation2, complex)) {
         p.Path = declared;
-        p.Form1 = Rix1.TriangleForm();
-        p.Form2 = Rix2.TriangleForm();
+        p.Form1 = declaredForm1;
+        p.Form2 = declaredForm2;
     }
     CheckShapes(p);
     if (complex)
-        RunProduct<TLapackComplex>(*this, p);
+        RunProduct<std::complex<double>>(*this, p);
     else
-        RunProduct<TLapackReal>(*this, p);
+        RunProduct<double>(*this, p);
     Alfa = COne;
     Beta = CZero;
     return *this;
@@ -309,10 +296,26 @@ TRix& TRix::AddTensorProd(const TVec& Vec1, const TVec& Vec2, bool ConjVec2) {
     if (Vec2.Length() != FCols) RaiseKorvaneError("Vec2.Length <> FCols");
     if (!FComplex && (Vec1.Complex() || Vec2.Complex())) korvane_family::MakeComplex(*this);
     if (FLength > 0) {
-        if (!FComplex)
-            RankOneUpdate<TLapackReal>(*this, Vec1, Vec2, ConjVec2);
-        else
-            RankOneUpdate<TLapackComplex>(*this, Vec1, Vec2, ConjVec2);
+        // Self^T(j, i) += Alfa · Vec2[j] · Vec1[i]: x is Vec2, y is Vec1.
+        const int m = FCols;
+        const int n = FRows;
+        const int one = 1;
+        if (!FComplex) {
+            const double alpha = Alfa.Re;
+            const TLapackInput<double> x(Vec2), y(Vec1);
+            TLapackArray<double> a(*this);
+            dger_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
+            a.Store(*this);
+        } else {
+            const Z alpha(Alfa.Re, Alfa.Im);
+            const TLapackInput<Z> x(Vec2), y(Vec1);
+            TLapackArray<Z> a(*this);
+            if (ConjVec2)
+                zgerc_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
+            else
+                zgeru_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
+            a.Store(*this);
+        }
     }
     Alfa = COne;
     Beta = CZero;

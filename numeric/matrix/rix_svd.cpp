@@ -110,8 +110,8 @@ TRix& TRix::SVD(TRix* U, TVec& S, TRix* V, bool MinSize) {
     s.Store(S);
     if (uArray) uArray->Store(*U);
     if (vArray) vArray->Store(*V);
+    // A positive info (no convergence) stays in Info alone.
     finfo = info;
-    if (info > 0) FRixError = "SVD: Failed to converge!";
     if (U != nullptr) rix_layout::TransposeInPlace(*U);
     return *this;
 }
@@ -189,7 +189,9 @@ int TRix::SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold) {
     TRix* t = nullptr;
     CreateIt(t);
     TFreeItGuard guard(t);
-    // X: one row of ld values per right-hand side (X may be B: through the pooled copy).
+    // X: one row of ld values per right-hand side. X = B is refused by the transposition
+    // when X's ConditionCheck is on; without it X goes through the pooled copy.
+    if (&X == &B && X.ConditionCheck()) X.ResizeAndTranspose(B, ld, nrhs);
     if (ld == 0 || nrhs == 0) {
         X.Size(nrhs, ld, FComplex);
     } else if (&X == &B) {

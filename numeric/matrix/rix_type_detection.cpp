@@ -88,12 +88,10 @@ TRixType Classify(const TStructure& s, bool Complex, bool PositiveDefinite) {
 
 }  // namespace
 
-TRixType DetectedRixType(const TRix& A, TTriangleForm& Form) {
-    Form = A.TriangleForm();
-    if (!A.Quadratic()) return mtGeneral;
-    const TStructure s = Examine(A);
-    Form = s.Form;
-    return Classify(s, A.Complex(), false);
+TRixType DetectOperandType(const TRix& A) {
+    // The products take their operands as const references to objects their callers own
+    // and may change; the detection changes only the operand's TriangleForm.
+    return const_cast<TRix&>(A).DetectRixType(false);
 }
 
 TRixType TRix::DetectRixType(bool CheckPosDef) {
@@ -111,7 +109,7 @@ TRixType TRix::DetectRixType(bool CheckPosDef) {
             kernels::zpotrf(UploOf(FTriangleForm), n, CValues(), n, info);
         } else {
             // The factorisation works on a copy; Self stays as it is.
-            TLapackWork<TLapackReal> copy(size_t(n) * n);
+            TLapackWork<double> copy(size_t(n) * n);
             const TSample* a = Values();
             for (size_t i = 0; i < size_t(n) * n; ++i) copy.Data()[i] = a[i];
             int info = 0;

@@ -1,9 +1,8 @@
-// The structure test of TRix::DetectRixType for code that must leave the matrix as it is
-// (the products, whose operands are read-only).
+// Type detection for the products, whose operands are read-only to them otherwise.
 #pragma once
 
 #include "numeric/matrix/rix.h"
 
-// The type DetectRixType(False) finds for A; Form receives the TriangleForm it would set
-// (A's own TriangleForm when A is not square). A is not changed.
-TRixType DetectedRixType(const TRix& A, TTriangleForm& Form);
+// A.DetectRixType(False): the type of A, with A's TriangleForm set as the detection sets
+// it (an operand's AutoRixType asks for both).
+TRixType DetectOperandType(const TRix& A);

@@ -160,11 +160,14 @@ public:
     // ===== Matrix products (vec_products.cpp) =====
     // Row vector times matrix: Self[j] := Alfa · Σ_i Vec[i] · op(Rix)(i, j) + Beta · Self[j],
     // then Alfa := 1 and Beta := 0. Symmetric real types ignore Operation; the
-    // triangular type reads Rix's triangle with its TriangleUnit.
+    // triangular type reads Rix's triangle with its TriangleUnit and overwrites Self (Alfa
+    // and Beta are not used). AutoRixType on Rix runs its DetectRixType(False), which sets
+    // its TriangleForm, and the detected type replaces RixType.
     TVec& TensorProd(const TVec& Vec, const TRix& Rix, TRixType RixType, TRixOperation Operation);
     // Matrix times column vector: Self := Alfa · op(Rix) · Vec + Beta · Self (opHerm refused).
     TVec& TensorProd(const TRix& Rix, const TVec& Vec, TRixType RixType, TRixOperation Operation);
-    // Self := Self + Alfa · (the row vector Vec times op(Rix)).
+    // Self := Self + Alfa · (the row vector Vec times op(Rix)); the triangular type
+    // overwrites Self with the product.
     TVec& AddTensorProd(const TRix& Rix, const TVec& Vec, TRixType RixType, TRixOperation Operation);
 
     // ===== Sorting (vec_sort.cpp) =====

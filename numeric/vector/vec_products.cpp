@@ -32,14 +32,13 @@ void ConjugateInPlace(E* x, int n) {
 }
 
 template <LapackElement E>
+// Self is sized already.
 void RunRowVector(TVec& Self, const TVec& Vec, const TRix& Rix, TVectorPath Path, TRixOperation Operation,
-                  TTriangleForm Form, bool Complex) {
+                  TTriangleForm Form) {
     const E alpha = Scalar<E>(Self.Alfa);
     const E beta = Scalar<E>(Self.Beta);
     const bool useBeta = beta != E(0);
-    const int outLength = Operation == opNone ? Rix.Cols() : Rix.Rows();
     const TLapackInput<E> a(Rix), x(Vec);
-    Self.Size(outLength, Complex);
     switch (Path) {
         case TVectorPath::General: {
             TLapackArray<E> y(Self, useBeta);
@@ -51,7 +50,7 @@ void RunRowVector(TVec& Self, const TVec& Vec, const TRix& Rix, TVectorPath Path
             const int n = Rix.Rows();
             const char uplo = StoredTriangle(Form);
             TLapackArray<E> y(Self, useBeta);
-            if (!std::is_floating_point_v<E> && Operation == opTran) {
+            if (std::is_same_v<E, Z> && Operation == opTran) {
                 // Vec^T · H^T = (H · Vec)^T, while the Hermitian routine forms conj(H) · v:
                 // the step runs on the conjugates.
                 TLapackWork<E> xc{size_t(n)};
@@ -68,17 +67,12 @@ void RunRowVector(TVec& Self, const TVec& Vec, const TRix& Rix, TVectorPath Path
             break;
         }
         case TVectorPath::Triangle: {
-            // The routine multiplies in place: Self receives Vec; Alfa and Beta · Self
-            // (from a copy of the old values) are applied afterwards.
+            // The routine multiplies in place: Self receives Vec and is overwritten; Alfa
+            // and Beta are not used.
             const int n = Rix.Rows();
-            TLapackWork<E> previous(useBeta ? size_t(n) : 0);
-            if (useBeta) LoadLapackValues(Self, previous.Data());
             TLapackArray<E> y(Self, false);
             LoadLapackValues(Vec, y.Data());
             Trmv(StoredTriangle(Form), OpFlag(Operation), DiagFlag(Rix.TriangleUnit()), n, a.Data(), n, y.Data());
-            if (alpha != E(1))
-                for (int i = 0; i < n; ++i) y.Data()[i] *= alpha;
-            if (useBeta) Axpy(n, beta, previous.Data(), y.Data());
             y.Store(Self);
             break;
         }
@@ -91,8 +85,10 @@ void RowVectorStep(TVec& Self, const TVec& Vec, const TRix& Rix, TRixType RixTyp
         Self.Size(0, complex);
         return;
     }
-    TTriangleForm form = Rix.TriangleForm();
-    if (Rix.AutoRixType()) RixType = DetectedRixType(Rix, form);
+    Self.Size(Operation == opNone ? Rix.Cols() : Rix.Rows(), complex);
+    // Detection replaces the type and sets Rix's TriangleForm.
+    if (Rix.AutoRixType()) RixType = DetectOperandType(Rix);
+    const TTriangleForm form = Rix.TriangleForm();
     TVectorPath path = TVectorPath::General;
     const char* structure = "";
     switch (RixType) {
@@ -119,9 +115,9 @@ void RowVectorStep(TVec& Self, const TVec& Vec, const TRix& Rix, TRixType RixTyp
     // The structured routines read a whole square matrix.
     if (path != TVectorPath::General && !Rix.Quadratic()) throw EKorvaneInvalidArgument(structure);
     if (complex)
-        RunRowVector<TLapackComplex>(Self, Vec, Rix, path, Operation, form, complex);
+        RunRowVector<Z>(Self, Vec, Rix, path, Operation, form);
     else
-        RunRowVector<TLapackReal>(Self, Vec, Rix, path, Operation, form, complex);
+        RunRowVector<double>(Self, Vec, Rix, path, Operation, form);
     Self.Alfa = COne;
     Self.Beta = CZero;
 }

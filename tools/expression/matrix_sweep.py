@@ -689,9 +689,11 @@ def decomposition_case(rng, single):
         if np.min(w.real) <= 0 or np.max(np.abs(w.imag)) > 0:
             return None
         r = round(rng.uniform(-1.5, 2.5), 3)
-        want = np.real(la.fractional_matrix_power(a, r))
         if not symmetric:
-            want = want.astype(complex)  # the general solver's complex eigenvectors
+            # The general and triangular types invert their complex eigenvector matrix, which
+            # needs the complex LU factorisation this platform lacks.
+            return Row("e", 0, 0, inputs, "rixPower(A, %s)" % repr(r), out_error(missing("zgetrf")), single)
+        want = np.real(la.fractional_matrix_power(a, r))
         scale = float(np.linalg.norm(want, 2)) * worst * worst
         return Row("a", 40 * (n + 2), scale, inputs, "rixPower(A, %s)" % repr(r), out_mat(want),
                    single and fits_float(want, scale))
@@ -791,9 +793,9 @@ def decomposition_case(rng, single):
         g = cs.conditioned(n, n, 10.0 ** rng.uniform(0, 1.5), 0)
         a = cs.rounded((g @ g.T + (g @ g.T).T) / 2)
         if what == "sqrt":
-            # The general type's eigenvectors are complex, and so is the root.
-            want = la.sqrtm(a).real.astype(complex)
-            text = "rixsqrt(A, 0)"
+            # rixsqrt takes the general type, whose complex eigenvector matrix needs the
+            # complex LU factorisation this platform lacks.
+            return Row("e", 0, 0, [mat_in("A", a)], "rixsqrt(A, 0)", out_error(missing("zgetrf")), single)
         else:
             r = round(rng.uniform(-2, 3), 3)
             w, q = np.linalg.eigh(a)

@@ -1,10 +1,11 @@
 // Our own bindings of the Fortran BLAS routines the library calls directly
-// (products, copies and the axpy and dot steps of the vectors), in both precisions.
+// (products, copies and the axpy and dot steps of the vectors), declared once for both
+// precisions: the D and Z routines, which the library calls in both builds, and the S and
+// C routines, which only the benchmarks' baselines of the single build call.
 //
 // Fortran calling convention: every argument by reference, 32-bit INTEGER,
 // DOUBLE PRECISION as double, REAL as float, COMPLEX*16 as std::complex<double> and
-// COMPLEX as std::complex<float> (two values, real part first, the layout of TCplx in
-// the build of that precision), and one hidden
+// COMPLEX as std::complex<float> (two values, real part first), and one hidden
 // string length per CHARACTER argument, passed by value after all the others.
 // The hidden lengths default to 1 (every option here is one character).
 //

@@ -7,16 +7,15 @@
 // - integers (dimensions, leading dimensions, band widths, lwork, ilo, ihi, isgn, k):
 //   32-bit, by value when LAPACK only reads them; those LAPACK writes (info, rank, and
 //   ilo/ihi of dgebal) come back through a reference;
-// - real scalars: of the arrays' precision, by value when read (anorm, the rcond of
-//   dgelsd), through a reference when written (rcond of the estimators, scale of dtrsyl);
+// - real scalars: double, by value when read (anorm, the rcond of dgelsd), through a
+//   reference when written (rcond of the estimators, scale of dtrsyl);
 // - arrays: a pointer to the argument's first element. A caller whose matrix lies at an
 //   offset inside a larger storage block passes the storage plus that offset; the whole
 //   argument then starts there, in column-major order with its leading dimension:
 //   element (i, j), counted from 1, is p[(i - 1) + (j - 1) * ld].
 //
-// Each real entry point comes in both precisions: on double arrays it calls the D
-// routine, on float arrays the S routine of the same name, so the single-precision
-// build hands its data over as it is stored. It keeps no state, checks nothing and handles no
+// The layer works in double precision in both builds: the single-precision build
+// promotes its data around the calls. It keeps no state, checks nothing and handles no
 // exception. An illegal argument is reported by LAPACK to our error handler, which
 // raises EKorvaneException "On entry to NAME   parameter number K had an illegal
 // value." (see IllegalValueMessage); numerical failures only come back as a positive
@@ -50,89 +49,79 @@ std::string MissingCoreMessage(const std::string& name);
 
 // ---- real entry points -------------------------------------------------------------------------
 
-#define WAVEMIRE_REAL_ENTRY_POINTS(R) \
-void dgelsd(int m, int n, int nrhs, R* a, int lda, R* b, int ldb, R* s, R rcond, int& rank, \
-            R* work, int lwork, int* iwork, int& info); \
-void dgesdd(char jobz, int m, int n, R* a, int lda, R* s, R* u, int ldu, R* vt, int ldvt, \
-            R* work, int lwork, int* iwork, int& info); \
-void dpotrf(char uplo, int n, R* a, int lda, int& info); \
-void dsytrf(char uplo, int n, R* a, int lda, int* ipiv, R* work, int lwork, int& info); \
-void dpotrs(char uplo, int n, int nrhs, const R* a, int lda, R* b, int ldb, int& info); \
-void dsytrs(char uplo, int n, int nrhs, const R* a, int lda, const int* ipiv, R* b, int ldb, \
-            int& info); \
-void dpocon(char uplo, int n, const R* a, int lda, R anorm, R& rcond, R* work, int* iwork, \
-            int& info); \
-void dsycon(char uplo, int n, const R* a, int lda, const int* ipiv, R anorm, R& rcond, \
-            R* work, int* iwork, int& info); \
-void dporfs(char uplo, int n, int nrhs, const R* a, int lda, const R* af, int ldaf, const R* b, \
-            int ldb, R* x, int ldx, R* ferr, R* berr, R* work, int* iwork, int& info); \
-void dsyrfs(char uplo, int n, int nrhs, const R* a, int lda, const R* af, int ldaf, const int* ipiv, \
-            const R* b, int ldb, R* x, int ldx, R* ferr, R* berr, R* work, int* iwork, \
-            int& info); \
-void dpotri(char uplo, int n, R* a, int lda, int& info); \
-void dsytri(char uplo, int n, R* a, int lda, const int* ipiv, R* work, int& info); \
-void dgeqrf(int m, int n, R* a, int lda, R* tau, R* work, int lwork, int& info); \
-void dorgqr(int m, int n, int k, R* a, int lda, const R* tau, R* work, int lwork, int& info); \
-void dgelqf(int m, int n, R* a, int lda, R* tau, R* work, int lwork, int& info); \
-void dorglq(int m, int n, int k, R* a, int lda, const R* tau, R* work, int lwork, int& info); \
-void dgeqp3(int m, int n, R* a, int lda, int* jpvt, R* tau, R* work, int lwork, int& info); \
-void dgels(char trans, int m, int n, int nrhs, R* a, int lda, R* b, int ldb, R* work, int lwork, \
-           int& info); \
-void dsytrd(char uplo, int n, R* a, int lda, R* d, R* e, R* tau, R* work, int lwork, \
-            int& info); \
-void dorgtr(char uplo, int n, R* a, int lda, const R* tau, R* work, int lwork, int& info); \
-void dsteqr(char compz, int n, R* d, R* e, R* z, int ldz, R* work, int& info); \
-void dpteqr(char compz, int n, R* d, R* e, R* z, int ldz, R* work, int& info); \
-void dsterf(int n, R* d, R* e, int& info); \
-void dgehrd(int n, int ilo, int ihi, R* a, int lda, R* tau, R* work, int lwork, int& info); \
-void dorghr(int n, int ilo, int ihi, R* a, int lda, const R* tau, R* work, int lwork, int& info); \
-void dgebal(char job, int n, R* a, int lda, int& ilo, int& ihi, R* scale, int& info); \
-void dgebak(char job, char side, int n, int ilo, int ihi, const R* scale, int m, R* v, int ldv, \
-            int& info); \
-void dhseqr(char job, char compz, int n, int ilo, int ihi, R* h, int ldh, R* wr, R* wi, R* z, \
-            int ldz, R* work, int lwork, int& info); \
-void dtrsyl(char trana, char tranb, int isgn, int m, int n, const R* a, int lda, const R* b, int ldb, \
-            R* c, int ldc, R& scale, int& info); \
-void dtrtrs(char uplo, char trans, char diag, int n, int nrhs, const R* a, int lda, R* b, int ldb, \
-            int& info); \
-void dtrcon(char norm, char uplo, char diag, int n, const R* a, int lda, R& rcond, R* work, \
-            int* iwork, int& info); \
-void dtrrfs(char uplo, char trans, char diag, int n, int nrhs, const R* a, int lda, const R* b, int ldb, \
-            const R* x, int ldx, R* ferr, R* berr, R* work, int* iwork, int& info); \
-void dtrtri(char uplo, char diag, int n, R* a, int lda, int& info); \
-void dgetrs(char trans, int n, int nrhs, const R* a, int lda, const int* ipiv, R* b, int ldb, \
-            int& info); \
-void dgecon(char norm, int n, const R* a, int lda, R anorm, R& rcond, R* work, int* iwork, \
-            int& info); \
-void dgerfs(char trans, int n, int nrhs, const R* a, int lda, const R* af, int ldaf, const int* ipiv, \
-            const R* b, int ldb, R* x, int ldx, R* ferr, R* berr, R* work, int* iwork, \
-            int& info); \
-void dgetri(int n, R* a, int lda, const int* ipiv, R* work, int lwork, int& info); \
-void dpbtrf(char uplo, int n, int kd, R* ab, int ldab, int& info); \
-void dpbtrs(char uplo, int n, int kd, int nrhs, const R* ab, int ldab, R* b, int ldb, int& info); \
-void dpbcon(char uplo, int n, int kd, const R* ab, int ldab, R anorm, R& rcond, R* work, \
-            int* iwork, int& info); \
-void dpbrfs(char uplo, int n, int kd, int nrhs, const R* ab, int ldab, const R* afb, int ldafb, \
-            const R* b, int ldb, R* x, int ldx, R* ferr, R* berr, R* work, int* iwork, \
-            int& info); \
-void dgbtrf(int m, int n, int kl, int ku, R* ab, int ldab, int* ipiv, int& info); \
-void dgbtrs(char trans, int n, int kl, int ku, int nrhs, const R* ab, int ldab, const int* ipiv, R* b, \
-            int ldb, int& info); \
-void dgbrfs(char trans, int n, int kl, int ku, int nrhs, const R* ab, int ldab, const R* afb, \
-            int ldafb, const int* ipiv, const R* b, int ldb, R* x, int ldx, R* ferr, R* berr, \
-            R* work, int* iwork, int& info); \
-/* The band-general condition estimate (LAPACK DGBCON) on the factors of dgbtrf. */ \
-void dgbcon(char norm, int n, int kl, int ku, const R* ab, int ldab, const int* ipiv, R anorm, \
-            R& rcond, R* work, int* iwork, int& info);
-
-WAVEMIRE_REAL_ENTRY_POINTS(double)
-WAVEMIRE_REAL_ENTRY_POINTS(float)
-#undef WAVEMIRE_REAL_ENTRY_POINTS
-
-// ---- routines the matrix class calls directly ---------------------------------------------------
-// The LU factorisation (xGETRF) in the precision of its array.
-inline void Getrf(int m, int n, double* a, int lda, int* ipiv, int& info) { dgetrf_(&m, &n, a, &lda, ipiv, &info); }
-inline void Getrf(int m, int n, float* a, int lda, int* ipiv, int& info) { sgetrf_(&m, &n, a, &lda, ipiv, &info); }
+void dgelsd(int m, int n, int nrhs, double* a, int lda, double* b, int ldb, double* s, double rcond, int& rank,
+            double* work, int lwork, int* iwork, int& info);
+void dgesdd(char jobz, int m, int n, double* a, int lda, double* s, double* u, int ldu, double* vt, int ldvt,
+            double* work, int lwork, int* iwork, int& info);
+void dpotrf(char uplo, int n, double* a, int lda, int& info);
+void dsytrf(char uplo, int n, double* a, int lda, int* ipiv, double* work, int lwork, int& info);
+void dpotrs(char uplo, int n, int nrhs, const double* a, int lda, double* b, int ldb, int& info);
+void dsytrs(char uplo, int n, int nrhs, const double* a, int lda, const int* ipiv, double* b, int ldb,
+            int& info);
+void dpocon(char uplo, int n, const double* a, int lda, double anorm, double& rcond, double* work, int* iwork,
+            int& info);
+void dsycon(char uplo, int n, const double* a, int lda, const int* ipiv, double anorm, double& rcond,
+            double* work, int* iwork, int& info);
+void dporfs(char uplo, int n, int nrhs, const double* a, int lda, const double* af, int ldaf, const double* b,
+            int ldb, double* x, int ldx, double* ferr, double* berr, double* work, int* iwork, int& info);
+void dsyrfs(char uplo, int n, int nrhs, const double* a, int lda, const double* af, int ldaf, const int* ipiv,
+            const double* b, int ldb, double* x, int ldx, double* ferr, double* berr, double* work, int* iwork,
+            int& info);
+void dpotri(char uplo, int n, double* a, int lda, int& info);
+void dsytri(char uplo, int n, double* a, int lda, const int* ipiv, double* work, int& info);
+void dgeqrf(int m, int n, double* a, int lda, double* tau, double* work, int lwork, int& info);
+void dorgqr(int m, int n, int k, double* a, int lda, const double* tau, double* work, int lwork, int& info);
+void dgelqf(int m, int n, double* a, int lda, double* tau, double* work, int lwork, int& info);
+void dorglq(int m, int n, int k, double* a, int lda, const double* tau, double* work, int lwork, int& info);
+void dgeqp3(int m, int n, double* a, int lda, int* jpvt, double* tau, double* work, int lwork, int& info);
+void dgels(char trans, int m, int n, int nrhs, double* a, int lda, double* b, int ldb, double* work, int lwork,
+           int& info);
+void dsytrd(char uplo, int n, double* a, int lda, double* d, double* e, double* tau, double* work, int lwork,
+            int& info);
+void dorgtr(char uplo, int n, double* a, int lda, const double* tau, double* work, int lwork, int& info);
+void dsteqr(char compz, int n, double* d, double* e, double* z, int ldz, double* work, int& info);
+void dpteqr(char compz, int n, double* d, double* e, double* z, int ldz, double* work, int& info);
+void dsterf(int n, double* d, double* e, int& info);
+void dgehrd(int n, int ilo, int ihi, double* a, int lda, double* tau, double* work, int lwork, int& info);
+void dorghr(int n, int ilo, int ihi, double* a, int lda, const double* tau, double* work, int lwork, int& info);
+void dgebal(char job, int n, double* a, int lda, int& ilo, int& ihi, double* scale, int& info);
+void dgebak(char job, char side, int n, int ilo, int ihi, const double* scale, int m, double* v, int ldv,
+            int& info);
+void dhseqr(char job, char compz, int n, int ilo, int ihi, double* h, int ldh, double* wr, double* wi, double* z,
+            int ldz, double* work, int lwork, int& info);
+void dtrsyl(char trana, char tranb, int isgn, int m, int n, const double* a, int lda, const double* b, int ldb,
+            double* c, int ldc, double& scale, int& info);
+void dtrtrs(char uplo, char trans, char diag, int n, int nrhs, const double* a, int lda, double* b, int ldb,
+            int& info);
+void dtrcon(char norm, char uplo, char diag, int n, const double* a, int lda, double& rcond, double* work,
+            int* iwork, int& info);
+void dtrrfs(char uplo, char trans, char diag, int n, int nrhs, const double* a, int lda, const double* b, int ldb,
+            const double* x, int ldx, double* ferr, double* berr, double* work, int* iwork, int& info);
+void dtrtri(char uplo, char diag, int n, double* a, int lda, int& info);
+void dgetrs(char trans, int n, int nrhs, const double* a, int lda, const int* ipiv, double* b, int ldb,
+            int& info);
+void dgecon(char norm, int n, const double* a, int lda, double anorm, double& rcond, double* work, int* iwork,
+            int& info);
+void dgerfs(char trans, int n, int nrhs, const double* a, int lda, const double* af, int ldaf, const int* ipiv,
+            const double* b, int ldb, double* x, int ldx, double* ferr, double* berr, double* work, int* iwork,
+            int& info);
+void dgetri(int n, double* a, int lda, const int* ipiv, double* work, int lwork, int& info);
+void dpbtrf(char uplo, int n, int kd, double* ab, int ldab, int& info);
+void dpbtrs(char uplo, int n, int kd, int nrhs, const double* ab, int ldab, double* b, int ldb, int& info);
+void dpbcon(char uplo, int n, int kd, const double* ab, int ldab, double anorm, double& rcond, double* work,
+            int* iwork, int& info);
+void dpbrfs(char uplo, int n, int kd, int nrhs, const double* ab, int ldab, const double* afb, int ldafb,
+            const double* b, int ldb, double* x, int ldx, double* ferr, double* berr, double* work, int* iwork,
+            int& info);
+void dgbtrf(int m, int n, int kl, int ku, double* ab, int ldab, int* ipiv, int& info);
+void dgbtrs(char trans, int n, int kl, int ku, int nrhs, const double* ab, int ldab, const int* ipiv, double* b,
+            int ldb, int& info);
+void dgbrfs(char trans, int n, int kl, int ku, int nrhs, const double* ab, int ldab, const double* afb,
+            int ldafb, const int* ipiv, const double* b, int ldb, double* x, int ldx, double* ferr, double* berr,
+            double* work, int* iwork, int& info);
+// The band-general condition estimate (LAPACK DGBCON) on the factors of dgbtrf.
+void dgbcon(char norm, int n, int kl, int ku, const double* ab, int ldab, const int* ipiv, double anorm,
+            double& rcond, double* work, int* iwork, int& info);
 
 // ---- complex entry points: all raise the missing-core error ------------------------------------
 // The argument lists are those of the complex LAPACK routines; complex arrays are TCplx,

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "numeric/core/types.h"
-#include "numeric/matrix/lapack_data.h"
 
 namespace factor_by_type {
 
@@ -21,7 +20,7 @@ inline bool IsSymmetricType(TRixType Type) { return Type <= mtHermitian; }
 
 // Factorises A in place; returns LAPACK's info. Pivots has room for Rows pivots (the
 // Cholesky types write none). A real Hermitian matrix is symmetric and factorised so.
-int Factor(TRixType Type, char Uplo, int Rows, int Cols, TLapackReal* A, int* Pivots);
+int Factor(TRixType Type, char Uplo, int Rows, int Cols, double* A, int* Pivots);
 int Factor(TRixType Type, char Uplo, int Rows, int Cols, TCplx* A, int* Pivots);
 
 // The text of a factorisation of the type (band types included) that stopped at step

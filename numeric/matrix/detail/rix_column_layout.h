@@ -3,7 +3,6 @@
 // transposing it, and reading a result back means transposing again.
 #pragma once
 
-#include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
 
 namespace rix_layout {
@@ -13,17 +12,13 @@ void TransposeInto(const TRix& Src, TRix& Dst);
 // M := transpose of M; a rectangular M goes through a pooled copy.
 void TransposeInPlace(TRix& M);
 
-// The general LU factorisation without a transposing copy. F holds the row-major values
-// of the real matrix A (Rows x Cols) as they are, which LAPACK reads as the transpose:
-// DGETRF factorises Aᵀ in F, with min(Rows, Cols) pivots. A solve of op(A)·X = B then
-// uses the transposed operation, and det(Aᵀ) = det(A). Returns DGETRF's info; when it
-// reports a zero pivot, the info is the position at which A's own factorisation (in the
-// row layout that LU returns) finds one, so that every failure names the same pivot.
-int FactorTransposed(const TRix& A, TRix& F, int* Pivots);
-// The same on an array that holds A's values as they are (LoadLapackValues), in the
-// array's precision (double or float).
-template <class R>
-int FactorTransposed(const TRix& A, R* F, int* Pivots);
+// The general LU factorisation of A's transpose, as LAPACK reads A's row-major values.
+// F holds the values of the real matrix A (Rows x Cols) as they are (LoadLapackValues);
+// DGETRF factorises Aᵀ in F, with min(Rows, Cols) pivots, and det(Aᵀ) = det(A). Returns
+// DGETRF's info; when it reports a zero pivot, the info is the position at which A's own
+// factorisation (in the row layout that LU returns) finds one, so that every failure
+// names the same pivot.
+int FactorTransposed(const TRix& A, double* F, int* Pivots);
 
 // Room for n pivots that the calling thread keeps from call to call, so that a factorisation
 // in scratch takes no allocation. Valid until the next call on the same thread.

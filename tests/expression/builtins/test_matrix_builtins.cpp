@@ -1,6 +1,7 @@
 // The matrix built-ins against numpy and scipy.linalg (tools/expression/
 // matrix_builtins_reference.py), their output arguments and refusals.
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/lapack/lapack.h"
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
@@ -110,6 +111,10 @@ TEST_F(MatrixBuiltIns, RefusalsRaiseTheirMessages) {
         {"pascl(70000)", "pascl: the count is beyond the largest length!"},
     };
     for (const auto& c : cases) EXPECT_EQ(Raised(c.Text), c.Message) << c.Text;
+    // rixsqrt takes the general type, and rixPower of a general matrix detects it: their
+    // complex eigenvector matrix needs the complex LU factorisation this platform lacks.
+    for (const char* text : {"rixsqrt(S, 0)", "rixPower(A, 1.5)"})
+        EXPECT_EQ(Raised(text), kernels::MissingCoreMessage("zgetrf")) << text;
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ TEST(DiscreteDistributions, GuardsAndFixedValues) {
         {"PoissonCDF(-0.5, 2)", PoissonCDF(S(-0.5), 2), 0},
         {"PoissonCDF(INF, 2)", PoissonCDF(INF, 2), 1},
         {"BinomCDFInv(1, 7, 0.3)", BinomCDFInv(1, 7, S(0.3)), 7},
+        // The walk stops at n, also where the summed masses round to 1 long before.
+        {"BinomCDFInv(1, 1000, 0.01)", BinomCDFInv(1, 1000, S(0.01)), 1000},
         {"BinomCDFInv(0.5, -1, 0.3)", BinomCDFInv(S(0.5), -1, S(0.3)), NaN},
         {"BinomPDF(3, 0, 0.3)", BinomPDF(3, 0, S(0.3)), NaN},
         {"BinomPDF(8, 7, 0.3)", BinomPDF(8, 7, S(0.3)), NaN},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,11 +54,19 @@ std::map<std::string, Function> Functions() {
     std::map<std::string, Function> m;
 #define ADD3(Name) \
     Add(m, #Name "PDF", ds::Name##PDF), Add(m, #Name "CDF", ds::Name##CDF), Add(m, #Name "CDFInv", ds::Name##CDFInv)
-    ADD3(Beta); ADD3(Cauchy); ADD3(ChiSquare); ADD3(Erlang); ADD3(Exp); ADD3(FatigueLife); ADD3(F);
+    ADD3(Beta); ADD3(ChiSquare); ADD3(Erlang); ADD3(Exp); ADD3(FatigueLife); ADD3(F);
     ADD3(Gamma); ADD3(GenExtValue); ADD3(GenPareto); ADD3(Gumbel); ADD3(InverseChiSquare);
     ADD3(InverseGaussian); ADD3(JohnsonSB); ADD3(JohnsonUB); ADD3(Laplace); ADD3(Logistic);
     ADD3(LogNormal); ADD3(LogWeibull); ADD3(Maxwell); ADD3(Normal); ADD3(Pareto); ADD3(Power);
-    ADD3(Rayleigh); ADD3(Student); ADD3(Triangular); ADD3(Uniform); ADD3(Weibull);
+    ADD3(Rayleigh); ADD3(Student); ADD3(Triangular); ADD3(Weibull);
+    // No Cauchy distribution function and no uniform inverse in the library; the round trip
+    // of the Cauchy inverse checks against the closed form.
+    Add(m, "CauchyPDF", ds::CauchyPDF), Add(m, "CauchyCDFInv", ds::CauchyCDFInv);
+    m["CauchyCDF"] = [](const Args& v) {
+        const double z = (v[0] - v[1]) / v[2];
+        return z < 0 ? std::atan(-1 / z) / std::numbers::pi : 0.5 + std::atan(z) / std::numbers::pi;
+    };
+    Add(m, "UniformPDF", ds::UniformPDF), Add(m, "UniformCDF", ds::UniformCDF);
     ADD3(Bernoulli); ADD3(Binom); ADD3(Geometric); ADD3(HypGeometric); ADD3(Logarithmic);
     ADD3(NegBinom); ADD3(Poisson); ADD3(UniformD);
     Add(m, "ZipfPDF", static_cast<double (*)(int, double, int)>(ds::ZipfPDF));

@@ -199,7 +199,6 @@ std::vector<RandomForm> Forms() {
         INTEGER(BinomCDF, XC, binom, I(p[0]), S(p[1])),
         REAL(BinomCDFInv, Kind::Probability, YC, binomWalk, I(p[0]), S(p[1])),
         REAL(CauchyPDF, Kind::Real, XC, locScale, S(p[0]), S(p[1])),
-        REAL(CauchyCDF, Kind::Real, XC, locScale, S(p[0]), S(p[1])),
         REAL(CauchyCDFInv, Kind::Probability, PC, locScale, S(p[0]), S(p[1])),
         REAL(ChiSquarePDF, Kind::Real, XC, nu, I(p[0])),
         REAL(ChiSquareCDF, Kind::Real, XC, nu, I(p[0])),
@@ -251,7 +250,6 @@ std::vector<RandomForm> Forms() {
         INTEGER(NegBinomPDF, XC, negBinom, S(p[0]), S(p[1])),
         INTEGER(NegBinomCDF, XC, negBinom, S(p[0]), S(p[1])),
         REAL(NegBinomCDFInv, Kind::Probability, YC, negBinomWalk, S(p[0]), S(p[1])),
-        REAL(NormalCDFInv, Kind::Probability, PC, locScale, S(p[0]), S(p[1])),
         REAL(ParetoPDF, Kind::Real, nullptr, two, S(p[0]), S(p[1])),
         REAL(ParetoCDF, Kind::Real, nullptr, two, S(p[0]), S(p[1])),
         REAL(ParetoCDFInv, Kind::Probability, nullptr, two, S(p[0]), S(p[1])),
@@ -307,6 +305,15 @@ std::vector<RandomForm> Forms() {
     f.back().ulpsAt = [](TSample x, const Params& p) { return NormalPDFUlps(x, S(p[0]), S(p[1])); };
     f.push_back({"NormalCDF", Kind::Real, XC, locScale, VEC(NormalCDF, S(p[0]), S(p[1])),
                  SCA(NormalCDF, S(p[0]), S(p[1])), normalSpan, 4});
+    // At P = 0 and 1 the vector form takes the inverse error function's ∓MaxValue times
+    // sigma·√2, plus mu, where the scalar form gives ∓INF.
+    f.push_back({"NormalCDFInv", Kind::Probability, PC, locScale, VEC(NormalCDFInv, S(p[0]), S(p[1])),
+                 [](TSample x, const Params& p) {
+                     const double mu = S(p[0]), sigma = S(p[1]);
+                     if (sigma > 0 && (x == 0 || x == 1))
+                         return (x == 0 ? -1.797693134862315e308 : 1.797693134862315e308) * sigma * std::sqrt(2.0) + mu;
+                     return double(NormalCDFInv(x, S(p[0]), S(p[1])));
+                 }});
     f.push_back({"PoissonPDF", Kind::Integer, XC, one, VEC(PoissonPDF, S(p[0])),
                  [](TSample x, const Params& p) {
                      return std::isnan(x) ? double(NaN) : double(PoissonPDF(Point(x, TIntRounding::Trunc), S(p[0])));
@@ -323,8 +330,6 @@ std::vector<RandomForm> Forms() {
                  SCA(UniformPDF, S(p[0]), S(p[1])), uniformSpan, 0, " A >=B ", uniformInvalid});
     f.push_back({"UniformCDF", Kind::Real, XC, uniform, VEC(UniformCDF, S(p[0]), S(p[1])),
                  SCA(UniformCDF, S(p[0]), S(p[1])), uniformSpan, 0, " A >=B ", uniformInvalid});
-    f.push_back({"UniformCDFInv", Kind::Probability, PC, uniform, VEC(UniformCDFInv, S(p[0]), S(p[1])),
-                 SCA(UniformCDFInv, S(p[0]), S(p[1])), uniformSpan, 0, " A >=B ", uniformInvalid});
     // The discrete uniform forms read real points: a whole number is the scalar form's
     // point, any other point has no mass, and the distribution function takes its floor.
     const auto uniformDSpan = [](const Params& p) { return std::array<double, 2>{p[0] / 2, std::fabs(p[0]) / 60 + 1}; };

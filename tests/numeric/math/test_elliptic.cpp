@@ -100,9 +100,8 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
     const Case cases[] = {
         {TSample(-0.1), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
         {TSample(1.5), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
-        {TSample(0.5), 0, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
         {TSample(0.5), TSample(-1e-10), "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
-        {TSample(1), 0, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
+        {TSample(1), TSample(-1), "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
         {TSample(0.5), NaN, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
     };
     for (const Case& c : cases) {
@@ -115,6 +114,22 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
         EXPECT_TRUE(sn == 1 && cn == 2 && dn == 3);
     }
     ExpectRaises<Exception>([] { EllipComplete(TSample(-0.1)); }, "EllipComplete: (m < 0) or (1 < m)");
+}
+
+// Tol = 0 runs the averaging until it settles: the results of the default tolerance.
+TEST(Elliptic, ZeroToleranceRunsUntilSettled) {
+    for (const TSample m : {TSample(0), TSample(0.5), TSample(0.999), TSample(1)}) {
+        SCOPED_TRACE(m);
+        TSample e0 = 0, e = 0;
+        EXPECT_EQ(EllipComplete(m, 0, e0), EllipComplete(m, Eps, e));
+        EXPECT_EQ(e0, e);
+        TSample sn0, cn0, dn0, sn, cn, dn;
+        EllipJacoby(TSample(0.7), m, 0, sn0, cn0, dn0);
+        EllipJacoby(TSample(0.7), m, Eps, sn, cn, dn);
+        EXPECT_NEAR(sn0, sn, 4 * TPrecisionTraits::Epsilon);
+        EXPECT_NEAR(cn0, cn, 4 * TPrecisionTraits::Epsilon);
+        EXPECT_NEAR(dn0, dn, 4 * TPrecisionTraits::Epsilon);
+    }
 }
 
 }  // namespace test_elliptic

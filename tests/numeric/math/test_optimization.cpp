@@ -233,6 +233,17 @@ TEST(Simplex, StopReasonsAndTheLog) {
     EXPECT_EQ(reason, srSmallSimplex);
     ASSERT_EQ(log.Count(), 2 + passes);
     EXPECT_EQ(log.Strings(log.Count() - 1).substr(0, 5), SampleToStr(TSample(passes - 1), "0000") + "\t");
+    // The best value starts at MaxValue, 1.797693134862315e308 (a hair below the largest
+    // double): an objective that is infinite everywhere logs that.
+    const TObjectiveFunction infinite = [](const TVec&, std::span<const TSample>, std::span<TObject* const>) {
+        return TSample(INF);
+    };
+    pars = {0, 0};
+    log.Clear();
+    Simplex(infinite, pars, {}, {}, fmin, reason, 0, TSample(1e-16), &log);
+    ASSERT_EQ(log.Count(), 3);
+    const double maxValue = 1.797693134862315e308;  // beyond the single build's range
+    EXPECT_EQ(log.Strings(2), "0000\t" + SampleToStr(TPrecisionTraits::Single ? INF : TSample(maxValue), 16, 16));
     // A NaN coordinate ends the run at once with no reason.
     pars = {NaN, 1};
     EXPECT_EQ(Simplex(bowl, pars, {}, {}, fmin, reason, 1000, TSample(1e-4), nullptr), 1);

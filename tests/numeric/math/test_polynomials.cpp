@@ -203,6 +203,11 @@ TEST(Polynomials, EdgeCasesAndRefusals) {
     coeff.Size(3, true);
     coeff.SetVal(COne);
     ExpectRaises<EKorvaneException>([&] { PolyRoots(roots, coeff); }, kernels::MissingCoreMessage());
+    // So do complex coefficients holding an infinity or NaN (real ones give NaN roots).
+    for (const TSample bad : {INF, NaN}) {
+        coeff.CValues()[1] = TCplx(bad, 0);
+        ExpectRaises<EKorvaneException>([&] { PolyRoots(roots, coeff); }, kernels::MissingCoreMessage());
+    }
 
     Set(b, {1, 3, 2});
     Set(a, {0, 1});

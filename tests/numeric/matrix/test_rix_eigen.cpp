@@ -166,30 +166,32 @@ TEST(RixEigen, RotationExpandsIntoConjugateColumns) {
     EXPECT_LE(Residual(a, vr, 0, d.CValues()[0], false), Tol);
 }
 
-// LAPACK's zero imaginary part, not a threshold, tells a real eigenvalue from a pair: a
-// pair with imaginary parts of 1e-17 still expands into conjugate vectors.
-TEST(RixEigen, TinyConjugatePairExpandsAsPair) {
+// The expansion takes an eigenvalue whose imaginary part is below 2^-52 in magnitude as
+// real: the pair ±1e-17·i of [[0, -e], [e, 0]] keeps its eigenvalues in D, and each of
+// its two columns is the matching row of the real-pair encoding with zero imaginary
+// parts (the real part's row, then the imaginary part's), in both expanding forms.
+TEST(RixEigen, TinyImaginaryPartsExpandAsRealEigenvalues) {
     const TSample e = static_cast<TSample>(1e-17);
-    TRix a, vl, vr;
+    TRix a, pairs, vr, direct;
     a.SetIt(3, 3, false, {2, 0, 0, 0, 0, -e, 0, e, 0});
-    TVec d;
-    a.Eig(&vl, d, &vr, mtGeneral, vfEig, true);
-    int pairs = 0;
+    TVec d, dd;
+    a.Eig(nullptr, d, &pairs, mtGeneral, vfEig, false);
+    a.Eig(nullptr, d, &vr, mtGeneral, vfEig, true);
+    a.Eig(dd, nullptr, &direct);
+    int tiny = 0;
     for (int j = 0; j < 3; ++j) {
         const TCplx lambda = d.CValues()[j];
-        if (lambda.Im != 0) ++pairs;
-        const double scale = std::max(Magnitude(lambda), double(e));
-        EXPECT_LE(Residual(a, vr, j, lambda, false), 1e-6 * scale) << "right " << j;
-        EXPECT_LE(Residual(a, vl, j, lambda, true), 1e-6 * scale) << "left " << j;
+        EXPECT_TRUE(lambda == dd.CValues()[j]) << j;
+        if (lambda.Im != 0) {
+            ++tiny;
+            EXPECT_EQ(std::fabs(double(lambda.Im)), double(e)) << j;
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(vr.CValues(i, j) == TCplx(pairs.Values(j, i), 0)) << i << "," << j;
+            EXPECT_TRUE(direct.CValues(i, j) == TCplx(pairs.Values(j, i), 0)) << "direct " << i << "," << j;
+        }
     }
-    EXPECT_EQ(pairs, 2);
-    TRix vr2;
-    TVec d2;
-    a.Eig(d2, nullptr, &vr2);
-    for (int j = 0; j < 3; ++j) {
-        const double scale = std::max(Magnitude(d2.CValues()[j]), double(e));
-        EXPECT_LE(Residual(a, vr2, j, d2.CValues()[j], false), 1e-6 * scale) << "direct " << j;
-    }
+    EXPECT_EQ(tiny, 2);
 }
 
 // ---- Schur form ---------------------------------------------------------------------------------
@@ -253,6 +255,9 @@ TEST(RixEigen, ArgumentChecksAndEmptyMatrices) {
     ExpectRaises<EKorvaneException>([&] { a.Eig(&v, d, &a, mtGeneral, vfEig, false); }, "VR = Self");
     ExpectRaises<EKorvaneException>([&] { a.Eig(nullptr, d, nullptr, mtGeneral, vfEig, false); },
                                     "VL or VR must be <> nil!");
+    // D has been made complex with n elements by then.
+    EXPECT_EQ(d.Length(), 2);
+    EXPECT_TRUE(d.Complex());
     ExpectRaises<EKorvaneException>([&] { a.Eig(nullptr, d, &v, mtGeneral, vfSchur, false); }, "V = nil");
     ExpectRaises<EKorvaneException>([&] { a.Eig(nullptr, d, &v, mtSymmetric, vfEig, false); }, "V = nil");
     ExpectRaises<EKorvaneException>([&] { a.Eig(nullptr, d, &v, mtSymmPosDef, vfEig, false); }, "VL = nil");

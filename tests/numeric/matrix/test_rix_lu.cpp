@@ -29,9 +29,6 @@ namespace {
 // in single precision between the steps, which costs about the condition number.
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 const double SolveTol = 50 * Tol;
-// The refinement's forward error bound on the oracle systems: the solvers run in the
-// build's own precision.
-const double RefinedForwardBound = TPrecisionTraits::Single ? 1e-5 : 1e-10;
 
 std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("numeric/matrix/solvers_reference.txt", Kind); }
 
@@ -44,6 +41,12 @@ std::string Trace(const OracleRow& Row) { return OracleRowTrace("numeric/matrix/
             return ::testing::AssertionFailure() << "element " << i << ": " << Got.Values()[i] << ", expected " << e;
     }
     return ::testing::AssertionSuccess();
+}
+
+// True when M is Rows x Cols and holds Values row by row, exactly.
+bool Holds(const TRix& M, int Rows, int Cols, std::initializer_list<double> Values) {
+    if (M.Rows() != Rows || M.Cols() != Cols || M.Complex()) return false;
+    return std::equal(Values.begin(), Values.end(), M.Values());
 }
 
 bool RelativeNear(double Got, double Expected, double Tolerance) {
@@ -106,6 +109,91 @@ TEST(RixLU, FactorsAgreeWithScipy) {
         same.Assign(a);
         same.LU(same, nullptr, RixTypeOf(row.words[1]));
         EXPECT_TRUE(Near(same, row.values, factorsAt, Tol));
+    }
+}
+
+// The factor step leaves LAPACK's column layout: Rix is the transpose of Self factorised
+// in place (the transpose of the factors LU returns in the row layout), OrigRix the
+// transpose of Self, pipiv LU's pivots; a triangle's Rix is its transpose.
+TEST(RixLUSolve, FactorStepHoldsTheFactorsOfTheTranspose) {
+    for (const OracleRow& row : Rows("lu")) {
+        SCOPED_TRACE(Trace(row));
+        const int n = int(row.values[0]);
+        TRix a, rix, orig;
+        const size_t factorsAt = TakeRix(a, n, n, row.values, 1);
+        const size_t pivotsAt = factorsAt + size_t(n) * n;
+        a.SetTriangleForm(FormOf(row.words[2]));
+        a.SetRefineSolution(true);
+        TVecInt piv;
+        const TRixType type = RixTypeOf(row.words[1]);
+        a.LUSolve(type, rix, orig, piv);
+        EXPECT_EQ(a.Info(), 0);
+        ASSERT_EQ(rix.Rows(), n);
+        ASSERT_EQ(rix.Cols(), n);
+        ASSERT_EQ(orig.Rows(), n);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                const double e = row.values.at(factorsAt + size_t(c) * n + r);
+                EXPECT_NEAR(rix.Values(r, c), e, Tol * std::max(1.0, std::fabs(e))) << r << "," << c;
+                EXPECT_EQ(orig.Values(r, c), a.Values(c, r)) << r << "," << c;
+            }
+        if (type != mtSymmPosDef) {
+            for (int i = 0; i < n; ++i) EXPECT_EQ(piv.IValues()[i], int(row.values[pivotsAt + i])) << i;
+        }
+    }
+    TRix t, rix, orig;
+    TVecInt piv;
+    SetRix(t, 3, 3, {1, 2, 3, 0, 4, 5, 0, 0, 6});
+    t.LUSolve(mtTriangle, rix, orig, piv);
+    ASSERT_EQ(rix.Rows(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(rix.Values(r, c), t.Values(c, r)) << r << "," << c;
+}
+
+// A refused type: LU has already made Dst the transpose of Self, and the solve step has
+// already made X the right-hand side in the column layout (B itself, for a vector; the
+// transpose of B for a matrix). Self as Dst, and B as X, are left as they were.
+TEST(RixLUSolve, RefusedTypesFindTheOperandsSet) {
+    TRix a, dst;
+    SetRix(a, 2, 2, {1, 2, 3, 4});
+    for (const TRixType type : {mtBandGeneral, mtHermitian}) {
+        SCOPED_TRACE(type);
+        dst.Size(1, 1);
+        EXPECT_THROW(a.LU(dst, nullptr, type), EKorvaneException);
+        EXPECT_TRUE(Holds(dst, 2, 2, {1, 3, 2, 4}));
+        EXPECT_THROW(a.LU(a, nullptr, type), EKorvaneException);
+        EXPECT_TRUE(Holds(a, 2, 2, {1, 2, 3, 4}));
+    }
+    // So are complex data, which end in the missing complex factorisation.
+    TRix c;
+    c.SetIt(2, 2, true, {1, 1, 2, 0, 3, 0, 4, -1});
+    ExpectRaises<EKorvaneException>([&] { c.LU(c, nullptr, mtGeneral); }, kernels::MissingCoreMessage("zgetrf"));
+    EXPECT_TRUE(c.CValues(0, 1) == TCplx(2, 0) && c.CValues(1, 0) == TCplx(3, 0));
+    TRix rix, orig, bm, xm;
+    TVecInt piv;
+    a.LUSolve(mtGeneral, rix, orig, piv);
+    TVec b, x;
+    b.SetIt(false, {5, 6});
+    SetRix(bm, 2, 2, {5, 6, 7, 8});
+    const std::pair<TRixType, std::string> refusals[] = {
+        {mtHermitian, "Hermitian solve: not complex!"},
+        {static_cast<TRixType>(9), "RixType not supported"},
+    };
+    for (const auto& [type, message] : refusals) {
+        SCOPED_TRACE(message);
+        x.Size(0);
+        ExpectRaises<EKorvaneException>([&, type = type] { a.LUSolve(b, x, type, opNone, rix, orig, piv); },
+                                        message);
+        ASSERT_EQ(x.Length(), 2);
+        EXPECT_EQ(x.Values()[0], 5);
+        EXPECT_EQ(x.Values()[1], 6);
+        xm.Size(0, 0);
+        ExpectRaises<EKorvaneException>([&, type = type] { a.LUSolve(bm, xm, type, opNone, rix, orig, piv); },
+                                        message);
+        EXPECT_TRUE(Holds(xm, 2, 2, {5, 7, 6, 8}));
+        ExpectRaises<EKorvaneException>([&, type = type] { a.LUSolve(bm, bm, type, opNone, rix, orig, piv); },
+                                        message);
+        EXPECT_TRUE(Holds(bm, 2, 2, {5, 6, 7, 8}));
     }
 }
 
@@ -195,9 +283,9 @@ TEST(RixLUSolve, SolutionsAndConditionAgreeWithScipy) {
             EXPECT_TRUE(RelativeNear(c.A.ConditionNr(), c.Rcond1, 10 * Tol))
                 << c.A.ConditionNr() << " expected " << c.Rcond1;
             if (refine) {
-                EXPECT_LE(c.A.BackError(), 10 * TPrecisionTraits::Epsilon);
+                EXPECT_LE(c.A.BackError(), 10 * std::numeric_limits<double>::epsilon());
                 EXPECT_GE(c.A.ForwError(), 0);
-                EXPECT_LE(c.A.ForwError(), RefinedForwardBound);
+                EXPECT_LE(c.A.ForwError(), 1e-10);
             }
 
             TRix factors, orig;
@@ -234,9 +322,9 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     b.Values()[1] = -2;
     b.Values()[2] = 3;
     a.LUSolve(b, x, mtGeneral, opNone);
-    EXPECT_LE(a.BackError(), 10 * TPrecisionTraits::Epsilon);
+    EXPECT_LE(a.BackError(), 10 * std::numeric_limits<double>::epsilon());
     EXPECT_GE(a.ForwError(), 0);
-    EXPECT_LE(a.ForwError(), TPrecisionTraits::Single ? 1e-5 : 1e-12);
+    EXPECT_LE(a.ForwError(), 1e-12);
     // X = B: the refinement still sees the original right-hand side.
     TVec same;
     same.Copy(b);
@@ -324,13 +412,13 @@ TEST(RixLUSolve, GeneralSystemsSolveAsTheTwoSteps) {
             }
         }
     }
-    // Singular systems: a 3 x 3 whose third row is the sum of the first two, on the stack,
+    // Singular systems: a 3 x 3 whose second row is twice the first, on the stack,
     // and an order beyond the pool's blocks with a zero row. The same report as the steps,
     // X untouched.
     for (int n : {3, 80}) {
         TRix a;
         if (n == 3) {
-            SetRix(a, 3, 3, {1, 2, 3, 4, 5, 6, 5, 7, 9});
+            SetRix(a, 3, 3, {1, 2, 3, 2, 4, 6, 1, 0, 1});
         } else {
             a.Size(n, n);
             for (int i = 0; i < n * n; ++i) a.Values()[i] = static_cast<TSample>(std::sin(0.7 * i));
@@ -412,8 +500,7 @@ TEST(RixLUSolve, Failures) {
     } factorCases[] = {
         {mtSymmPosDef, 2, 2, 0, 0, {1, 2, 2, 1}, 2, "Cholesky: leading minor of order 2 is not positive definite"},
         {mtSymmetric, 2, 2, 0, 0, {0, 0, 0, 0}, 2, "Bunch Kauffman: singular at D(2,2) = 0"},
-        // The factorisation of the transpose stops at its zero first column; the text names
-        // the pivot of the matrix itself.
+        // A zero first row: the second pivot is zero.
         {mtGeneral, 2, 2, 0, 0, {0, 0, 1, 1}, 2, "LU factorization: U(2,2) = 0 (singular)"},
         // Band storage of [[1, 2], [2, 1]]: upper form, kd = 1.
         {mtBandSymmPosDef, 2, 2, 0, 1, {0, 2, 1, 1}, 2, "Cholesky: leading minor of order 2 is not positive definite"},

@@ -1,6 +1,7 @@
 // Matrix functions, powers and the Sylvester equation against numpy and scipy
 // (tools/numeric/eigen_reference.py): matrix_power, sqrtm, fractional_matrix_power and
-// lapack.dtrsyl; triangular and general sources through V·f(Λ)·V⁻¹; the refusals.
+// lapack.dtrsyl; triangular and general sources, whose complex eigenvector matrix Inv meets
+// the missing complex factorisation; the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,8 +49,9 @@ TEST(RixMatrixFunctions, IntegerPowersAgreeWithNumpy) {
     EXPECT_TRUE(p.Equal(eye, 0));
 }
 
-// Symmetric sources through V·f(Λ)·V^T (complex for a negative eigenvalue); triangular and
-// general ones through V·f(Λ)·V⁻¹.
+// Symmetric sources through V·f(Λ)·V^H (complex for a negative eigenvalue). Triangular and
+// general ones invert their complex eigenvector matrix in place (Inv), which raises the
+// missing-core error of the complex LU factorisation.
 TEST(RixMatrixFunctions, RootsAndFractionalPowersAgreeWithScipy) {
     for (const char* name : {"sqrtm", "fracpow"}) {
         for (const OracleRow& row : EigenRows(name)) {
@@ -61,6 +63,11 @@ TEST(RixMatrixFunctions, RootsAndFractionalPowersAgreeWithScipy) {
             in.Matrix(a, n, n, false);
             in.Matrix(expected, n, n, true);
             const TRixType type = DeclaredType(a);
+            if (type == mtTriangle || type == mtGeneral) {
+                ExpectRaises<EKorvaneException>([&, p = p] { f.RixPower(a, p, type); },
+                                                kernels::MissingCoreMessage("zgetrf"));
+                continue;
+            }
             if (std::string(name) == "sqrtm")
                 f.RixSqrt(a, type);
             else

@@ -228,21 +228,29 @@ TEST(RixPixelDownSample, SizesAndRefusals) {
     m.PixelDownSample(dst, 10, pdsAverage);
     EXPECT_NEAR(dst(9, 4), 300, 300 * Tol);
 
-    // No pixels, or nothing to draw: the scale factor would divide by zero.
+    // No pixels, or a 0 x 0 matrix: the scale factor would divide by zero.
     dst.Size(2, 3);
     dst.SetVal(TSample(5));
-    TRix empty, noRows;
-    noRows.Size(0, 7);
+    TRix empty;
     const std::vector<std::pair<std::function<void()>, const char*>> cases = {
         {[&] { m.PixelDownSample(dst, 0, pdsAverage); }, "TRix.PixelDownSample: Pixels <= 0"},
         {[&] { m.PixelDownSample(dst, -4, pdsPeak); }, "TRix.PixelDownSample: Pixels <= 0"},
         {[&] { empty.PixelDownSample(dst, 10, pdsAverage); }, "TRix.PixelDownSample: Length = 0"},
-        {[&] { noRows.PixelDownSample(dst, 10, pdsPattern); }, "TRix.PixelDownSample: Length = 0"},
     };
     for (const auto& [call, message] : cases) {
         ExpectRaises<EKorvaneInvalidArgument>(call, message);
         ASSERT_EQ(dst.Rows(), 2);
         for (int i = 0; i < dst.Length(); ++i) ASSERT_EQ(dst.Values()[i], 5);
+    }
+
+    // Rows without columns, or columns without rows: the larger side takes the pixels,
+    // the other stays empty, and there is nothing to combine.
+    for (const auto& [rows, cols] : {std::pair{0, 7}, std::pair{5, 0}}) {
+        TRix side, pixels;
+        side.Size(rows, cols);
+        side.PixelDownSample(pixels, 14, pdsPattern);
+        EXPECT_EQ(pixels.Rows(), rows == 0 ? 0 : 14);
+        EXPECT_EQ(pixels.Cols(), cols == 0 ? 0 : 14);
     }
 
     // Dst may be Self.

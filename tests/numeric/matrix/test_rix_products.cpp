@@ -30,6 +30,9 @@ bool Unchanged(const TRix& M, const std::string& Kind, int Seed) {
     return true;
 }
 
+// The TriangleForm type detection finds for a square matrix of MakeMatrix's kind.
+TTriangleForm DetectedForm(const std::string& Kind) { return Kind == "lower" ? tfLower : tfUpper; }
+
 }  // namespace
 
 // ---- against numpy ---------------------------------------------------------------------
@@ -59,9 +62,11 @@ TEST(RixProducts, MatrixTimesMatrixAgreesWithNumpy) {
         c.Mul(a, b, RixTypeOf(w[1]), RixTypeOf(w[2]), OperationOf(w[3]), OperationOf(w[4]));
         EXPECT_TRUE(MatchesResult(c, c.Rows(), c.Cols(), v, 10, Tol));
         EXPECT_TRUE(c.Alfa == COne && c.Beta == CZero);
-        // Operands are read in place and left as they were.
+        // Operands are read in place and left as they were; AutoRixType's detection sets
+        // an operand's TriangleForm.
         EXPECT_TRUE(Unchanged(a, w[11], int(v[2])) && Unchanged(b, w[12], int(v[5])));
-        EXPECT_EQ(a.TriangleForm(), FormOf(w[5]));
+        EXPECT_EQ(a.TriangleForm(), a.AutoRixType() ? DetectedForm(w[11]) : FormOf(w[5]));
+        EXPECT_EQ(b.TriangleForm(), b.AutoRixType() ? DetectedForm(w[12]) : FormOf(w[6]));
     }
 }
 
@@ -97,6 +102,7 @@ TEST(RixProducts, VectorTimesMatrixAgreesWithNumpy) {
         EXPECT_TRUE(MatchesResult(y, 1, y.Length(), v, 9, Tol));
         EXPECT_TRUE(y.Alfa == COne && y.Beta == CZero);
         EXPECT_TRUE(Unchanged(m, w[7], int(v[2])));
+        EXPECT_EQ(m.TriangleForm(), m.AutoRixType() ? DetectedForm(w[7]) : FormOf(w[4]));
     }
 }
 
@@ -210,9 +216,16 @@ TEST(RixProducts, VectorProductMessages) {
                                     "TensorProd: opHerm not supported");
     ExpectRaises<EKorvaneException>([&] { x3.TensorProd(x3, m33, mtGeneral, opNone); }, "Vec = Self");
     ExpectRaises<EKorvaneException>([&] { x3.TensorProd(m33, x3, mtGeneral, opNone); }, "Vec = Self");
+    // The row-vector step sizes Self before it refuses the type.
+    y.Size(0);
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(x3, m33, mtHermitian, opNone); }, "RixType not supported");
-    ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(x3, c33, mtBandGeneral, opNone); },
+    EXPECT_EQ(y.Length(), 3);
+    EXPECT_FALSE(y.Complex());
+    y.Size(0);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(x3, c33, mtBandGeneral, opTran); },
                                           "RixType not supported");
+    EXPECT_EQ(y.Length(), 3);
+    EXPECT_TRUE(y.Complex());
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(x2, m23, mtTriangle, opNone); },
                                           "Rix.Triangle and not Rix.Quadratic");
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(x2, m23, mtSymmetric, opNone); },
@@ -267,22 +280,90 @@ TEST(RixProducts, EmptyOperandGivesEmptyResultAndKeepsScaleFactors) {
     EXPECT_TRUE(y.Alfa == TCplx(2, 0));
 }
 
-// Beta = 1 accumulates once, then the reset factors make the next product overwrite; the
-// triangular path, which multiplies in place, accumulates as well.
-TEST(RixProducts, BetaAccumulatesOnceOnEveryPath) {
+// Beta = 1 accumulates once, then the reset factors make the next product overwrite. The
+// triangular paths multiply in place and overwrite Self whatever Beta says (the matrix
+// product still scales by Alfa, the vector product does not); the vector form's
+// AddTensorProd overwrites there too.
+TEST(RixProducts, BetaAccumulatesOnceExceptOnTheTriangularPath) {
     TRix a, b, once;
     MakeMatrix(a, "full", 3, 3, 2, false);
     MakeMatrix(b, "full", 3, 3, 3, false);
-    for (TRixType type : {mtGeneral, mtSymmetric, mtTriangle}) {
+    TVec x, row, sum;
+    MakeVector(x, 3, 4, false);
+    for (const TRixType type : {mtGeneral, mtSymmetric, mtTriangle}) {
         SCOPED_TRACE(type);
+        const double kept = type == mtTriangle ? 0 : 1;
         once.Mul(a, b, type, mtGeneral);
         TRix self;
         self.Mul(a, b, type, mtGeneral);
         self.Beta = COne;
         self.Mul(a, b, type, mtGeneral);
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(self.Values()[i], 2 * once.Values()[i]);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(self.Values()[i], (1 + kept) * once.Values()[i]);
         self.Mul(a, b, type, mtGeneral);
         for (int i = 0; i < 9; ++i) EXPECT_EQ(self.Values()[i], once.Values()[i]);
+        self.Alfa = TCplx(2, 0);
+        self.Beta = COne;
+        self.Mul(a, b, type, mtGeneral);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(self.Values()[i], (2 + kept) * once.Values()[i]);
+
+        row.TensorProd(x, a, type, opNone);
+        TVec y;
+        y.Copy(row);
+        y.Alfa = TCplx(2, 0);
+        y.Beta = COne;
+        y.TensorProd(x, a, type, opNone);
+        sum.Copy(row);
+        sum.AddTensorProd(a, x, type, opNone);
+        const double scale = type == mtTriangle ? 1 : 2;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(y.Values()[i], (scale + kept) * row.Values()[i]) << i;
+            EXPECT_EQ(sum.Values()[i], (1 + kept) * row.Values()[i]) << i;
+        }
+    }
+}
+
+// Every product runs in double precision, also in the single build: 4097·4097 − 4099·4097
+// = −8194 is exact there, while single-precision arithmetic rounds both products (or one,
+// fused with the sum) and ends at −8196 or −8195, whatever the order of the terms. The
+// operands and the result are exact samples of either build.
+TEST(RixProducts, ProductsAccumulateInDoublePrecision) {
+    struct TCase {
+        const char* Name;
+        TRixType Type;
+        std::vector<double> First;  // 2 x 2
+        bool Complex;
+    };
+    const TCase matrixCases[] = {
+        {"general", mtGeneral, {4097, 4099, 1, 1}, false},
+        {"symmetric", mtSymmetric, {4097, 4099, 4099, 1}, false},
+        {"triangular", mtTriangle, {4097, 4099, 0, 1}, false},
+        {"complex general", mtGeneral, {4097, 0, 4099, 0, 1, 0, 1, 0}, true},
+    };
+    for (const TCase& c : matrixCases) {
+        SCOPED_TRACE(c.Name);
+        TRix a, b, self;
+        a.SetIt(2, 2, c.Complex, c.First);
+        b.SetIt(2, 1, false, {4097, -4097});
+        self.Mul(a, b, c.Type, mtGeneral);
+        ASSERT_EQ(self.Rows(), 2);
+        EXPECT_EQ(c.Complex ? double(self.CValues()[0].Re) : double(self.Values()[0]), -8194);
+    }
+    // The row vector [4097, 4099] times the first column [4097, −4097] of a matrix.
+    const TCase vectorCases[] = {
+        {"general", mtGeneral, {4097, 1, -4097, 1}, false},
+        {"symmetric", mtSymmetric, {4097, -4097, -4097, 1}, false},
+        {"triangular", mtTriangle, {4097, 1, -4097, 1}, false},
+    };
+    for (const TCase& c : vectorCases) {
+        SCOPED_TRACE(std::string("vector ") + c.Name);
+        TRix m;
+        m.SetIt(2, 2, false, c.First);
+        m.SetTriangleForm(tfLower);
+        TVec x, y;
+        x.SetIt(false, {4097, 4099});
+        y.TensorProd(x, m, c.Type, opNone);
+        ASSERT_EQ(y.Length(), 2);
+        EXPECT_EQ(double(y.Values()[0]), -8194);
     }
 }
 

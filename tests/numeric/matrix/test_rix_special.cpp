@@ -423,7 +423,7 @@ TEST(RixElements, AdoptedArrayIsUsedInPlaceAndHandedBack) {
     std::vector<TSample> data = {1, 2, 3, 4, 5, 6, 99};
     TRix m;
     m.Size(5, 5);
-    m.Adopt(data.data(), 6, 2, 3, false);
+    m.Adopt(data.data(), 2, 3, false);
     EXPECT_TRUE(m.IsSubRange());
     EXPECT_TRUE(RixIs(m, {{1, 2, 3}, {4, 5, 6}}));
     m.Values(1, 2) = -6;
@@ -455,7 +455,7 @@ TEST(RixElements, AdoptedComplexArrayInAPooledMatrix) {
     CreateIt(m);
     {
         TFreeItGuard guard(m);
-        m->Adopt(data.data(), 8, 2, 2, true);
+        m->Adopt(data.data(), 2, 2, true);
         EXPECT_TRUE(RixIs(*m, CRows{{TCplx(1, 2), TCplx(3, 4)}, {TCplx(5, 6), TCplx(7, 8)}}));
         m->Rotate90();
         EXPECT_EQ(data[0], 5);
@@ -466,12 +466,12 @@ TEST(RixElements, AdoptedComplexArrayInAPooledMatrix) {
     // A matrix that adopted an array and is destroyed leaves it alone too.
     {
         TRix owner;
-        owner.Adopt(data.data(), 8, 1, 8, false);
+        owner.Adopt(data.data(), 1, 8, false);
     }
     EXPECT_EQ(data[7], 4);
     // Disown without arguments forgets the array.
     TRix n;
-    n.Adopt(data.data(), 8, 4, 2, false);
+    n.Adopt(data.data(), 4, 2, false);
     n.Disown();
     EXPECT_EQ(n.Length(), 0);
     EXPECT_FALSE(n.IsSubRange());
@@ -484,26 +484,25 @@ TEST(RixElements, AdoptAndDisownRefusals) {
     SetRix(m, {{1, 2}});
     struct Case {
         void* Array;
-        int Capacity, Rows, Cols;
+        int Rows, Cols;
         bool Complex;
         const char* Message;
     };
     const Case cases[] = {
-        {data.data(), 6, -1, 3, false, "TRix.Adopt: (ARows < 0) or (ACols < 0)"},
-        {data.data(), 6, 2, -3, false, "TRix.Adopt: (ARows < 0) or (ACols < 0)"},
-        {data.data(), 5, 2, 3, false, "TRix.Adopt: ACapacity too small"},
-        {data.data(), 6, 2, 2, true, "TRix.Adopt: ACapacity too small"},
-        {data.data(), 6, 65536, 65536, false, "TRix.Adopt: ACapacity too small"},
-        {nullptr, 6, 1, 1, false, "TRix.Adopt: AArray = nil"},
+        {data.data(), -1, 3, false, "TRix.Adopt: (ARows < 0) or (ACols < 0)"},
+        {data.data(), 2, -3, false, "TRix.Adopt: (ARows < 0) or (ACols < 0)"},
+        {nullptr, 1, 1, false, "TRix.Adopt: AArray = nil"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);
-        ExpectRaises<EKorvaneInvalidArgument>([&] { m.Adopt(c.Array, c.Capacity, c.Rows, c.Cols, c.Complex); },
-                                              c.Message);
+        ExpectRaises<EKorvaneInvalidArgument>([&] { m.Adopt(c.Array, c.Rows, c.Cols, c.Complex); }, c.Message);
         EXPECT_TRUE(RixIs(m, {{1, 2}}));
     }
+    // A shape whose sample count a length cannot hold.
+    ExpectRaises<EOutOfMemory>([&] { m.Adopt(data.data(), 65536, 32768, true); }, "Korvane: Out of memory!");
+    EXPECT_TRUE(RixIs(m, {{1, 2}}));
     // An empty shape needs no array.
-    m.Adopt(nullptr, 0, 0, 4, false);
+    m.Adopt(nullptr, 0, 4, false);
     EXPECT_EQ(m.Length(), 0);
     EXPECT_EQ(m.Cols(), 4);
     m.Disown();

@@ -87,23 +87,27 @@ TEST(RixBand, UnpackingRefusals) {
     SetRows(self, {{9}});
     SetCplxRows(band, {{TCplx(1, 1), TCplx(2, 0)}});
     ExpectRaises<EKorvaneException>([&] { self.BandedToDense(band); }, "A.Complex = True");
-    // A band matrix whose row count disagrees with its widths is refused, in both
-    // directions, before Self changes.
+    // A band matrix with fewer rows than its widths need is refused before Self changes.
     SetRows(band, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}});
     band.SetSuperDiag(1);
-    band.SetSubDiag(1);
-    ExpectRaises<EKorvaneException>([&] { self.BandedToDense(band); }, "SubDiag+SuperDiag+1 <> Rows");
     band.SetSubDiag(3);
     ExpectRaises<EKorvaneException>([&] { self.BandedToDense(band); }, "SubDiag+SuperDiag+1 <> Rows");
     EXPECT_EQ(self.Rows(), 1);
     EXPECT_EQ(self(0, 0), 9);
-    // With widths that match, the corners of the layout are not read.
-    band.SetSubDiag(2);
-    self.BandedToDense(band);
+    // With widths that match, the corners of the layout are not read; with more rows than
+    // they need, the rows beyond SuperDiag + SubDiag are not read either.
     TRix want;
-    // Band row k holds diagonal r - c = k - 1: (0,1) from row 0, (1,0) from row 2, ...
-    SetRows(want, {{5, 2, 0, 0}, {9, 6, 3, 0}, {13, 10, 7, 4}, {0, 14, 11, 8}});
-    EXPECT_TRUE(SameMatrix(self, want));
+    for (const int sub : {2, 1}) {
+        SCOPED_TRACE(sub);
+        band.SetSubDiag(sub);
+        self.BandedToDense(band);
+        // Band row k holds diagonal r - c = k - 1: (0,1) from row 0, (1,0) from row 2, ...
+        if (sub == 2)
+            SetRows(want, {{5, 2, 0, 0}, {9, 6, 3, 0}, {13, 10, 7, 4}, {0, 14, 11, 8}});
+        else
+            SetRows(want, {{5, 2, 0, 0}, {9, 6, 3, 0}, {0, 10, 7, 4}, {0, 0, 11, 8}});
+        EXPECT_TRUE(SameMatrix(self, want));
+    }
 }
 
 }  // namespace test_rix_structure_band

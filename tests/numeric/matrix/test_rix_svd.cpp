@@ -265,8 +265,14 @@ TEST(RixSVDSolve, AgreesWithScipy) {
         ExpectValues(x, row.values, xAt, n * nrhs);
         ExpectValues(s, row.values, rankAt + 1, k);
 
+        // X = B: with its ConditionCheck on, X's transposition from B refuses it; without,
+        // B goes through a copy.
         TRix inPlace;
         inPlace.Copy(b);
+        ExpectRaises<EKorvaneInvalidArgument>([&] { a.SVDSolve(inPlace, inPlace, s, threshold); },
+                                              "TRix.ResizeAndTranspose: Src = Self");
+        EXPECT_TRUE(inPlace.Equal(b, 0));
+        inPlace.SetConditionCheck(false);
         EXPECT_EQ(a.SVDSolve(inPlace, inPlace, s, threshold), rank);
         ExpectValues(inPlace, row.values, xAt, n * nrhs);
 

@@ -21,6 +21,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/intvec/vecint.h"
+#include "numeric/kernels/lapack/lapack.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/oracle_table.h"
@@ -614,10 +615,19 @@ TEST(RixSweep, SquareRoot) {
         const double cond = c.Next();
         ReadRix(c, expected);
         const bool symmetric = row.words.at(1) == "spd";
+        if (!symmetric && a.Length() > 0) {
+            // The general path inverts its complex eigenvector matrix in place: no complex
+            // LU factorisation is served.
+            try {
+                got.RixSqrt(a, mtGeneral);
+            } catch (const EKorvaneException& e) {
+                return e.what() == kernels::MissingCoreMessage("zgetrf") ? "" : std::string("raised ") + e.what();
+            }
+            return "no missing-core error";
+        }
         got.RixSqrt(a, symmetric ? mtSymmetric : mtGeneral);
         if (got.Rows() != a.Rows() || got.Cols() != a.Cols()) return "shape";
-        // the eigenvector basis of the general path is well conditioned by construction
-        const double tol = Bound(symmetric ? std::sqrt(cond) : cond, a.Rows(), 100);
+        const double tol = Bound(std::sqrt(cond), a.Rows(), 100);
         if (tol > Meaningful) return AllFinite(got) ? "" : "not finite";
         const long double d = RelativeDistance(got, expected);
         return d <= tol ? "" : "relative error " + Text(d) + " > " + Text(tol);

@@ -59,7 +59,6 @@ ROWS = [
     ("diag(N, -1)", "np.diag(N, -1)", np.diag(N, -1)),
     ("rixIntPower(A, 3)", "np.linalg.matrix_power(A, 3)", np.linalg.matrix_power(A, 3)),
     ("rixIntPower(A, 0)", "np.linalg.matrix_power(A, 0)", np.linalg.matrix_power(A, 0)),
-    ("rixsqrt(S, 0)", "scipy.linalg.sqrtm(S)", la.sqrtm(S)),
     ("rixPower(S, 1.5)", "scipy.linalg.fractional_matrix_power(S, 1.5)", la.fractional_matrix_power(S, 1.5)),
     ("meanrows(N)", "N.mean(axis=1)", N.mean(axis=1)),
     ("meancols(N)", "N.mean(axis=0)", N.mean(axis=0)),

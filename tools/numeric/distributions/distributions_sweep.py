@@ -342,6 +342,9 @@ def main():
         if opts.only and name != opts.only:
             continue
         rows += disc_rows(name, rng, opts.per_function * 3)
+    # The library has no Cauchy distribution function and no uniform inverse: their draws
+    # are made (the other rows stay as they were) and left out.
+    rows = [r for r in rows if r[0] not in ("CauchyCDF", "UniformCDFInv")]
     with open(opts.out, "w") as out:
         out.write("# Made by tools/numeric/distributions/distributions_sweep.py; do not edit.\n")
         out.write("# <Function> <arguments...> <expected> <condition>\n")

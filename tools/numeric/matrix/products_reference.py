@@ -77,6 +77,34 @@ def structured(m, t, form, unit, cplx, matrix_product):
     return m, True
 
 
+def detected(kind, cplx):
+    """The type DetectRixType(False) finds for a square matrix made by make(kind)."""
+    if kind in ("lower", "upper"):
+        return "mtTriangle"
+    if kind == "sym" or (kind == "herm" and not cplx):
+        return "mtSymmetric"
+    return "mtHermitian" if kind == "herm" else "mtGeneral"
+
+
+def path(t1, t2, cplx):
+    """The BLAS product the types select."""
+    sym = HERM if cplx else SYM
+    if t1 in sym:
+        return "sym1"
+    if t2 in sym:
+        return "sym2"
+    if t1 == "mtTriangle":
+        return "tri1"
+    return "tri2" if t2 == "mtTriangle" else "general"
+
+
+def leaves_operation(p, o1, o2, cplx):
+    """Whether the path would leave a requested operation unapplied."""
+    harmless = lambda o: o == "opNone" or not cplx or o == "opHerm"
+    return {"sym1": o2 != "opNone" or not harmless(o1), "sym2": o1 != "opNone" or not harmless(o2),
+            "tri1": o2 != "opNone", "tri2": o1 != "opNone"}.get(p, False)
+
+
 def fmt(x):
     return repr(float(x))
 
@@ -110,9 +138,13 @@ def mul(t1, t2, o1, o2, shape1, shape2, c1=False, c2=False, f1="tfUpper", f2="tf
         alfa_used, beta_used = alfa.real, beta.real
     else:
         alfa_used, beta_used = alfa, beta
+    taken = path(t1, t2, cplx)
     if auto1 or auto2:
         # Detected structure is exact: whatever the path, the result is the plain product.
         p = op(a, o1) @ op(b, o2)
+        found = path(detected(g1, cplx) if auto1 else t1, detected(g2, cplx) if auto2 else t2, cplx)
+        if not leaves_operation(found, o1, o2, cplx):
+            taken = found
     else:
         sa, apply1 = structured(a, t1, f1, u1, cplx, True)
         sb, apply2 = structured(b, t2, f2, u2, cplx, True)
@@ -127,7 +159,9 @@ def mul(t1, t2, o1, o2, shape1, shape2, c1=False, c2=False, f1="tfUpper", f2="tf
         else:
             p = op(a, o1) @ op(b, o2)
     c0 = make("full", p.shape[0], p.shape[1], 9, cplx)
-    result = alfa_used * p + (beta_used * c0 if beta != 0 else 0)
+    # The triangular product overwrites Self: Beta is not used.
+    overwrite = taken in ("tri1", "tri2")
+    result = alfa_used * p + (beta_used * c0 if beta != 0 and not overwrite else 0)
     words = ["mul", t1, t2, o1, o2, f1, f2, u1, u2, "auto" if auto1 else "declared",
              "auto" if auto2 else "declared", g1, g2, "complex" if c1 else "real", "complex" if c2 else "real"]
     row(words, [r1, k1, s1, r2, k2, s2, alfa.real, alfa.imag, beta.real, beta.imag], result)
@@ -150,7 +184,7 @@ mul(S, G, TR, TR, (3, 3, 3), (3, 2, 2), f1="tfLower")
 mul(SP, G, N, N, (3, 3, 3), (3, 2, 2), f1="tfUpper", **AB)
 mul(G, S, N, N, (2, 3, 1), (3, 3, 4), f2="tfLower", **AB)
 mul(T, S, N, N, (3, 3, 5), (3, 3, 4), f2="tfUpper")
-# real triangular: the triangle's operation applied, scale factors honoured
+# real triangular: the triangle's operation applied, Alfa used, Beta not (Self is overwritten)
 mul(T, G, N, N, (3, 3, 3), (3, 2, 2), f1="tfLower")
 mul(T, G, TR, N, (3, 3, 3), (3, 2, 2), f1="tfUpper", **AB)
 mul(T, G, HE, N, (3, 3, 3), (3, 2, 2), f1="tfLower", u1="unit")
@@ -165,6 +199,7 @@ mul(G, G, TR, TR, (3, 3, 6), (2, 3, 2), g1="sym", auto1=True)
 mul(G, G, N, TR, (3, 3, 6), (2, 3, 2), g1="lower", auto1=True, **AB)
 mul(G, G, TR, N, (3, 3, 6), (3, 2, 2), g1="upper", auto1=True)
 mul(G, G, TR, TR, (3, 2, 1), (3, 3, 7), g2="lower", auto2=True)
+mul(G, G, N, N, (3, 3, 6), (3, 2, 2), g1="lower", auto1=True, **AB)
 mul(G, G, N, TR, (2, 3, 1), (3, 3, 7), g2="sym", auto2=True, **AB)
 # complex general
 mul(G, G, N, N, (3, 4, 1), (4, 2, 2), True, True, **AB)
@@ -215,7 +250,12 @@ def vec(form, t, o, shape, n_seed, cr=False, cv=False, f="tfUpper", u="nonunit",
         e, apply = structured(m, t, f, u, cplx, False)
     p = x @ (op(e, o) if apply else e) if form != "col" else (op(e, o) if apply else e) @ x
     y0 = make("full", 1, len(p), 8, cplx)[0]
-    result = alfa_used * p + (beta_used * y0 if beta_used != 0 else 0)
+    if (detected(g, cplx) if auto else t) == "mtTriangle":
+        # The triangular path multiplies Vec in place: Alfa and Beta are not used and Self
+        # is overwritten, also by AddTensorProd.
+        result = p
+    else:
+        result = alfa_used * p + (beta_used * y0 if beta_used != 0 else 0)
     words = ["vec", form, t, o, f, u, "auto" if auto else "declared", g, "complex" if cr else "real",
              "complex" if cv else "real"]
     row(words, [rows, cols, seed, n, n_seed, alfa.real, alfa.imag, beta.real, beta.imag], result)

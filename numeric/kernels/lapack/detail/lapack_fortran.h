@@ -1,5 +1,6 @@
-// Our own bindings of the Fortran LAPACK routines the library uses, in both precisions:
-// the D routines on double and the S routines on float, declared once for both below.
+// Our own bindings of the Fortran LAPACK routines, declared once for both precisions:
+// the D routines on double, which the library calls in both builds, and the S routines
+// on float, which only the benchmarks' baselines of the single build call.
 //
 // Fortran calling convention: every argument by reference, 32-bit INTEGER, DOUBLE
 // PRECISION as double, REAL as float, and one hidden string length per CHARACTER
@@ -7,7 +8,7 @@
 // one character).
 //
 // Most routines are reached through the entry points of numeric/kernels/lapack/lapack.h; the
-// matrix class calls xGETRF, xGEEV and xGELSY directly. An illegal argument ends in
+// matrix class calls dgetrf_, dgeev_ and dgelsy_ directly. An illegal argument ends in
 // our xerbla_, which raises EKorvaneException; these declarations must not be noexcept.
 #pragma once
 
