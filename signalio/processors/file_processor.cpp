@@ -243,6 +243,14 @@ std::string ProgressText(double Percent) { return "Progress " + FormatFloat("0%"
 
 }  // namespace
 
+void TFileProcessor::CleanUpStep(const std::function<void()>& Step) {
+    try {
+        Step();
+    } catch (const std::exception& e) {
+        if (Thread->TerminatingException().empty() && FTerminatingException.empty()) FTerminatingException = e.what();
+    }
+}
+
 void TFileProcessor::ProgressUpdate(TObject* Sender, TRixProgressEvent Event) {
     TSignalRead& r = SourceReader();
     switch (Event) {
@@ -268,15 +276,14 @@ void TFileProcessor::ProgressUpdate(TObject* Sender, TRixProgressEvent Event) {
             break;
         case peCleanUp:
             if (FShownPanel) FShownPanel->SetProgressVisible(false);
-            try {
-                Finish();
-            } catch (const std::exception& e) {
-                if (Thread->TerminatingException().empty()) FTerminatingException = e.what();
-            }
+            // Every step of the clean-up runs whatever an earlier one raised: a destination
+            // that cannot be finished (its last writes failed) still leaves the source
+            // closed and the run ended, with the first message kept.
+            CleanUpStep([this] { Finish(); });
             if (FShownPanel) FShownPanel->SetBusyCursor(false);
             FShownPanel = nullptr;
-            SignalWriteList->CloseFiles();
-            SignalReadList->CloseFiles();
+            CleanUpStep([this] { SignalWriteList->CloseFiles(); });
+            CleanUpStep([this] { SignalReadList->CloseFiles(); });
             r.SetOnAfterUpdate(EventBackup);
             if (!Thread->TerminatingException().empty()) FTerminatingException = Thread->TerminatingException();
             FRunning = false;
