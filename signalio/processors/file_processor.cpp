@@ -163,7 +163,9 @@ double TFileProcessor::ProgressStatus() {
 int TFileProcessor::BlockLength(double Factor) {
     const TSignalRead& r = SourceReader();
     if (!(Factor > 0) || !std::isfinite(Factor)) RaiseKorvaneError("The rate factor must be above 0!");
-    const int64_t rest = std::max<int64_t>(r.RecordLength() - std::max<int64_t>(r.RecordPosition(), 0), 0) / 16;
+    // The position as it stands: -1 before the first block, so that a freshly opened
+    // source counts one frame more than it holds.
+    const int64_t rest = std::max<int64_t>(r.RecordLength() - r.RecordPosition(), 0) / 16;
     const int fromRest = CeilPowerOfTwo(static_cast<int>(std::min<int64_t>(rest, 8192)));
     int64_t b;
     if (std::fabs(Factor - 1.0) <= 1e-10) {
