@@ -27,6 +27,9 @@ class TFormatReadContext;
 class TStream;
 class TVec;
 
+// Moves Stream to Position in the file; raises "Seek Error" when the stream cannot go there.
+void SeekWaveData(TStream& Stream, int64_t Position);
+
 class TWaveDecoding {
 public:
     // The data chunk of Stream: DataSize bytes from DataOffset. Opens the converter's

@@ -168,11 +168,11 @@ TEST(CompressedWav, AFormatTheCodecRefusesLeavesTheReaderClosed) {
     // IMA ADPCM with three channels: sox writes it, libsndfile does not decode it.
     auto r = MakeReader(codec_test::CodecFixture("ima_three.wav"));
     EXPECT_EQ(MessageOf([&] { r->OpenFile(); }),
-              "Error when loading file ima_three.wav: Error reading audio file: Error calling acmFormatSuggest!");
+              "Error when loading file ima_three.wav: Error calling acmFormatSuggest!");
     EXPECT_FALSE(r->FileIsOpen());
     EXPECT_FALSE(r->Acm().StreamOpen());
     EXPECT_EQ(MessageOf([&] { r->OpenFile(); }),
-              "Error when loading file ima_three.wav: Error reading audio file: Error calling acmFormatSuggest!");
+              "Error when loading file ima_three.wav: Error calling acmFormatSuggest!");
     // The same reader opens and reads a file it can decode.
     r->SetFileName(Fixture("ima_mono.wav"));
     r->SetForceLength(false);

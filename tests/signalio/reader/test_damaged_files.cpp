@@ -65,7 +65,7 @@ TEST(DamagedFiles, WaveFormatFields) {
         else
             Put32(b, c.At, c.Value);
         EXPECT_EQ(OpenMessage(Scratch().Write("fmt.wav", b)),
-                  std::string("Error when loading file fmt.wav: Error reading audio file: ") + c.Reason);
+                  std::string("Error when loading file fmt.wav: ") + c.Reason);
     }
 }
 
