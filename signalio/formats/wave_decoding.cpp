@@ -66,9 +66,8 @@ void TWaveDecoding::Reposition(int64_t Position) {
 void TWaveDecoding::ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
     const int64_t length = Block.Length();
     if (Reader.ForceLength()) {
-        // Buffers for the block. When whole codec blocks cannot fill them with exactly the
-        // block, it comes from several buffers; what no buffer gives is part of a frame.
-        if (!FAcm.SuggestSampleCount(Block.Length()) && length % FChannels != 0)
+        // Buffers for exactly the block, or the block is refused.
+        if (!FAcm.SuggestSampleCount(Block.Length()))
             RaiseKorvaneError("The suggested Length of the data block can not be used with the current audio format!");
     } else {
         FAcm.SuggestSampleCount(-1);

@@ -109,6 +109,8 @@ TEST(DamagedFiles, TruncatedFilesOfEveryFormatNeverCrash) {
             const std::string path =
                 Scratch().Write("cut" + ext, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)));
             auto r = MakeReader(path);
+            // Without ForceLength, so that the block codecs decode what the cut left.
+            r->SetForceLength(false);
             try {
                 r->OpenFile();
                 r->SetLength(64 * r->GetChannelCount());
