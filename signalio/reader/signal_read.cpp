@@ -114,8 +114,11 @@ void TSignalRead::SetOverlappingPercent(double Value) {
 }
 
 void TSignalRead::SetOverlappingSamples(int Value) {
+    // A stream holds both views of the overlap: the count the percentage read just before
+    // gave keeps that percentage, which the count alone would round to its grid.
+    const bool sameOverlap = Loading() && Value == FOverlappingSamples;
     FOverlappingSamples = Value;
-    if (Length() > 0) {
+    if (Length() > 0 && !sameOverlap) {
         const int64_t frame = FrameLength();
         const double ratio = frame > 0 ? double(Value) / double(frame) : 1.0;
         FOverlappingPercent = std::min(ratio, 1.0) * 100;

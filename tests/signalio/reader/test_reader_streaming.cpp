@@ -83,25 +83,23 @@ TEST(ReaderStreaming, StoredPropertiesRoundTripAndTheOthersStayOut) {
     EXPECT_EQ(back->RecordPosition(), -1);
 }
 
-// The stream holds the overlap as a percentage and as a count; the count, read after the
-// percentage, sets the percentage as it does outside a stream (33 of 100 is 33 %), and what
-// the setters made streams back unchanged.
-TEST(ReaderStreaming, TheOverlapCountSetsThePercentageWhileLoadingToo) {
+// The stream holds the overlap as a percentage and as the count it gives; reading the
+// count keeps the percentage instead of rounding it to whole samples (33 of 100 is 33 %).
+TEST(ReaderStreaming, AnOverlapPercentageOffTheSampleGridRoundTrips) {
     auto r = MakeReader();
     r->SetLength(100);
     r->SetOverlappingPercent(33.3);
     ASSERT_EQ(r->OverlappingSamples(), 33);
-    auto load = [](const std::string& Bytes) {
-        auto back = MakeReader();
-        TMemoryStream s(std::vector<uint8_t>(Bytes.begin(), Bytes.end()));
-        TReader(s).ReadRootComponent(*back);
-        return back;
-    };
-    auto back = load(Streamed(*r));
-    EXPECT_NEAR(back->OverlappingPercent(), 33, 1e-5);
+    const std::string bytes = Streamed(*r);
+    auto back = MakeReader();
+    TMemoryStream s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    TReader(s).ReadRootComponent(*back);
+    EXPECT_EQ(back->OverlappingPercent(), r->OverlappingPercent());
     EXPECT_EQ(back->OverlappingSamples(), 33);
-    const std::string once = Streamed(*back);
-    EXPECT_EQ(Streamed(*load(once)), once);
+    EXPECT_EQ(Streamed(*back), bytes);
+    // Outside a stream the count still sets the percentage.
+    back->SetOverlappingSamples(33);
+    EXPECT_NEAR(back->OverlappingPercent(), 33, 1e-4);
 }
 
 TEST(ReaderStreaming, SelectionsBeyond32BitsRoundTrip) {
