@@ -120,7 +120,7 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     splash->repaint();
     FSplash = splash;
     // 6: the hub and the spectrogram worker.
-    FProcessing = std::make_unique<TProcessing>(FState.FileProcessing());
+    FProcessing = std::make_unique<TProcessing>(FState);
     FProcessing->SetOnFinishExecute([this](TObject*) { FinishExecute(); });
     // A close that came during the hub's wait for an overview is made once that wait is
     // over (and no wait of the window's own runs).
