@@ -184,6 +184,7 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FOpenSignal->SetLastPath(FState.LastPath());
     // 13: the splash closes after three seconds.
     FSplashTimer = new QTimer(this);
+    FSplashTimer->setObjectName("SplashTimer");
     FSplashTimer->setSingleShot(true);
     // A coarse timer may fire up to a twentieth early.
     FSplashTimer->setTimerType(Qt::PreciseTimer);

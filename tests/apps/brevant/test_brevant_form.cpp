@@ -71,8 +71,6 @@ TEST(BrevantForm, EveryTitleCarriesTheProgramsNameOnce) {
 // The splash window is shown before the main window and stays above it (the desktop keeps
 // the main window, shown later, beneath it) until it closes after three seconds.
 TEST(BrevantForm, TheSplashStaysAboveTheMainWindowForThreeSeconds) {
-    QElapsedTimer since;
-    since.start();
     TPromptsScope prompts;
     TBrevantApp app;
     TBrevantForm form(app);
@@ -86,7 +84,15 @@ TEST(BrevantForm, TheSplashStaysAboveTheMainWindowForThreeSeconds) {
     EXPECT_LE((splash->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
                   .manhattanLength(),
               2);
-    // A modal window meanwhile is not covered: the splash steps aside until it is answered.
+    // A modal window meanwhile is not covered: the splash steps aside until it is answered,
+    // and comes back then. The splash's clock stands still meanwhile (it has not run: no
+    // event loop ran since the window was made), so the splash is there to come back however
+    // long this machine takes; then its three seconds run from the start.
+    QTimer* timer = form.findChild<QTimer*>("SplashTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 3000);
+    timer->stop();
     QDialog message;
     message.setModal(true);
     bool hidden = false;
@@ -96,9 +102,10 @@ TEST(BrevantForm, TheSplashStaysAboveTheMainWindowForThreeSeconds) {
     });
     message.exec();
     EXPECT_TRUE(hidden);
-    if (since.elapsed() < 2500) {
-        EXPECT_TRUE(splash && splash->isVisible());
-    }
+    EXPECT_TRUE(splash && splash->isVisible());
+    QElapsedTimer since;
+    since.start();
+    timer->start();
     EXPECT_TRUE(WaitFor([&] { return splash.isNull(); }, 20000));
     EXPECT_GE(since.elapsed(), 3000);
 }
