@@ -1,7 +1,6 @@
 #include "signalio/formats/format_pair.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "numeric/core/errors.h"
 #include "numeric/math/sample_conversions.h"
