@@ -10,17 +10,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A file choice: the caller fills Filter ("Text|*.txt|All|*.*"), FilterIndex (1-based)
 // and a proposed FileName (a folder ending in "/" starts the choice there); a confirmed
 // choice holds the chosen name and filter. DefaultExt (without the dot) is added to a
-// typed name that has no extension.
+// typed name that has no extension. With MultiSelect an open choice takes several files:
+// a confirmed one holds all of them in FileNames, the first (or the name typed) in FileName.
 struct TFileChoice {
     std::string Title;
     std::string Filter;
     int FilterIndex = 1;
     std::string FileName;
     std::string DefaultExt;
+    bool MultiSelect = false;
+    std::vector<std::string> FileNames;
 };
 
 class TUserPrompts {

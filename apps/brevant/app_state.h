@@ -24,6 +24,7 @@ class TLedrovaAppState : public TRixComponent {
     static constexpr int InitialSlotCount = 32;
     static constexpr double InitialFramesPerSecond = 10.0;
     static constexpr double InitialPlaybackSpeed = 1.0;
+    static constexpr int InitialPlaybackFrequency = 44100;
 
     // 32 slots, no selections, the default overview and work folders (both made).
     explicit TLedrovaAppState(TComponent* AOwner = nullptr);
@@ -80,7 +81,7 @@ private:
     int FSlotSelectionIndex = -1;
     double FFramesPerSecond = InitialFramesPerSecond;
     double FPlaybackSpeed = InitialPlaybackSpeed;
-    int FPlaybackFrequency = 44100;
+    int FPlaybackFrequency = InitialPlaybackFrequency;
     bool FAllow24bitPlayback = false;
     bool FAmplifyToDynamicRange = true;
     std::string FLastPath, FRepositoryPath, FWorkPath;

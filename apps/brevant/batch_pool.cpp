@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -105,16 +103,10 @@ bool LoadResultIntoSlot(TSlotList& Slots, const TFileProcessingSettings& Setting
     RaiseKorvaneError("No more free slots!");
 }
 
-TBatchPool::TBatchPool(TFileProcessingSettings& Settings)
-    : FSettings(Settings), FTimer(new TSignalTimer(nullptr)), FHandOut(new QTimer) {
+TBatchPool::TBatchPool(TFileProcessingSettings& Settings) : FSettings(Settings), FTimer(new TSignalTimer(nullptr)) {
     ProcessorsStartup();
     FTimer->SetInterval(TickMilliseconds);
     FTimer->SetOnTimer([this](TObject*) { Tick(); });
-    // A zero timer rather than a posted call: nothing is added to the event queue that the
-    // timer's thread posts its ticks to.
-    FHandOut->setSingleShot(true);
-    FHandOut->setInterval(0);
-    QObject::connect(FHandOut.get(), &QTimer::timeout, [this] { Tick(); });
 }
 
 TBatchPool::~TBatchPool() {
@@ -319,10 +311,6 @@ void TBatchPool::ProcessorEvent(TFileProcessor& P, TObject* Sender, TRixProgress
                 FFailures.push_back({P.DestinationFile(), e.what()});
             }
         }
-        // The idle processor takes the next file now rather than at the next tick (a
-        // file that ends just after a tick would otherwise wait up to 200 ms). Deferred:
-        // the processor is still inside its own clean-up here; dropped with the pool.
-        if (!FStopping && FRunning) FHandOut->start();
     }
     if (FOnFileWorkerProgress) FOnFileWorkerProgress(Sender, Event);
 }

@@ -1,6 +1,6 @@
 // The batch worker pool: runs one job at a time over a pool of file processors of one
 // class, each on its own worker, and hands the job's files to idle processors on a 5 Hz
-// timer, and to a processor at once when its file is done. Batch mode only writes files;
+// timer. Batch mode only writes files;
 // IDE mode hands every finished result to OnResultFile (the hub loads it into a slot).
 //
 // Names: a destination never names a source of the job, and names handed out during the
@@ -25,7 +25,6 @@
 #include "dsp/progress/progress_dialog.h"
 #include "dsp/progress/progress_panel.h"
 
-class QTimer;
 class TBatchJob;
 class TFileProcessor;
 class TSignalTimer;
@@ -96,6 +95,8 @@ public:
 
     // One timer tick (public for the timer's handler).
     void Tick();
+    // The timer that ticks while a job runs.
+    TSignalTimer& Timer() { return *FTimer; }
 
 private:
     void CreateProcessors(const std::string& ClassName);
@@ -109,8 +110,6 @@ private:
 
     TFileProcessingSettings& FSettings;
     std::unique_ptr<TSignalTimer> FTimer;
-    // Runs a tick once the event loop is back, after a processor's clean-up.
-    std::unique_ptr<QTimer> FHandOut;
     std::vector<std::unique_ptr<TFileProcessor>> FPool;
     TBatchJob* FJob = nullptr;
     TProgressPanel* FPanel = nullptr;

@@ -27,7 +27,6 @@
 #include "apps/brevant/file_navigation_form.h"
 #include "apps/brevant/file_process_options_form.h"
 #include "apps/brevant/open_signal_form.h"
-#include "apps/brevant/playback_options_form.h"
 #include "apps/brevant/processing_hub.h"
 #include "apps/brevant/signal_generator_unit_form.h"
 #include "apps/brevant/simple_digital_filter_form.h"
@@ -58,8 +57,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int SplashMilliseconds = 3000;
-// The frame lengths the file navigation dialog offers.
-constexpr int MinFrameSamples = 16, MaxFrameSamples = 524288;
 
 std::string FolderOf(const std::string& FileName) {
     const std::string folder = fs::path(FileName).parent_path().string();
@@ -123,7 +120,7 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     splash->repaint();
     FSplash = splash;
     // 6: the hub and the spectrogram worker.
-    FProcessing = std::make_unique<TProcessing>(FState.FileProcessing());
+    FProcessing = std::make_unique<TProcessing>(FState);
     FProcessing->SetOnFinishExecute([this](TObject*) { FinishExecute(); });
     // A close that came during the hub's wait for an overview is made once that wait is
     // over (and no wait of the window's own runs).
@@ -187,6 +184,7 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FOpenSignal->SetLastPath(FState.LastPath());
     // 13: the splash closes after three seconds.
     FSplashTimer = new QTimer(this);
+    FSplashTimer->setObjectName("SplashTimer");
     FSplashTimer->setSingleShot(true);
     // A coarse timer may fire up to a twentieth early.
     FSplashTimer->setTimerType(Qt::PreciseTimer);
@@ -243,7 +241,7 @@ bool TBrevantForm::LoadConfiguration(const std::string& FileName) {
     StopWorkers();
     const TBrevantConfigOutcome outcome = LoadBrevantConfigurationFile(FileName, ConfigParts(), hooks);
     if (outcome.Loaded()) {
-        ClampLoadedValues();
+        ReplaceFaultingLoadedValues();
         if (Lower(NameOf(FileName)) != Lower(FApp.DefaultsFileName())) FConfigFileName = FileName;
         SetStatusText(2, NameOf(FConfigFileName));
     } else {
@@ -256,26 +254,19 @@ bool TBrevantForm::LoadConfiguration(const std::string& FileName) {
     return outcome.Loaded();
 }
 
-void TBrevantForm::ClampLoadedValues() {
-    // The playback options dialog's ranges; a value that is no number takes the initial one.
-    const auto within = [](double Value, double Lo, double Hi, double Fallback) {
-        return std::isfinite(Value) ? std::clamp(Value, Lo, Hi) : Fallback;
-    };
-    FState.SetFramesPerSecond(within(FState.FramesPerSecond(), TPlaybackOptionsForm::MinFramesPerSecond,
-                                     TPlaybackOptionsForm::MaxFramesPerSecond, TLedrovaAppState::InitialFramesPerSecond));
-    FState.SetPlaybackSpeed(within(FState.PlaybackSpeed(), TPlaybackOptionsForm::MinSpeed,
-                                   TPlaybackOptionsForm::MaxSpeed, TLedrovaAppState::InitialPlaybackSpeed));
-    // The dialog offers a few rates: the nearest of them.
-    const int frequency = FState.PlaybackFrequency();
-    int nearest = TPlaybackOptionsForm::Frequencies[0];
-    for (int f : TPlaybackOptionsForm::Frequencies)
-        if (std::abs(int64_t(f) - frequency) < std::abs(int64_t(nearest) - frequency)) nearest = f;
-    FState.SetPlaybackFrequency(nearest);
-    // The file navigation dialog's frame lengths, and the channels the slot's file has.
+void TBrevantForm::ReplaceFaultingLoadedValues() {
+    // A loaded value is kept as it stands unless the program cannot work with it: a rate,
+    // speed or frame that is no number or not above 0 takes the initial value, a channel
+    // the slot's file does not have the nearest one it has.
+    const auto positive = [](double Value, double Initial) { return std::isfinite(Value) && Value > 0 ? Value : Initial; };
+    FState.SetFramesPerSecond(positive(FState.FramesPerSecond(), TLedrovaAppState::InitialFramesPerSecond));
+    FState.SetPlaybackSpeed(positive(FState.PlaybackSpeed(), TLedrovaAppState::InitialPlaybackSpeed));
+    if (FState.PlaybackFrequency() <= 0) FState.SetPlaybackFrequency(TLedrovaAppState::InitialPlaybackFrequency);
+    const TSlotItem initial;
     TSlotList& slotList = FState.Slots();
     for (int i = 0; i < slotList.Count(); ++i) {
         TSlotItem& slot = *slotList.Items(i);
-        slot.SetSamplesToAnalyze(std::clamp(slot.SamplesToAnalyze(), MinFrameSamples, MaxFrameSamples));
+        if (slot.SamplesToAnalyze() <= 0) slot.SetSamplesToAnalyze(initial.SamplesToAnalyze());
         int channels = slot.ChannelCount();
         if (!slot.FileName().empty() && fs::exists(slot.FileName())) {
             ShowErrors([&] {

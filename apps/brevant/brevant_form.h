@@ -223,8 +223,9 @@ private:
     void SetStatusText(int Panel, const std::string& Text);
     // ----- configuration -----
     TBrevantConfigParts ConfigParts();
-    // Holds what a loaded file may set beyond the dialogs' ranges to those ranges.
-    void ClampLoadedValues();
+    // Replaces the loaded values the program cannot work with (rates, speeds and frames
+    // that are no number or not above 0, channels a slot's file lacks); keeps the rest.
+    void ReplaceFaultingLoadedValues();
     // The workers of StopWorkers but the playbacks.
     void StopComputations();
 

@@ -255,11 +255,6 @@ void TBrevantForm::ApplyConfiguration() {
     ReconnectSlots();
     RebuildSlotList();
     TSlotList& slotList = FState.Slots();
-    // The orbital form's chart-by-slot flags are not part of the file: a restored slot's file
-    // is shown there as a file just opened into the slot is, so that the next save writes
-    // what the last one did.
-    for (int i = 0; i < slotList.Count(); ++i)
-        if (slotList.Items(i)->HasValidData()) FOrbital->ActivateSlotOnAllCharts(i);
     if (FNavigation->NavigationMode() != nmAverageSelection)
         for (int i = 0; i < slotList.Count(); ++i)
             if (slotList.Items(i)->HasValidData()) UpdateSlotAnalysis(i);

@@ -206,15 +206,14 @@ std::string TFFMPEGForm::OutputFolder() const {
 void TFFMPEGForm::AppendLog(const std::string& Text) { FProbe->Memo()->appendPlainText(Q(Text)); }
 
 std::string TFFMPEGForm::Run(const std::string& Program, const std::vector<std::string>& Arguments,
-                             const std::string& Work, int* ExitCode) {
-    std::string line = Quoted(Program);
-    for (const std::string& a : Arguments) line += " " + Quoted(a);
-    AppendLog(line);
-    AppendLog("Command line started at " + Stamp());
+                             const std::string& Work, int* ExitCode, bool Stamped) {
+    if (Stamped) AppendLog("Command line started at " + Stamp());
     const std::string output = FLauncher(Program, Arguments, Work, ExitCode);
     AppendLog(output);
-    AppendLog("Command line finished at " + Stamp());
-    AppendLog("");
+    if (Stamped) {
+        AppendLog("Command line finished at " + Stamp());
+        AppendLog("");
+    }
     return output;
 }
 
@@ -249,7 +248,7 @@ bool TFFMPEGForm::Extract() {
             Run(program,
                 {"-nostdin", "-y", "-i", sourceName, "-vn", "-acodec", codec, "-map", "0:" + std::to_string(n), "-f",
                  "wav", temporaryName},
-                S(folder), &exitCode);
+                S(folder), &exitCode, true);
             if (exitCode == 0 && QFileInfo(temporary.fileName()).size() > 0) {
                 std::error_code error;
                 std::filesystem::rename(temporaryName, S(target), error);
@@ -275,7 +274,7 @@ void TFFMPEGForm::ViewInfo() {
     if (!program.empty() && !FSrcFile.empty()) {
         TWaitCursor wait;
         const QFileInfo source(Q(FSrcFile));
-        Run(program, {"-nostdin", "-i", S(source.absoluteFilePath())}, S(source.absolutePath()), nullptr);
+        Run(program, {"-nostdin", "-i", S(source.absoluteFilePath())}, S(source.absolutePath()), nullptr, false);
     }
     FProbe->exec();
 }

@@ -79,9 +79,10 @@ private:
     void ChoosePath();
     // The trimmed "Path:" text, or the source's folder when it is empty.
     std::string OutputFolder() const;
-    // Runs one child and appends the time-stamped log of it.
+    // Runs one child and appends its output to the log; Stamped puts the times at which
+    // it started and finished before and after it, and an empty line.
     std::string Run(const std::string& Program, const std::vector<std::string>& Arguments, const std::string& Work,
-                    int* ExitCode);
+                    int* ExitCode, bool Stamped);
     void AppendLog(const std::string& Text);
 
     TLedrovaAppState& FState;

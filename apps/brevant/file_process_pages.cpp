@@ -418,9 +418,11 @@ void TFileProcessOptionsForm::ChooseSourceFile() {
     choice.Filter = SourceFileFilter;
     choice.FilterIndex = WavFilterIndex;
     choice.FileName = P->SourceFilter->text().toStdString();
+    choice.MultiSelect = true;
     if (!UserPrompts().ChooseOpenFile(choice)) return;
     const QString name = QString::fromStdString(choice.FileName);
     P->SourceFilter->setText(name);
+    for (const std::string& f : choice.FileNames) AppendFile(f);
     if (!QFileInfo(name).isFile()) return;
     for (int i = 0; i < P->FileList->count(); ++i)
         if (SameFileName(P->FileList->item(i)->text(), name)) return;
@@ -447,8 +449,10 @@ void TFileProcessOptionsForm::AddFiles() {
     TFileChoice choice;
     choice.Filter = SourceFileFilter;
     choice.FilterIndex = WavFilterIndex;
+    choice.MultiSelect = true;
     if (!UserPrompts().ChooseOpenFile(choice)) return;
-    if (QFileInfo(QString::fromStdString(choice.FileName)).isFile()) AppendFile(choice.FileName);
+    for (const std::string& f : choice.FileNames)
+        if (QFileInfo(QString::fromStdString(f)).isFile()) AppendFile(f);
 }
 
 void TFileProcessOptionsForm::RemoveSelected() {

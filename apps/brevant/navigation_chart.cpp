@@ -182,7 +182,8 @@ void TNavigationChart::ChartLoaded() {
         FBand->Gradient().SetVisible(true);
         FBand->Gradient().SetDirection(gdTopBottom);
         FBand->Gradient().SetStartColor(clSilver);
-        FBand->Gradient().SetEndColor(clWhite);
+        FBand->Gradient().SetMidColor(clWhite);
+        FBand->Gradient().SetEndColor(clSilver);
         FBand->SetResizeStart(true);
         FBand->SetResizeEnd(true);
     }
@@ -345,7 +346,6 @@ void TNavigationChart::DrawNavigationChart() {
         }
     }
     FChart->LeftAxis().SetMinMax(0, s > 0 ? s : 1);
-    FChart->Legend().SetVisible(count > 1);
     FChart->Invalidate();
 }
 

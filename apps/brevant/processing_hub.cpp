@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "apps/brevant/app_state.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/processing_lists/processing_lists.h"
@@ -29,8 +30,9 @@ void InitAnalyzer(TSpectrumAnalyzer& A) {
 
 }  // namespace
 
-TProcessing::TProcessing(TFileProcessingSettings& Settings, QObject* Parent)
+TProcessing::TProcessing(TLedrovaAppState& State, QObject* Parent)
     : QObject(Parent),
+      FState(State),
       FSignalReadList(new TSignalReadList(nullptr)),
       FSignalDemuxList(new TSignalDemuxList(nullptr)),
       FSpectrumAnalyzerList(new TSpectrumAnalyzerList(nullptr)),
@@ -46,7 +48,7 @@ TProcessing::TProcessing(TFileProcessingSettings& Settings, QObject* Parent)
       FCrossSpectrumAnalyzerDialog(new TRixDialog(nullptr)),
       FComputeAverageThread(new TRixProgressDialog(nullptr)),
       FCrossSpectrumThread(new TRixProgressDialog(nullptr)),
-      FPool(new TBatchPool(Settings)) {
+      FPool(new TBatchPool(State.FileProcessing())) {
     // The demultiplexers read their reader's current frame; they never pull it on.
     for (TSignalDemuxList* d : {FSignalDemuxList.get(), FAveragedDemuxList.get(), FCrossDemux0List.get(),
                                 FCrossDemux1List.get()})
@@ -106,7 +108,7 @@ void TProcessing::UpdateConnections(TSlotList& Slots) {
         FSpectrumAnalyzerList.get(), FAveragedSpectrumList.get(), FCrossSpectrumList.get()};
     for (TAnalysisList* l : matched) l->MatchInputs();
     FSignalBrowseList->SetCount(count);
-    for (int i = 0; i < count; ++i) FSignalBrowseList->Items(i)->SetOverviewRepositoryPath(FRepositoryPath);
+    for (int i = 0; i < count; ++i) FSignalBrowseList->Items(i)->SetOverviewRepositoryPath(FState.RepositoryPath());
     for (int i = oldCount; i < count; ++i) {
         FSignalReadList->Items(i)->SetLength(NewSlotLength);
         TSpectrumAnalyzer& live = *FSpectrumAnalyzerList->Items(i);
@@ -179,7 +181,7 @@ void TProcessing::SetRepositoryPath(const std::string& Value) {
     for (int i = 0; i < FSignalBrowseList->Count(); ++i) {
         TSignalBrowse& builder = *FSignalBrowseList->Items(i);
         builder.CloseFile();
-        builder.SetOverviewRepositoryPath(Value);
+        builder.SetOverviewRepositoryPath(FState.RepositoryPath());
     }
     FRepositoryPath = Value;
 }

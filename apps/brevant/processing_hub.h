@@ -28,6 +28,7 @@
 #include "dsp/progress/progress_panel.h"
 
 class TCrossSpectrumAnalyzerList;
+class TLedrovaAppState;
 class TRixDialog;
 class TSignalBrowseList;
 class TSignalDemuxList;
@@ -37,11 +38,13 @@ class TSpectrumAnalyzerList;
 
 class TProcessing : public QObject {
 public:
-    // Settings: the batch jobs' settings of the application state (not owned).
-    explicit TProcessing(TFileProcessingSettings& Settings, QObject* Parent = nullptr);
+    // State: the application state (not owned): its batch jobs' settings and the folder
+    // of the overview files.
+    explicit TProcessing(TLedrovaAppState& State, QObject* Parent = nullptr);
     ~TProcessing() override;
 
-    // Sizes every chain to the slot count; new slots get 2048-sample frames, Hanning,
+    // Sizes every chain to the slot count and gives every overview builder the
+    // application state's overview folder; new slots get 2048-sample frames, Hanning,
     // zero padding 2 (and numeric peak interpolation live); existing slots keep theirs.
     void UpdateConnections(TSlotList& Slots);
     // Start the averaging or cross-spectrum worker for a slot; false when that worker
@@ -65,7 +68,8 @@ public:
     bool CrossSpectrumRunning() const;
 
     const std::string& RepositoryPath() const { return FRepositoryPath; }
-    // Closes every overview builder's file and gives each the new folder.
+    // Closes every overview builder's file, gives each the application state's overview
+    // folder, then stores Value.
     void SetRepositoryPath(const std::string& Value);
     TProgressPanel* ProgressPanel() const { return FProgressPanel; }
     void SetProgressPanel(TProgressPanel* Value);
@@ -114,6 +118,7 @@ private:
     void StopAll();
     void ShowPanel(bool Visible);
 
+    TLedrovaAppState& FState;
     TSlotList* FSlots = nullptr;
     TProgressPanel* FProgressPanel = nullptr;
     std::string FRepositoryPath;

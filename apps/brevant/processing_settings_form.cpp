@@ -117,9 +117,8 @@ void TProcessingSettingsForm::Browse(QLineEdit& Edit) {
 
 void TProcessingSettingsForm::Clear(bool Repository) {
     QLineEdit& edit = Repository ? *FRepositoryEdit : *FWorkEdit;
-    // The question names the folder whose files go.
     const std::string question = std::string("Are you sure you want to delete all files in the \"") +
-                                 (Repository ? "peaks" : "work") + "\" dir?\n" + edit.text().toStdString();
+                                 (Repository ? "peaks" : "work") + "\" dir?";
     if (!UserPrompts().AskYesNo(question)) return;
     brevant_detail::TWaitCursor wait;
     if (Repository) {

@@ -62,7 +62,7 @@ void DesignGainBands(TVec& Taps, const std::vector<double>& Gains, bool Stop, do
 
 int ImpulseAnalysisLength(int TapCount) {
     int length = 1024;
-    while (length < 2 * int64_t(TapCount)) length *= 2;
+    while (length < TapCount) length *= 2;
     return length;
 }
 

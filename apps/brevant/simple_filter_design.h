@@ -28,8 +28,9 @@ void DesignBandFilter(TVec& Taps, int From, int To, bool Stop, double Ripple);
 // Method 2: Taps of the band sum with the 49 Gains (0 or 1; inverted for a band-stop).
 void DesignGainBands(TVec& Taps, const std::vector<double>& Gains, bool Stop, double Ripple);
 
-// The length of the impulse the filter response is analysed with: the smallest power of
-// two of at least 1024 and twice the taps, so the whole filtered impulse fits.
+// The length of the impulse the filter response is analysed with: 1024, or the smallest
+// power of two that holds the taps when there are more, so that the response centred in
+// it is never cut.
 int ImpulseAnalysisLength(int TapCount);
 // Signal := that many zeros with L/2 at index L/2 (the response keeps the scale of the
 // 1024-sample impulse), filtered in place by Taps with the group delay removed.

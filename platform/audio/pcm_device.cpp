@@ -88,12 +88,13 @@ int TPcmDevice::Open(const std::string& Name, const TPcmFormat& Format) {
     snd_pcm_hw_params_alloca(&hw);
     snd_pcm_uframes_t period = static_cast<snd_pcm_uframes_t>(Format.PeriodFrames);
     snd_pcm_uframes_t buffer = period * static_cast<snd_pcm_uframes_t>(Format.Periods);
-    unsigned rate = Format.Rate;
+    // The rate exactly as asked: a device that offers only others refuses the open, rather
+    // than running at a rate the owner does not know of.
     if ((err = snd_pcm_hw_params_any(pcm, hw)) < 0 ||
         (err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
         (err = snd_pcm_hw_params_set_format(pcm, hw, format)) < 0 ||
         (err = snd_pcm_hw_params_set_channels(pcm, hw, static_cast<unsigned>(Format.Channels))) < 0 ||
-        (err = snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr)) < 0 ||
+        (err = snd_pcm_hw_params_set_rate(pcm, hw, Format.Rate, 0)) < 0 ||
         (err = snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, nullptr)) < 0 ||
         (err = snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer)) < 0 || (err = snd_pcm_hw_params(pcm, hw)) < 0) {
         snd_pcm_close(pcm);

@@ -63,7 +63,8 @@ public:
     TPcmDevice(const TPcmDevice&) = delete;
     TPcmDevice& operator=(const TPcmDevice&) = delete;
 
-    // Opens Name for Format; 0 or an error code (the device then stays closed).
+    // Opens Name for Format; 0 or an error code (the device then stays closed). A device
+    // that cannot run at Format's rate exactly refuses it (-EINVAL).
     int Open(const std::string& Name, const TPcmFormat& Format);
     bool IsOpen() const { return FPcm != nullptr; }
     // Starts the device thread; its notices carry Run.

@@ -102,11 +102,36 @@ std::unique_ptr<TFormatSink> MakeFormatSink(TFileFormat Format) { return RowOf(F
 void CleanTextLine(std::string& Line) {
     // The names NAN and INF (any case) that the writers use for those values are numbers
     // too: without them a NaN would read back as 0 and an infinity would not read at all.
+    // They count only where they stand as a number, in a word (between tabs and blanks)
+    // made of number characters, signs and those names alone ("-INF", "NAN", "1+NANi"),
+    // never inside another word ("banana").
     const std::string upper = UpperCaseLocale(Line);
     std::vector<bool> special(Line.size(), false);
-    for (size_t i = 0; i + 3 <= Line.size(); ++i)
-        if (upper.compare(i, 3, "NAN") == 0 || upper.compare(i, 3, "INF") == 0)
-            special[i] = special[i + 1] = special[i + 2] = true;
+    const auto isName = [&upper](size_t At, size_t End) {
+        return At + 3 <= End && (upper.compare(At, 3, "NAN") == 0 || upper.compare(At, 3, "INF") == 0);
+    };
+    for (size_t start = 0; start < Line.size();) {
+        if (Line[start] == '\t' || Line[start] == ' ') {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < Line.size() && Line[end] != '\t' && Line[end] != ' ') ++end;
+        std::vector<size_t> names;
+        bool number = true;
+        for (size_t k = start; k < end && number;) {
+            if (isName(k, end)) {
+                names.push_back(k);
+                k += 3;
+            } else {
+                number = IsNumberChar(Line[k]) || Line[k] == '+';
+                ++k;
+            }
+        }
+        if (number)
+            for (size_t k : names) special[k] = special[k + 1] = special[k + 2] = true;
+        start = end;
+    }
     bool tabSeen = false;
     bool hasNumber = false;
     size_t lastNumber = 0;

@@ -57,5 +57,6 @@ extern const char* const SignalFileFilter;
 // columns, leading tabs and text after the last number character become blanks (the
 // line keeps its length), and a line without any number character becomes empty.
 // Number characters: ',', '-', '.', '0'..'9', 'E', 'I', 'e', 'i', and the letters of
-// the names NAN and INF in any case.
+// the names NAN and INF in any case where they stand as a number (a word of number
+// characters, signs and those names only; not inside other words).
 void CleanTextLine(std::string& Line);

@@ -1,7 +1,6 @@
 #include "signalio/formats/format_pair.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "numeric/core/errors.h"
 #include "numeric/math/sample_conversions.h"
@@ -67,7 +66,8 @@ void TFormatSink::CompleteRecord(TFormatWriteContext& Writer) { (void)Writer; }
 void TFormatSink::SeekRecord(int Number) { (void)Number; }
 
 void TStreamSink::Open(TFormatWriteContext& Writer) {
-    if (Writer.AppendFile() && std::filesystem::is_regular_file(Writer.FileName())) {
+    // Appending opens the file that is there: a missing one is not made.
+    if (Writer.AppendFile()) {
         FStream = Writer.OpenStream(false);
         FStream->Seek(0, TSeekOrigin::soEnd);
     } else {

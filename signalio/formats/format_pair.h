@@ -158,7 +158,8 @@ protected:
 };
 
 // The sink of the formats that stream straight to their file: the file is created, or
-// opened at its end for appending. Raises "FileStream = nil" while no file is open.
+// opened at its end for appending (a missing file then raises the stream's opening
+// error). Raises "FileStream = nil" while no file is open.
 class TStreamSink : public TFormatSink {
 public:
     void Open(TFormatWriteContext& Writer) override;

@@ -8,6 +8,10 @@
 #include "signalio/formats/acm_converter.h"
 #include "signalio/formats/format_pair.h"
 
+void SeekWaveData(TStream& Stream, int64_t Position) {
+    if (Stream.Seek(Position, TSeekOrigin::soBeginning) != Position) RaiseKorvaneError("Seek Error");
+}
+
 TWaveDecoding::TWaveDecoding(TACMConverter& Acm, TStream& Stream, int64_t DataOffset, int64_t DataSize)
     : FAcm(Acm), FStream(Stream), FDataOffset(DataOffset) {
     FAcm.InitializeStream();
@@ -24,7 +28,7 @@ bool TWaveDecoding::ConvertNext(int64_t Limit) {
     int64_t n = room / FBlockBytes * FBlockBytes;
     // A buffer that holds no whole block would never get on.
     if (n == 0) RaiseKorvaneError("Error converting with acm!");
-    FStream.SetPosition(FDataOffset + FNextByte);
+    SeekWaveData(FStream, FDataOffset + FNextByte);
     n = FStream.Read(FAcm.SrcData(), n) / FBlockBytes * FBlockBytes;
     if (n == 0) return false;
     FAcm.SetInitialByteCount(static_cast<int32_t>(n));
@@ -62,9 +66,8 @@ void TWaveDecoding::Reposition(int64_t Position) {
 void TWaveDecoding::ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
     const int64_t length = Block.Length();
     if (Reader.ForceLength()) {
-        // Buffers for the block. When whole codec blocks cannot fill them with exactly the
-        // block, it comes from several buffers; what no buffer gives is part of a frame.
-        if (!FAcm.SuggestSampleCount(Block.Length()) && length % FChannels != 0)
+        // Buffers for exactly the block, or the block is refused.
+        if (!FAcm.SuggestSampleCount(Block.Length()))
             RaiseKorvaneError("The suggested Length of the data block can not be used with the current audio format!");
     } else {
         FAcm.SuggestSampleCount(-1);

@@ -1,16 +1,16 @@
 // Reading the blocks of a compressed WAV file through the reader's converter
 // (acm_converter.h), as 16-bit PCM.
 //
-// A block keeps the length its reader gives it, with or without ForceLength: the
-// converter decodes whole codec blocks a source buffer at a time, and a block takes its
-// values from as many buffers as it spans, zeros past the end of the data. ForceLength
-// decides the buffers and what is refused. With it the buffers are sized for the block
-// (SuggestSampleCount of its length), and a length that is not a whole number of frames
-// raises "The suggested Length of the data block can not be used with the current audio
-// format!"; for mu-law and A-law these are just the lengths whose source bytes do not
-// decode to exactly the block. Without it the buffers keep the converter's own size (1024
-// samples, or the block align doubled up to at least 4096 source bytes) and any length
-// is read, a partial last frame included.
+// A block keeps the length its reader gives it: the converter decodes whole codec blocks
+// a source buffer at a time, and a block takes its values from as many buffers as it
+// spans, zeros past the end of the data. ForceLength decides the buffers and what is
+// refused. With it the buffers are sized for the block (SuggestSampleCount of its length),
+// and a length whose source bytes the codec does not decode to exactly the block raises
+// "The suggested Length of the data block can not be used with the current audio
+// format!": for mu-law and A-law the lengths that are not whole frames, for the block
+// codecs (ADPCM, GSM 6.10) every length. Without it the buffers keep the converter's own
+// size (1024 samples, or the block align doubled up to at least 4096 source bytes) and
+// any length is read, a partial last frame included.
 //
 // A block starts exactly at its position: decoding starts at the codec block that holds
 // it and the frames before it are dropped. Reading on from where the last block ended
@@ -26,6 +26,9 @@ class TACMConverter;
 class TFormatReadContext;
 class TStream;
 class TVec;
+
+// Moves Stream to Position in the file; raises "Seek Error" when the stream cannot go there.
+void SeekWaveData(TStream& Stream, int64_t Position);
 
 class TWaveDecoding {
 public:

@@ -282,45 +282,46 @@ namespace {
 }
 
 // Uncompressed data is read as stored; anything else through the reader's converter, as
-// the PCM it suggests.
+// the PCM it suggests. Opening raises its messages as they are (the reader names the
+// file before them); reading a block raises "Error reading audio file: <message>".
 class TWaveSource final : public TFormatSource {
 public:
     void Open(TFormatReadContext& Reader) override {
         try {
             FStream = OpenReadStream(Reader.FileName());
-            TStream& s = *FStream;
-            const int64_t actual = s.Size();
-            const TWaveChunks w = ParseWaveFile(s);
-            Reader.SetFileSize((w.RiffSize >= 12 && w.RiffSize <= actual) ? w.RiffSize : actual);
-            FAcm = &Reader.Acm();
-            TACMConverter& acm = *FAcm;
-            acm.SrcFormat = w.Format;
-            acm.SuggestPCMFormat();
-            const TACMWaveFormat& src = w.Format;
-            int channels = src.Channels();
-            FDataOffset = w.DataOffset;
-            int64_t frames = 0;
-            if (src.IsUncompressed()) {
-                FPrecision = WavePrecision(src);
-                FFrameBytes = WaveSampleBytes(src) * channels;
-                FDataSize = w.DataSize / FFrameBytes * FFrameBytes;
-                frames = FDataSize / FFrameBytes;
-            } else {
-                FDecoding = std::make_unique<TWaveDecoding>(acm, s, w.DataOffset, w.DataSize);
-                FPrecision = WavePrecision(acm.DstFormat);
-                frames = FDecoding->Frames();
-            }
-            Reader.SetPrecision(FPrecision);
-            Reader.SetRecordLength(frames);
-            const double rate = src.SamplesPerSec();
-            Reader.SetChannelCount(channels);
-            Reader.SetComplex(false);
-            Reader.SetRecordTime(double(frames) / rate);
-            Reader.SetSamplingFrequency(rate);
-            Reader.SetNumberOfRecords(1);
-        } catch (const std::exception& e) {
-            RaiseAudio(e);
+        } catch (const std::exception&) {
+            RaiseKorvaneError("Error opening audio file!");
         }
+        TStream& s = *FStream;
+        const int64_t actual = s.Size();
+        const TWaveChunks w = ParseWaveFile(s);
+        Reader.SetFileSize((w.RiffSize >= 12 && w.RiffSize <= actual) ? w.RiffSize : actual);
+        FAcm = &Reader.Acm();
+        TACMConverter& acm = *FAcm;
+        acm.SrcFormat = w.Format;
+        acm.SuggestPCMFormat();
+        const TACMWaveFormat& src = w.Format;
+        int channels = src.Channels();
+        FDataOffset = w.DataOffset;
+        int64_t frames = 0;
+        if (src.IsUncompressed()) {
+            FPrecision = WavePrecision(src);
+            FFrameBytes = WaveSampleBytes(src) * channels;
+            FDataSize = w.DataSize / FFrameBytes * FFrameBytes;
+            frames = FDataSize / FFrameBytes;
+        } else {
+            FDecoding = std::make_unique<TWaveDecoding>(acm, s, w.DataOffset, w.DataSize);
+            FPrecision = WavePrecision(acm.DstFormat);
+            frames = FDecoding->Frames();
+        }
+        Reader.SetPrecision(FPrecision);
+        Reader.SetRecordLength(frames);
+        const double rate = src.SamplesPerSec();
+        Reader.SetChannelCount(channels);
+        Reader.SetComplex(false);
+        Reader.SetRecordTime(double(frames) / rate);
+        Reader.SetSamplingFrequency(rate);
+        Reader.SetNumberOfRecords(1);
     }
 
     void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) override {
@@ -353,7 +354,7 @@ private:
     void ReadStored(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
         const int64_t p = std::clamp<int64_t>(Position, 0, Reader.RecordLength());
         const int64_t offset = std::clamp<int64_t>(p * FFrameBytes, 0, FDataSize);
-        FStream->SetPosition(FDataOffset + offset);
+        SeekWaveData(*FStream, FDataOffset + offset);
         const int64_t available = (FDataSize - offset) / PrecisionBytes(FPrecision);
         if (FPrecision != prByte) {
             ReadValuesInto(*FStream, Block, available, FPrecision, Reader.ReadScratch());

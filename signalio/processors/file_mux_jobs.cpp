@@ -29,28 +29,24 @@ TFileDemultiplex::TFileDemultiplex() : DemuxList(new TSignalDemuxList(nullptr)) 
 // A run still going ends before the demultiplexers go.
 TFileDemultiplex::~TFileDemultiplex() { EndRunNow(*this); }
 
-std::string TFileDemultiplex::OutputFileName(int Channel) const {
-    return dstFilePath + dstFileName + std::to_string(Channel) + dstFileExt;
+std::string TFileDemultiplex::OutputFileName(int Index) const {
+    return dstFilePath + dstFileName + std::to_string(Index) + dstFileExt;
 }
 
 void TFileDemultiplex::Connect() {
+    // Writer i writes the i-th channel taken: with Channel set, the one writer is the 0th.
     std::vector<TSignal*> sources;
-    std::vector<int> channels;
     if (ChannelPick) {
         sources.push_back(ChannelPick.get());
-        channels.push_back(Channel());
         DemuxList->SetCount(0);
     } else {
         DemuxList->SetInput(&SourceReader());
         DemuxList->MatchInputs();
-        for (int i = 0; i < DemuxList->Count(); ++i) {
-            sources.push_back(DemuxList->Items(i));
-            channels.push_back(i);
-        }
+        for (int i = 0; i < DemuxList->Count(); ++i) sources.push_back(DemuxList->Items(i));
     }
     // Every output is checked before any writer is touched: a run that would overwrite
     // the source while reading it never starts.
-    for (int c : channels) CheckNotSameFile(SrcFile, OutputFileName(c));
+    for (size_t i = 0; i < sources.size(); ++i) CheckNotSameFile(SrcFile, OutputFileName(static_cast<int>(i)));
     // Writer 0 was set up by Process; every other output takes its settings.
     TSignalWrite& first = DestinationWriter();
     const TPrecision precision = first.Precision();
@@ -59,7 +55,7 @@ void TFileDemultiplex::Connect() {
     for (size_t i = 0; i < sources.size(); ++i) {
         TSignalWrite& w = *SignalWriteList->Items(static_cast<int>(i));
         w.SetPrecision(precision);
-        w.SetFileName(OutputFileName(channels[i]));
+        w.SetFileName(OutputFileName(static_cast<int>(i)));
         w.SetReFormat(re);
         w.SetImFormat(im);
         w.SetOnBeforeUpdate([this](TObject* Sender) { DoBeforeSignalWrite(Sender); });

@@ -13,17 +13,18 @@
 class TSignalDemuxList;
 class TSignalMux;
 
-// One destination per channel: channel c of the source goes to <folder><name>c<ext> of
-// the destination (out/ch.wav gives out/ch0.wav, out/ch1.wav, ...; with Channel >= 0 only
-// that channel's file). Every output gets the same precision, text formats and custom
-// rate. Process refuses an output that is the source itself before anything is written.
+// One destination per channel taken: output i goes to <folder><name>i<ext> of the
+// destination (out/ch.wav gives out/ch0.wav, out/ch1.wav, ... for channels 0, 1, ...; with
+// Channel >= 0 that one channel goes to out/ch0.wav). Every output gets the same
+// precision, text formats and custom rate. Process refuses an output that is the source
+// itself before anything is written.
 class TFileDemultiplex : public TFileProcessor {
     WAVEMIRE_PUBLISHED(TFileDemultiplex)
 
     TFileDemultiplex();
     ~TFileDemultiplex() override;
-    // The file channel Channel of the source is written to.
-    std::string OutputFileName(int Channel) const;
+    // The file of output Index.
+    std::string OutputFileName(int Index) const;
 
 protected:
     void Connect() override;

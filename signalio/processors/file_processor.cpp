@@ -163,7 +163,9 @@ double TFileProcessor::ProgressStatus() {
 int TFileProcessor::BlockLength(double Factor) {
     const TSignalRead& r = SourceReader();
     if (!(Factor > 0) || !std::isfinite(Factor)) RaiseKorvaneError("The rate factor must be above 0!");
-    const int64_t rest = std::max<int64_t>(r.RecordLength() - std::max<int64_t>(r.RecordPosition(), 0), 0) / 16;
+    // The position as it stands: -1 before the first block, so that a freshly opened
+    // source counts one frame more than it holds.
+    const int64_t rest = std::max<int64_t>(r.RecordLength() - r.RecordPosition(), 0) / 16;
     const int fromRest = CeilPowerOfTwo(static_cast<int>(std::min<int64_t>(rest, 8192)));
     int64_t b;
     if (std::fabs(Factor - 1.0) <= 1e-10) {
@@ -243,6 +245,14 @@ std::string ProgressText(double Percent) { return "Progress " + FormatFloat("0%"
 
 }  // namespace
 
+void TFileProcessor::CleanUpStep(const std::function<void()>& Step) {
+    try {
+        Step();
+    } catch (const std::exception& e) {
+        if (Thread->TerminatingException().empty() && FTerminatingException.empty()) FTerminatingException = e.what();
+    }
+}
+
 void TFileProcessor::ProgressUpdate(TObject* Sender, TRixProgressEvent Event) {
     TSignalRead& r = SourceReader();
     switch (Event) {
@@ -268,15 +278,14 @@ void TFileProcessor::ProgressUpdate(TObject* Sender, TRixProgressEvent Event) {
             break;
         case peCleanUp:
             if (FShownPanel) FShownPanel->SetProgressVisible(false);
-            try {
-                Finish();
-            } catch (const std::exception& e) {
-                if (Thread->TerminatingException().empty()) FTerminatingException = e.what();
-            }
+            // Every step of the clean-up runs whatever an earlier one raised: a destination
+            // that cannot be finished (its last writes failed) still leaves the source
+            // closed and the run ended, with the first message kept.
+            CleanUpStep([this] { Finish(); });
             if (FShownPanel) FShownPanel->SetBusyCursor(false);
             FShownPanel = nullptr;
-            SignalWriteList->CloseFiles();
-            SignalReadList->CloseFiles();
+            CleanUpStep([this] { SignalWriteList->CloseFiles(); });
+            CleanUpStep([this] { SignalReadList->CloseFiles(); });
             r.SetOnAfterUpdate(EventBackup);
             if (!Thread->TerminatingException().empty()) FTerminatingException = Thread->TerminatingException();
             FRunning = false;

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -160,6 +161,10 @@ protected:
     std::string dstFilePath, dstFileExt, dstFileName, DstFile, SrcFile;
 
 private:
+    // Runs one step of the clean-up; what it raises becomes the run's message unless the
+    // run already has one.
+    void CleanUpStep(const std::function<void()>& Step);
+
     bool FRunning = false;
     std::string FTerminatingException;
     double FScaleFactor = 1.0;

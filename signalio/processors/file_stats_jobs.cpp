@@ -152,11 +152,12 @@ void TFileNormalize::Step() {
     TFileStats::Finish();
     Normalization();
     FStage = 1;
-    // Back to the start first, so that the block length is that of the whole pass.
+    // The block length as the source stands at the end of the first pass; then back to
+    // the start, reading its first block again.
     TSignalRead& r = SourceReader();
     const int64_t start = std::max<int64_t>(r.SelectionStart(), 0);
-    r.SetRecordPosition(-1);
     r.SetLength(BlockLength(RateFactor()));
+    r.SetRecordPosition(-1);
     r.SetRecordPosition(start);
 }
 

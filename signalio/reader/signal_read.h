@@ -11,8 +11,9 @@
 // reader makes when it opens a file and hands the signal's parameters as it learns them.
 //
 // Failures: "File not found: <name>" from OpenFile; any error while opening is raised
-// again as "Error when loading file <name without folder>: <message>", WAV errors
-// inside it as "Error reading audio file: <message>"; the file is then closed.
+// again as "Error when loading file <name without folder>: <message>" (a WAV file that
+// cannot be opened: "Error opening audio file!"); errors while a WAV block is read as
+// "Error reading audio file: <message>". The file is then closed.
 #pragma once
 
 #include <cstdint>

@@ -94,6 +94,7 @@ const TClassInfo& TChartGradient::StaticClassInfo() {
             p.Boolean("Visible", &TChartGradient::Visible, &TChartGradient::SetVisible, false);
             p.Integer("StartColor", &TChartGradient::StartColor, &TChartGradient::SetStartColor, clWhite);
             p.Integer("EndColor", &TChartGradient::EndColor, &TChartGradient::SetEndColor, clYellow);
+            p.Integer("MidColor", &TChartGradient::MidColor, &TChartGradient::SetMidColor, clNone);
             p.Enumeration("Direction", &TChartGradient::Direction, &TChartGradient::SetDirection,
                           GradientDirectionNames, gdTopBottom);
         });
@@ -103,6 +104,7 @@ const TClassInfo& TChartGradient::StaticClassInfo() {
 void TChartGradient::SetVisible(bool Value) { Store(FVisible, Value, OnChange); }
 void TChartGradient::SetStartColor(TColor Value) { Store(FStartColor, Value, OnChange); }
 void TChartGradient::SetEndColor(TColor Value) { Store(FEndColor, Value, OnChange); }
+void TChartGradient::SetMidColor(TColor Value) { Store(FMidColor, Value, OnChange); }
 void TChartGradient::SetDirection(TGradientDirection Value) { Store(FDirection, Value, OnChange); }
 
 QBrush TChartGradient::ToQBrush(const QRectF& R) const {
@@ -114,6 +116,7 @@ QBrush TChartGradient::ToQBrush(const QRectF& R) const {
         case gdRightLeft: g = QLinearGradient(R.topRight(), R.topLeft()); break;
     }
     g.setColorAt(0, ToQColor(FStartColor));
+    if (FMidColor != clNone) g.setColorAt(0.5, ToQColor(FMidColor));
     g.setColorAt(1, ToQColor(FEndColor));
     return QBrush(g);
 }
@@ -121,7 +124,8 @@ QBrush TChartGradient::ToQBrush(const QRectF& R) const {
 void TChartGradient::Assign(const TPersistent& Source) {
     const auto* s = dynamic_cast<const TChartGradient*>(&Source);
     if (!s) return TChartAttribute::Assign(Source);
-    FVisible = s->FVisible, FStartColor = s->FStartColor, FEndColor = s->FEndColor, FDirection = s->FDirection;
+    FVisible = s->FVisible, FStartColor = s->FStartColor, FEndColor = s->FEndColor, FMidColor = s->FMidColor;
+    FDirection = s->FDirection;
     Changed();
 }
 

@@ -136,6 +136,9 @@ class TChartGradient : public TChartAttribute {
     void SetStartColor(TColor Value);
     TColor EndColor() const { return FEndColor; }
     void SetEndColor(TColor Value);
+    // The colour half-way between the two ends; clNone: none (the ends blend straight).
+    TColor MidColor() const { return FMidColor; }
+    void SetMidColor(TColor Value);
     TGradientDirection Direction() const { return FDirection; }
     void SetDirection(TGradientDirection Value);
 
@@ -146,6 +149,7 @@ private:
     bool FVisible = false;
     TColor FStartColor = clWhite;
     TColor FEndColor = clYellow;
+    TColor FMidColor = clNone;
     TGradientDirection FDirection = gdTopBottom;
 };
 

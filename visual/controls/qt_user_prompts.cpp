@@ -13,7 +13,9 @@ namespace {
 bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(Choice.Title));
     dialog.setAcceptMode(Mode);
-    dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                       : Choice.MultiSelect        ? QFileDialog::ExistingFiles
+                                                   : QFileDialog::ExistingFile);
     const QStringList filters = QtNameFilters(Choice.Filter);
     dialog.setNameFilters(filters);
     if (Choice.FilterIndex >= 1 && Choice.FilterIndex <= filters.size())
@@ -22,6 +24,8 @@ bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
     if (!Choice.FileName.empty()) dialog.selectFile(QString::fromStdString(Choice.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     Choice.FileName = dialog.selectedFiles().front().toStdString();
+    Choice.FileNames.clear();
+    for (const QString& f : dialog.selectedFiles()) Choice.FileNames.push_back(f.toStdString());
     Choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }

@@ -60,7 +60,7 @@ inline void Startup() {
 struct TRig {
     TLedrovaAppState State;
     TDualChChartsForm Dual;
-    TProcessing Hub{State.FileProcessing()};
+    TProcessing Hub{State};
     TSpectrogramProcessing Spectrogram;
     TSpectrogramChartsForm SpectrogramForm;
     TChart Navigation{nullptr};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "apps/brevant/batch_pool.h"
 #include "numeric/core/errors.h"
+#include "signalio/audio/signal_timer.h"
 #include "signalio/processors/file_processor.h"
 #include "tests/apps/brevant/brevant_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -131,6 +133,31 @@ TEST(BatchPool, ThreadCountsShareOutTheFiles) {
         EXPECT_EQ(prompts->Messages, std::vector<std::string>{"Processing has finished."});
         EXPECT_EQ(f.Pool.Processor(0), nullptr);
     }
+}
+
+// Files are handed out on the timer's ticks only: a processor that finished its file
+// takes the next one at the next tick, not at its clean-up. The timer is stopped here and
+// ticked by hand, so that no tick comes between.
+TEST(BatchPool, FilesAreHandedOutOnTheTicksOnly) {
+    TPromptsScope prompts;
+    TPoolFixture f;
+    f.AddFiles(2);
+    f.Job.Threads = 1;
+    ASSERT_TRUE(f.Pool.FileProcess("TFileConvert", fpBatch, f.Job));
+    f.Pool.Timer().SetEnabled(false);
+    f.Pool.Tick();
+    EXPECT_EQ(f.Pool.FileProcessingIndex(), 1);
+    ASSERT_TRUE(WaitFor([&] { return f.Runs >= 1 && f.Busy == 0; }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(f.Pool.FileProcessingIndex(), 1);
+    EXPECT_EQ(f.Runs, 1);
+    f.Pool.Tick();
+    EXPECT_EQ(f.Pool.FileProcessingIndex(), 2);
+    ASSERT_TRUE(WaitFor([&] { return f.Runs == 2 && f.Busy == 0; }));
+    EXPECT_TRUE(f.Pool.Running());
+    f.Pool.Tick();
+    EXPECT_FALSE(f.Pool.Running());
+    EXPECT_EQ(prompts->Messages, std::vector<std::string>{"Processing has finished."});
 }
 
 TEST(BatchPool, OneFileShowsTheProcessorsOwnProgress) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "apps/brevant/open_signal_form.h"
-#include "apps/brevant/playback_options_form.h"
 #include "platform/settings_path.h"
 #include "visual/common/app_paths.h"
 #include "visual/common/window_placement.h"
@@ -232,8 +231,12 @@ TEST(BrevantFormSettings, AnUnreadableConfigurationAtStartUpIsKeptAside) {
     }
 }
 
-// Values no dialog produces, coming from a file, are held to the dialogs' ranges.
-TEST(BrevantFormSettings, LoadedValuesAreHeldToTheDialogsRanges) {
+// A loaded value is kept as the file holds it, also where no dialog would produce it
+// (frames the band's end line or the "Samples:" box make, rates and speeds beyond the
+// dialogs' lists and ranges); only what the program cannot work with is replaced: a rate,
+// speed or frame that is no number or not above 0 takes the initial value, a channel the
+// file does not have the nearest one it has.
+TEST(BrevantFormSettings, LoadedValuesAreKeptUnlessTheProgramCannotUseThem) {
     TClearConfig clear;
     TBrevantFormRig rig;
     WriteSine(rig.Dir("mono.wav"), 4000);
@@ -245,13 +248,13 @@ TEST(BrevantFormSettings, LoadedValuesAreHeldToTheDialogsRanges) {
         int ExpectedFrequency, ExpectedSamples;
     };
     const double nan = std::nan("");
+    const double fps = TLedrovaAppState::InitialFramesPerSecond, speed = TLedrovaAppState::InitialPlaybackSpeed;
     const TCase cases[] = {
-        {0, -1, 0, 8, 5, TPlaybackOptionsForm::MinFramesPerSecond, TPlaybackOptionsForm::MinSpeed, 44100, 16},
-        {nan, INFINITY, -44100, 1 << 24, -3, TLedrovaAppState::InitialFramesPerSecond,
-         TLedrovaAppState::InitialPlaybackSpeed, 44100, 524288},
-        {100, 1000, 1 << 30, 4096, 0, TPlaybackOptionsForm::MaxFramesPerSecond, TPlaybackOptionsForm::MaxSpeed, 192000,
-         4096},
-        {2.5, 0.5, 90000, 1024, 0, 2.5, 0.5, 96000, 1024},
+        {0, -1, 0, 0, 5, fps, speed, 44100, 2048},
+        {nan, INFINITY, -44100, -8, -3, fps, speed, 44100, 2048},
+        {-INFINITY, nan, 44100, 8, 0, fps, speed, 44100, 8},
+        {100, 1000, 1 << 30, 1 << 20, 0, 100, 1000, 1 << 30, 1 << 20},
+        {2.5, 0.01, 90000, 1000, 0, 2.5, 0.01, 90000, 1000},
     };
     const std::string file = rig.Dir("ranges.sav");
     for (const TCase& c : cases) {

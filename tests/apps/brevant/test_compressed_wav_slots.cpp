@@ -1,7 +1,9 @@
 // Compressed WAV of every kind (mu-law, A-law, IMA and Microsoft ADPCM, GSM 6.10, plain and
 // extensible, 1 to 7 channels, as sox, ffmpeg and libsndfile write them) opened through
-// "Open uncompressed file..." into slots: each slot shows its signal and its spectrum at the
-// program's frame lengths, read as the program reads, with ForceLength.
+// "Open uncompressed file...": the program reads with ForceLength, so each mu-law and A-law
+// file opens into a slot that shows its signal and its spectrum at the program's frame
+// lengths, and each file of a block codec is refused with the suggested-length message,
+// its slot left free.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -69,19 +71,33 @@ void ExpectSpectrum(const TSpectrumAnalyzer& A, double Tone) {
     EXPECT_GT(amplitude.Values()[peak], 30 * sum / amplitude.Length());
 }
 
-TEST(BrevantCompressedWav, EveryKindOpensIntoASlotWithItsSignalAndSpectrum) {
+TEST(BrevantCompressedWav, MuLawAndALawOpenIntoSlotsAndBlockCodecsAreRefused) {
     TBrevantFormRig rig;
-    const std::vector<TFile>& files = compressed_wav::Files();
-    ASSERT_LE(files.size(), 32u);
-    for (const TFile& f : files) {
+    std::vector<TFile> files;
+    const std::string refusal =
+        ": Error reading audio file: The suggested Length of the data block can not be used with the current audio "
+        "format!";
+    for (const TFile& f : compressed_wav::Files()) {
+        SCOPED_TRACE(f.Name);
+        rig.Prompts->Messages.clear();
         rig.Prompts->Confirm = true;
         rig.Prompts->Answer = f.Path();
         QTimer::singleShot(0, [&] { rig.F().OpenSignalForm().OkButton()->click(); });
         rig.F().Action("OpenFileAction")->trigger();
         TBrevantFormRig::WaitForOverviews(rig.F());
+        if (f.BlockCodec()) {
+            ASSERT_FALSE(rig.Prompts->Messages.empty());
+            EXPECT_EQ(rig.Prompts->Messages.back(), refusal);
+            EXPECT_EQ(rig.Rows(), int(files.size()));
+            EXPECT_TRUE(rig.Slots().Items(int(files.size()))->FileName().empty());
+            continue;
+        }
+        EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+        files.push_back(f);
     }
-    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    ASSERT_GE(files.size(), 4u);
     ASSERT_EQ(rig.Rows(), int(files.size()));
+    rig.Prompts->Messages.clear();
     rig.F().SetActiveDisplay(rdSpectrum);
 
     std::vector<std::vector<int16_t>> decoded;

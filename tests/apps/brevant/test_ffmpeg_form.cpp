@@ -137,10 +137,14 @@ TEST_F(FFmpegExtraction, AudioStreamsBecomeFloatWavsThatOpen) {
         EXPECT_EQ(temporary.parent_path(), Dir.Path());
         EXPECT_EQ(temporary.filename().string()[0], '.');
     }
+    // Each run's log starts with the time it started; no command line is written.
     const std::string log = Form.ProbeForm().Memo()->toPlainText().toStdString();
-    EXPECT_NE(log.find("\"-i\" \"" + Dir.Path().string() + "/multi \\\"stream\\\" $(touch pwned).mkv\""),
-              std::string::npos);
-    EXPECT_NE(log.find("Command line started at "), std::string::npos);
+    EXPECT_EQ(log.rfind("Command line started at ", 0), 0u) << log.substr(0, 200);
+    size_t runs = 0;
+    for (size_t at = log.find("\nCommand line started at "); at != std::string::npos;
+         at = log.find("\nCommand line started at ", at + 1))
+        ++runs;
+    EXPECT_EQ(runs + 1, 7u);
 
     struct TStream {
         int Number;
@@ -204,6 +208,8 @@ TEST_F(FFmpegExtraction, FileInfoListsTheStreams) {
     const QString log = Form.ProbeForm().Memo()->toPlainText();
     for (const char* stream : {"Stream #0:0", "Stream #0:1", "Stream #0:2"}) EXPECT_TRUE(log.contains(stream));
     EXPECT_FALSE(log.contains("Stream #0:3"));
+    // The report alone, without time stamps.
+    EXPECT_FALSE(log.contains("Command line"));
     ASSERT_EQ(Runs.size(), 1u);
     EXPECT_EQ(Runs[0].Arguments, (std::vector<std::string>{"-nostdin", "-i", Dir(MediaName)}));
     EXPECT_FALSE(fs::exists(Dir("pwned")));

@@ -249,6 +249,7 @@ TEST(FileProcessWizard, SourceListHandling) {
     f.Settings.SetProcessMode(fpBatch);
     std::vector<std::vector<std::string>> lists;
     std::string filterText;
+    std::vector<bool> multiSelect;
     WhenShown(f.Form, [&] {
         auto& list = Control<QListWidget>(f.Form, "FileListBox");
         auto look = [&] {
@@ -258,23 +259,22 @@ TEST(FileProcessWizard, SourceListHandling) {
         };
         auto select = [&](std::vector<int> Rows) {
             list.clearSelection();
-            for (int r : Rows) list.item(r)->setSelected(true);
+            for (int r : Rows)
+                if (QListWidgetItem* item = list.item(r)) item->setSelected(true);
         };
-        Control<QLineEdit>(f.Form, "SourceFilterEdit").setText(QString::fromStdString(dir("[ab].wav")));
+        Control<QLineEdit>(f.Form, "SourceFilterEdit").setText(QString::fromStdString(dir("[a].wav")));
         Click(f.Form, "Add from filter");
-        // "...": the chosen name goes into the filter edit and, as an existing file not
-        // yet listed (in any case), into the list.
+        // "...": several files chosen at once are all appended; the first chosen name goes
+        // into the filter edit.
         f.Prompts->Confirm = true;
-        f.Prompts->Answer = dir("c.wav");
+        f.Prompts->Answers = {dir("b.wav"), dir("c.wav")};
         Click(f.Form, "SourceBrowseButton");
+        multiSelect.push_back(f.Prompts->LastRequest.MultiSelect);
         filterText = Control<QLineEdit>(f.Form, "SourceFilterEdit").text().toStdString();
-        f.Prompts->Answer = dir("C.WAV");
-        std::ofstream(dir("C.WAV")) << "x";
-        Click(f.Form, "SourceBrowseButton");
-        f.Prompts->Answer = dir("d.wav");
+        // "Add...": every chosen file that exists is appended.
+        f.Prompts->Answers = {dir("d.wav"), dir("missing.wav")};
         Click(f.Form, "Add...");
-        f.Prompts->Answer = dir("missing.wav");
-        Click(f.Form, "Add...");
+        multiSelect.push_back(f.Prompts->LastRequest.MultiSelect);
         look();  // a b c d
         select({1, 2});
         Click(f.Form, "Up");
@@ -296,7 +296,8 @@ TEST(FileProcessWizard, SourceListHandling) {
         look();
     });
     EXPECT_FALSE(f.Form.Execute(pmFileConverter));
-    EXPECT_EQ(filterText, dir("c.wav"));
+    EXPECT_EQ(filterText, dir("b.wav"));
+    EXPECT_EQ(multiSelect, (std::vector<bool>{true, true}));
     const std::vector<std::vector<std::string>> expected = {
         {"a.wav", "b.wav", "c.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"},
         {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "a.wav"},

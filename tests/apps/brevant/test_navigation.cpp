@@ -263,8 +263,31 @@ TEST(Navigation, ChartModesListTheSelectedTheCheckedOrAllRows) {
         ASSERT_EQ(nav.Chart().SeriesCount(), static_cast<int>(c.Slots.size())) << c.Mode;
         for (size_t i = 0; i < c.Slots.size(); ++i)
             EXPECT_EQ(nav.Chart().Series(static_cast<int>(i))->Title(), rig.Slots().Items(c.Slots[i])->Name());
-        EXPECT_EQ(nav.Chart().Legend().Visible(), c.Slots.size() > 1);
+        // No legend; the series are listed for it only when several slots are shown.
+        EXPECT_FALSE(nav.Chart().Legend().Visible());
+        for (int i = 0; i < nav.Chart().SeriesCount(); ++i)
+            EXPECT_EQ(nav.Chart().Series(i)->ShowInLegend(), c.Slots.size() > 1) << c.Mode;
     }
+}
+
+// The band's gradient runs silver, white, silver from top to bottom.
+TEST(Navigation, TheBandIsSilverWhiteSilver) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("band.wav"), 4000);
+    rig.Open(rig.Dir("band.wav"));
+    const TChartGradient& g = rig.F().Navigation().NavigationBand().Gradient();
+    EXPECT_TRUE(g.Visible());
+    EXPECT_EQ(g.Direction(), gdTopBottom);
+    const QBrush brush = g.ToQBrush(QRectF(0, 0, 10, 100));
+    ASSERT_NE(brush.gradient(), nullptr);
+    const QGradientStops stops = brush.gradient()->stops();
+    ASSERT_EQ(stops.size(), 3);
+    const std::pair<double, QColor> expected[] = {{0, ToQColor(clSilver)}, {0.5, ToQColor(clWhite)}, {1, ToQColor(clSilver)}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(stops[i].first, expected[i].first) << i;
+        EXPECT_EQ(stops[i].second, expected[i].second) << i;
+    }
+    rig.F().Navigation().grab().save(BrevantPictureFolder() + "/brevant_navigation_band.png");
 }
 
 // A constant channel has no range: it gets a band of height 1 around its value, with and

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/brevant/app_state.h"
 #include "apps/brevant/processing_hub.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/cross_spectrum.h"
@@ -30,8 +31,8 @@ constexpr double Fs = 32000;
 
 struct THubFixture {
     TTempDir Dir{"brevant_hub"};
-    TFileProcessingSettings Settings;
-    TProcessing Hub{Settings};
+    TLedrovaAppState State;
+    TProcessing Hub{State};
     TSlotList SlotList;
     TRecordingPanel Panel;
     std::vector<TObject*> Finished;
@@ -104,6 +105,7 @@ void WriteAveragingFixture(const std::string& Name);
 TEST(HubConnections, OpeningAFileBuildsItsOverviewInTheRepository) {
     THubFixture f(2);
     std::filesystem::create_directories(f.Dir("peak"));
+    f.State.SetRepositoryPath(f.Dir("peak/"));
     f.Hub.SetRepositoryPath(f.Dir("peak/"));
     WriteAveragingFixture(f.Dir("stereo.dat"));
     f.Slot(1, f.Dir("stereo.dat"), 0);
@@ -115,6 +117,29 @@ TEST(HubConnections, OpeningAFileBuildsItsOverviewInTheRepository) {
     EXPECT_EQ(overviews, 2);
     EXPECT_FALSE(f.Hub.SignalBrowseList().Items(1)->UpdateInProgress());
     EXPECT_EQ(f.Hub.SignalBrowseList().Items(0)->OverviewRepositoryPath(), f.Dir("peak/"));
+}
+
+// The overview builders take the application state's overview folder whenever the
+// connections are made, so a folder changed in the settings reaches them at the next
+// UpdateConnections; the hub's own setter gives them the state's folder too.
+TEST(HubConnections, OverviewBuildersTakeTheStatesFolder) {
+    THubFixture f(2);
+    for (const char* folder : {"first", "second", "third"}) std::filesystem::create_directories(f.Dir(folder));
+    auto expectFolder = [&f](const std::string& Folder) {
+        for (int i = 0; i < f.Hub.SignalBrowseList().Count(); ++i)
+            EXPECT_EQ(f.Hub.SignalBrowseList().Items(i)->OverviewRepositoryPath(), Folder) << i;
+    };
+    f.State.SetRepositoryPath(f.Dir("first/"));
+    f.Hub.SetRepositoryPath(f.Dir("first/"));
+    expectFolder(f.Dir("first/"));
+    f.State.SetRepositoryPath(f.Dir("second/"));
+    f.SlotList.SetCount(3);
+    f.Hub.UpdateConnections(f.SlotList);
+    expectFolder(f.Dir("second/"));
+    f.State.SetRepositoryPath(f.Dir("third/"));
+    f.Hub.SetRepositoryPath(f.Dir("other/"));
+    expectFolder(f.Dir("third/"));
+    EXPECT_EQ(f.Hub.RepositoryPath(), f.Dir("other/"));
 }
 
 // The stereo fixture of tools/apps/brevant/averaging_reference.py.
@@ -369,8 +394,8 @@ TEST(HubWorker, DestroyingTheHubWaitsForItsWorkers) {
     slotList.SetCount(2);
     TRecordingPanel panel;
     {
-        TFileProcessingSettings settings;
-        TProcessing hub(settings);
+        TLedrovaAppState state;
+        TProcessing hub(state);
         hub.UpdateConnections(slotList);
         hub.SetProgressPanel(&panel);
         for (int s = 0; s < 2; ++s) {

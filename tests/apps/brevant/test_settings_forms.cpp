@@ -99,7 +99,7 @@ TEST(SettingsForm, ClearingAsksWithTheFolderAndKeepsTheNewPath) {
     TLedrovaAppState state;
     TProcessingSettingsForm form(state, Controller());
     const std::string before = state.RepositoryPath();
-    prompts->Confirms = {false, true};
+    prompts->Confirms = {false, true, false};
     WhenShown([&] {
         form.RepositoryEdit()->setText(QString::fromStdString(dir("peak")));
         const QList<QPushButton*> clear = form.findChildren<QPushButton*>();
@@ -110,11 +110,14 @@ TEST(SettingsForm, ClearingAsksWithTheFolderAndKeepsTheNewPath) {
                 EXPECT_EQ(state.RepositoryPath(), before);
                 b->click();  // Yes
             }
+        for (QPushButton* b : clear)
+            if (b->text() == "Clear al files") b->click();  // answered No
         form.reject();
     });
     EXPECT_FALSE(form.Execute());
-    const std::string question = "Are you sure you want to delete all files in the \"peaks\" dir?\n" + dir("peak");
-    EXPECT_EQ(prompts->Questions, std::vector<std::string>(2, question));
+    const std::string peaks = "Are you sure you want to delete all files in the \"peaks\" dir?";
+    EXPECT_EQ(prompts->Questions,
+              (std::vector<std::string>{peaks, peaks, "Are you sure you want to delete all files in the \"work\" dir?"}));
     EXPECT_FALSE(fs::exists(dir("peak/a.peak")));
     EXPECT_TRUE(fs::exists(dir("peak/a.wav")));
     EXPECT_EQ(state.RepositoryPath(), dir("peak"));

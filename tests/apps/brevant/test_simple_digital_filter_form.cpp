@@ -102,8 +102,10 @@ TEST(SimpleFilterDisplay, BandSettingsGiveTheirResponse) {
         }
         const double ripple = rig.F().Ripple();
         EXPECT_DOUBLE_EQ(ripple, std::pow(10.0, -(80 + 20 * c.Attenuation) / 20.0));
-        // The whole filtered impulse is analysed, however long the filter.
-        EXPECT_GE(rig.F().SignalImpulse().Length(), 2 * rig.F().Taps().Length());
+        // The impulse is 1024 values while they hold every tap; longer only for more taps.
+        const int taps = rig.F().Taps().Length(), impulse = rig.F().SignalImpulse().Length();
+        EXPECT_GE(impulse, taps);
+        if (taps <= 1024) EXPECT_EQ(impulse, 1024) << taps << " taps";
         for (double f : c.Pass) EXPECT_NEAR(rig.Response(f), 1, 10 * ripple + 1e-9) << "pass " << f;
         for (double f : c.Stop) EXPECT_LT(rig.Response(f), 10 * ripple) << "stop " << f;
     }

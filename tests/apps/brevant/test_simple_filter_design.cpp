@@ -95,17 +95,17 @@ TEST(SimpleFilterDesign, ImpulseResponseHoldsEveryTap) {
         DesignGainBands(taps, gains, false, RippleOfAttenuation(attenuation));
         FilterImpulseResponse(signal, taps);
         const int n = taps.Length(), length = signal.Length();
-        EXPECT_EQ(length, attenuation == 0 ? 1024 : 4096);
-        EXPECT_GE(length, 2 * n);
+        EXPECT_EQ(length, attenuation == 0 ? 1024 : 2048) << n << " taps";
+        EXPECT_GE(length, n);
         const int first = length / 2 - n / 2;
         for (int i = 0; i < length; ++i) {
             const double expected = i >= first && i < first + n ? length / 2 * taps.Values()[i - first] : 0;
             ASSERT_NEAR(signal.Values()[i], expected, 1e-9 * length) << i;
         }
     }
-    EXPECT_EQ(ImpulseAnalysisLength(1), 1024);
-    EXPECT_EQ(ImpulseAnalysisLength(512), 1024);
-    EXPECT_EQ(ImpulseAnalysisLength(513), 2048);
+    // 1024 values hold every response of up to 1024 taps centred at 512.
+    const std::pair<int, int> lengths[] = {{1, 1024}, {512, 1024}, {513, 1024}, {1024, 1024}, {1025, 2048}, {4097, 8192}};
+    for (const auto& [taps, length] : lengths) EXPECT_EQ(ImpulseAnalysisLength(taps), length) << taps;
 }
 
 }  // namespace test_simple_filter_design

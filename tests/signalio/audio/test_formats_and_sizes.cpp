@@ -2,10 +2,13 @@
 // the golden bytes of tools/signalio/audio/playback_reference.py) and the buffer sizing rules.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "numeric/core/types.h"
+#include "platform/exceptions.h"
 #include "platform/string_list.h"
 #include "signalio/audio/signal_in.h"
 #include "signalio/audio/signal_out.h"
@@ -103,6 +106,41 @@ TEST(AudioFormats, PlayedBlocksGiveGoldenBytes) {
             EXPECT_EQ(static_cast<double>(source.Values(static_cast<int>(i))), static_cast<double>(static_cast<TSample>(block[i])));
         EXPECT_EQ(stops, 1);
     }
+}
+
+// A rate the device does not run at is refused with an error when the device opens, both
+// ways, instead of recording or playing at a rate the device grants: 0.4 Hz asks the
+// device for 0 frames a second, where the test devices' lowest rate is 1.
+TEST(AudioFormats, ARateTheDeviceDoesNotGiveIsRefused) {
+    const auto MessageOf = [](const std::function<void()>& F) {
+        try {
+            F();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return std::string("(nothing raised)");
+    };
+    const std::string invalid = WaveInErrorText(-EINVAL);
+    WriteBytes(CaptureFixture(), std::vector<uint8_t>(64 * 1024, 0));
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(0);
+    rec.SetSamplingFrequency(0.4);
+    EXPECT_EQ(MessageOf([&] { rec.Start(); }), invalid);
+    EXPECT_FALSE(rec.Active());
+    const std::vector<double> block(256, 0.0);
+    BlockSource source(block, static_cast<int>(block.size()), 1, 0.4);
+    TSignalOut player(nullptr);
+    player.SetWaveDevice(1);
+    player.SetInput(&source);
+    EXPECT_EQ(MessageOf([&] { player.Start(); }), WaveOutErrorText(-EINVAL));
+    EXPECT_FALSE(player.Active());
+    // The same components run at a rate the device has.
+    rec.SetSamplingFrequency(8000);
+    int stops = 0;
+    rec.SetOnBufferFilled([](TObject*) { return false; });
+    rec.SetOnStop([&](TObject*) { ++stops; });
+    ASSERT_TRUE(rec.Start());
+    EXPECT_TRUE(WaitUntil([&] { return stops > 0; }));
 }
 
 TEST(AudioSizes, BufferSizeNumBuffersAndQuantizationFollowTheirRules) {

@@ -104,6 +104,9 @@ TEST(CleanTextLine, Cases) {
         {"", ""},
         {"NAN\tx", "NAN  "},                     // the names of NaN and infinity stay
         {"\t-inf\tnan\tend", " -inf\tnan\te  "},
+        {"1,5\t2,5\tbanana", "1,5\t2,5       "},   // only whole numbers are names: "banana" goes
+        {"nan\tinfo", "nan\ti   "},            // "info" is a word; its "i" is a number character
+        {"1+NANi\t-INF", "1+NANi\t-INF"},
     };
     for (const auto& [in, want] : cases) {
         std::string line = in;

@@ -170,6 +170,21 @@ TEST(FormatPairs, TableSetsTheFormatsApart) {
     EXPECT_THROW(MakeFormatSink(unknown), EKorvaneException);
 }
 
+// A WAV file that cannot be opened raises its own message (the reader names the file
+// before it).
+TEST(FormatPairs, AWaveFileThatCannotBeOpenedSaysSo) {
+    TTempDir dir("wavemire_format_pairs");
+    TReadSide r(dir("missing.wav"));
+    std::unique_ptr<TFormatSource> source = MakeFormatSource(ffWav);
+    std::string message = "(nothing raised)";
+    try {
+        source->Open(r);
+    } catch (const EKorvaneException& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, "Error opening audio file!");
+}
+
 // Without an open file, the stream formats refuse a record with their own message; the
 // line formats keep their lines.
 TEST(FormatPairs, RecordsWithoutAFileRaiseTheFormatsMessage) {

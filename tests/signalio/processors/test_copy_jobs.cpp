@@ -224,6 +224,14 @@ TEST(FileProcessor, BlockLengthFollowsTheRemainingRecordAndTheRate) {
     r.SetFileName(Fixture("s16_stereo.wav"));
     r.OpenFile();
     EXPECT_EQ(job.BlockLength(1), 2 * 128);  // 2000 / 16 = 125 -> 128 per channel
+    // The position as it stands: -1 on a source just opened (1040 / 16 = 65 -> 128), 0 once
+    // the first block was read (1039 / 16 = 64).
+    r.SetFileName(Ramp(dir, "edge.dat", 1039));
+    r.OpenFile();
+    EXPECT_EQ(job.BlockLength(1), 128);
+    r.SetLength(16);
+    r.SetRecordPosition(0);
+    EXPECT_EQ(job.BlockLength(1), 64);
     r.CloseFile();
 
     // A whole run over the long file reads every value once, in order.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "signalio/processors/file_copy_jobs.h"
 #include "signalio/processors/processors_startup.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/signalio/processors/processor_test_support.h"
@@ -39,6 +41,33 @@ TEST(FileJobLifetime, ReleasedWhileRunningEndsTheRunFirst) {
     const TFileValues back = ReadAll(src);
     ASSERT_EQ(back.Values.size(), static_cast<size_t>(a.Length()));
     EXPECT_EQ(back.Values[12345], static_cast<double>(12345 % 200 - 100));
+}
+
+// A run that ends with an error while its destination is open, where the destination's
+// writes failed (a full device) so that it cannot be finished either: the clean-up still
+// closes the source and ends the run, keeping the error that ended it, and the same job
+// runs the next file.
+TEST(FileJobLifetime, ADestinationThatCannotBeFinishedStillEndsTheRun) {
+    TTempDir dir;
+    TVec a;
+    a.Size(10000);
+    for (int i = 0; i < a.Length(); ++i) a.Values()[i] = static_cast<TSample>(i % 7);
+    SaveSignalFile({&a}, dir("src.dat"), prDouble, 1000);
+    std::filesystem::create_symlink("/dev/full", dir("full.wav"));
+    TFileFunction job;
+    job.SetSourcePrecision(false);
+    job.SetPrecision(prSmallInt);
+    // Blocks of 1024 frames; the last one (784) has no value 1023, which ends the run
+    // after nine blocks went to the destination.
+    job.SetExpression("x(0:1023)");
+    job.Process(dir("src.dat"), dir("full.wav"));
+    ASSERT_TRUE(WaitAll({&job}));
+    EXPECT_EQ(job.TerminatingException(), ": : Vector index out of range: 0 <= 1023 < 784");
+    EXPECT_FALSE(job.SourceReader().FileIsOpen());
+    EXPECT_FALSE(job.DestinationWriter().FileIsOpen());
+    job.SetExpression("");
+    RunJob(job, dir("src.dat"), dir("copy.wav"));
+    EXPECT_EQ(ReadAll(dir("copy.wav")).Values.size(), 10000u);
 }
 
 }  // namespace test_job_lifetime

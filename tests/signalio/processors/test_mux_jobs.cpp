@@ -43,12 +43,12 @@ TEST(FileDemultiplex, EveryChannelToAFileOfItsOwn) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir("out/ch3.wav")));
 
-    // Channel 1 alone: only its own file.
+    // Channel 1 alone: one output, named as the first (writer 0).
     TFileDemultiplex one;
     one.SetChannel(1);
     RunJob(one, Fixture("stats_f32.wav"), dir("one/ch.wav"));
-    EXPECT_EQ(ReadAll(dir("one/ch1.wav")).Values, Column(src.Values, 3, 1));
-    EXPECT_FALSE(std::filesystem::exists(dir("one/ch0.wav")));
+    EXPECT_EQ(ReadAll(dir("one/ch0.wav")).Values, Column(src.Values, 3, 1));
+    EXPECT_FALSE(std::filesystem::exists(dir("one/ch1.wav")));
     EXPECT_FALSE(std::filesystem::exists(dir("one/ch2.wav")));
 }
 

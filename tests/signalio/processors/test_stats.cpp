@@ -115,5 +115,35 @@ TEST(FileNormalize, MeanAndExtremesMapToTheIntegerRange) {
     }
 }
 
+// Records the length of every block the second pass reads.
+class TRecordingNormalize : public TFileNormalize {
+public:
+    std::vector<int> SecondPass;
+
+protected:
+    void SourceBlockRead(TSignal& Block) override {
+        if (Stage() == 1) SecondPass.push_back(Block.Length());
+        TFileNormalize::SourceBlockRead(Block);
+    }
+};
+
+// The second pass's block length is worked out where the first pass ended (100000 of
+// 100000 read: blocks of 16), before the source goes back to its start.
+TEST(FileNormalize, SecondPassBlocksFollowWhereTheFirstEnded) {
+    TTempDir dir;
+    TVec ramp;
+    ramp.Size(100000);
+    for (int i = 0; i < 100000; ++i) ramp.Values()[i] = static_cast<TSample>(i);
+    SaveSignalFile({&ramp}, dir("ramp.dat"), prDouble, 1000);
+    TRecordingNormalize job;
+    RunJob(job, dir("ramp.dat"), dir("out.dat"));
+    ASSERT_FALSE(job.SecondPass.empty());
+    EXPECT_EQ(job.SecondPass.front(), 16);
+    EXPECT_EQ(job.SecondPass.size(), 100000u / 16);
+    const TFileValues out = ReadAll(dir("out.dat"));
+    ASSERT_EQ(out.Values.size(), 100000u);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(out.Values[size_t(i)], i - 49999.5) << i;
+}
+
 }  // namespace test_stats_normalize
 }  // namespace

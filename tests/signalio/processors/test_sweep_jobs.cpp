@@ -147,9 +147,11 @@ TEST(ProcessorSweep, JobsAgreeWithScipyOverRandomFiles) {
         std::vector<double> y;
         if (c.Kind == 4) {
             auto* demux = static_cast<TFileDemultiplex*>(job.get());
+            // One output per channel, or the picked channel alone as output 0.
+            const int outputs = c.Pick < 0 ? c.Channels : 1;
             for (int ch = 0; ch < c.Channels; ++ch) {
                 const std::string file = demux->OutputFileName(ch);
-                ASSERT_EQ(std::filesystem::exists(file), c.Pick < 0 || c.Pick == ch) << ch;
+                ASSERT_EQ(std::filesystem::exists(file), ch < outputs) << ch;
                 if (!std::filesystem::exists(file)) continue;
                 const TFileValues out = ReadAll(file);
                 ASSERT_EQ(out.Channels, 1);

@@ -24,14 +24,15 @@ struct TCodec {
     const char* File;
     int Channels;
     const char* Tag;
+    bool BlockCoded;  // whole codec blocks of many frames (ADPCM, GSM 6.10)
 };
 
 const TCodec Codecs[] = {
-    {"ima_mono.wav", 1, "IMA ADPCM"},      {"ima_stereo.wav", 2, "IMA ADPCM"},
-    {"ms_mono.wav", 1, "Microsoft ADPCM"}, {"ms_stereo.wav", 2, "Microsoft ADPCM"},
-    {"ulaw_mono.wav", 1, "U-Law"},         {"ulaw_stereo.wav", 2, "U-Law"},
-    {"alaw_mono.wav", 1, "A-Law"},         {"alaw_stereo.wav", 2, "A-Law"},
-    {"gsm_mono.wav", 1, "GSM 6.10"},
+    {"ima_mono.wav", 1, "IMA ADPCM", true},      {"ima_stereo.wav", 2, "IMA ADPCM", true},
+    {"ms_mono.wav", 1, "Microsoft ADPCM", true}, {"ms_stereo.wav", 2, "Microsoft ADPCM", true},
+    {"ulaw_mono.wav", 1, "U-Law", false},        {"ulaw_stereo.wav", 2, "U-Law", false},
+    {"alaw_mono.wav", 1, "A-Law", false},        {"alaw_stereo.wav", 2, "A-Law", false},
+    {"gsm_mono.wav", 1, "GSM 6.10", true},
 };
 
 std::vector<int16_t> SoxDecode(const std::string& File) {
@@ -94,14 +95,26 @@ TEST_P(CompressedWav, BlocksAtAnyPosition) {
     }
 }
 
-TEST_P(CompressedWav, ForceLengthKeepsWholeFramesAndRefusesPartOfOne) {
+// With ForceLength the converter's buffers are sized for the block: a length whose source
+// bytes the codec does not decode to exactly the block is refused, and the file closed.
+// mu-law and A-law decode every whole number of frames exactly; the block codecs no
+// length at all (a codec block holds a header beside its frames). Without ForceLength the
+// same reader reads what was refused.
+TEST_P(CompressedWav, ForceLengthReadsOnlyLengthsTheCodecDecodesExactly) {
     const TCodec& c = GetParam();
     const std::vector<int16_t> sox = SoxDecode(c.File);
     auto r = MakeReader(Fixture(c.File));
     ASSERT_TRUE(r->ForceLength());
     r->OpenFile();
+    // (the reader's name, empty here, stands before a failure while it updates)
     for (int frames : {1, 7, 505, 1000, 3000}) {
         for (int64_t p : {int64_t(0), int64_t(11), int64_t(2090)}) {
+            if (c.BlockCoded) {
+                ASSERT_EQ(MessageOf([&] { ReadBlock(*r, p, frames); }), ": " + SuggestedLength) << frames;
+                ASSERT_FALSE(r->FileIsOpen());
+                ASSERT_FALSE(r->Acm().StreamOpen());
+                continue;
+            }
             ReadBlock(*r, p, frames);
             ASSERT_EQ(r->Length(), frames * c.Channels);
             for (int i = 0; i < r->Length(); ++i) {
@@ -111,18 +124,16 @@ TEST_P(CompressedWav, ForceLengthKeepsWholeFramesAndRefusesPartOfOne) {
             }
         }
     }
-    if (c.Channels == 1) return;
-    // Part of a frame: refused and the file closed; without ForceLength the same reader
-    // reads it.
-    // (the reader's name, empty here, stands before a failure while it updates)
     auto partOfAFrame = [&] {
         r->SetLength(505 * c.Channels + 1);
         r->SetRecordPosition(-1);
         r->SetRecordPosition(11);
     };
-    EXPECT_EQ(MessageOf(partOfAFrame), ": " + SuggestedLength);
-    EXPECT_FALSE(r->FileIsOpen());
-    EXPECT_FALSE(r->Acm().StreamOpen());
+    if (c.Channels > 1) {
+        EXPECT_EQ(MessageOf(partOfAFrame), ": " + SuggestedLength);
+        EXPECT_FALSE(r->FileIsOpen());
+        EXPECT_FALSE(r->Acm().StreamOpen());
+    }
     r->SetForceLength(false);
     partOfAFrame();
     ASSERT_EQ(r->Length(), 505 * c.Channels + 1);
@@ -168,11 +179,11 @@ TEST(CompressedWav, AFormatTheCodecRefusesLeavesTheReaderClosed) {
     // IMA ADPCM with three channels: sox writes it, libsndfile does not decode it.
     auto r = MakeReader(codec_test::CodecFixture("ima_three.wav"));
     EXPECT_EQ(MessageOf([&] { r->OpenFile(); }),
-              "Error when loading file ima_three.wav: Error reading audio file: Error calling acmFormatSuggest!");
+              "Error when loading file ima_three.wav: Error calling acmFormatSuggest!");
     EXPECT_FALSE(r->FileIsOpen());
     EXPECT_FALSE(r->Acm().StreamOpen());
     EXPECT_EQ(MessageOf([&] { r->OpenFile(); }),
-              "Error when loading file ima_three.wav: Error reading audio file: Error calling acmFormatSuggest!");
+              "Error when loading file ima_three.wav: Error calling acmFormatSuggest!");
     // The same reader opens and reads a file it can decode.
     r->SetFileName(Fixture("ima_mono.wav"));
     r->SetForceLength(false);
@@ -288,9 +299,10 @@ TEST_P(CompressedWavKinds, StreamsInBlocksOf37FramesToTheEnd) {
     EXPECT_TRUE(streamed == all);
 }
 
-// With ForceLength (how the programs read) every kind reads at the analyser's frame
-// lengths; only a length that is not whole frames is refused.
-TEST_P(CompressedWavKinds, ForceLengthReadsWholeFrames) {
+// With ForceLength (how the programs read) mu-law and A-law files of every kind read at
+// the analyser's frame lengths, and only a length that is not whole frames is refused;
+// the block codecs refuse every length.
+TEST_P(CompressedWavKinds, ForceLengthReadsWholeFramesOfMuLawAndALaw) {
     const TFile& f = GetParam();
     const std::vector<int16_t> all = WholeRecord(f);
     auto r = MakeReader(f.Path());
@@ -298,6 +310,11 @@ TEST_P(CompressedWavKinds, ForceLengthReadsWholeFrames) {
     r->OpenFile();
     for (int frames : {2048, 1024, 37}) {
         for (int64_t p : {int64_t(0), int64_t(1), int64_t(1000), f.Frames - 100}) {
+            if (f.BlockCodec()) {
+                ASSERT_EQ(MessageOf([&] { ReadBlock(*r, p, frames); }), ": " + SuggestedLength) << frames;
+                ASSERT_FALSE(r->FileIsOpen());
+                continue;
+            }
             ReadBlock(*r, p, frames);
             ExpectBlock(*r, all, p, frames * f.Channels);
         }

@@ -65,7 +65,7 @@ TEST(DamagedFiles, WaveFormatFields) {
         else
             Put32(b, c.At, c.Value);
         EXPECT_EQ(OpenMessage(Scratch().Write("fmt.wav", b)),
-                  std::string("Error when loading file fmt.wav: Error reading audio file: ") + c.Reason);
+                  std::string("Error when loading file fmt.wav: ") + c.Reason);
     }
 }
 
@@ -109,6 +109,8 @@ TEST(DamagedFiles, TruncatedFilesOfEveryFormatNeverCrash) {
             const std::string path =
                 Scratch().Write("cut" + ext, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)));
             auto r = MakeReader(path);
+            // Without ForceLength, so that the block codecs decode what the cut left.
+            r->SetForceLength(false);
             try {
                 r->OpenFile();
                 r->SetLength(64 * r->GetChannelCount());

@@ -407,6 +407,23 @@ TEST(WriterMessages, AppendToSingleRecordFormatsLeavesTheFileUntouched) {
     }
 }
 
+// Appending opens the file that is there; a missing file is not made, and the writer's
+// AppendFile comes back as it was.
+TEST(WriterMessages, AppendToAMissingFileCreatesNothing) {
+    TScratch scratch;
+    for (const char* name : {"missing.dat", "missing.bin", "missing.raw", "missing.asc"}) {
+        SCOPED_TRACE(name);
+        const std::string file = scratch(name);
+        auto w = MakeWriter(file, prSmallInt);
+        SetBlock(*w, {5, 6}, 2, 8000);
+        const std::string message = MessageOf([&] { w->AppendRecord(); });
+        EXPECT_EQ(message.rfind("Cannot open file \"" + file + "\"", 0), 0u) << message;
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_FALSE(w->FileIsOpen());
+        EXPECT_FALSE(w->AppendFile());
+    }
+}
+
 TEST(SaveSignalFileTest, TwoVectorsGiveTwoChannels) {
     TScratch scratch;
     TVec a, b;

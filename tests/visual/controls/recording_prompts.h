@@ -14,9 +14,11 @@ class TRecordingPrompts : public TUserPrompts {
 public:
     std::vector<std::string> Messages;
     int Beeps = 0;
-    // The next file choice: confirmed with this name and filter, or cancelled.
+    // The next file choice: confirmed with this name and filter, or cancelled. A
+    // multi-select choice gets Answers as its files (Answer alone when there are none).
     bool Confirm = false;
     std::string Answer;
+    std::vector<std::string> Answers;
     int AnswerFilter = 1;
     TFileChoice LastRequest;
     // Answers to the next input queries in turn (nullopt: cancelled; none left: cancelled),
@@ -69,6 +71,10 @@ private:
         if (!Confirm) return false;
         Choice.FileName = Answer;
         Choice.FilterIndex = AnswerFilter;
+        if (Choice.MultiSelect) {
+            Choice.FileNames = Answers.empty() ? std::vector<std::string>{Answer} : Answers;
+            if (Answer.empty()) Choice.FileName = Choice.FileNames.front();
+        }
         return true;
     }
 };
