@@ -214,7 +214,9 @@ public:
     //   Integer   copied; saturated to 16 bits; the LOW 8 BITS into 8 bits
     //   Single/Double/TCplx: scaled by 2^-ScaleFactor, rounded by Rounding, saturated
     //   (Double into 16 and 8 bits through single precision); TCplx as (Re, Im) pairs.
-    // Range forms test (only with checks on) Self's range and the array's range.
+    // Range forms test (only with checks on) Self's range and the array's range, and
+    // only then read Len = -1 as to the end of Self; with the checks off Len is the
+    // count itself and a negative Len moves nothing.
     TVecInt& CopyFromArray(const TByteArray& Src);
     TVecInt& CopyFromArray(const TSmallintArray& Src);
     TVecInt& CopyFromArray(const TWordArray& Src);
