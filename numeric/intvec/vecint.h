@@ -586,7 +586,9 @@ public:
     TVecInt& StringsToValues(const TStringList& AList);
     // Len lines from ListIndex (Len < 0: AList.Count) read as decimal integers (other
     // text raises EConvertError) into elements Index ..; saturated to the width. Always
-    // tested: "(Index + Len) > fLength", "ListIndex + Len > AList.Count".
+    // tested: "(Index + Len) > fLength", "ListIndex + Len > AList.Count". Both forms
+    // store each line before reading the next, so a failing line leaves the elements
+    // read before it.
     TVecInt& StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len);
 
 protected:
@@ -602,6 +604,8 @@ protected:
     // Sets the three data views to one block.
     void SetDataViews(void* Block) { FData = Block; }
 
+    // Lines ListIndex .. into elements Index .., one at a time (vecint_text.cpp).
+    void ParseLines(const TStringList& AList, int ListIndex, int Index, int Len);
     // Shared checks of the array forms (vecint_arrays.cpp).
     void CheckArrayRange(int SrcIndex, int SrcLen, int Index, int& Len) const;
     void CheckDstRange(size_t DstLength, int DstIndex, int Index, int& Len, const char* Message) const;
