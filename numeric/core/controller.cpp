@@ -49,27 +49,15 @@ constinit thread_local TRememberedGroup RememberedGroup;
 // thread alone; the binding (Group, Next and the list of bound lanes) is guarded by
 // LaneLock.
 //
-// The lane also leads an unmarked thread to its stashes of group 0's caches of the one
-// controller (pools.h), by kind: a take pops the stash of its kind, a return of an
-// object of the cache that stash is bound to pushes it there, both inline. A take's
-// stash is kept by the take that went the general way and found the thread in group
-// 0; it serves while it is still bound to that cache (a resize, a freed cache or the
-// thread's end unbinds it, and a rebinding to any other cache is seen the same way)
-// and while no group changed since (the thread marked, the mode changed, the groups
-// rebuilt, a controller gone). These fields are the thread's own.
+// Every other thread's returns to group 0 go from here straight to the object's slot
+// under the cache's lock (the steps of LockedFreeItx), with the class's Reset called
+// directly.
 struct TOwnedGroupLane {
     static TAbstractKorvaneCache NoOwnedGroup;
-    // Never bound, never holds an object.
-    static TThreadStash NoStash;
     // By kind.
     std::atomic<TAbstractKorvaneCache*> Caches[KindCount] = {&NoOwnedGroup, &NoOwnedGroup, &NoOwnedGroup};
     const TKorvanePoolItem* Group = nullptr;
     TOwnedGroupLane* Next = nullptr;  // the next bound lane
-    // The thread's stash of group 0's cache of each kind, the cache it was bound to when
-    // kept, and the ownership epoch of the group lookup that kept them.
-    TThreadStash* Stashes[KindCount] = {&NoStash, &NoStash, &NoStash};
-    const TAbstractKorvaneCache* StashCaches[KindCount] = {};
-    uint32_t StashEpoch = 0;
 
     // CreateIt and FreeIt of one object: the owned group's slots when they serve, the
     // controller otherwise.
@@ -81,11 +69,6 @@ struct TOwnedGroupLane {
     static TKorvaneBase* TakeOf();
     template <class T>
     static void ReturnOf(TKorvaneBase* a);
-    // A take from the thread's stash of the kind; null when it does not serve.
-    TKorvaneBase* TakeStashed(unsigned Kind) noexcept;
-    // Keeps the calling thread's stash of Cache (group 0's of the kind) for its next
-    // takes; Epoch: that of the lookup that found the thread in group 0.
-    static void KeepStash(unsigned Kind, TAbstractKorvaneCache& Cache, uint32_t Epoch) noexcept;
     // The calling thread's lane to Group (under LaneLock).
     static void Bind(const TKorvanePoolItem& Group) noexcept;
     // Lets go of every lane to Group (takes LaneLock).
@@ -115,7 +98,6 @@ thread_local TLaneRelease LaneRelease;
 }  // namespace
 
 TAbstractKorvaneCache TOwnedGroupLane::NoOwnedGroup;
-constinit TThreadStash TOwnedGroupLane::NoStash;
 
 void TOwnedGroupLane::Release() noexcept {
     if (!Group) return;
@@ -148,22 +130,6 @@ void TOwnedGroupLane::Unbind(const TKorvanePoolItem& Group) noexcept {
         if (lane->Group == &Group) lane->Release();
         lane = next;
     }
-}
-
-[[gnu::always_inline]] inline TKorvaneBase* TOwnedGroupLane::TakeStashed(unsigned Kind) noexcept {
-    TThreadStash& stash = *Stashes[Kind];
-    if (stash.Cache.load(std::memory_order_relaxed) != StashCaches[Kind] ||
-        StashEpoch != OwnershipEpoch.load(std::memory_order_acquire)) [[unlikely]]
-        return nullptr;
-    return TAbstractKorvaneCache::PopStash(stash);
-}
-
-void TOwnedGroupLane::KeepStash(unsigned Kind, TAbstractKorvaneCache& Cache, uint32_t Epoch) noexcept {
-    TOwnedGroupLane& lane = OwnedLane;
-    TThreadStash* stash = Cache.CallerStash();
-    lane.Stashes[Kind] = stash ? stash : &NoStash;
-    lane.StashCaches[Kind] = stash ? &Cache : nullptr;
-    lane.StashEpoch = Epoch;
 }
 
 TKorvanePoolItem::TKorvanePoolItem()
@@ -308,7 +274,6 @@ void TKorvaneController::SetSuperConductive(bool Value) {
         FPool[i]->SetThreadID(Value ? 0 : FMainThreadID);
         FPool[i]->Vec->ResetMaxCount();
         FPool[i]->Rix->ResetMaxCount();
-        FPool[i]->VecInt->ResetMaxCount();
     }
 }
 
@@ -416,8 +381,6 @@ inline TAbstractKorvaneCache& CacheOf(TKorvanePoolItem& Group, TKorvaneType Kind
 
 TKorvaneBase* TKorvaneController::CreateItx(TKorvaneType Kind) {
     if (SuperConductive()) return CacheOf(*FPool[GetPoolIndex()], Kind).LockedCreateItx();
-    // Objects this thread gave back to group 0 are ready in its stash.
-    if (TKorvaneBase* item = CacheOf(*FPool[0], Kind).TakeStashed()) return item;
     for (int i = 0; i < FThreadDimension; ++i) {
         TAbstractKorvaneCache& cache = CacheOf(*FPool[i], Kind);
         if (cache.LockIsFree() && cache.TryEnter()) {
@@ -485,16 +448,6 @@ void TKorvaneController::ReleaseItx(TKorvaneBase* a) noexcept { ReportReleaseErr
 
 namespace korvane_detail {
 
-// A take from group 0 (SuperConductive mode, the thread owns no group; Epoch: that of
-// the lookup that found it so). The stash it used is kept for the thread's next takes
-// from the one controller.
-static TKorvaneBase* TakeFromGroup0(const TKorvaneController& C, TAbstractKorvaneCache& Cache, unsigned Kind,
-                                    uint32_t Epoch) {
-    TKorvaneBase* item = Cache.LockedCreateItx();
-    if (&C == TheController.load(std::memory_order_relaxed)) TOwnedGroupLane::KeepStash(Kind, Cache, Epoch);
-    return item;
-}
-
 // A take of one object from the thread's group, looked up again (and the controller
 // started) when needed.
 [[gnu::noinline]] TKorvaneBase* TakeObjectLookingUp(TKorvaneType Kind) {
@@ -506,8 +459,8 @@ static TKorvaneBase* TakeFromGroup0(const TKorvaneController& C, TAbstractKorvan
     TAbstractKorvaneCache* cache = kind < KindCount ? group.Caches[kind] : nullptr;
     if (!cache) [[unlikely]]
         RaiseKorvaneError("Korvane.CreateIt: no pool for this kind of object");
-    // An owned group is the thread's alone; group 0 is shared (stash, lock).
-    return group.Owned ? cache->CreateItx() : TakeFromGroup0(controller, *cache, kind, group.Epoch);
+    // An owned group is the thread's alone; group 0 is shared (its lock).
+    return group.Owned ? cache->CreateItx() : cache->LockedCreateItx();
 }
 
 // The take of one object from the thread's remembered group; the rest looks it up.
@@ -519,7 +472,7 @@ static TKorvaneBase* TakeFromGroup0(const TKorvaneController& C, TAbstractKorvan
     TAbstractKorvaneCache* cache = group && kind < KindCount ? group->Caches[kind] : nullptr;
     if (!cache) [[unlikely]]
         return TakeObjectLookingUp(Kind);
-    return group->Owned ? cache->CreateItx() : TakeFromGroup0(*controller, *cache, kind, group->Epoch);
+    return group->Owned ? cache->CreateItx() : cache->LockedCreateItx();
 }
 
 }  // namespace korvane_detail
@@ -532,8 +485,6 @@ template <class T>
     TAbstractKorvaneCache* cache = lane.Caches[kind].load(std::memory_order_relaxed);
     if (cache->OwnedTakeIsPlain()) [[likely]]
         return cache->TakeOwned();
-    if (TKorvaneBase* item = lane.TakeStashed(kind)) [[likely]]
-        return item;
     return korvane_detail::TakeObjectFromGroup(T::PoolKind);
 }
 
@@ -543,15 +494,13 @@ template <class T>
     constexpr unsigned kind = static_cast<unsigned>(T::PoolKind);
     // An object of the thread's own group goes straight back to its slot: its pool is
     // the lane's cache of its kind (an object outside the pools has none). An object of
-    // a group-0 cache that the thread's stash of its kind is bound to goes into that
-    // stash: where the controller's return would file it.
+    // group 0 goes back to its slot under the lock, as the controller's return does.
     TAbstractKorvaneCache* cache = a->PoolCache();
     TOwnedGroupLane& lane = OwnedLane;
     if (cache == lane.Caches[kind].load(std::memory_order_relaxed)) [[likely]]
         return cache->ReturnToSlot<T>(a);
-    TThreadStash& stash = *lane.Stashes[kind];
-    if (cache && cache == stash.Cache.load(std::memory_order_relaxed)) [[likely]]
-        return cache->ReturnToStash<T>(stash, a);
+    if (cache && cache->PoolIndex() == 0) [[likely]]
+        return cache->LockedReturnToSlot<T>(a);
     Controller().ReturnItemOrRaise(a);
 }
 

@@ -17,7 +17,7 @@ std::atomic<bool> RixConditionCheckDefault{true};
 // Construction
 
 TKorvane::TKorvane()
-    : FZeroTolerance(std::numeric_limits<TSample>::epsilon()),
+    : FZeroTolerance(TPrecisionTraits::ZeroTolerance),
       FPrecision(TPrecisionTraits::SamplePrecision) {}
 
 TKorvane::~TKorvane() {
@@ -218,9 +218,11 @@ void TKorvane::ResizeCore(int Len, bool ZeroIt) {
 // Assignment and reset
 
 void TKorvane::Assign(const TPersistent& Src) {
+    // The container fields come first: another kind of container passes them on before
+    // it is refused here.
+    TKorvaneSample::Assign(Src);
     const auto* src = dynamic_cast<const TKorvane*>(&Src);
     if (!src) RaiseKorvaneError("TKorvane.Assign: Src Type is not the same as Dst Type!");
-    TKorvaneSample::Assign(Src);
     FPrecision = src->FPrecision;
     FRounding = src->FRounding;
     FDirty = src->FDirty;

@@ -856,14 +856,16 @@ public:
     virtual int ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endian);
     virtual void WriteValues(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian);
     // The 11-value vector header and the caption. Refused before anything is written: a
-    // Length above 16777216, an unknown precision, prDouble values in the
-    // single-precision build. Rounding is not used by the header.
+    // Length above 16777216, an unknown precision. Rounding is not used by the header.
+    // (prDouble values in the single-precision build are refused by WriteValues, after
+    // the header: "Korvane is in single precision!".)
     virtual void WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian);
     // Reads and checks the header and the caption, then sets Complex, Length,
     // ConditionCheck (and Tag, Caption from version 105 on); returns the precision of
     // the values. Nothing changes when it raises: "Error reading stream!"
-    // (EKorvaneException) for a short header, a Length above 16777216 or counts the
-    // stream cannot hold, the window's message (CheckStreamShape), "Wrong
+    // (EKorvaneException) for a short header or a Length outside 0 .. 16777216 (a
+    // stream that ends inside the values is left to ReadValues), the window's message
+    // (CheckStreamShape), "Wrong
     // file format!" (EKorvaneInvalidArgument) for a wrong identifier or precision.
     virtual TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian);
     // Raises, changing nothing, when Self cannot take the shape a stream header gives

@@ -69,116 +69,7 @@ std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcep
 }
 
 // ---------------------------------------------------------------------------------
-// Per-thread stashes of the group-0 caches
-
-namespace {
-
-// A thread's stashes: one for each group-0 cache it uses (vectors, matrices, integer
-// vectors). Trivially destructible, so that returns made while the thread ends (after
-// TStashRelease ran) still find it; they then go to the slots.
-struct TThreadStashes {
-    static constexpr int Count = 3;
-    TThreadStash Stash[Count];
-    bool Ending = false;
-};
-constinit thread_local TThreadStashes Stashes;
-
-}  // namespace
-
-// Gives a thread's stashes back to their caches when the thread ends. Armed when the
-// thread binds its first stash.
-struct TStashRelease {
-    bool Armed = false;
-    ~TStashRelease() {
-        for (TThreadStash& stash : Stashes.Stash) {
-            TAbstractKorvaneCache* cache = stash.Cache.load(std::memory_order_acquire);
-            if (!cache) continue;
-            TSpinLockHold hold(cache->FLock);
-            if (stash.Cache.load(std::memory_order_relaxed) != cache) continue;  // detached meanwhile
-            cache->ReleaseStashed(stash);
-            std::erase(cache->FStashes, &stash);
-            stash.Cache.store(nullptr, std::memory_order_relaxed);
-        }
-        Stashes.Ending = true;
-    }
-};
-
-namespace {
-thread_local TStashRelease StashRelease;
-}  // namespace
-
-[[gnu::always_inline]] inline TThreadStash* TAbstractKorvaneCache::OwnStash() const noexcept {
-    TThreadStashes& own = Stashes;
-    for (TThreadStash& stash : own.Stash)
-        if (stash.Cache.load(std::memory_order_relaxed) == this) return &stash;
-    return nullptr;
-}
-
-TThreadStash* TAbstractKorvaneCache::CallerStash() const noexcept { return FPoolIndex == 0 ? OwnStash() : nullptr; }
-
-TThreadStash* TAbstractKorvaneCache::BindStash() noexcept {
-    TThreadStashes& own = Stashes;
-    if (own.Ending) return nullptr;
-    for (TThreadStash& stash : own.Stash) {
-        if (stash.Cache.load(std::memory_order_relaxed) == this) return &stash;
-        if (stash.Cache.load(std::memory_order_relaxed) != nullptr) continue;
-        try {
-            FStashes.push_back(&stash);
-        } catch (...) {
-            return nullptr;
-        }
-        StashRelease.Armed = true;
-        stash.Count.store(0, std::memory_order_relaxed);
-        stash.GiveBack.store(false, std::memory_order_relaxed);
-        stash.Cache.store(this, std::memory_order_release);
-        return &stash;
-    }
-    return nullptr;
-}
-
-void TAbstractKorvaneCache::ReleaseStashed(TThreadStash& Stash) {
-    const int n = Stash.Count.load(std::memory_order_relaxed);
-    Stash.Count.store(0, std::memory_order_relaxed);
-    Stash.GiveBack.store(false, std::memory_order_relaxed);
-    for (int i = 0; i < n; ++i) ReleaseSlot(Stash.Items[i]);  // in the order they came back
-}
-
-void TAbstractKorvaneCache::ReturnOwnStash() {
-    if (FPoolIndex != 0) return;
-    TThreadStash* stash = OwnStash();
-    if (!stash || stash->Count.load(std::memory_order_relaxed) == 0) return;
-    TSpinLockHold hold(FLock);
-    if (stash->Cache.load(std::memory_order_relaxed) == this) ReleaseStashed(*stash);
-}
-
-int TAbstractKorvaneCache::StashedCount() const noexcept {
-    int n = 0;
-    for (const TThreadStash* stash : FStashes) n += stash->Count.load(std::memory_order_relaxed);
-    return n;
-}
-
-void TAbstractKorvaneCache::DetachStashes() noexcept {
-    for (TThreadStash* stash : FStashes) {
-        stash->Count.store(0, std::memory_order_relaxed);
-        stash->GiveBack.store(false, std::memory_order_relaxed);
-        stash->Cache.store(nullptr, std::memory_order_release);
-    }
-    FStashes.clear();
-}
-
-void TAbstractKorvaneCache::AskForStashedObjects(const TThreadStash* Own) noexcept {
-    for (TThreadStash* stash : FStashes)
-        if (stash != Own && stash->Count.load(std::memory_order_relaxed) > 0)
-            stash->GiveBack.store(true, std::memory_order_relaxed);
-}
-
-// ---------------------------------------------------------------------------------
 // Slots
-
-TAbstractKorvaneCache::~TAbstractKorvaneCache() {
-    TSpinLockHold hold(FLock);
-    DetachStashes();
-}
 
 void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
     ClearForResize(ItemCount, Elements);
@@ -226,7 +117,7 @@ void TAbstractKorvaneCache::BuildSlots(int ItemCount) {
 
 void TAbstractKorvaneCache::BuildPendingSlots() {
     // The pool is empty (no object was ever handed out of it), so it is built without
-    // the stash and lock steps of a resize.
+    // the checks of a resize.
     const int items = PendingItems();
     try {
         BuildSlots(items);
@@ -250,7 +141,6 @@ void TAbstractKorvaneCache::BuildPendingSlots() {
 
 int TAbstractKorvaneCache::FirstUsedSlot() {
     TakeBackReturnedObjects();
-    ReturnOwnStash();
     TSpinLockHold hold(FLock);
     for (int i = 0; i < FCacheSize; ++i)
         if (FCache[i].Used && FCache[i].Item->FHandedOut.load(std::memory_order_relaxed)) return i;
@@ -260,22 +150,7 @@ int TAbstractKorvaneCache::FirstUsedSlot() {
 int TAbstractKorvaneCache::CacheUsed() const {
     if (FPoolIndex != 0) return FCacheUsed;
     TSpinLockHold hold(FLock);
-    return FCacheUsed - StashedCount();
-}
-
-void TAbstractKorvaneCache::ResetMaxCount() {
-    ReturnOwnStash();
-    FMaxCount = 0;
-}
-
-int TAbstractKorvaneCache::LowestFree() {
-    ReturnOwnStash();
-    return FLowCount;
-}
-
-int TAbstractKorvaneCache::TopCount() {
-    ReturnOwnStash();
-    return FCount;
+    return FCacheUsed;
 }
 
 TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
@@ -293,29 +168,13 @@ TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
     }
     TKorvaneBase* item = NewItem();
     FCacheWasFull = true;
-    // Objects waiting in other threads' stashes are wanted back.
-    if (!FStashes.empty()) AskForStashedObjects(OwnStash());
-    FMaxCount = std::max(FMaxCount, FCacheUsed - StashedCount());
+    FMaxCount = std::max(FMaxCount, FCacheUsed);
     return item;
 }
 
-[[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::PopOwnStash() noexcept {
-    TThreadStash* stash = OwnStash();
-    return stash ? PopStash(*stash) : nullptr;
-}
-
-TKorvaneBase* TAbstractKorvaneCache::TakeStashed() noexcept { return PopOwnStash(); }
-
 TKorvaneBase* TAbstractKorvaneCache::LockedCreateItx() {
     if (FPoolIndex != 0) return CreateItx();
-    if (TKorvaneBase* item = PopOwnStash()) [[likely]]
-        return item;
-    TThreadStash* stash = OwnStash();
     TSpinLockHold hold(FLock);
-    if (!stash)
-        BindStash();
-    else if (stash->GiveBack.load(std::memory_order_relaxed) && stash->Cache.load(std::memory_order_relaxed) == this)
-        ReleaseStashed(*stash);
     return CreateItx();
 }
 
@@ -333,37 +192,14 @@ void TAbstractKorvaneCache::Compact() {
     FLowCount = FCount;
 }
 
-[[gnu::always_inline]] inline void TAbstractKorvaneCache::FileReturned(TKorvaneBase* a) noexcept {
-    TThreadStash* stash = FPoolIndex == 0 ? OwnStash() : nullptr;
-    if (stash && PushStash(*stash, a)) [[likely]]
-        return;
-    TSpinLockHold hold(FLock);
-    ReleaseSlot(a);
-    if (FPoolIndex == 0) {
-        if (!stash)
-            BindStash();
-        else if (stash->GiveBack.load(std::memory_order_relaxed) && stash->Cache.load(std::memory_order_relaxed) == this)
-            ReleaseStashed(*stash);
-    }
-}
-
-void TAbstractKorvaneCache::FileReturnedSlow(TKorvaneBase* a) noexcept { FileReturned(a); }
-
 void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
     if (!a || a->FPoolCache != this) throw EInvalidPointer(platform_messages::InvalidPointer);
     ReturnToSlot(a);
 }
 
 void TAbstractKorvaneCache::LockedFreeItx(TKorvaneBase* a) {
-    if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
-    a->FHandedOut.store(false, std::memory_order_relaxed);
-    try {
-        ResetForReuseOrRaise(a);
-    } catch (...) {
-        FileReturned(a);
-        throw;
-    }
-    FileReturned(a);
+    if (!a || a->FPoolCache != this) throw EInvalidPointer(platform_messages::InvalidPointer);
+    LockedReturnToSlot(a);
 }
 
 std::exception_ptr TAbstractKorvaneCache::ReturnFromOtherThread(TKorvaneBase* a) noexcept {
@@ -406,11 +242,6 @@ void TAbstractKorvaneCache::SetConditionCheck(bool Value) {
 }
 
 bool TAbstractKorvaneCache::FreeAllItems() noexcept {
-    {
-        // Stashed objects are free; every stash lets go of this cache.
-        TSpinLockHold hold(FLock);
-        DetachStashes();
-    }
     bool orphans = false;
     for (int i = 0; i < FCacheSize; ++i) {
         TKorvaneBase* item = FCache[i].Item;

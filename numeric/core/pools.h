@@ -10,23 +10,10 @@
 // Locking. Each cache has a byte spin lock that spins briefly and then yields the
 // processor, so that a waiter cannot starve the holder on a machine with few cores.
 // A group owned by a marked worker thread is used by that thread alone, without the
-// lock. Group 0 (the main thread and every unmarked thread) keeps its slots under the
-// lock, and in front of them every thread that uses it has a small stash of its own
-// (TThreadStash): the objects the thread gave back last wait there, ready, and its next
-// takes get them without the lock or any locked instruction. A take finds the slots
-// only when the stash is empty, a return only when it is full. The controller's
-// CreateIt and FreeIt reach the stashes of the thread's own kinds inline, through the
-// thread's lane (controller.cpp), with the very steps of TakeStashed and LockedFreeItx.
-//
-// The stashed objects still hold their slots, but they count as free: CacheUsed
-// subtracts them, DebugReport and FirstUsedSlot see only objects in users' hands, a
-// resize takes them back. When one thread uses the group at a time, MaxCount is the
-// exact highest CacheUsed (a stash only ever hands out objects the thread had out at
-// once before, and ResetMaxCount sends the caller's stash back). The slot reports
-// (LowestFree, TopCount) first put the caller's stash back, so that they show the
-// slots as plain takes and returns leave them. When the slots run out while other
-// threads stash objects, those threads are asked to give them back on their next take
-// or return.
+// lock. Group 0 (the main thread and every unmarked thread) is shared: its takes run
+// the slot steps under the lock, its returns reset the object outside the lock and free
+// its slot under it. A returned object is back in its slot at once, so the next take
+// of any thread finds it there.
 //
 // A marked worker's own group. Its takes and returns are the slot steps above, done by
 // the controller inline through the thread's lane (controller.cpp): the lowest free
@@ -76,17 +63,6 @@ private:
     TSpinLock& FLock;
 };
 
-// One thread's ready objects of one group-0 cache (see the header comment). Items is
-// touched by the owning thread only; the other fields may be read (and, while the
-// cache is resized or freed, cleared) by other threads.
-struct TThreadStash {
-    static constexpr int Capacity = 8;
-    std::atomic<TAbstractKorvaneCache*> Cache{nullptr};   // bound cache, null: unbound
-    std::atomic<int> Count{0};                            // objects waiting in Items
-    std::atomic<bool> GiveBack{false};                   // the slots ran out: return them
-    TKorvaneBase* Items[Capacity] = {};
-};
-
 // One pool slot.
 struct TPoolItemRecord {
     TKorvaneBase* Item = nullptr;
@@ -97,7 +73,6 @@ using TCacheItem = std::vector<TPoolItemRecord>;
 class TAbstractKorvaneCache : public TPersistent {
 public:
     TAbstractKorvaneCache() = default;
-    ~TAbstractKorvaneCache() override;
     std::string ClassName() const override { return "TAbstractKorvaneCache"; }
 
     // Rebuilds the pool with ItemCount objects of Elements values each. Raises
@@ -115,11 +90,9 @@ public:
     // Hands out an object: the lowest free slot, compacting the slots when only holes
     // below the top are free; when every slot is used, a new object outside the pool.
     TKorvaneBase* CreateItx();
-    // The same for a cache of pool group 0: from the calling thread's stash, else under
-    // the spin lock. For any other group, CreateItx.
+    // The same under the spin lock for a cache of pool group 0; for any other group,
+    // CreateItx.
     TKorvaneBase* LockedCreateItx();
-    // An object from the calling thread's stash; null when it has none (group 0 only).
-    TKorvaneBase* TakeStashed() noexcept;
     // Takes an object back: its Reset runs, then its slot is freed. The object goes
     // back ready for its next user: no block iteration running, sub-ranges allowed, no
     // size handler. A Reset that raises (a vector inside a block iteration) is
@@ -127,8 +100,7 @@ public:
     // afterwards. An object that is not out of this cache raises EInvalidPointer and
     // nothing changes.
     void FreeItx(TKorvaneBase* a);
-    // The same with the slot update under the spin lock (Reset runs outside it); for a
-    // cache of group 0 the object goes to the calling thread's stash while it has room.
+    // The same with the slot update under the spin lock (Reset runs outside it).
     void LockedFreeItx(TKorvaneBase* a);
     // A return from a thread that does not own the group: see the header comment.
     // Returns the fault of the object's Reset, if any.
@@ -147,10 +119,9 @@ public:
     // Stores the value and sets ConditionCheck of every pooled object.
     void SetConditionCheck(bool Value);
     int MaxCount() const { return FMaxCount; }
-    // MaxCount := 0 (the calling thread's stash goes back to the slots first).
-    void ResetMaxCount();
+    void ResetMaxCount() { FMaxCount = 0; }
     bool CacheWasFull() const { return FCacheWasFull; }
-    // Objects in users' hands (stashed ones are free).
+    // Objects in users' hands (read under the lock for group 0).
     int CacheUsed() const;
     int CacheSize() const { return SizePending() ? PendingItems() : FCacheSize; }
     int CacheElements() const { return FCacheElements; }
@@ -158,10 +129,9 @@ public:
     // The first slot whose object is in a user's hands (returns from other threads
     // taken back first); -1 for none.
     int FirstUsedSlot();
-    // Lowest slot that may be free, and the first slot above which all are free (the
-    // calling thread's stash goes back to the slots first).
-    int LowestFree();
-    int TopCount();
+    // Lowest slot that may be free, and the first slot above which all are free.
+    int LowestFree() const { return FLowCount; }
+    int TopCount() const { return FCount; }
     int PoolIndex() const { return FPoolIndex; }
     void SetPoolIndex(int Value) { FPoolIndex = Value; }
     uint32_t ThreadId() const { return FThreadId.load(std::memory_order_relaxed); }
@@ -196,44 +166,8 @@ private:
     // the same) and raises.
     template <class T, class Filing>
     static void TakeBackAndReset(TKorvaneBase* a, Filing File);
-    // A reset object of a LockedFreeItx goes to the calling thread's stash or its slot.
-    void FileReturned(TKorvaneBase* a) noexcept;
-    // The same, out of line.
-    void FileReturnedSlow(TKorvaneBase* a) noexcept;
-    // The calling thread's stash of this cache, null when it has none.
-    TThreadStash* OwnStash() const noexcept;
-    // The same, out of line (group 0 only; null for any other group).
-    TThreadStash* CallerStash() const noexcept;
-    // TakeStashed itself.
-    TKorvaneBase* PopOwnStash() noexcept;
-    // The object the stash got back last, handed out; null when it holds none or is
-    // asked to give its objects back. Stash: the calling thread's, bound to this cache.
-    static TKorvaneBase* PopStash(TThreadStash& Stash) noexcept;
-    // A reset object into the stash while it has room and is not asked for its
-    // objects; false otherwise.
-    static bool PushStash(TThreadStash& Stash, TKorvaneBase* a) noexcept;
-    // LockedFreeItx of an object of this cache (T as for ResetForReuseOrRaise) by a
-    // thread whose stash Stash was bound to this cache when it was looked at.
-    template <class T = TKorvaneBase>
-    void ReturnToStash(TThreadStash& Stash, TKorvaneBase* a);
-    // Under the lock: binds a stash of the calling thread to this cache (null when the
-    // thread has no free one or is ending).
-    TThreadStash* BindStash() noexcept;
-    // Under the lock: the stash's objects go back to their slots.
-    void ReleaseStashed(TThreadStash& Stash);
-    // The calling thread's stash goes back to the slots (takes the lock).
-    void ReturnOwnStash();
-    // Under the lock: the objects waiting in the stashes of every thread.
-    int StashedCount() const noexcept;
-    // Under the lock: every stash lets go of this cache (their objects keep their
-    // slots, which FreeAllItems or SetCacheSize rebuild).
-    void DetachStashes() noexcept;
-    // Under the lock, the slots ran out: threads that stash objects are asked for them.
-    void AskForStashedObjects(const TThreadStash* Own) noexcept;
-    // A thread ends: its stashes go back to their caches.
-    friend struct TStashRelease;
-    // The takes and returns of a marked worker's own group and of an unmarked thread's
-    // stashes (pool_slots.h).
+    // The takes and returns of a marked worker's own group and the returns of an
+    // unmarked thread to group 0 (pool_slots.h).
     friend struct TOwnedGroupLane;
     // Slot i is handed out.
     TKorvaneBase* TakeSlot(int i) noexcept;
@@ -247,6 +181,9 @@ private:
     // FreeItx of an object of this cache (T as for ResetForReuseOrRaise).
     template <class T = TKorvaneBase>
     void ReturnToSlot(TKorvaneBase* a);
+    // LockedFreeItx of an object of this cache, the same way.
+    template <class T = TKorvaneBase>
+    void LockedReturnToSlot(TKorvaneBase* a);
     // Checks that a is out of this cache (without changing anything).
     bool IsHandedOut(const TKorvaneBase* a) const;
     void ReleaseSlot(TKorvaneBase* a);
@@ -279,8 +216,6 @@ private:
     int FPoolIndex = 0;
     std::atomic<uint32_t> FThreadId{0};
     std::atomic<TKorvaneBase*> FReturned{nullptr};
-    // The stashes bound to this cache (group 0 only), under the lock.
-    std::vector<TThreadStash*> FStashes;
 };
 
 // The pool of a floating container class: one block holds every object's values, each

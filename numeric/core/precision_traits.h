@@ -38,6 +38,9 @@ struct TPrecisionTable<float> {
     // Default tolerance of IsEqual: ten times the machine epsilon, one unit in the last
     // place above it.
     static constexpr double CompareTolerance = 1.192093e-6;
+    // ZeroTolerance of a new vector or matrix: one unit in the last place above the
+    // machine epsilon (2^-23 + 2^-46).
+    static constexpr float ZeroTolerance = 1.1920930376163597e-07f;
     // Significant digits of the one-line display texts of vectors and matrices.
     static constexpr int DisplayDigits = 4;
     // Significant digits of a sample written as text by default.
@@ -58,6 +61,8 @@ struct TPrecisionTable<double> {
     static constexpr double EigenTolerance = 1e-10;
 
     static constexpr double CompareTolerance = 2.220446049250313e-15;
+    // The machine epsilon, 2^-52.
+    static constexpr double ZeroTolerance = 2.220446049250313e-16;
     static constexpr int DisplayDigits = 8;
     static constexpr int TextDigits = 15;
 };

@@ -4,7 +4,6 @@
 #include "numeric/kernels/convert.h"
 #include "numeric/math/sample_conversions.h"
 #include "platform/float_int.h"
-#include "numeric/core/precision_traits.h"
 
 #include <type_traits>
 
@@ -49,12 +48,9 @@ int HeaderPrecision(float Value) {
 int RecordedHeaderVersion() { return RecordedVersion; }
 void SetRecordedHeaderVersion(int Version) { RecordedVersion = Version; }
 
-void CheckStreamPrecision(TPrecision Precision, bool HasValues, bool SampleValues) {
+void CheckStreamPrecision(TPrecision Precision) {
     if (PrecisionBytes(Precision) == 0)
         throw EKorvaneInvalidArgument("WriteHeader: unknown precision " + std::to_string(static_cast<int>(Precision)));
-    // The single-precision build cannot write double-precision samples.
-    if (TPrecisionTraits::Single && SampleValues && HasValues && Precision == prDouble)
-        throw EKorvaneInvalidArgument("Korvane is in single precision!");
 }
 
 void CheckHeaderCount(int64_t Count, const char* Name) {

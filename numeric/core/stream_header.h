@@ -41,10 +41,11 @@ int HeaderPrecision(float Value);
 int RecordedHeaderVersion();
 void SetRecordedHeaderVersion(int Version);
 
-// Refusals of the writers, made before anything is written: a precision outside the
-// eleven formats, prDouble values in the single-precision build, and counts above
-// MaxHeaderCount (Name names the count in the message).
-void CheckStreamPrecision(TPrecision Precision, bool HasValues, bool SampleValues);
+// Refusals of the header writers, made before anything is written: a precision outside
+// the eleven formats, and counts above MaxHeaderCount (Name names the count in the
+// message). The value writers refuse prDouble samples in the single-precision build
+// themselves, after the header and the caption are written.
+void CheckStreamPrecision(TPrecision Precision);
 void CheckHeaderCount(int64_t Count, const char* Name);
 
 // Reads the caption that follows a header. When the stream cannot hold even the count

@@ -88,6 +88,9 @@ inline TCplx operator/(TSample x, const TCplx& b) {
 // either sign in either part; finite values compare exactly.
 bool operator==(const TCplx& a, const TCplx& b);
 inline bool operator==(const TCplx& a, TSample x) { return a == TCplx(x, 0); }
+// The real value is the left operand here; without this form the reversed candidate
+// above would compare with the complex value on the left.
+inline bool operator==(TSample x, const TCplx& a) { return TCplx(x, 0) == a; }
 
 // Growable arrays.
 using TDoubleArray = std::vector<double>;

@@ -214,6 +214,7 @@ TVec& TVec::IDCT() {
 }
 
 TVec& TVec::IDCT(const TVec& Vec) {
+    if (FComplex) throw EKorvaneInvalidArgument("TVec.IDCT: Self.Complex is True");
     if (Vec.Complex()) throw EKorvaneInvalidArgument("TVec.IDCT: Vec.Complex is True");
     if (&Vec == this) throw EKorvaneInvalidArgument("TVec.IDCT: Self = Vec");
     Size(Vec.Length());
@@ -229,9 +230,7 @@ TVec& TVec::IDCT(const TVec& Vec) {
 
 TVec& TVec::CopyToComplex(const TVec& Src) {
     if (Src.Complex()) {
-        if (&Src == this) return *this;
-        Size(Src.Length(), true);
-        if (FLength > 0) kernels::Copy(Src.CValues(), CValues(), FLength);
+        Copy(Src);
         return *this;
     }
     const int n = Src.Length();

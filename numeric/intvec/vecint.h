@@ -214,7 +214,9 @@ public:
     //   Integer   copied; saturated to 16 bits; the LOW 8 BITS into 8 bits
     //   Single/Double/TCplx: scaled by 2^-ScaleFactor, rounded by Rounding, saturated
     //   (Double into 16 and 8 bits through single precision); TCplx as (Re, Im) pairs.
-    // Range forms test (only with checks on) Self's range and the array's range.
+    // Range forms test (only with checks on) Self's range and the array's range, and
+    // only then read Len = -1 as to the end of Self; with the checks off Len is the
+    // count itself and a negative Len moves nothing.
     TVecInt& CopyFromArray(const TByteArray& Src);
     TVecInt& CopyFromArray(const TSmallintArray& Src);
     TVecInt& CopyFromArray(const TWordArray& Src);
@@ -584,7 +586,9 @@ public:
     TVecInt& StringsToValues(const TStringList& AList);
     // Len lines from ListIndex (Len < 0: AList.Count) read as decimal integers (other
     // text raises EConvertError) into elements Index ..; saturated to the width. Always
-    // tested: "(Index + Len) > fLength", "ListIndex + Len > AList.Count".
+    // tested: "(Index + Len) > fLength", "ListIndex + Len > AList.Count". Both forms
+    // store each line before reading the next, so a failing line leaves the elements
+    // read before it.
     TVecInt& StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len);
 
 protected:
@@ -600,6 +604,8 @@ protected:
     // Sets the three data views to one block.
     void SetDataViews(void* Block) { FData = Block; }
 
+    // Lines ListIndex .. into elements Index .., one at a time (vecint_text.cpp).
+    void ParseLines(const TStringList& AList, int ListIndex, int Index, int Len);
     // Shared checks of the array forms (vecint_arrays.cpp).
     void CheckArrayRange(int SrcIndex, int SrcLen, int Index, int& Len) const;
     void CheckDstRange(size_t DstLength, int DstIndex, int Index, int& Len, const char* Message) const;

@@ -141,9 +141,10 @@ void TVecInt::CopyToSingleArray(TSingleArray& Dst, int Count, int Index, int Dst
 // Checks
 
 void TVecInt::CheckArrayRange(int SrcIndex, int SrcLen, int Index, int& Len) const {
-    // Len counts complex elements; Self receives 2 x Len integers.
-    if (Len == -1) Len = static_cast<int>((int64_t(FLength) - Index) / 2);
+    // Len counts complex elements; Self receives 2 x Len integers. With the checks off
+    // nothing is tested and Len is taken as given (a negative Len moves nothing).
     if (!FConditionCheck) return;
+    if (Len == -1) Len = static_cast<int>((int64_t(FLength) - Index) / 2);
     if (Index < 0 || Len < 0 || int64_t(Index) + 2 * int64_t(Len) > FLength)
         RaiseSelfRangeError(Index, static_cast<int>(2 * int64_t(Len)), FLength);
     if (int64_t(SrcIndex) + Len > SrcLen)
@@ -179,10 +180,7 @@ constexpr const char* DstBeyondByteMessage = "DstIndex+Len > Length(Dst)";
 
 #define RANGE_FROM_ARRAY(ArrayType)                                                                   \
     TVecInt& TVecInt::CopyFromArray(const ArrayType& Src, int SrcIndex, int Index, int Len) {         \
-        if (FConditionCheck)                                                                          \
-            ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);                       \
-        else if (Len == -1)                                                                           \
-            Len = static_cast<int>(int64_t(FLength) - Index);                                         \
+        if (FConditionCheck) ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);     \
         if (Len > 0) CopyFromMemory(Src.data() + SrcIndex, Index, Len);                               \
         return *this;                                                                                 \
     }
@@ -218,19 +216,13 @@ TVecInt& TVecInt::CopyFromArray(const TCplxArray& Src, TRounding Rounding) {
 }
 
 TVecInt& TVecInt::CopyFromArray(const TSingleArray& Src, TRounding Rounding, int SrcIndex, int Index, int Len) {
-    if (FConditionCheck)
-        ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);
-    else if (Len == -1)
-        Len = static_cast<int>(int64_t(FLength) - Index);
+    if (FConditionCheck) ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);
     if (Len > 0) CopyFromMemory(Src.data() + SrcIndex, Rounding, Index, Len);
     return *this;
 }
 
 TVecInt& TVecInt::CopyFromArray(const TDoubleArray& Src, TRounding Rounding, int SrcIndex, int Index, int Len) {
-    if (FConditionCheck)
-        ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);
-    else if (Len == -1)
-        Len = static_cast<int>(int64_t(FLength) - Index);
+    if (FConditionCheck) ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);
     if (Len > 0) CopyFromMemory(Src.data() + SrcIndex, Rounding, Index, Len);
     return *this;
 }

@@ -56,7 +56,7 @@ int TVecInt::LoadFromStream(TStream& SrcStream) {
 }
 
 void TVecInt::WriteHeader(TStream& DstStream, TPrecision aPrecision, TEndianness Endian) {
-    CheckStreamPrecision(aPrecision, FLength > 0, false);
+    CheckStreamPrecision(aPrecision);
     CheckHeaderCount(FLength, "Length");
     TSingleArray header(HeaderCount, 0.0f);
     header[1] = static_cast<float>(FLength);
@@ -88,7 +88,7 @@ TPrecision TVecInt::ReadHeader(TStream& SrcStream, TEndianness Endian) {
 }
 
 void TVecInt::WriteValues(TStream& DstStream, TPrecision aPrecision, TEndianness Endian) {
-    CheckStreamPrecision(aPrecision, FLength > 0, false);
+    CheckStreamPrecision(aPrecision);
     const int valueBytes = PrecisionBytes(aPrecision);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min(FLength, Chunk)) * 8);
     std::vector<float> floats;

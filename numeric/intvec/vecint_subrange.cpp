@@ -112,7 +112,7 @@ void TVecInt::Adopt(void* AArray, int ALength, TIntPrecision Precision) {
     SetActualSize(0);
     FLength = ALength;
     FIntPrecision = Precision;
-    FBitCount = int64_t(ALength) * BitsPerElement();
+    // BitCount keeps its value: the bit reads test it against Length themselves.
     FValuesPointer = AArray;
     SetDataViews(AArray);
     UpdateValuePointers();

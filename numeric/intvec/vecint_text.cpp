@@ -1,6 +1,4 @@
 // Integer vectors written to and read from text.
-#include <vector>
-
 #include "numeric/vector/korvane_text.h"
 #include "numeric/intvec/vecint.h"
 #include "platform/integer_text.h"
@@ -34,12 +32,8 @@ void TVecInt::ValuesToText(std::string& Text, int Index, int Len) const {
 }
 
 TVecInt& TVecInt::StringsToValues(const TStringList& AList) {
-    // Every line is converted before Self is sized: a refused text leaves Self as it was.
-    std::vector<int32_t> values(static_cast<size_t>(AList.Count()));
-    for (int k = 0; k < AList.Count(); ++k) values[static_cast<size_t>(k)] = StrToInt(AList.Strings(k));
     SetLength(AList.Count());
-    // Saturated to the width (SetIt's rule).
-    SetIt(0, std::span<const int32_t>(values));
+    ParseLines(AList, 0, 0, FLength);
     return *this;
 }
 
@@ -49,9 +43,15 @@ TVecInt& TVecInt::StringsToValues(const TStringList& AList, int ListIndex, int I
     if (int64_t(ListIndex) + Len > AList.Count()) RaiseKorvaneError("ListIndex + Len > AList.Count");
     RefuseNegativeRange(Index, Len, FLength);
     if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
-    std::vector<int32_t> values(static_cast<size_t>(Len));
-    for (int k = 0; k < Len; ++k) values[static_cast<size_t>(k)] = StrToInt(AList.Strings(ListIndex + k));
-    // Saturated to the width (SetIt's rule).
-    SetIt(Index, std::span<const int32_t>(values));
+    ParseLines(AList, ListIndex, Index, Len);
     return *this;
+}
+
+// Line by line, each value stored (saturated to the width, SetIt's rule) before the
+// next line is read: a line that is no integer leaves the elements before it set.
+void TVecInt::ParseLines(const TStringList& AList, int ListIndex, int Index, int Len) {
+    for (int k = 0; k < Len; ++k) {
+        const int32_t value = StrToInt(AList.Strings(ListIndex + k));
+        SetIt(Index + k, std::span<const int32_t>(&value, 1));
+    }
 }

@@ -758,12 +758,13 @@ public:
 
     // ===== Binary streams (rix_stream.cpp) =====
     // The 26-value matrix header and the caption. Refused before anything is written:
-    // Rows or Cols above 16777216, an unknown precision, prDouble values in the
-    // single-precision build.
+    // Rows or Cols above 16777216, an unknown precision. (prDouble values in the
+    // single-precision build are refused by WriteValues, after the header.)
     void WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) override;
     // Reads and checks the header and the caption, then sizes Self and sets the solver
     // settings, Tag and Caption. Nothing changes when it raises: "TRix: Error reading
-    // stream!" for a short header or a shape the stream cannot hold, "Wrong file
+    // stream!" for a short header or a shape no writer makes (a stream that ends
+    // inside the values is left to ReadValues), "Wrong file
     // format!" for a wrong identifier or a setting outside its range (both
     // EKorvaneException).
     TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian) override;

@@ -13,6 +13,9 @@ using korvane_family::TTempVec;
 
 TRix& TRix::ZScore(const TRix& Src) {
     if (Src.Complex()) throw EKorvaneInvalidArgument("TRix.ZScore: Src.Complex = true");
+    // Self := Src - means is a subtraction of two operands, which refuses Self as one of
+    // them while the checks are on; with the checks off Src = Self is computed in place.
+    if (&Src == this && FConditionCheck) throw EKorvaneInvalidArgument("TVec.Sub: (Self = Vec1) or (Self = Vec2)");
     const int rows = Src.Rows(), cols = Src.Cols();
     TTempVec mean(cols, false), scale(cols, false);
     if (rows > 0 && cols > 0) {

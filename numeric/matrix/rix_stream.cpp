@@ -47,7 +47,7 @@ std::string TodayText() {
 
 void TRix::WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
     (void)Rounding;
-    CheckStreamPrecision(Precision, FLength > 0, true);
+    CheckStreamPrecision(Precision);
     CheckHeaderCount(FRows, "Rows");
     CheckHeaderCount(FCols, "Cols");
     TSingleArray header(MatrixHeaderCount, 0.0f);
@@ -93,17 +93,15 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (superDiag < 0 || subDiag < 0) throw EKorvaneException(WrongFormat);
 
     // The shape must be one the writer makes (counts a header value holds exactly, a
-    // product the storage counts hold) and the values must still be in the stream
-    // before anything is allocated for them.
+    // product the storage counts hold). A stream that ends inside the values is no
+    // fault here: ReadValues reports the bytes it got.
     const bool complex = HeaderInt(header[0]) != 0;
     const int32_t rows = HeaderInt(header[1]);
     const int32_t cols = HeaderInt(header[2]);
     if (rows < 0 || cols < 0 || rows > MaxHeaderCount || cols > MaxHeaderCount)
         throw EKorvaneException(MatrixReadError);
     const int64_t elements = int64_t{rows} * cols;
-    if (elements * (complex ? 2 : 1) > std::numeric_limits<int32_t>::max() ||
-        !StreamHolds(SrcStream, elements, precision, complex))
-        throw EKorvaneException(MatrixReadError);
+    if (elements * (complex ? 2 : 1) > std::numeric_limits<int32_t>::max()) throw EKorvaneException(MatrixReadError);
 
     Size(rows, cols, complex);
     FTag = tag;

@@ -59,9 +59,11 @@ TRix& TRix::Transp(const TRix& Rix) {
 TRix& TRix::SetIt(int ARows, int ACols, bool AComplex, std::span<const double> A) {
     if (FConditionCheck && (ARows < 0 || ACols < 0))
         throw EKorvaneInvalidArgument("(ARows < 0) or (ACols < 0)");
-    // The array's length decides what is read, so it is tested whatever ConditionCheck says.
+    // With the checks off the values are read as the sizes say; only an array shorter
+    // than that is still refused, since it would be read past its end.
     const int64_t count = int64_t(ARows) * ACols * (AComplex ? 2 : 1);
-    if (count != static_cast<int64_t>(A.size()))
+    const int64_t given = static_cast<int64_t>(A.size());
+    if (FConditionCheck ? count != given : count > given)
         throw EKorvaneInvalidArgument("Matrix size does not match array length!");
     Size(ARows, ACols, AComplex);
     if (FLength == 0) return *this;

@@ -30,7 +30,7 @@ void TKorvane::WriteValues(TStream& DstStream, TPrecision Precision, TRounding R
 
 void TKorvane::WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
     (void)Rounding;
-    CheckStreamPrecision(Precision, FLength > 0, true);
+    CheckStreamPrecision(Precision);
     CheckHeaderCount(FLength, "Length");
     TSingleArray header(VectorHeaderCount, 0.0f);
     header[0] = FComplex ? 1.0f : 0.0f;
@@ -61,13 +61,9 @@ TPrecision TKorvane::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (precision < 0) throw EKorvaneInvalidArgument(WrongFormat);
     const bool complex = HeaderInt(header[0]) != 0;
     const int32_t length = HeaderInt(header[1]);
-    // The values (with the legacy extra ones) must still be in the stream before
-    // anything is allocated for them.
-    int64_t stored = length;
-    if (length > 0 && IsLegacyCountVersion(version)) stored += complex ? 1 : 2;
-    if (length < 0 || length > MaxHeaderCount ||
-        !StreamHolds(SrcStream, stored, static_cast<TPrecision>(precision), complex))
-        throw EKorvaneException(VectorReadError);
+    // Only a length a writer makes (one a header value holds exactly). A stream that
+    // ends inside the values is no fault here: ReadValues reports the bytes it got.
+    if (length < 0 || length > MaxHeaderCount) throw EKorvaneException(VectorReadError);
     CheckStreamShape(length, complex);
 
     SetComplex(complex);

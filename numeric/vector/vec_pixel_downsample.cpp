@@ -124,18 +124,28 @@ void ReduceByWidth(TVec& Self, const TVec& Y, const TRequest& R, int c, const TV
     }
 }
 
-// The reduction of a real Y.
+bool ByWidth(const TRequest& R) { return R.Mode == eqsXNotEquidistant && R.Keep == TKeep::MaxMin; }
+
+// The tests of the equal-width reduction, made with ConditionCheck on, in this order.
+// Y is reduced as real values (a complex Y part by part), so only X can fail the last.
+void CheckWidthArguments(const TVec& Y, const TRequest& R, const TVec* X, const TVec* NX) {
+    if (!X || !NX) RaiseKorvaneError("(X = nil) or (NX = nil)");
+    if (int64_t(R.Index) + R.Len > X->Length()) RaiseKorvaneError("Index+Len > Src.Length");
+    if (X->Length() != Y.Length()) RaiseKorvaneError("SrcX.Length <> SrcY.Length");
+    if (X->Complex()) RaiseKorvaneError("Src.Complex = True");
+}
+
+// The tests made whatever ConditionCheck says, after those above: the range of Y and of
+// a given X, which are read over it; equal-width columns need X and NX, also for the
+// imaginary part of a complex Y, which is reduced without them.
+void CheckAlways(const TVec& Y, const TRequest& R, const TVec* X, const TVec* NX) {
+    CheckRange(Y, R.Index, R.Len);
+    if (ByWidth(R) && (!X || !NX || Y.Complex())) RaiseKorvaneError("(X = nil) or (NX = nil)");
+    if (X && NX) CheckRange(*X, R.Index, R.Len);
+}
+
+// The reduction of a real Y, its arguments checked.
 void ReduceReal(TVec& Self, const TVec& Y, const TRequest& R, const TVec* X, TVec* NX) {
-    if (R.Mode == eqsXNotEquidistant && R.Keep == TKeep::MaxMin) {
-        if (!X || !NX) RaiseKorvaneError("(X = nil) or (NX = nil)");
-        if (R.Checks) {
-            if (int64_t(R.Index) + R.Len > X->Length()) RaiseKorvaneError("Index+Len > Src.Length");
-            if (X->Length() != Y.Length()) RaiseKorvaneError("SrcX.Length <> SrcY.Length");
-            if (X->Complex() || Y.Complex()) RaiseKorvaneError("Src.Complex = True");
-        }
-    } else if (X && NX) {
-        CheckRange(*X, R.Index, R.Len);
-    }
     // A width below 1 has no columns to fill: the range is copied.
     const int c = R.Width >= 1 ? R.Len / R.Width : 0;
     const int copyLimit = R.Keep == TKeep::MaxMin && R.Mode == eqsXDownsampled ? 3 : 2;
@@ -144,7 +154,7 @@ void ReduceReal(TVec& Self, const TVec& Y, const TRequest& R, const TVec* X, TVe
         if (X && NX) CopyRange(*X, R.Index, R.Len, *NX);
         return;
     }
-    if (R.Mode == eqsXNotEquidistant && R.Keep == TKeep::MaxMin)
+    if (ByWidth(R))
         ReduceByWidth(Self, Y, R, c, *X, *NX);
     else
         ReduceByCount(Self, Y, R, c, X, NX);
@@ -153,13 +163,12 @@ void ReduceReal(TVec& Self, const TVec& Y, const TRequest& R, const TVec* X, TVe
 // A complex Y is split into its parts; the real part is reduced with X and NX, the
 // imaginary part without them, and the results are joined.
 void Reduce(TVec& Self, const TVec& Y, const TRequest& R, const TVec* X, TVec* NX) {
-    CheckRange(Y, R.Index, R.Len);
+    if (ByWidth(R) && R.Checks) CheckWidthArguments(Y, R, X, NX);
+    CheckAlways(Y, R, X, NX);
     if (!Y.Complex()) {
         ReduceReal(Self, Y, R, X, NX);
         return;
     }
-    // The imaginary part has no X: equal-width columns cannot be cut for it.
-    if (R.Mode == eqsXNotEquidistant && R.Keep == TKeep::MaxMin) RaiseKorvaneError("(X = nil) or (NX = nil)");
     TVec *re, *im, *reOut, *imOut;
     CreateIt(re, im, reOut, imOut);
     TFreeItGuard guard(re, im, reOut, imOut);

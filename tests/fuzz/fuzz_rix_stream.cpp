@@ -43,7 +43,8 @@ FUZZ_TARGET(rix_stream, 4096) {
         FUZZ_CHECK(m.Caption() == StoredCaption(p + 104, captionBytes));
         valuesAt = 104 + captionBytes;
     }
-    const size_t n = static_cast<size_t>(m.Length()) * (m.Complex() ? 2 : 1);
+    const size_t n = std::min(static_cast<size_t>(m.Length()) * (m.Complex() ? 2 : 1),
+                              DeliveredValues(int64_t(bytes.size()) - int64_t(valuesAt), precision));
     for (size_t k = 0; k < n; ++k) {
         const auto stored = StoredValue(p + valuesAt, precision, k, big);
         if (stored) FUZZ_CHECK(SampleHolds(m.Values()[k], *stored));

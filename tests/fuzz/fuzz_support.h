@@ -99,6 +99,13 @@ inline std::optional<long> WordInt(float F) {
     return static_cast<long>(std::nearbyint(F));
 }
 
+// How many stored values of Precision lie whole in Available bytes: a stream may end
+// inside its values.
+inline size_t DeliveredValues(int64_t Available, int Precision) {
+    const int size = PrecisionBytes(static_cast<TPrecision>(Precision));
+    return size > 0 && Available > 0 ? static_cast<size_t>(Available) / static_cast<size_t>(size) : 0;
+}
+
 inline int32_t LittleInt32(const uint8_t* P) {
     int32_t v;
     std::memcpy(&v, P, 4);

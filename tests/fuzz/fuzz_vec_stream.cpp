@@ -54,7 +54,8 @@ FUZZ_TARGET(vec_stream, 4096) {
     } else {
         FUZZ_CHECK(v.Tag() == 11 && v.Caption() == "before");
     }
-    const size_t n = static_cast<size_t>(v.Length()) * (v.Complex() ? 2 : 1);
+    const size_t n = std::min(static_cast<size_t>(v.Length()) * (v.Complex() ? 2 : 1),
+                              DeliveredValues(int64_t(bytes.size()) - int64_t(valuesAt), precision));
     for (size_t k = 0; k < n; ++k) {
         const auto stored = StoredValue(p + valuesAt, precision, k, big);
         if (stored) FUZZ_CHECK(SampleHolds(v.Values()[k], *stored));

@@ -44,9 +44,13 @@ FUZZ_TARGET(veclist_stream, 4096) {
     again.Seek(4, TSeekOrigin::soBeginning);
     for (int i = 0; i < list.Count(); ++i) {
         TVec one;
-        one.LoadFromStream(again);
+        const TPrecision precision = one.ReadHeader(again, boLittleEndian);
+        const int delivered = one.ReadValues(again, precision, boLittleEndian);
         FUZZ_CHECK(list[i]->Length() == one.Length() && list[i]->Complex() == one.Complex());
-        FUZZ_CHECK(StoredBytes(*list[i]) == StoredBytes(one));
+        // The values the stream delivered (it may end inside the last vector's values).
+        const std::vector<uint8_t> a = StoredBytes(*list[i]), b = StoredBytes(one);
+        const size_t n = std::min(a.size(), DeliveredValues(delivered, precision) * sizeof(TSample));
+        FUZZ_CHECK(a.size() == b.size() && std::equal(a.begin(), a.begin() + static_cast<long>(n), b.begin()));
     }
     if (windows && list.Count() >= 2) FUZZ_CHECK(list[0]->IsSubRange() && list[1]->IsSubRange());
 }

@@ -1,6 +1,6 @@
-// The slot steps of a take and a return, inline: the pools use them in CreateItx and
-// FreeItx, the controller on the lane of a marked worker's own group, so that both
-// hand out and take back the very same way.
+// The slot steps of a take and a return, inline: the pools use them in CreateItx,
+// FreeItx and LockedFreeItx, the controller on a thread's lane, so that both hand out
+// and take back the very same way.
 #pragma once
 
 #include <algorithm>
@@ -72,9 +72,7 @@ template <class T>
     int i = FLowCount;
     while (i < FCount && FCache[i].Used) ++i;
     TKorvaneBase* item = TakeSlot(i);
-    // Objects waiting in stashes are free (there are none outside group 0).
-    const int used = FStashes.empty() ? FCacheUsed : FCacheUsed - StashedCount();
-    FMaxCount = std::max(FMaxCount, used);
+    FMaxCount = std::max(FMaxCount, FCacheUsed);
     return item;
 }
 
@@ -86,7 +84,7 @@ template <class T>
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeOwned() noexcept {
     const int maxCount = FMaxCount, used = FCacheUsed + 1;
     TKorvaneBase* item = TakeSlot(FLowCount);
-    FMaxCount = std::max(maxCount, used);  // an owned group has no stashes
+    FMaxCount = std::max(maxCount, used);
     return item;
 }
 
@@ -113,28 +111,13 @@ template <class T>
     file();
 }
 
-[[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::PopStash(TThreadStash& Stash) noexcept {
-    const int n = Stash.Count.load(std::memory_order_relaxed);
-    if (n == 0 || Stash.GiveBack.load(std::memory_order_relaxed)) return nullptr;
-    TKorvaneBase* item = Stash.Items[n - 1];
-    Stash.Count.store(n - 1, std::memory_order_relaxed);
-    item->FHandedOut.store(true, std::memory_order_relaxed);
-    return item;
-}
-
-[[gnu::always_inline]] inline bool TAbstractKorvaneCache::PushStash(TThreadStash& Stash, TKorvaneBase* a) noexcept {
-    const int n = Stash.Count.load(std::memory_order_relaxed);
-    if (n >= TThreadStash::Capacity || Stash.GiveBack.load(std::memory_order_relaxed)) return false;
-    Stash.Items[n] = a;
-    Stash.Count.store(n + 1, std::memory_order_relaxed);
-    return true;
-}
-
 template <class T>
-[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToStash(TThreadStash& Stash, TKorvaneBase* a) {
-    TakeBackAndReset<T>(a, [&] { FileReturnedSlow(a); });
-    // The reset may have run a size handler: the stash is looked at again.
-    if (Stash.Cache.load(std::memory_order_relaxed) == this && PushStash(Stash, a)) [[likely]]
-        return;
-    FileReturnedSlow(a);
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::LockedReturnToSlot(TKorvaneBase* a) {
+    const auto file = [&] {
+        TSpinLockHold hold(FLock);
+        TakeBackReturnedObjects();
+        ReleaseSlot(a);
+    };
+    TakeBackAndReset<T>(a, file);
+    file();
 }

@@ -405,11 +405,12 @@ TEST(ValueData, OtherKindsAreRefused) {
         }
         EXPECT_EQ(v.DoubleValue(), 7);
     }
-    // A truncated vector stream leaves the value as it was.
+    // A vector stream cut inside its header leaves the value as it was. (One cut inside
+    // its values loads as far as it goes.)
     const auto golden = GoldenData();
     const std::string build = TPrecisionTraits::Single ? ".s" : ".d";
     std::vector<uint8_t> bytes = Bytes(golden.at("vector" + build));
-    bytes.resize(bytes.size() - 3);
+    bytes.resize(1 + 20);
     TMemoryStream in(bytes);
     EXPECT_ANY_THROW(v.ReadBinData(in));
     EXPECT_EQ(v.ValueType(), vtDoubleValue);

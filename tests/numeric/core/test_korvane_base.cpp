@@ -8,6 +8,7 @@
 
 #include "tests/support/korvane_test_support.h"
 #include "tests/support/temp_dir.h"
+#include "numeric/intvec/vecint.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
@@ -300,6 +301,20 @@ TEST(KorvaneAssign, RefusesOtherClassesAndCopiesBaseFields) {
     EXPECT_EQ(v.Caption(), "caption");
     EXPECT_EQ(v.Tag(), 7);
     EXPECT_FALSE(v.ConditionCheck());
+
+    // Another kind of container passes its ConditionCheck, Caption and Tag on before
+    // the type test refuses it; nothing else changes.
+    TVecInt ints;
+    ints.SetCaption("ints");
+    ints.SetTag(9);
+    ints.SetConditionCheck(true);
+    v.SetZeroTolerance(TSample(0.25));
+    ExpectRaises<EKorvaneException>([&] { v.Assign(ints); },
+                                    "TKorvane.Assign: Src Type is not the same as Dst Type!");
+    EXPECT_EQ(v.Caption(), "ints");
+    EXPECT_EQ(v.Tag(), 9);
+    EXPECT_TRUE(v.ConditionCheck());
+    EXPECT_EQ(v.ZeroTolerance(), TSample(0.25));
 }
 
 TEST(KorvaneStreams, FileAndComponentEntryPoints) {

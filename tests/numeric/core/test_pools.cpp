@@ -233,27 +233,31 @@ TEST_F(Pools, GroupsSizedOnFirstUseAreBuiltByTheirOwnThreads) {
     FreeIt(v);
 }
 
-// A thread's last returns wait in its own stash, ready for its next takes; the
-// counters and reports count them as free, as if they were back in their slots.
-TEST_F(Pools, StashedReturnsCountAsFree) {
+// A returned object is back in its slot at once: the next take, whatever thread makes
+// it, finds the lowest free slot, and the counters follow every take and return.
+TEST_F(Pools, ReturnsFreeTheirSlotsAtOnce) {
     TVecCache& pool = VecPool(0);
     TVec *a, *b, *c;
     CreateIt(a, b, c);
+    const int slotA = a->CacheIndex();
     TVec* const first = a;
-    FreeIt(a, b, c);  // c, b, a
-    EXPECT_EQ(pool.CacheUsed(), 0);
-    EXPECT_FALSE(pool.CacheFull());
-    EXPECT_TRUE(pool.DebugReport().empty());
+    FreeIt(a);
+    FreeIt(c);
+    EXPECT_EQ(pool.CacheUsed(), 1);
+    EXPECT_EQ(pool.LowestFree(), slotA);
     TVec* x;
     CreateIt(x);
-    EXPECT_EQ(x, first);  // the last one returned
-    EXPECT_EQ(pool.CacheUsed(), 1);
-    EXPECT_EQ(pool.FirstUsedSlot(), x->CacheIndex());
+    EXPECT_EQ(x, first);  // the lowest free slot, not the last returned
+    EXPECT_EQ(x->CacheIndex(), slotA);
+    EXPECT_EQ(pool.FirstUsedSlot(), slotA);
+    FreeIt(x, b);
+    EXPECT_EQ(pool.CacheUsed(), 0);
+    EXPECT_TRUE(pool.DebugReport().empty());
 
-    // MaxCount stays the highest number of objects out at once.
+    // MaxCount is the highest number of objects out at once.
     pool.ResetMaxCount();
     TVec *y, *z;
-    CreateIt(y, z);
+    CreateIt(x, y, z);
     EXPECT_EQ(pool.MaxCount(), 3);
     FreeIt(x, y, z);
     pool.ResetMaxCount();
@@ -263,83 +267,30 @@ TEST_F(Pools, StashedReturnsCountAsFree) {
     EXPECT_EQ(pool.MaxCount(), 2);
     FreeIt(x, y);
 
-    // Every slot out and back: more than a stash holds goes straight to the slots.
-    std::vector<TVec*> all(Objects, nullptr);
-    for (TVec*& v : all) CreateIt(v);
-    for (TVec*& v : all) FreeIt(v);
-    EXPECT_EQ(pool.CacheUsed(), 0);
-    EXPECT_EQ(pool.LowestFree(), 0);
-
-    // An unmarked thread's stash goes back to the slots when the thread ends.
-    OnThread([&] {
-        TVec* v;
-        TRix* m;
-        CreateIt(v);
-        CreateIt(m);
-        FreeIt(v);
-        FreeIt(m);
-        EXPECT_EQ(pool.CacheUsed(), 0);
-    });
-    std::vector<TRix*> matrices(Objects, nullptr);
-    for (TVec*& v : all) CreateIt(v);
-    for (TRix*& m : matrices) CreateIt(m);
-    for (int i = 0; i < Objects; ++i) {
-        EXPECT_GE(all[i]->CacheIndex(), 0) << i;
-        EXPECT_GE(matrices[i]->CacheIndex(), 0) << i;
-    }
-    for (TVec*& v : all) FreeIt(v);
-    for (TRix*& m : matrices) FreeIt(m);
-}
-
-// Slots held in another live thread's stash: a take that finds none free gets an
-// object outside the pool and asks for them; the next take of that thread gives them
-// back. A resize takes them from the thread outright.
-TEST_F(Pools, StashOfAnotherThreadIsGivenBackAndTakenByAResize) {
-    TReleaseErrorCapture errors;
+    // Every slot given back by another thread, which lives on: all are free here.
     std::atomic<int> stage{0};
-    auto waitFor = [&](int s) {
-        while (stage.load() != s) std::this_thread::yield();
-    };
     std::thread other([&] {
         std::vector<TVec*> all(Objects, nullptr);
         for (TVec*& v : all) CreateIt(v);
-        for (TVec*& v : all) FreeIt(v);  // every slot in this thread's stash
+        for (TVec*& v : all) FreeIt(v);
         stage = 1;
-        waitFor(2);
-        TVec* again;
-        CreateIt(again);  // asked to give them back: the stash goes to the slots first
-        EXPECT_GE(again->CacheIndex(), 0);
-        FreeIt(again);
-        stage = 3;
-        waitFor(4);
-        CreateIt(again);  // the resize emptied the stash: a new pool object
-        EXPECT_EQ(again->PoolCache(), &VecPool(0));
-        EXPECT_EQ(again->ActualSize(), 16);
-        EXPECT_EQ(VecPool(0).CacheUsed(), 1);
-        FreeIt(again);
+        while (stage.load() != 2) std::this_thread::yield();
     });
-    waitFor(1);
-    TVecCache& pool = VecPool(0);
+    while (stage.load() != 1) std::this_thread::yield();
     EXPECT_EQ(pool.CacheUsed(), 0);
-    TVec* outside;
-    CreateIt(outside);
-    EXPECT_EQ(outside->CacheIndex(), -1);
-    EXPECT_TRUE(pool.CacheWasFull());
-    FreeIt(outside);
+    EXPECT_EQ(pool.LowestFree(), 0);
+    const bool wasFull = pool.CacheWasFull();
+    std::vector<TVec*> all(Objects, nullptr);
+    for (int i = 0; i < Objects; ++i) {
+        CreateIt(all[i]);
+        EXPECT_EQ(all[i]->CacheIndex(), i);
+    }
+    EXPECT_EQ(pool.CacheWasFull(), wasFull);
+    EXPECT_EQ(pool.MaxCount(), Objects);
+    for (TVec*& v : all) FreeIt(v);
     stage = 2;
-    waitFor(3);
-    TVec* pooled;
-    CreateIt(pooled);
-    EXPECT_GE(pooled->CacheIndex(), 0);
-    FreeIt(pooled);
-
-    Controller().SetVecCacheSize(4, 16);  // the other thread still stashes one object
-    EXPECT_EQ(pool.CacheSize(), 4);
-    stage = 4;
     other.join();
     EXPECT_EQ(pool.CacheUsed(), 0);
-    EXPECT_TRUE(pool.DebugReport().empty());
-    EXPECT_TRUE(errors.Take().empty());
 }
 
 TEST_F(Pools, OversizedPooledVectorGoesBackToItsBlock) {
@@ -587,6 +538,37 @@ TEST_F(Pools, ModeChangesAndUnmarkingRefusedWhileAWorkerHoldsObjects) {
     EXPECT_EQ(VecPool(1).CacheUsed(), 0);
     c.SetSuperConductive(true);
     EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
+}
+
+// A change of SuperConductive mode starts MaxCount afresh in the worker groups' vector
+// and matrix caches; their integer-vector caches keep theirs.
+TEST_F(Pools, ModeChangeRestartsMaxCountOfVectorsAndMatrices) {
+    TKorvaneController& c = Controller();
+    c.SetVecIntCacheSize(Objects, Elements);
+    int g = 0;
+    OnThread([&] {
+        ASSERT_TRUE(c.MarkThread());
+        g = c.GetPoolIndex();
+        TVec* v;
+        TRix* m;
+        TVecInt* n;
+        CreateIt(v);
+        CreateIt(m);
+        CreateIt(n);
+        FreeIt(v);
+        FreeIt(m);
+        FreeIt(n);
+        c.UnMarkThread();
+    });
+    ASSERT_GT(g, 0);
+    const TKorvanePoolItem& group = c.Pool(g);
+    EXPECT_EQ(group.VecInt->MaxCount(), 1);
+    for (const bool mode : {false, true}) {
+        c.SetSuperConductive(mode);
+        EXPECT_EQ(group.Vec->MaxCount(), 0);
+        EXPECT_EQ(group.Rix->MaxCount(), 0);
+        EXPECT_EQ(group.VecInt->MaxCount(), 1);
+    }
 }
 
 TEST_F(Pools, SettingsAndReports) {
@@ -852,11 +834,10 @@ void RunWorkerScript(TWorkerScript& s) {
     c.SetThreadDimension(dimension);
 }
 
-// The same for a thread that owns no group: its CreateIt and FreeIt go to its stashes
-// of group 0's pools while they serve. The stashes hold objects each time the pools are
-// resized, the stash of one kind is bound again to another kind's pool or to another
-// controller's, the thread is marked and unmarked, the mode changes or the groups are
-// rebuilt.
+// The same for a thread that owns no group: its CreateIt and FreeIt go to group 0's
+// pools, under their locks. The pools are resized after objects went back, another
+// controller's pool is used beside them, the thread is marked and unmarked, the mode
+// changes and the groups are rebuilt.
 void RunUnmarkedScript(TWorkerScript& s) {
     TKorvaneController& c = Controller();
     TVec *a, *b, *x;
@@ -871,7 +852,7 @@ void RunUnmarkedScript(TWorkerScript& s) {
     s.Give(x), s.Give(a);
     s.Pools();
 
-    // Every slot out and one more: back, more than a stash holds goes to the slots.
+    // Every slot out and one more.
     std::vector<TVec*> all(Objects + 1, nullptr);
     for (TVec*& v : all) s.Take(v);
     s.Object("outside", all[Objects]);
@@ -882,13 +863,12 @@ void RunUnmarkedScript(TWorkerScript& s) {
     TakeAndGive(s, "after the faults");
     s.Pools();
 
-    // Resized while the stashes hold objects: the takes get objects of the new pools.
+    // Resized after objects went back: the takes get objects of the new pools.
     s.Take(a, b);
     s.Take(n);
     s.Give(b), s.Give(a), s.Give(n);
     c.SetVecCacheSize(4, 16);
     c.SetVecIntCacheSize(4, 16);
-    // The integer vectors take the first free stash, the vectors' until the resize.
     s.Take(n);
     s.Give(n);
     s.Take(a);
@@ -898,7 +878,7 @@ void RunUnmarkedScript(TWorkerScript& s) {
     s.Give(n), s.Give(a);
     s.Pools();
 
-    // Another controller's pool binds the thread's free stash and fills it.
+    // Another controller's pool beside the library's.
     {
         TKorvaneController other;
         other.SetVecCacheSize(2, 8);
@@ -913,8 +893,9 @@ void RunUnmarkedScript(TWorkerScript& s) {
         s.Give(a);
     }
 
-    // Marked with vectors in its stash: takes come from its own group, also when that
-    // has no free slot; a vector of group 0 still goes back. Unmarked: the stash again.
+    // Marked with a vector of group 0 out: takes come from its own group, also when
+    // that has no free slot; the vector of group 0 still goes back. Unmarked: group 0
+    // again.
     TVec* kept;
     s.Take(a, b);
     s.Take(kept);
@@ -953,7 +934,7 @@ TEST_F(Pools, UnmarkedThreadTakesAndReturnsAsTheGroupLookupDoes) {
         c.SetThreadDimension(dimension);
         c.SetVecIntCacheSize(Objects, Elements);
         // Group 0's pools exhausted once, as the first run leaves them (CacheWasFull
-        // stays), then rebuilt: this thread's stashes let go of them.
+        // stays), then rebuilt.
         std::vector<TVec*> v(Objects + 1, nullptr);
         std::vector<TRix*> m(Objects + 1, nullptr);
         std::vector<TVecInt*> n(Objects + 1, nullptr);
@@ -971,7 +952,7 @@ TEST_F(Pools, UnmarkedThreadTakesAndReturnsAsTheGroupLookupDoes) {
     EXPECT_EQ(direct, lookedUp);
     // The script went where it meant to: each line below starts one line of the trace.
     for (const char* line :
-         {"x: group 0 slot 1 length 0 capacity 64", "outside: group 0 slot -1", "raised: TVec.BlockLevel > 0",
+         {"x: group 0 slot 0 length 0 capacity 64", "outside: group 0 slot -1", "raised: TVec.BlockLevel > 0",
           "raised: Invalid pointer operation", "resized: group 0 slot 0 length 0 capacity 16",
           "resized n: group 0 slot 0 length 0 capacity 16", "other: group 0 capacity 8",
           "beside another controller: group 0 slot 0 length 0 capacity 16", "marked 1", "marked: group 1 slot 3",

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/korvane_test_support.h"
@@ -239,20 +240,48 @@ TEST(VectorStream, RefusesDamagedStreams) {
     ExpectVectorRefuses<EKorvaneInvalidArgument>(Patched(good, 8, 64018), "Wrong file format!");
     ExpectVectorRefuses<EKorvaneInvalidArgument>(Patched(good, 4, 11), "Wrong file format!");
     ExpectVectorRefuses<EKorvaneInvalidArgument>(Patched(good, 4, NAN), "Wrong file format!");
-    const float lengths[] = {NAN, -1, INFINITY, 4, 1e7f, 3e9f};
+    const float lengths[] = {NAN, -1, INFINITY, 16777218, 3e9f};
     for (float length : lengths) {
         SCOPED_TRACE(length);
         ExpectVectorRefuses<EKorvaneException>(Patched(good, 1, length), readError);
     }
-    for (size_t size : {size_t{0}, size_t{43}, size_t{46}, good.size() - 1}) {
+    for (size_t size : {size_t{0}, size_t{43}, size_t{46}}) {
         SCOPED_TRACE(size);
         ExpectVectorRefuses<EKorvaneException>(Truncated(good, size), readError);
     }
     // A caption count beyond the stream is the platform's read error.
     ExpectVectorRefuses<EReadError>(PatchedInt(good, 11, 1000), "Stream read error");
-    // Old versions: the extra values must be there too.
+}
+
+// A stream that ends inside the values is read as far as it goes: the header is taken
+// as it stands and the load reports the bytes the stream delivered.
+TEST(VectorStream, ShortValueRunsLoadWhatTheStreamHolds) {
+    const Bytes& good = Stream("vec_real_single_le.");  // (1, 2, 3) in prSingle after 50 bytes
+    struct Case {
+        Bytes stream;
+        int length;
+        int bytes;
+    };
+    const Case cases[] = {
+        {Truncated(good, good.size() - 1), 3, 11},
+        {Truncated(good, good.size() - 4), 3, 8},
+        {Patched(good, 1, 4), 4, 12},
+        {Truncated(good, 50), 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TVec v;
+        TMemoryStream in(c.stream);
+        EXPECT_EQ(v.LoadFromStream(in), c.bytes);
+        EXPECT_EQ(v.Length(), c.length);
+        EXPECT_EQ(v.Caption(), "ab");
+        for (int i = 0; i < c.bytes / 4; i++) EXPECT_EQ(v[i], i + 1);
+    }
+    // Old versions: the extra values may be missing as well.
     const Bytes& legacy = Stream("vec_v103_real");
-    ExpectVectorRefuses<EKorvaneException>(Truncated(legacy, legacy.size() - 4), readError);
+    TVec old;
+    TMemoryStream in(Truncated(legacy, legacy.size() - 4));
+    EXPECT_NO_THROW(old.LoadFromStream(in));
 }
 
 TEST(VectorStream, RefusesToWriteWhatCannotBeReadBack) {
@@ -273,17 +302,18 @@ TEST(VectorStream, RefusesToWriteWhatCannotBeReadBack) {
     EXPECT_EQ(out.Size(), 0);
 }
 
-TEST(VectorStream, SingleBuildRefusesDoubleValuesBeforeWriting) {
+TEST(VectorStream, SingleBuildRefusesDoubleValuesAfterTheHeader) {
     TVec v;
     v.SetIt({1, 2});
     v.SetPrecision(prDouble);
+    v.SetCaption("cap");
     TMemoryStream out;
     if constexpr (TPrecisionTraits::Single) {
         ExpectRaises<EKorvaneInvalidArgument>([&] { v.SaveToStream(out); }, "Korvane is in single precision!");
-        EXPECT_EQ(out.Size(), 0) << "nothing of the header or caption is written";
+        EXPECT_EQ(out.Size(), 44 + 4 + 3) << "the header and the caption, no value";
     } else {
         v.SaveToStream(out);
-        EXPECT_EQ(out.Size(), 44 + 4 + 16);
+        EXPECT_EQ(out.Size(), 44 + 4 + 3 + 16);
     }
     // An empty vector has no values to refuse.
     TVec empty;
@@ -355,7 +385,7 @@ TEST(MatrixStream, DoubleValuesOnlyFromTheDoubleBuild) {
     TMemoryStream out;
     if constexpr (TPrecisionTraits::Single) {
         ExpectRaises<EKorvaneInvalidArgument>([&] { m.SaveToStream(out); }, "Korvane is in single precision!");
-        EXPECT_EQ(out.Size(), 0);
+        EXPECT_EQ(out.Size(), 104 + 4 + 2) << "the header and the caption, no value";
     } else {
         m.SaveToStream(out);
         EXPECT_EQ(out.Bytes(), Stream("rix_complex_double_le.d"));
@@ -390,17 +420,34 @@ TEST(MatrixStream, RefusesDamagedStreams) {
         SCOPED_TRACE(word);
         ExpectMatrixRefuses<EKorvaneException>(Patched(good, word, value), wrongFormat);
     }
-    // Shapes the stream cannot hold, or that no storage count can.
-    const std::pair<int, float> shapes[] = {{1, NAN}, {2, -3}, {1, 3}, {1, 1e6f}, {2, 1e9f}};
+    // Shapes no header or no storage count holds.
+    const std::pair<int, float> shapes[] = {{1, NAN}, {2, -3}, {2, 1e9f}};
     for (const auto& [word, value] : shapes) {
         SCOPED_TRACE(word);
         ExpectMatrixRefuses<EKorvaneException>(Patched(good, word, value), readError);
     }
     Bytes huge = Patched(Patched(good, 1, 65536), 2, 65536);
     ExpectMatrixRefuses<EKorvaneException>(huge, readError);
-    for (size_t size : {size_t{0}, size_t{103}, size_t{106}, good.size() - 1}) {
+    for (size_t size : {size_t{0}, size_t{103}, size_t{106}}) {
         SCOPED_TRACE(size);
         ExpectMatrixRefuses<EKorvaneException>(Truncated(good, size), readError);
+    }
+
+    // A stream that ends inside the values is read as far as it goes.
+    const std::tuple<Bytes, int, int> shortRuns[] = {
+        {Truncated(good, good.size() - 1), 2, 47}, {Patched(good, 1, 3), 3, 48}, {Truncated(good, 109), 2, 0}};
+    for (const auto& [stream, rows, bytes] : shortRuns) {
+        SCOPED_TRACE(bytes);
+        TRix m;
+        TMemoryStream in(stream);
+        EXPECT_EQ(m.LoadFromStream(in), bytes);
+        EXPECT_EQ(m.Rows(), rows);
+        EXPECT_EQ(m.Cols(), 3);
+        EXPECT_TRUE(m.Complex());
+        EXPECT_EQ(m.Caption(), "M");
+        if (bytes >= 8) {
+            EXPECT_TRUE((m.CValues1D()[0] == TCplx(1, -1)));
+        }
     }
 }
 

@@ -30,6 +30,28 @@ TEST(CplxEquality, NaNAndInfinityRules) {
     EXPECT_TRUE((NaN == TCplx{NaN, 0}));
 }
 
+// A real operand takes part as (x, 0) and the rules look at the left operand first,
+// so the two orders of a mixed comparison can differ.
+TEST(CplxEquality, MixedFormsFollowTheLeftOperand) {
+    struct Case { TSample x; TCplx c; bool xFirst, cFirst; };
+    const Case cases[] = {
+        {INF, {NaN, INF}, true, false},
+        {-INF, {NaN, 0}, false, false},
+        {NaN, {INF, 0}, false, false},
+        {NaN, {0, NaN}, true, true},
+        {1, {NaN, 0}, false, false},
+        {1, {INF, 0}, false, false},
+        {3, {3, 0}, true, true},
+        {3, {3, 1}, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.x == c.c, c.xFirst) << c.x << " vs " << c.c.Re << "," << c.c.Im;
+        EXPECT_EQ(c.x != c.c, !c.xFirst);
+        EXPECT_EQ(c.c == c.x, c.cFirst) << c.c.Re << "," << c.c.Im << " vs " << c.x;
+        EXPECT_EQ(c.c != c.x, !c.cFirst);
+    }
+}
+
 TEST(CplxOperators, ArithmeticAndSpecialDivisors) {
     const TCplx a{1, 2}, b{3, -4};
     EXPECT_TRUE((a + b == TCplx{4, -2}));

@@ -209,7 +209,7 @@ TEST(Transforms, CosineTransformsMatchScipy) {
         SCOPED_TRACE(c.N);
         TVec r, y;
         Load(r, c.Real, false);
-        y.Size(2, true);
+        y.Size(2);  // resized to Vec's length (a complex Self is refused)
         y.IDCT(r);
         ASSERT_FALSE(y.Complex());
         ASSERT_EQ(y.Length(), c.N);
@@ -559,6 +559,7 @@ TEST(Transforms, RefusedCases) {
         {[&] { pack8.IFFTToReal(cplx4, false); }, "TVec.IFFTToReal: Vec is Complex", 0},
         {[&] { self.IFFTToReal(real8, false); }, "TVec.IFFTToReal: Vec is not Complex", 0},
         {[&] { cplx4.IDCT(); }, "TVec.IDCT: Self.Complex is True", 0},
+        {[&] { cplx4.IDCT(real8); }, "TVec.IDCT: Self.Complex is True", 0},
         {[&] { self.IDCT(cplx4); }, "TVec.IDCT: Vec.Complex is True", 0},
         {[&] { real8.IDCT(real8); }, "TVec.IDCT: Self = Vec", 0},
         // Range forms.
@@ -596,7 +597,8 @@ TEST(Transforms, RefusedCases) {
         {[&] { cplx4.IDCT(real8, 0, 0, 4); }, "TKorvane.IDCT: Self.Complex is True", 0},
         {[&] { real8.IDCT(cplx4, 0, 0, 4); }, "TKorvane.IDCT: Vec.Complex is True", 0},
         {[&] { real8.DCT(real5, 2, 0, 4); }, "X params out of range: xIndex: 2, Len: 4,X.Length: 5", 1},
-        // Packing reals into complex storage.
+        // Packing reals into complex storage; a complex source is a plain copy.
+        {[&] { cplx4.CopyToComplex(cplx4); }, "TKorvane.Copy: Vec = Self", 0},
         {[&] { real8.CopyToComplex(real5, 0, 0, 2); }, "CopyToComplex, Self <> complex!", 2},
         {[&] { cplx4.CopyToComplex(real8, 0, 1, 7); }, "(Index*2 + Len) > Length*2", 2},
         {[&] { cplx4.CopyToComplex(real5, 1, 0, 5); }, "(SrcIndex + Len) > Src.Length", 2},
@@ -619,6 +621,10 @@ TEST(Transforms, RefusedCases) {
     ExpectRaises<IA>([&] { cplx4.DCT(real8, 0, 0, 4); }, "TKorvane.DCT: Self.Complex is True");
     ExpectRaises<IA>([&] { real8.IDCT(cplx4, 0, 0, 4); }, "TKorvane.IDCT: Vec.Complex is True");
     ExpectRaises<IA>([&] { cplx4.IDCT(); }, "TVec.IDCT: Self.Complex is True");
+    ExpectRaises<IA>([&] { cplx4.IDCT(real8); }, "TVec.IDCT: Self.Complex is True");
+    const std::vector<double> before(cplx4.Values(), cplx4.Values() + 2 * cplx4.Length());
+    EXPECT_NO_THROW(cplx4.CopyToComplex(cplx4));
+    ExpectAllClose(cplx4.Values(), before, "complex copy onto itself");
     ExpectRaises<EKorvaneException>([&] { real8.CopyToComplex(real5, 0, 0, 2); }, "CopyToComplex, Self <> complex!");
     // ... the others are skipped with them: an odd length then transforms its even part.
     real5.SetConditionCheck(false);

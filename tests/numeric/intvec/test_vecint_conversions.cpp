@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,31 @@ TEST(VecIntConversions, ArrayRangeChecks) {
     v.SetConditionCheck(false);
     v.CopyFromArray(ints, 1, 0, 0);
     EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{-5, 2, 3, 4}));
+}
+
+// With the checks off the range forms take Len as the count: Len = -1 is not read as
+// "to the end of Self", so nothing moves and nothing is read from the short arrays.
+TEST(VecIntConversions, ArrayRangeFormsWithChecksOffTakeLenAsGiven) {
+    const std::vector<int32_t> before{1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<std::function<void(TVecInt&)>> calls{
+        [](TVecInt& v) { v.CopyFromArray(TByteArray{9}, 0, 0, -1); },
+        [](TVecInt& v) { v.CopyFromArray(TSmallintArray{9}, 0, 1, -1); },
+        [](TVecInt& v) { v.CopyFromArray(TWordArray{9}, 0, 0, -1); },
+        [](TVecInt& v) { v.CopyFromArray(TIntegerArray{9}, 0, 2, -1); },
+        [](TVecInt& v) { v.CopyFromArray(TSingleArray{9}, rnRound, 0, 0, -1); },
+        [](TVecInt& v) { v.CopyFromArray(TDoubleArray{9}, rnTrunc, 0, 3, -1); },
+        [](TVecInt& v) { v.CopyFromArray(TCplxArray{{9, 9}}, rnRound, 0, 0, -1); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (TIntPrecision width : {prInt32, prInt16, prInt8}) {
+            TVecInt v;
+            Load(v, width, before);
+            v.SetConditionCheck(false);
+            calls[i](v);
+            EXPECT_EQ(ValuesOf(v), before);
+        }
+    }
 }
 
 TEST(VecIntConversions, ComplexArraysAndSizing) {

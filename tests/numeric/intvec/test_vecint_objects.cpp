@@ -265,6 +265,16 @@ TEST(VecIntAdoption, AdoptedMemoryIsNeverTouchedAfterwards) {
     EXPECT_EQ(v.ActualSize(), 0);
     EXPECT_EQ(v.AllocatedBytes(), 0u);
     EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{7, -8, 9, -10}));
+    // Adopt leaves BitCount as it was; a bit read refuses a count the memory cannot hold.
+    EXPECT_EQ(v.BitCount(), 3200);
+    int32_t words[2] = {5, 6};
+    TVecInt packed;
+    packed.Size(100, prInt32);
+    packed.Adopt(words, 2, prInt32);
+    EXPECT_EQ(packed.BitCount(), 3200);
+    TVecInt bits;
+    ExpectRaises<EKorvaneRangeError>([&] { bits.BitUnpack(packed); },
+                                     "Src.Length is not large enough for specified Len: (Src.Length*bLen) < Len");
     ExpectRaises<EKorvaneException>([&] { v.Size(5, prInt16); }, "TVec.IsSubRange = True!");
 
     // Returning to full range leaves an empty vector, not the released storage.

@@ -116,8 +116,9 @@ TEST(RixStatsSweep, RowAndColumnStatistics) {
         TRix z;
         z.ZScore(a);
         if (z.Rows() != rows || z.Cols() != cols) return "z-score size";
-        // In place: the same numbers.
+        // In place (with the checks off, which let Self be the source): the same numbers.
         TRix self;
+        self.SetConditionCheck(false);
         self.Size(rows, cols, false);
         for (int i = 0; i < rows * cols; ++i) self.Values1D()[i] = a.Values1D()[i];
         self.ZScore(self);

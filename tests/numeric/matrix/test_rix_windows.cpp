@@ -286,11 +286,17 @@ TEST(RixSetIt, Refusals) {
                                           "Matrix size does not match array length!");
     ExpectRaises<EKorvaneInvalidArgument>([&] { m.SetIt(-1, 2, false, {1, 2}); }, "(ARows < 0) or (ACols < 0)");
     EXPECT_EQ(m(1, 1), 11);
-    // The array's length guards the reads: tested with ConditionCheck off too.
+    // With ConditionCheck off only an array too short for the sizes is refused (it
+    // would be read past its end); a longer one gives its leading values.
     m.SetConditionCheck(false);
     ExpectRaises<EKorvaneInvalidArgument>([&] { m.SetIt(3, 3, false, {1, 2}); },
                                           "Matrix size does not match array length!");
     EXPECT_EQ(m.Rows(), 2);
+    m.SetIt(1, 2, true, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(m.Rows(), 1);
+    EXPECT_EQ(m.Cols(), 2);
+    EXPECT_TRUE((m.CValues(0, 0) == TCplx(1, 2)));
+    EXPECT_TRUE((m.CValues(0, 1) == TCplx(3, 4)));
 }
 
 // ---------------------------------------------------------------------------------

@@ -603,17 +603,22 @@ TEST(VecIntText, ReadsDecimalLinesSaturatedToTheWidth) {
     v.Size(10, prInt32);
     ExpectRaises<EKorvaneException>([&] { v.StringsToValues(five, 2, 0, -1); }, "ListIndex + Len > AList.Count");
     ExpectRaises<EKorvaneException>([&] { v.StringsToValues(five, 0, 8, 3); }, "(Index + Len) > fLength");
-    // A refused text changes nothing: not the elements before the failing line, nor
-    // the length.
+    // A failing line leaves the elements converted before it; the whole form has set
+    // Length to the line count first.
     v.SetIt({0, 0, 0});
     ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"7", "1.5", "9"})); },
                                 "'1.5' is not a valid integer value");
-    EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (0, 0, 0)");
-    ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"7", "8", "9", "x"})); },
+    EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (7, 0, 0)");
+    ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"4", "8", "9", "x"})); },
                                 "'x' is not a valid integer value");
-    ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"7", "x"}), 0, 0, 2); },
+    ASSERT_EQ(v.Length(), 4);
+    EXPECT_EQ(v.DefaultArray(0), 4);
+    EXPECT_EQ(v.DefaultArray(1), 8);
+    EXPECT_EQ(v.DefaultArray(2), 9);
+    v.SetIt({0, 0, 0});
+    ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"5", "x"}), 0, 1, 2); },
                                 "'x' is not a valid integer value");
-    EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (0, 0, 0)");
+    EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (0, 5, 0)");
 }
 
 }  // namespace test_korvane_text

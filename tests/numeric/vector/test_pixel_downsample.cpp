@@ -309,5 +309,59 @@ TEST(PixelDownSample, Checks) {
     EXPECT_EQ(self.Length(), 0);
 }
 
+// Equal-width mode with the checks on tests X and NX, X's range, the two lengths and X's
+// kind in this order, before the range of Y; with the checks off the ranges of Y and X
+// are still refused.
+TEST(PixelDownSample, EqualWidthChecksInOrder) {
+    TVec y, cy, x9, x8, cx9, cx8, self, nx;
+    y.SetIt({1, 2, 3, 4, 5, 6, 7, 8});
+    cy.Size(8, true);
+    x9.Size(9);
+    x9.Ramp();
+    x8.Size(8);
+    x8.Ramp();
+    cx9.Size(9, true);
+    cx8.Size(8, true);
+    struct Case {
+        bool checks;
+        const TVec* y;
+        const TVec* x;
+        TVec* nx;
+        int index, len;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, &y, nullptr, &nx, 4, 5, "(X = nil) or (NX = nil)"},
+        {true, &y, &x8, nullptr, 4, 5, "(X = nil) or (NX = nil)"},
+        {true, &y, &x9, &nx, 4, 5, "SrcX.Length <> SrcY.Length"},
+        {true, &y, &cx9, &nx, 4, 5, "SrcX.Length <> SrcY.Length"},
+        {true, &y, &x9, &nx, -1, 2, "SrcX.Length <> SrcY.Length"},
+        {true, &y, &cx8, &nx, -1, 2, "Src.Complex = True"},
+        {true, &cy, &cx8, &nx, 0, 8, "Src.Complex = True"},
+        {true, &cy, &x8, &nx, 0, 8, "(X = nil) or (NX = nil)"},
+        {true, &y, &x8, &nx, -1, 2, "(Index < 0) or (Len < 0)"},
+        {false, &y, nullptr, &nx, 4, 5, "Index+Len > Src.Length"},
+        {false, &y, nullptr, &nx, 0, 8, "(X = nil) or (NX = nil)"},
+        {false, &cy, &x8, &nx, 0, 8, "(X = nil) or (NX = nil)"},
+        {false, &y, &x9, &nx, 4, 5, "Index+Len > Src.Length"},
+        {false, &y, &x8, &nx, 0, 9, "Index+Len > Src.Length"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        self.SetConditionCheck(c.checks);
+        ExpectRaises<EKorvaneException>(
+            [&] { self.PixelDownSample(2, *c.y, c.index, c.len, c.x, c.nx, eqsXNotEquidistant); }, c.message);
+    }
+    // X shorter than the range is refused with the checks off too (it would be read
+    // past its end).
+    TVec x3;
+    x3.SetIt({0, 1, 2});
+    self.SetConditionCheck(false);
+    ExpectRaises<EKorvaneException>([&] { self.PixelDownSample(2, y, 0, 8, &x3, &nx, eqsXNotEquidistant); },
+                                    "Index+Len > Src.Length");
+    EXPECT_EQ(self.Length(), 0);
+}
+
 }  // namespace test_pixel_downsample
 }  // namespace

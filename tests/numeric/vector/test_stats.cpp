@@ -223,8 +223,14 @@ TEST_F(Stats, MatrixColumnsAndRowsMatchScipy) {
     ASSERT_EQ(Z.Rows(), 4);
     ASSERT_EQ(Z.Cols(), 3);
     ExpectValues(Z, Numbers("ZScoreCols m43"), "ZScore");
+    // In place: refused while the checks are on (Self is an operand of the subtraction),
+    // computed with them off.
+    ExpectRaises<EKorvaneInvalidArgument>([&] { M.ZScore(M); }, "TVec.Sub: (Self = Vec1) or (Self = Vec2)");
+    ExpectValues(M, m, "ZScore refused");
+    M.SetConditionCheck(false);
     M.ZScore(M);
     ExpectValues(M, Numbers("ZScoreCols m43"), "ZScore in place");
+    M.SetConditionCheck(true);
 
     // rows (1, 10) and (3, 30): every column gives -1/√2 and +1/√2.
     M.Size(2, 2);

@@ -50,7 +50,11 @@ TEST(VecObject, NewVectorDefaults) {
     EXPECT_EQ(v.Length(), 0);
     EXPECT_FALSE(v.Complex());
     EXPECT_TRUE(v.ConditionCheck());
-    EXPECT_EQ(v.ZeroTolerance(), static_cast<TSample>(TPrecisionTraits::Epsilon));
+    // 2^-52; in the single build 2^-23 + 2^-46, one unit in the last place above 2^-23.
+    EXPECT_EQ(v.ZeroTolerance(),
+              TPrecisionTraits::Single ? TSample(1.1920930376163597e-07) : TSample(2.220446049250313e-16));
+    TRix m;
+    EXPECT_EQ(m.ZeroTolerance(), v.ZeroTolerance());
     EXPECT_EQ(v.Precision(), TPrecisionTraits::Single ? prSingle : prDouble);
     EXPECT_EQ(v.Rounding(), rnTrunc);
     EXPECT_EQ(v.FFTStorageFormat(), fsfCCS);
