@@ -76,14 +76,32 @@ FUZZ_TARGET(vec_text, 2048) {
         else
             iv.StringsToValues(lines, listIndex, index, len);
     });
-    if (intRefused) {
-        FUZZ_CHECK(Snap(iv) == intBefore);
-    } else if (whole) {
+    // A line's value as the vector holds it; false when the line is no integer.
+    auto held = [&](int Line, int32_t& X) {
+        if (Refused([&] { X = StrToInt(lines.Strings(Line)); })) return false;
+        if (iv.IntPrecision() == prInt16) X = std::clamp(X, -32768, 32767);
+        return true;
+    };
+    int32_t x = 0;
+    if (whole) {
+        // Length is the line count; the lines are read in order up to the first that is no
+        // integer, which ends the read.
         FUZZ_CHECK(iv.Length() == lines.Count());
-        for (int k = 0; k < lines.Count(); ++k) {
-            const int32_t x = StrToInt(lines.Strings(k));
-            const int32_t held = iv.IntPrecision() == prInt16 ? std::clamp(x, -32768, 32767) : x;
-            FUZZ_CHECK(iv.DefaultArray(k) == held);
+        int k = 0;
+        for (; k < lines.Count() && held(k, x); ++k) FUZZ_CHECK(iv.DefaultArray(k) == x);
+        FUZZ_CHECK(intRefused == (k < lines.Count()));
+    } else if (intRefused) {
+        // The range tests refuse before anything changes; a line that is no integer
+        // leaves the elements read before it, the others as they were.
+        const int n = len < 0 ? lines.Count() : len;
+        if (index + n > intBefore.Length || listIndex + n > lines.Count()) {
+            FUZZ_CHECK(Snap(iv) == intBefore);
+        } else {
+            int k = 0;
+            for (; k < n && held(listIndex + k, x); ++k) FUZZ_CHECK(iv.DefaultArray(index + k) == x);
+            FUZZ_CHECK(k < n);
+            for (int i = 0; i < intBefore.Length; ++i)
+                if (i < index || i >= index + k) FUZZ_CHECK(iv.DefaultArray(i) == intBefore.Values[size_t(i)]);
         }
     }
 }
