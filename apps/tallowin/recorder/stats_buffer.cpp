@@ -26,6 +26,16 @@ void TStatsBuffer::Reset() {
     FHasValues = false;
 }
 
+void TStatsBuffer::LoadFromStream(TStream& Stream) {
+    const int32_t stride = FStrideLength;
+    try {
+        TSignal::LoadFromStream(Stream);
+    } catch (...) {
+        FStrideLength = stride;
+        throw;
+    }
+}
+
 TSample TStatsBuffer::NewestValue() const {
     // Just after a wrap the newest value is the last of the data, not the one before 0.
     const int i = FCounter > 0 ? std::min(FCounter, Length()) - 1 : Length() - 1;
