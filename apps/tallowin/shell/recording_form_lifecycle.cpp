@@ -184,8 +184,10 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     FProgressPanel->setObjectName("ProgressPanel");
     PlaceProgressPanel();
     FProgressPanel->hide();
-    // Where the last close left the window, or a first start's place.
-    RestoreWindowPlacement(*this, *FRegini, FirstStartLeastSize());
+    // Every start centres the window on its screen at a size that shows it whole.
+    const QRect placed = FirstStartPlacementOn(*this, FirstStartLeastSize());
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 QSize TSignalRecordingForm::FirstStartLeastSize() const {
@@ -371,7 +373,6 @@ void TSignalRecordingForm::closeEvent(QCloseEvent* Event) {
     ShowErrors([this] { SaveConfiguration(FConfigFileName); });
     FRegini->setValue("LastFileName", QString::fromStdString(FConfigFileName));
     FRegini->setValue("FirstRun", false);
-    SaveWindowPlacement(*this, *FRegini);
     FRegini->sync();
     FRegini.reset();
     Event->accept();

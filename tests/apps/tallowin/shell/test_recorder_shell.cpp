@@ -1,6 +1,6 @@
-// The recorder's life cycle: a clean start (its window centred at a useful size), the
-// configuration file and registry values closing writes (the window's place among them),
-// what the next start restores, the defaults file, damaged and foreign
+// The recorder's life cycle: a clean start (its window centred at a useful size, as at
+// every start), the configuration file and the two registry values closing writes, what
+// the next start restores, the defaults file, damaged and foreign
 // configuration files, the settings actions, and closing during a recording or a copy.
 #include <gtest/gtest.h>
 
@@ -98,21 +98,23 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     dual.SetVisible(3, 1, false);
     rig.Form().Displays().RawSpcList().Items(1)->SetSidelobeAtt(77);
     rig.Form().Analysis().CrossSpectrum().SetSidelobeAtt(55);
-    // Where the window stands: its frame's position and its size.
+    // Where the user left the window is not kept.
     rig.Form().move(123, 45);
     rig.Form().resize(1111, 777);
     rig.Close();
     EXPECT_TRUE(Exists(GetDefaultConfigFileName()));
     EXPECT_EQ(rig.Registry("LastFileName").toString().toStdString(), GetDefaultConfigFileName());
     EXPECT_EQ(rig.Registry("FirstRun").toBool(), false);
-    EXPECT_EQ(QPoint(rig.Registry("Left").toInt(), rig.Registry("Top").toInt()), QPoint(123, 45));
-    EXPECT_EQ(QSize(rig.Registry("Width").toInt(), rig.Registry("Height").toInt()), QSize(1111, 777));
+    QStringList kept = OpenSettings(ParseRegistryKey(RecorderRegistryKey), "Settings")->childKeys();
+    kept.sort();
+    EXPECT_EQ(kept.join("|").toStdString(), "FirstRun|LastFileName");
 
     rig.Prompts->Messages.clear();
     rig.Launch();
     EXPECT_TRUE(rig.Prompts->Messages.empty());
-    EXPECT_EQ(rig.Form().pos(), QPoint(123, 45));
-    EXPECT_EQ(rig.Form().size(), QSize(1111, 777));
+    // Every start centres the window at the useful size.
+    EXPECT_EQ(rig.Form().pos(), first.topLeft());
+    EXPECT_EQ(rig.Form().size(), first.size());
     // The next Start opens no settings dialog.
     EXPECT_FALSE(rig.Form().FirstRun());
     EXPECT_EQ(rig.State().RawBufferLength(), 3000);
