@@ -260,13 +260,8 @@ TRecorderConfigurationParts TSignalRecordingForm::ConfigurationParts() {
 }
 
 TConfigLoadOutcome TSignalRecordingForm::ReadConfiguration(const std::string& FileName) {
-    // A file without folders (the defaults file, which serves every user) keeps this user's
-    // own.
-    const std::string work = FState.TemporaryDir(), storage = FState.StorageDir();
     const TConfigLoadOutcome outcome = ReadRecorderConfigurationFile(FileName, ConfigurationParts());
     if (outcome.Loaded()) {
-        if (FState.TemporaryDir().empty()) FState.SetTemporaryDir(work);
-        if (FState.StorageDir().empty()) FState.SetStorageDir(storage);
         // The file is in: a setting the capture refuses is shown and leaves it as it was.
         ShowErrors([this] { ApplyStateToCapture(); });
         // The defaults file never becomes the file saved on close.

@@ -153,7 +153,7 @@ TEST(RecorderShell, TheDefaultsFileIsLoadedButClosingWritesTheUsersFile) {
     EXPECT_EQ(FileBytes(rig.DefaultsPath()), defaults);
 }
 
-TEST(RecorderShell, DefaultsWithoutFoldersKeepTheUsersFolders) {
+TEST(RecorderShell, FoldersLoadAsTheFileHoldsThemAndNoneRecordsIntoTheDefaultWorkFolder) {
     TShellRig rig;
     rig.Launch();
     const std::string work = rig.State().TemporaryDir(), storage = rig.State().StorageDir();
@@ -163,8 +163,19 @@ TEST(RecorderShell, DefaultsWithoutFoldersKeepTheUsersFolders) {
     rig.State().SetTemporaryDir(work);
     rig.State().SetStorageDir(storage);
     rig.Form().LoadConfiguration(rig.Path("nofolders.sav"));
-    EXPECT_EQ(rig.State().TemporaryDir(), work);
-    EXPECT_EQ(rig.State().StorageDir(), storage);
+    EXPECT_EQ(rig.State().TemporaryDir(), "");
+    EXPECT_EQ(rig.State().StorageDir(), "");
+    // A recording without a work folder is written into the default one, which the state
+    // then keeps.
+    rig.Limit = std::make_unique<audio_test::TCaptureLimit>(0);
+    rig.Form().SetFirstRun(false);
+    rig.Form().StartActionExecute();
+    ASSERT_TRUE(rig.Form().Recording());
+    EXPECT_EQ(rig.State().TemporaryDir(), GetDefaultWorkPath());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(rig.Form().RawFileName())).absolutePath().toStdString() + "/",
+              GetDefaultWorkPath());
+    EXPECT_TRUE(Exists(rig.Form().RawFileName()));
+    rig.Form().StopActionExecute();
 }
 
 TEST(RecorderShell, ForeignFilesAndMissingDevicesFallBackToTheDefaultDevice) {
