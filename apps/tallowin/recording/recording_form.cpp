@@ -260,6 +260,12 @@ void TSignalRecordingForm::ConfigureNetwork() {
         if (FDisplays) FDisplays->ApplyAnalyzerSettings();
         // One slot per input channel.
         EnsureInputSlots(FState.Slots(), settings.ChannelCount);
+    } else {
+        // The stream and the files' road keep the settings they run with; the live analyses
+        // take the new ones.
+        FAnalysis->ApplySettings(FState, FNetwork,
+                                 RecorderMonitorFetch(FSignalCoreIn->ExtendedBufferTime(),
+                                                      FNetwork.Settings().SamplingFrequency));
     }
     // The clipping monitors are checked again, also those "Ignore all" switched off.
     for (int i = 0; i < FNetwork.ChannelCount(); ++i) FNetwork.Monitor(i).SetActive(true);
