@@ -81,7 +81,11 @@ void TSignalRecordingForm::BuildMenus() {
     connect(exitAction, &QAction::triggered, this, [this] { close(); });
     TRecorderSections::TContext sections;
     sections.OverviewChart = FOverviewChart.get();
-    sections.StorageDir = [this] { return FState.StorageDir(); };
+    // Without a folder the section files go to the one a new state has, not to wherever the
+    // program was started.
+    sections.StorageDir = [this] {
+        return FState.StorageDir().empty() ? TRecorderAppState::DefaultStorageDir() : FState.StorageDir();
+    };
     sections.Capturing = [this] { return FSignalCoreIn->Active(); };
     sections.SaveSelectionAt = [this](const TSectionList& S, double ClickSeconds) { SaveSelectionAt(S, ClickSeconds); };
     sections.SaveAllSelections = [this](const TSectionList& S) { SaveAllSelections(S); };

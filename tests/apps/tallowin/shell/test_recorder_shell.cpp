@@ -20,8 +20,10 @@
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/sections/section_selection_form.h"
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "apps/tallowin/shell/recorder_forms.h"
+#include "apps/tallowin/shell/recorder_sections.h"
 #include "visual/controls/position_panel.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/bispectrum.h"
@@ -153,7 +155,7 @@ TEST(RecorderShell, TheDefaultsFileIsLoadedButClosingWritesTheUsersFile) {
     EXPECT_EQ(FileBytes(rig.DefaultsPath()), defaults);
 }
 
-TEST(RecorderShell, FoldersLoadAsTheFileHoldsThemAndNoneRecordsIntoTheDefaultWorkFolder) {
+TEST(RecorderShell, FoldersLoadAsTheFileHoldsThemAndEmptyOnesWriteIntoTheDefaultFolders) {
     TShellRig rig;
     rig.Launch();
     const std::string work = rig.State().TemporaryDir(), storage = rig.State().StorageDir();
@@ -165,6 +167,16 @@ TEST(RecorderShell, FoldersLoadAsTheFileHoldsThemAndNoneRecordsIntoTheDefaultWor
     rig.Form().LoadConfiguration(rig.Path("nofolders.sav"));
     EXPECT_EQ(rig.State().TemporaryDir(), "");
     EXPECT_EQ(rig.State().StorageDir(), "");
+    // The section window names its files in the documents folder a new state has.
+    TSectionSelectionForm& sections = *rig.Form().SectionActions().SectionForm();
+    std::string workPath = "not opened";
+    QTimer::singleShot(0, &sections, [&] {
+        workPath = sections.WorkPath();
+        sections.reject();
+    });
+    rig.Form().SectionActions().SectionsActionExecute();
+    EXPECT_EQ(workPath, TRecorderAppState::DefaultStorageDir());
+    EXPECT_FALSE(workPath.empty());
     // A recording without a work folder is written into the default one, which the state
     // then keeps.
     rig.Limit = std::make_unique<audio_test::TCaptureLimit>(0);
