@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         TRecorderProgram program(argv[1]);
         TSignalRecordingForm form(program.State());
         form.CreateDisplays();
-        // The folders are each user's own: the start-up keeps them when the file has none.
+        // The folders are each user's own: without them recordings and section files go to
+        // the user's default folders.
         program.State().SetTemporaryDir("");
         program.State().SetStorageDir("");
         form.SaveConfiguration(argv[1]);

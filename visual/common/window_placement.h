@@ -18,10 +18,18 @@ class QWidget;
 // allowed for before the window is shown and its own frame is known.
 inline constexpr QSize TypicalWindowFrame{2, 25};
 
+// The frame position that centres a window of Size, with its frame, on Area (never left of
+// or above it).
+QPoint CentredFramePosition(const QRect& Area, const QSize& Size);
+
 // The frame position and the window size of a first start on a screen whose free area is
 // Area: four fifths of the area, and no less than Least, as far as the area holds the
 // window with its frame; centred.
 QRect FirstStartPlacement(const QRect& Area, const QSize& Least);
+
+// The frame position and size of a first start on Window's screen (the primary screen while
+// it has none).
+QRect FirstStartPlacementOn(const QWidget& Window, const QSize& Least);
 
 // Puts Window where Values say; a value they do not hold comes from the first start's
 // placement on the window's screen (the primary screen while it has none).

@@ -137,7 +137,8 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
 
     QObject::connect(FSeriesAction, &QAction::triggered, [this] { ShowErrors([this] { ChooseSeries(); }); });
     QObject::connect(FResetPeakScaleAction, &QAction::triggered, [this] { ShowErrors([this] { ResetPeakScale(); }); });
-    QObject::connect(FTwoChannelAction, &QAction::triggered, [this] { ShowErrors([this] { RecomputeAll(); }); });
+    FTwoChannelHandler =
+        QObject::connect(FTwoChannelAction, &QAction::triggered, [this] { ShowErrors([this] { RecomputeAll(); }); });
     QObject::connect(FInterpolationAction, &QAction::triggered, [this] { ShowErrors([this] { RecomputeAll(); }); });
     QObject::connect(FCircleAction, &QAction::triggered, [this] { ShowErrors([this] { DrawCircle(); }); });
     QObject::connect(FRadiusEdit, &QDoubleSpinBox::valueChanged, [this] { ShowErrors([this] { DrawCircle(); }); });
@@ -153,6 +154,8 @@ TOrbitalAnalysisForm::~TOrbitalAnalysisForm() {
     FOwner.reset();
     delete FPanel.data();
 }
+
+void TOrbitalAnalysisForm::DetachTwoChannelAction() { QObject::disconnect(FTwoChannelHandler); }
 
 void TOrbitalAnalysisForm::SizeSignalList(int Count) {
     if (Count == SignalCount()) return;

@@ -77,6 +77,10 @@ public:
     QScrollBar* WindowSizeBar() const { return FWindowSizeBar; }
     // The bar's place on the tool bar: an owner that supplies live signals shows it.
     QAction* WindowSizeBarAction() const { return FWindowSizeBarAction; }
+    // Takes the two-channel action's handler away: toggling the action then only changes its
+    // check mark, which the drawing reads. An owner that supplies live signals does so, as
+    // the handler recomputes every slot from its file.
+    void DetachTwoChannelAction();
 
     // Moves the panel into aParent and prepares the chart for the slots, then draws them.
     void SwitchDisplay(TDataDisplay aDisplay, QWidget* aParent);
@@ -136,6 +140,7 @@ private:
     QAction* FWindowSizeBarAction;
     QAction* FResetPeakScaleAction;
     QAction* FTwoChannelAction;
+    QMetaObject::Connection FTwoChannelHandler;
     QAction* FInterpolationAction;
     QAction* FCircleAction;
     QDoubleSpinBox* FRadiusEdit;

@@ -63,14 +63,15 @@ void TBicoherenceChartsForm::BuildPanels() {
     FSwapColorsAction->setObjectName("SwapColorsAction");
     FSharpContrastAction = new TSharpContrastAction(this);
     FSharpContrastAction->setObjectName("SharpContrastAction");
-    // The map menu acts on the map shown.
+    // The map menus act on the map shown. Every palette menu of this form holds the four
+    // entries of the surface menu and sets their colours alone.
     auto mapPalette = [this](TPaletteMenuEntry Entry) {
-        if (TRixGridSeries* grid = CurrentGridSeries()) ApplyMapPalette(grid->ColorPalette(), Entry);
+        if (TRixGridSeries* grid = CurrentGridSeries()) ApplySurfacePalette(grid->ColorPalette(), Entry);
     };
     BuildPeriodogramPanel(mapPalette);
     BuildExtendedPanel();
     AddMenuButton(*FPeriodogramPanel2->findChild<QToolBar*>("ToolBar2"),
-                  NewPaletteMenu(this, "PaletteMenu2", MapPaletteEntries, mapPalette));
+                  NewPaletteMenu(this, "PaletteMenu2", SurfacePaletteEntries, mapPalette));
     BuildSurfacePanel(mapPalette);
 }
 
@@ -91,7 +92,7 @@ void TBicoherenceChartsForm::BuildPeriodogramPanel(const std::function<void(TPal
     bar->addAction(FSharpContrastAction);
     FResampleBox = NewResampleBox(bar, "PixelResampleBox");
     bar->addWidget(FResampleBox);
-    AddMenuButton(*bar, NewPaletteMenu(this, "PaletteMenu", MapPaletteEntries, MapPalette));
+    AddMenuButton(*bar, NewPaletteMenu(this, "PaletteMenu", SurfacePaletteEntries, MapPalette));
     bar->addAction(FSwapColorsAction);
     FBalanceBar = NewColorBalanceBar(bar, "ColorBalanceBar");
     bar->addWidget(FBalanceBar);
@@ -214,7 +215,7 @@ void TBicoherenceChartsForm::BuildSurfacePanel(const std::function<void(TPalette
         TRixGridSeries* grid = CurrentGridSeries();
         BarToColorBalance(*FBalanceSurfaceBar, grid ? &grid->ColorPalette() : nullptr);
     });
-    AddMenuButton(*bar, NewPaletteMenu(this, "PaletteMenu3", MapPaletteEntries, MapPalette));
+    AddMenuButton(*bar, NewPaletteMenu(this, "PaletteMenu3", SurfacePaletteEntries, MapPalette));
     FSurfacePanel->layout()->addWidget(FPlot3D);
     FSurfacePanel->layout()->addWidget(FPeriodogram3->Widget());
     static_cast<QVBoxLayout*>(FSurfacePanel->layout())->setStretch(1, 3);

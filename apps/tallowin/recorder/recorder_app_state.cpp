@@ -93,8 +93,12 @@ TRecorderAppState::TRecorderAppState(TComponent* AOwner)
     FTemporaryDir = GetDefaultWorkPath();
     // A folder that cannot be made is left missing: the writers then report it at Start.
     if (!FTemporaryDir.empty()) QDir().mkpath(QString::fromStdString(FTemporaryDir));
+    FStorageDir = DefaultStorageDir();
+}
+
+std::string TRecorderAppState::DefaultStorageDir() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    FStorageDir = documents.isEmpty() ? std::string() : documents.toStdString() + "/";
+    return documents.isEmpty() ? std::string() : documents.toStdString() + "/";
 }
 
 TRecorderAppState::~TRecorderAppState() = default;

@@ -130,6 +130,9 @@ class TRecorderAppState : public TRixComponent {
     const std::string& TemporaryDir() const { return FTemporaryDir; }
     void SetTemporaryDir(const std::string& Value) { FTemporaryDir = Value; }
     const std::string& StorageDir() const { return FStorageDir; }
+    // The StorageDir a new state starts with: the user's documents folder and a separator
+    // (empty where the user has none).
+    static std::string DefaultStorageDir();
     void SetStorageDir(const std::string& Value) { FStorageDir = Value; }
     bool RecordingTimer() const { return FRecordingTimer; }
     void SetRecordingTimer(bool Value) { FRecordingTimer = Value; }

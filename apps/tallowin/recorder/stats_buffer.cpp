@@ -13,7 +13,7 @@
 const TClassInfo& TStatsBuffer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TStatsBuffer>(
         "TStatsBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TStatsBuffer>& p) {
-            p.Integer("StrideLength", &TStatsBuffer::StrideLength, &TStatsBuffer::SetStrideLength).Exact();
+            p.Integer("StrideLength", &TStatsBuffer::StrideLength, &TStatsBuffer::SetStrideLength);
         });
     return info;
 }
@@ -24,6 +24,16 @@ void TStatsBuffer::Reset() {
     TSignal::Reset();
     FCounter = 0;
     FHasValues = false;
+}
+
+void TStatsBuffer::LoadFromStream(TStream& Stream) {
+    const int32_t stride = FStrideLength;
+    try {
+        TSignal::LoadFromStream(Stream);
+    } catch (...) {
+        FStrideLength = stride;
+        throw;
+    }
 }
 
 TSample TStatsBuffer::NewestValue() const {

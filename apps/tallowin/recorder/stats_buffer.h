@@ -7,6 +7,7 @@
 // in their cycle as this one.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "dsp/pipeline/lists.h"
@@ -33,10 +34,10 @@ class TStatsBuffer : public TSignal {
     // The newest value written: the one before Counter, the last of the data just after
     // a wrap. Valid only while HasValues.
     TSample NewestValue() const;
-    // Input samples that make one statistic; stores max(1, Value). A stream keeps 0, the
-    // value of a buffer never set up, which it holds from its construction.
+    // Input samples that make one statistic; stores max(1, Value), also while loading. A
+    // buffer holds 0 from its construction until it is set up.
     int StrideLength() const { return FStrideLength; }
-    void SetStrideLength(int Value) { FStrideLength = Value < 1 && !(Value == 0 && Loading()) ? 1 : Value; }
+    void SetStrideLength(int Value) { FStrideLength = std::max(1, Value); }
     // Kept for the settings only.
     TRixExpression* Expression() const { return FExpression; }
     void SetExpression(TRixExpression* Value) { FExpression = Value; }
@@ -46,6 +47,9 @@ class TStatsBuffer : public TSignal {
     void SetOnBufferFilled(TNotifyEvent Value) { FOnBufferFilled = std::move(Value); }
 
     void Reset() override;
+    // A refused stream leaves the buffer as it was, StrideLength included: the 0 of a buffer
+    // never set up is one its setter does not give back.
+    void LoadFromStream(TStream& Stream) override;
 
 protected:
     // Counter := 0 when it lies beyond Length (the buffer was shortened).

@@ -79,19 +79,9 @@ TRecordingAnalysis::~TRecordingAnalysis() = default;
 void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecordingNetwork& Network) {
     const TCaptureSettings& s = Network.Settings();
     const double fs = s.SamplingFrequency;
-    FRawBufferLength = State.RawBufferLength();
-    FRawLength = FRawBufferLength;
-    FZoom = State.ZoomSpectrumEnabled();
-    FExtended = FZoom && State.ZoomSpectrumExtResolution();
-    FBlocks = 0;
-    const double width = double(State.ZoomSpectrumStop()) - double(State.ZoomSpectrumStart());
-    FEnvelopeLength = State.EnvelopeBufferLength();
-    FEnergyLength = State.EnergyBufferLength();
-    FWindowLength = State.SpectrogramWindowLength();
     // Envelope and energy spectra come once per block.
     FBlocksPerSecond = fs / s.InputDataLength;
-    const double step = State.RawSpectrogramStep() / 1000.0;
-    FStride = std::max(1, int(std::trunc(step * fs)));
+    FBlocks = 0;
     FChannels.clear();
     FRawSignals->SetCount(s.ChannelCount);
     for (int c = 0; c < s.ChannelCount; ++c) {
@@ -104,11 +94,39 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         ch->EnergySpc.SetInput(&ch->Energy);
         ch->EnergyGram.SetInput(&ch->EnergySpc);
         ch->EnergyGram.SetMaxSpectrumCount(State.EnergySpectrogramCount());
+        FChannels.push_back(std::move(ch));
+    }
+    // The bispectra start over with the run's channels.
+    FBiSpectra->SetCount(s.ChannelCount);
+    ApplySettings(State, Network, RecorderLongestMonitorFetch(fs));
+}
+
+void TRecordingAnalysis::ApplySettings(const TRecorderAppState& State, const TRecordingNetwork& Network,
+                                       int LongestFetch) {
+    const TCaptureSettings& s = Network.Settings();
+    const double fs = s.SamplingFrequency;
+    FRawBufferLength = State.RawBufferLength();
+    FRawLength = FRawBufferLength;
+    FZoom = State.ZoomSpectrumEnabled();
+    FExtended = FZoom && State.ZoomSpectrumExtResolution();
+    const double width = double(State.ZoomSpectrumStop()) - double(State.ZoomSpectrumStart());
+    FEnvelopeLength = State.EnvelopeBufferLength();
+    FEnergyLength = State.EnergyBufferLength();
+    FWindowLength = State.SpectrogramWindowLength();
+    const double step = State.RawSpectrogramStep() / 1000.0;
+    FStride = std::max(1, int(std::trunc(step * fs)));
+    for (int c = 0; c < ChannelCount(); ++c) {
+        TChannel* ch = FChannels[size_t(c)].get();
+        // The histories go on; their spectrograms start again.
+        ch->EnvelopeGram.Reset();
+        ch->EnergyGram.Reset();
         TSignal& raw = *FRawSignals->Items(c);
         raw.SetSamplingFrequency(fs);
         raw.Data().Size(0, false);
         ch->RawSpc.SetInput(&raw);
         ch->Stream.SetSamplingFrequency(fs);
+        // The next block starts the band's demodulation and the framing afresh.
+        ch->StreamBlock = ch->FrameBlock = -1;
         // The frames' rate: the stream's, or with the zoom on the band's.
         double frameRate = fs;
         if (FZoom) {
@@ -123,7 +141,7 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
             FRawLength = RecorderNextPow2(int(std::nearbyint(std::min(std::max(4.0, needed), 1073741824.0))));
             // A narrow band needs more than the capture can keep: it gets what the capture
             // keeps, and its spectra fewer than RawBufferLength samples.
-            FRawLength = std::min(FRawLength, RecorderLongestMonitorFetch(fs));
+            FRawLength = std::min(FRawLength, LongestFetch);
             TSignalDemodulator& d = ch->ExtDemod;
             ConfigureZoom(d, State, fs);
             d.SetInput(&ch->Stream);
@@ -142,20 +160,16 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         ch->FrameSpc.SetSamplingFrequency(frameRate);
         ch->FrameSpc.SetLength(FWindowLength);
         ch->RawGram.SetInput(&ch->FrameSpc);
+        ch->RawGram.Reset();
         ch->RawGram.SetSpectralSamplingFrequency(1 / step);
         ch->RawGram.SetMaxSpectrumCount(State.RawSpectrogramCount());
         ch->BiFrame.SetSamplingFrequency(fs);
-        FChannels.push_back(std::move(ch));
-    }
-    // The bispectra start over with the run's channels.
-    FBiSpectra->SetCount(s.ChannelCount);
-    for (int c = 0; c < s.ChannelCount; ++c) {
         TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
-        bi.SetInput(&FChannels[size_t(c)]->BiFrame);
+        bi.SetInput(&ch->BiFrame);
         bi.Reset();
     }
     // Channel 0 is the cross spectrum's input, channel 1 its output; zoomed, their bands.
-    if (s.ChannelCount >= 2) {
+    if (ChannelCount() >= 2) {
         FCross->SetInput(&RawDisplaySignal(0));
         FCross->SetOutput(&RawDisplaySignal(1));
     } else {

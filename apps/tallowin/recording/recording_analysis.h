@@ -14,7 +14,8 @@
 // first moves the zoomed band down to its own rate, and the spectra analyse its last
 // RawBufferLength samples; RawLength is then what the demodulator needs for that (at most
 // what the capture's history can hold, RecorderLongestMonitorFetch). The capture is to keep
-// RawLength samples (RecorderExtendedBufferTime): it can only hand out what it holds.
+// RawLength samples (RecorderExtendedBufferTime): it can only hand out what it holds, and
+// settings applied while it runs get no more than the history it runs with.
 //
 // With the zoom on, a second demodulator per channel runs over the whole calibrated stream,
 // block by block, so its filters never start afresh: the raw spectrogram (and the
@@ -61,6 +62,12 @@ public:
     // Sizes every per-channel stage to the network's channels and sets it from State (which
     // the network has accepted), emptying the histories and spectrograms.
     void Configure(const TRecorderAppState& State, const TRecordingNetwork& Network);
+    // What changes while the capture runs: the histories' lengths (they are cut at the next
+    // block), the raw stream's analyses (zoom band, buffer lengths, spectrogram frames and
+    // window), the cross spectrum's inputs; the envelope, energy and raw spectrograms and
+    // the bispectra start again, the envelope and energy spectrograms keeping their length.
+    // LongestFetch is the most samples the capture's history holds for the raw displays.
+    void ApplySettings(const TRecorderAppState& State, const TRecordingNetwork& Network, int LongestFetch);
     int ChannelCount() const { return int(FChannels.size()); }
 
     // After the network processed a block: the histories grow; with Monitor the envelope and

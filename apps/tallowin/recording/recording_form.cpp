@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
@@ -38,6 +39,7 @@
 #include "signalio/processors/file_copy_jobs.h"
 #include "visual/chart/action_updates.h"
 #include "visual/chart/chart.h"
+#include "visual/common/app_paths.h"
 #include "visual/controls/position_panel.h"
 #include "visual/controls/status_panel.h"
 #include "visual/slots/slot_item.h"
@@ -207,7 +209,13 @@ void TSignalRecordingForm::ReleaseRecordingFile() {
 
 bool TSignalRecordingForm::ChooseRecordingFiles() {
     std::string dir = FState.TemporaryDir();
-    if (dir.empty() || dir.back() != '/') dir += "/";
+    // Without a folder the recording goes to the default work folder (made when missing),
+    // not to the file system's root.
+    if (dir.empty()) {
+        dir = GetDefaultWorkPath();
+        QDir().mkpath(QString::fromStdString(dir));
+    }
+    if (dir.back() != '/') dir += "/";
     FState.SetTemporaryDir(dir);
     std::string name = dir + "Default.wav";
     bool found = false;
@@ -252,6 +260,12 @@ void TSignalRecordingForm::ConfigureNetwork() {
         if (FDisplays) FDisplays->ApplyAnalyzerSettings();
         // One slot per input channel.
         EnsureInputSlots(FState.Slots(), settings.ChannelCount);
+    } else {
+        // The stream and the files' road keep the settings they run with; the live analyses
+        // take the new ones.
+        FAnalysis->ApplySettings(FState, FNetwork,
+                                 RecorderMonitorFetch(FSignalCoreIn->ExtendedBufferTime(),
+                                                      FNetwork.Settings().SamplingFrequency));
     }
     // The clipping monitors are checked again, also those "Ignore all" switched off.
     for (int i = 0; i < FNetwork.ChannelCount(); ++i) FNetwork.Monitor(i).SetActive(true);

@@ -14,10 +14,10 @@
 //
 // The program's start-up (FormCreate, after construction) opens the registry section
 // "Settings", makes the displays (TRecorderDisplays), restores the last configuration
-// file and puts the window where the last close left it (a first start centres it on the
-// screen at a size that shows it whole); closing the window writes the configuration file
-// and the registry values, the window's frame position and size among them. A close
-// asked for while a recording file is being copied waits for the copy to end.
+// file and centres the window on the screen at a size that shows it whole; closing the
+// window writes the configuration file and the registry values ("LastFileName" and
+// "FirstRun"). A close asked for while a recording file is being copied waits for the copy
+// to end.
 // Stop has the capture deliver everything it holds, writes it, then closes the files; a
 // block that arrives later reaches no writer.
 #pragma once
@@ -163,14 +163,13 @@ public:
     // The file copies' progress bar, over the status bar's third panel; hidden between copies.
     TRixPositionPanel* ProgressPanel() const { return FProgressPanel; }
     void PlaceProgressPanel();
-    // The least size of a first start (the screen permitting): every tool bar button, and
-    // the display below the navigation chart with room for its charts.
+    // The least size the window starts at (the screen permitting): every tool bar button,
+    // and the display below the navigation chart with room for its charts.
     QSize FirstStartLeastSize() const;
     static constexpr int kFirstStartLeastWidth = 1000, kFirstStartLeastHeight = 700;
 
 protected:
-    // FormClose: the configuration file, then "LastFileName", "FirstRun" (False) and the
-    // window's frame position and size.
+    // FormClose: the configuration file, then "LastFileName" and "FirstRun" (False).
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 

@@ -34,8 +34,12 @@ constexpr double kHistoryPerBufferTime = 5;
 
 }  // namespace
 
+int RecorderMonitorFetch(int ExtendedBufferTime, double SamplingFrequency) {
+    return int(std::floor(kHistoryPerBufferTime * ExtendedBufferTime / 1000.0 * SamplingFrequency));
+}
+
 int RecorderLongestMonitorFetch(double SamplingFrequency) {
-    return int(std::floor(kHistoryPerBufferTime * kRecorderLongestExtendedBufferTime / 1000.0 * SamplingFrequency));
+    return RecorderMonitorFetch(kRecorderLongestExtendedBufferTime, SamplingFrequency);
 }
 
 int RecorderExtendedBufferTime(int Samples, double SamplingFrequency) {

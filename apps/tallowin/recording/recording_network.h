@@ -50,7 +50,9 @@ int RecorderEnergyFrame(double SamplingFrequency);
 // while it monitors); ExtendedBufferTime is at most 5000 ms.
 constexpr int kRecorderExtendedBufferTime = 1000;
 constexpr int kRecorderLongestExtendedBufferTime = 5000;
-// The most samples a display can fetch from the capture's history at a rate.
+// The most samples a display can fetch from the history of a capture that runs with
+// ExtendedBufferTime (ms) at a rate, and from the longest history the capture keeps.
+int RecorderMonitorFetch(int ExtendedBufferTime, double SamplingFrequency);
 int RecorderLongestMonitorFetch(double SamplingFrequency);
 // The capture's ExtendedBufferTime (ms) for displays that fetch Samples samples per
 // channel: 1000 ms, or longer where that keeps too little history for them.

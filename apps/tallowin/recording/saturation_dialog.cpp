@@ -1,13 +1,16 @@
 #include "apps/tallowin/recording/saturation_dialog.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/recording_network.h"
+#include "visual/common/window_placement.h"
 
 namespace {
 
@@ -77,7 +80,15 @@ void TSaturationWarningDialogForm::Execute(TSignalSaturationWarning& Monitor, in
     SetIndicator(0, Monitor.Clipped());
     SetIndicator(1, Monitor.ClippedShort());
     SetIndicator(2, Monitor.ClippedCurrent());
-    if (Monitor.Clipped()) show();
+    if (!Monitor.Clipped()) return;
+    // It comes up centred on the screen of the window it warns (an open one stays put).
+    if (!isVisible()) {
+        adjustSize();
+        const QWidget* over = parentWidget() ? parentWidget()->window() : this;
+        const QScreen* screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+        if (screen) move(CentredFramePosition(screen->availableGeometry(), size()));
+    }
+    show();
 }
 
 void CheckSaturation(TRecordingNetwork& Network, TSaturationWarningDialogForm& Dialog) {

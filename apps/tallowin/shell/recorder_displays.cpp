@@ -343,17 +343,22 @@ void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
             default: known = false;
         }
         if (known) {
-            // Floating point takes the range of double precision.
+            // Floating point takes the range of double precision; the range follows the current
+            // channel's raw spectrogram, whichever stream is shown (none before a run).
             const TPrecision range = precision == prSingle ? prDouble : precision;
-            FSpectroCharts->SetMinMax(StreamSpectrogram(FContext.State->Slots().CurrentSlotIndex()), range);
+            const int slot = FContext.State->Slots().CurrentSlotIndex();
+            TRecordingAnalysis& a = *FContext.Analysis;
+            FSpectroCharts->SetMinMax(slot >= 0 && slot < a.ChannelCount() ? &a.RawSpectrogram(slot) : nullptr, range);
         }
         FSpectroCharts->SwitchDisplay(Display, area);
         FTopChart = FSpectroCharts->CurrentSpcChart();
         FBottomChart = nullptr;
     } else if (Display == rdOrbital) {
         ResetRawSpectrogram();
-        // The recorder hands live signals: the window size applies, interpolation does not.
+        // The recorder hands live signals: the window size applies, interpolation does not,
+        // and the two-channel action only keeps its check mark for the next drawing.
         FOrbitalCharts->WindowSizeBarAction()->setVisible(true);
+        FOrbitalCharts->DetachTwoChannelAction();
         FOrbitalCharts->InterpolationAction()->setVisible(false);
         FOrbitalCharts->SwitchDisplay(Display, area);
         FTopChart = FOrbitalCharts->UpperChart();

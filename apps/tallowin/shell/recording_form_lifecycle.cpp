@@ -81,7 +81,11 @@ void TSignalRecordingForm::BuildMenus() {
     connect(exitAction, &QAction::triggered, this, [this] { close(); });
     TRecorderSections::TContext sections;
     sections.OverviewChart = FOverviewChart.get();
-    sections.StorageDir = [this] { return FState.StorageDir(); };
+    // Without a folder the section files go to the one a new state has, not to wherever the
+    // program was started.
+    sections.StorageDir = [this] {
+        return FState.StorageDir().empty() ? TRecorderAppState::DefaultStorageDir() : FState.StorageDir();
+    };
     sections.Capturing = [this] { return FSignalCoreIn->Active(); };
     sections.SaveSelectionAt = [this](const TSectionList& S, double ClickSeconds) { SaveSelectionAt(S, ClickSeconds); };
     sections.SaveAllSelections = [this](const TSectionList& S) { SaveAllSelections(S); };
@@ -184,8 +188,10 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     FProgressPanel->setObjectName("ProgressPanel");
     PlaceProgressPanel();
     FProgressPanel->hide();
-    // Where the last close left the window, or a first start's place.
-    RestoreWindowPlacement(*this, *FRegini, FirstStartLeastSize());
+    // Every start centres the window on its screen at a size that shows it whole.
+    const QRect placed = FirstStartPlacementOn(*this, FirstStartLeastSize());
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 QSize TSignalRecordingForm::FirstStartLeastSize() const {
@@ -258,13 +264,8 @@ TRecorderConfigurationParts TSignalRecordingForm::ConfigurationParts() {
 }
 
 TConfigLoadOutcome TSignalRecordingForm::ReadConfiguration(const std::string& FileName) {
-    // A file without folders (the defaults file, which serves every user) keeps this user's
-    // own.
-    const std::string work = FState.TemporaryDir(), storage = FState.StorageDir();
     const TConfigLoadOutcome outcome = ReadRecorderConfigurationFile(FileName, ConfigurationParts());
     if (outcome.Loaded()) {
-        if (FState.TemporaryDir().empty()) FState.SetTemporaryDir(work);
-        if (FState.StorageDir().empty()) FState.SetStorageDir(storage);
         // The file is in: a setting the capture refuses is shown and leaves it as it was.
         ShowErrors([this] { ApplyStateToCapture(); });
         // The defaults file never becomes the file saved on close.
@@ -371,7 +372,6 @@ void TSignalRecordingForm::closeEvent(QCloseEvent* Event) {
     ShowErrors([this] { SaveConfiguration(FConfigFileName); });
     FRegini->setValue("LastFileName", QString::fromStdString(FConfigFileName));
     FRegini->setValue("FirstRun", false);
-    SaveWindowPlacement(*this, *FRegini);
     FRegini->sync();
     FRegini.reset();
     Event->accept();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
 #include "visual/series/analysis_chart.h"
+#include "visual/series/color_palette.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/series_startup.h"
 #include "visual/slots/slot_list.h"
@@ -352,6 +354,53 @@ TEST(BicoherenceChartsForm, FixedColourRangeHidesThePeakScaleActions) {
         auto* action = f.form.findChild<QAction*>(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isVisible()) << name;
+    }
+}
+
+TEST(BicoherenceChartsForm, PaletteMenusHoldFourEntriesThatSetTheirColours) {
+    TFixture f;
+    f.form.SwitchDisplay(rdBicoherence, &f.host);
+    const QStringList entries = {"Grayscale", "White - Blue", "Fire", "Rainbow"};
+    for (const char* name : {"PaletteMenu", "PaletteMenu2", "PaletteMenu3", "SurfacePaletteMenu"}) {
+        const auto* menu = f.form.findChild<QMenu*>(name);
+        ASSERT_TRUE(menu) << name;
+        QStringList texts;
+        for (const QAction* a : menu->actions()) texts << a->text();
+        EXPECT_EQ(texts.join("|").toStdString(), entries.join("|").toStdString()) << name;
+    }
+    // Each entry resets the rainbow settings, then sets its colours.
+    struct TCase {
+        bool UseMid;
+        TColor Mid, Bottom, Top;
+        bool Rainbow;
+    };
+    const TCase cases[] = {
+        {false, clNone, clWhite, clBlack, false},
+        {false, clNone, clWhite, clBlue, false},
+        {true, clYellow, clBlue, clRed, false},
+        {true, clNone, clNone, clNone, true},
+    };
+    for (const auto& [menuName, palette] :
+         {std::pair<const char*, TColorPalette*>{"PaletteMenu", &f.form.Series1().ColorPalette()},
+          std::pair<const char*, TColorPalette*>{"SurfacePaletteMenu", &f.form.Plot3D().ColorPalette()}}) {
+        const QList<QAction*> actions = f.form.findChild<QMenu*>(menuName)->actions();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::string(menuName) + " " + entries[i].toStdString());
+            const TCase& k = cases[i];
+            palette->Rainbow().SetBottomToTop(true);
+            palette->SetMidColor(clNone);
+            palette->SetUseMidColor(false);
+            actions[i]->trigger();
+            EXPECT_EQ(palette->UseMidColor(), k.UseMid);
+            EXPECT_EQ(palette->MidColor(), k.Mid);
+            if (!k.Rainbow) {
+                EXPECT_EQ(palette->BottomColor(), k.Bottom);
+                EXPECT_EQ(palette->TopColor(), k.Top);
+            }
+            EXPECT_FALSE(palette->Rainbow().BottomToTop());
+            EXPECT_EQ(palette->Rainbow().BottomToMid(), k.Rainbow);
+            EXPECT_EQ(palette->Rainbow().MidToTop(), k.Rainbow);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "apps/tallowin/recorder/browse_buffer.h"
@@ -15,6 +16,7 @@
 #include "platform/streams.h"
 #include "tests/apps/tallowin/recorder/recorder_stage_support.h"
 #include "tests/support/oracle_table.h"
+#include "tests/support/stream_field_round_trip.h"
 
 namespace {
 namespace test_recorder_stages {
@@ -329,6 +331,31 @@ TEST(RecorderStageLists, RegisteredComponentsStreamTheirSettings) {
     EXPECT_EQ(warningCopy.PrecisionBits(), 24);
     EXPECT_FLOAT_EQ(warningCopy.UpperLimit(), 0.99f * 8388608.0f);
     EXPECT_FLOAT_EQ(warningCopy.ShortTermWindow(), 2.5f);
+}
+
+TEST(RecorderStageLists, AStreamedStrideLoadsThroughItsSetter) {
+    // A stream's StrideLength is the setter's: below 1 it becomes 1, also the 0 of a buffer
+    // that was never set up; what loaded saves and loads again unchanged.
+    RecorderStartup();
+    const stream_fields::TClassUnderTest buffer{GetRegisteredClass("TSignalStatsBuffer"), true};
+    ASSERT_NE(buffer.Class, nullptr);
+    const struct {
+        int64_t Streamed;
+        int Loaded;
+    } cases[] = {{2048, 2048}, {1, 1}, {0, 1}, {-7, 1}, {std::numeric_limits<int32_t>::min(), 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Streamed);
+        const auto fresh = buffer.Make();
+        const stream_fields::TBytes stream =
+            stream_fields::StreamHolding(buffer, *fresh, "StrideLength", TPropKind::pkInteger, {0, k.Streamed, ""});
+        const auto target = buffer.Make();
+        buffer.Load(*target, stream);
+        EXPECT_EQ(dynamic_cast<TSignalStatsBuffer&>(*target).StrideLength(), k.Loaded);
+        const stream_fields::TBytes saved = buffer.Save(*target);
+        const auto again = buffer.Make();
+        buffer.Load(*again, saved);
+        EXPECT_EQ(buffer.Save(*again), saved);
+    }
 }
 
 TEST(RecorderStageLists, CreateTheirItemsAndRefuseAssignment) {

@@ -4,7 +4,8 @@
 // envelope and energy files every whole frame of 2048 with the values the journey table
 // holds; Save As copies the three files and the next Start asks nothing. Start asks
 // before it overwrites an unsaved recording and skips names another recorder holds; Save As
-// while recording copies what was written so far and leaves the recording unsaved.
+// while recording copies what was written so far and leaves the recording unsaved. Settings
+// applied during a run reach the live analyses and leave the files whole.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -408,6 +409,53 @@ TEST(RecordingRun, TheSettingsDialogDuringARunSwitchesTheWritersAndMonitorsBackO
     EXPECT_TRUE(rig.Form->WriteToFileAction()->isChecked());
     EXPECT_TRUE(audio_test::WaitUntil([&] { return net.RawBytesWritten() > stopped; }));
     rig.Form->StopActionExecute();
+}
+
+TEST(RecordingRun, SettingsAppliedDuringARunReachTheLiveAnalysesAndTheFilesMissNothing) {
+    TRig rig;
+    rig.State.SetZoomSpectrumEnabled(false);
+    audio_test::TCaptureLimit limit(0);
+    rig.Form->StartActionExecute();
+    ASSERT_TRUE(rig.Form->Recording());
+    const int block = rig.Form->SignalCoreIn().InputDataLength();
+    ASSERT_TRUE(core_audio_test::FeedFrames(rig.Form->SignalCoreIn(), limit, 4 * int64_t(block)));
+    TRecordingAnalysis& live = rig.Form->Analysis();
+    const int envelopeHeld = live.EnvelopeBuffer(0).Data().Length();
+    ASSERT_GT(envelopeHeld, 3);
+    const int envelopeFrames = live.EnvelopeSpectrogram(0).MaxSpectrumCount();
+    // What the settings dialog leaves open while recording.
+    rig.State.SetRawBufferLength(2500);
+    rig.State.SetEnvelopeBufferLength(3);
+    rig.State.SetRawSpectrogramCount(300);
+    rig.State.SetSpectrogramWindowLength(512);
+    rig.State.SetEnvelopeSpectrogramCount(envelopeFrames + 100);
+    rig.Form->ConfigureNetwork();
+    ASSERT_TRUE(rig.Form->Recording());
+    EXPECT_EQ(live.RawLength(), 2500);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(live.RawSpectrogram(c).MaxSpectrumCount(), 300) << c;
+        // The envelope history goes on, to be cut at the next block; its spectrogram keeps
+        // its length until the next Start.
+        EXPECT_EQ(live.EnvelopeBuffer(c).Data().Length(), envelopeHeld) << c;
+        EXPECT_EQ(live.EnvelopeSpectrogram(c).MaxSpectrumCount(), envelopeFrames) << c;
+    }
+    EXPECT_EQ(live.SpectrogramWindow().Length(), 512);
+    ASSERT_TRUE(core_audio_test::FeedFrames(rig.Form->SignalCoreIn(), limit, 8 * int64_t(block)));
+    EXPECT_EQ(live.EnvelopeBuffer(0).Data().Length(), 3);
+    // The display ticks fetch the new length.
+    ASSERT_TRUE(audio_test::WaitUntil([&] { return live.RawSignals().Items(0)->Data().Length() == 2500; }));
+    rig.Form->StopActionExecute();
+    // Every frame reached the raw file, across the change.
+    int channels = 0;
+    const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), channels);
+    ASSERT_EQ(channels, 2);
+    ASSERT_EQ(int64_t(raw.size() / 2), 8 * int64_t(block));
+    int wrong = 0;
+    for (int64_t i = 0; i < 8 * int64_t(block); ++i)
+        for (int c = 0; c < 2; ++c)
+            if (raw[size_t(2 * i + c)] * 32768 != Code(i, c)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
 }
 
 }  // namespace test_recording_run

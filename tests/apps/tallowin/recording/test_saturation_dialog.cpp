@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdlib>
 
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/recording_network.h"
 #include "apps/tallowin/recording/saturation_dialog.h"
 #include "dsp/pipeline/lists.h"
+#include "visual/common/window_placement.h"
 
 namespace {
 namespace test_saturation_dialog {
@@ -19,7 +22,8 @@ struct TRig {
     TRecordingNetwork Net;
     TSignalList Capture{nullptr};
     TSaturationWarningDialogForm Dialog;
-    TRig() {
+    // Main is the window the warning belongs to.
+    explicit TRig(QWidget* Main = nullptr) : Dialog(Main) {
         Net.Configure(TCaptureSettings{});
         Capture.SetCount(2);
     }
@@ -64,6 +68,28 @@ TEST(SaturationDialog, ReportsTheFirstClippedChannelUntilAnswered) {
     rig.Dialog.StopButton()->click();
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(rig.Dialog.isVisible());
+}
+
+TEST(SaturationDialog, ComesUpCentredOnTheScreenNotOnItsWindow) {
+    // The window it warns stands in the screen's top left corner.
+    QWidget main;
+    const QRect area = main.screen()->availableGeometry();
+    main.setGeometry(QRect(area.topLeft(), QSize(300, 200)));
+    main.show();
+    TRig rig(&main);
+    auto expectCentred = [&] {
+        ASSERT_TRUE(rig.Dialog.isVisible());
+        const QPoint off = rig.Dialog.frameGeometry().center() - area.center();
+        EXPECT_LE(std::abs(off.x()), TypicalWindowFrame.width()) << off.x();
+        EXPECT_LE(std::abs(off.y()), TypicalWindowFrame.height()) << off.y();
+    };
+    rig.Feed(1.0, 0.5);
+    expectCentred();
+    // Moved, answered and shown again: centred again.
+    rig.Dialog.move(area.topLeft());
+    rig.Dialog.IgnoreOnceButton()->click();
+    rig.Feed(1.0, 0.5);
+    expectCentred();
 }
 
 }  // namespace test_saturation_dialog

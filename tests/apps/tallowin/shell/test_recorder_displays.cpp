@@ -28,7 +28,12 @@
 #include "tests/apps/tallowin/shell/shell_test_support.h"
 #include "visual/controls/rix_dialog.h"
 #include "visual/chart/chart_series.h"
+#include "dsp/multirate/rate_converter.h"
 #include "visual/displays/dual_charts_form.h"
+#include "visual/displays/orbital_form.h"
+#include "visual/displays/spectrogram_charts_form.h"
+#include "visual/series/color_palette.h"
+#include "visual/series/grid_series.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
 
@@ -194,6 +199,48 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
                  EXPECT_EQ(signal, extended ? &a.ExtendedBuffer(0) : &a.RawDisplaySignal(0));
                  EXPECT_NE(signal, a.RawSignals().Items(0));
              }
+         }},
+        {"the orbital display's two-channel action only changes its check mark, which the drawing reads",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             TOrbitalAnalysisForm& orbital = d.OrbitalCharts();
+             d.DisplayAction(rdOrbital)->trigger();
+             core_audio_test::TBlockFeed feed = StartFedRecording(Rig);
+             ASSERT_TRUE(audio_test::WaitUntil([&] {
+                 feed.Step();
+                 return Rig.Form().Network().RawBytesWritten() > 0;
+             }));
+             orbital.TwoChannelAction()->trigger();
+             EXPECT_TRUE(orbital.TwoChannelAction()->isChecked());
+             // No orbit was prepared from the file being recorded.
+             EXPECT_EQ(orbital.SignalRateConverter().Input(), nullptr);
+             EXPECT_TRUE(Rig.Prompts->Messages.empty()) << Rig.Prompts->Messages.front();
+             // The next drawing joins the two channels.
+             orbital.UpdateSeries();
+             EXPECT_TRUE(orbital.SignalList(0).Data().Complex());
+             Rig.Form().StopActionExecute();
+         }},
+        {"a spectrogram display's colour range follows the current channel's raw spectrogram",
+         [](TShellRig& Rig) {
+             StartRecording(Rig);
+             TRecorderDisplays& d = Rig.Form().Displays();
+             TRecordingAnalysis& a = Rig.Form().Analysis();
+             const TColorPalette& palette = d.SpectroCharts().Series1().ColorPalette();
+             d.SignalEnvelopeAction()->trigger();
+             // The envelope's spectrograms in decibels, the raw ones linear: the range of the
+             // floating-point format, 1 at the top.
+             for (int c = 0; c < 2; ++c) a.EnvelopeSpectrogram(c).SetLogarithmic(true);
+             d.DisplayAction(rdSpectrogram)->trigger();
+             EXPECT_FALSE(palette.AutoMaxMin());
+             EXPECT_DOUBLE_EQ(palette.MaxValue(), 1);
+             // The raw ones in decibels: 0 dB at the top, whichever stream is shown.
+             for (int c = 0; c < 2; ++c) {
+                 a.EnvelopeSpectrogram(c).SetLogarithmic(false);
+                 a.RawSpectrogram(c).SetLogarithmic(true);
+             }
+             d.DisplayAction(rdSpectrogram2)->trigger();
+             EXPECT_DOUBLE_EQ(palette.MaxValue(), 0);
+             Rig.Form().StopActionExecute();
          }},
         {"Start joins the display group, leaves the display up and locks Load settings",
          [](TShellRig& Rig) {

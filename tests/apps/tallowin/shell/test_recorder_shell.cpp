@@ -1,6 +1,6 @@
-// The recorder's life cycle: a clean start (its window centred at a useful size), the
-// configuration file and registry values closing writes (the window's place among them),
-// what the next start restores, the defaults file, damaged and foreign
+// The recorder's life cycle: a clean start (its window centred at a useful size, as at
+// every start), the configuration file and the two registry values closing writes, what
+// the next start restores, the defaults file, damaged and foreign
 // configuration files, the settings actions, and closing during a recording or a copy.
 #include <gtest/gtest.h>
 
@@ -20,8 +20,10 @@
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/sections/section_selection_form.h"
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "apps/tallowin/shell/recorder_forms.h"
+#include "apps/tallowin/shell/recorder_sections.h"
 #include "visual/controls/position_panel.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/bispectrum.h"
@@ -98,21 +100,23 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     dual.SetVisible(3, 1, false);
     rig.Form().Displays().RawSpcList().Items(1)->SetSidelobeAtt(77);
     rig.Form().Analysis().CrossSpectrum().SetSidelobeAtt(55);
-    // Where the window stands: its frame's position and its size.
+    // Where the user left the window is not kept.
     rig.Form().move(123, 45);
     rig.Form().resize(1111, 777);
     rig.Close();
     EXPECT_TRUE(Exists(GetDefaultConfigFileName()));
     EXPECT_EQ(rig.Registry("LastFileName").toString().toStdString(), GetDefaultConfigFileName());
     EXPECT_EQ(rig.Registry("FirstRun").toBool(), false);
-    EXPECT_EQ(QPoint(rig.Registry("Left").toInt(), rig.Registry("Top").toInt()), QPoint(123, 45));
-    EXPECT_EQ(QSize(rig.Registry("Width").toInt(), rig.Registry("Height").toInt()), QSize(1111, 777));
+    QStringList kept = OpenSettings(ParseRegistryKey(RecorderRegistryKey), "Settings")->childKeys();
+    kept.sort();
+    EXPECT_EQ(kept.join("|").toStdString(), "FirstRun|LastFileName");
 
     rig.Prompts->Messages.clear();
     rig.Launch();
     EXPECT_TRUE(rig.Prompts->Messages.empty());
-    EXPECT_EQ(rig.Form().pos(), QPoint(123, 45));
-    EXPECT_EQ(rig.Form().size(), QSize(1111, 777));
+    // Every start centres the window at the useful size.
+    EXPECT_EQ(rig.Form().pos(), first.topLeft());
+    EXPECT_EQ(rig.Form().size(), first.size());
     // The next Start opens no settings dialog.
     EXPECT_FALSE(rig.Form().FirstRun());
     EXPECT_EQ(rig.State().RawBufferLength(), 3000);
@@ -151,7 +155,7 @@ TEST(RecorderShell, TheDefaultsFileIsLoadedButClosingWritesTheUsersFile) {
     EXPECT_EQ(FileBytes(rig.DefaultsPath()), defaults);
 }
 
-TEST(RecorderShell, DefaultsWithoutFoldersKeepTheUsersFolders) {
+TEST(RecorderShell, FoldersLoadAsTheFileHoldsThemAndEmptyOnesWriteIntoTheDefaultFolders) {
     TShellRig rig;
     rig.Launch();
     const std::string work = rig.State().TemporaryDir(), storage = rig.State().StorageDir();
@@ -161,8 +165,29 @@ TEST(RecorderShell, DefaultsWithoutFoldersKeepTheUsersFolders) {
     rig.State().SetTemporaryDir(work);
     rig.State().SetStorageDir(storage);
     rig.Form().LoadConfiguration(rig.Path("nofolders.sav"));
-    EXPECT_EQ(rig.State().TemporaryDir(), work);
-    EXPECT_EQ(rig.State().StorageDir(), storage);
+    EXPECT_EQ(rig.State().TemporaryDir(), "");
+    EXPECT_EQ(rig.State().StorageDir(), "");
+    // The section window names its files in the documents folder a new state has.
+    TSectionSelectionForm& sections = *rig.Form().SectionActions().SectionForm();
+    std::string workPath = "not opened";
+    QTimer::singleShot(0, &sections, [&] {
+        workPath = sections.WorkPath();
+        sections.reject();
+    });
+    rig.Form().SectionActions().SectionsActionExecute();
+    EXPECT_EQ(workPath, TRecorderAppState::DefaultStorageDir());
+    EXPECT_FALSE(workPath.empty());
+    // A recording without a work folder is written into the default one, which the state
+    // then keeps.
+    rig.Limit = std::make_unique<audio_test::TCaptureLimit>(0);
+    rig.Form().SetFirstRun(false);
+    rig.Form().StartActionExecute();
+    ASSERT_TRUE(rig.Form().Recording());
+    EXPECT_EQ(rig.State().TemporaryDir(), GetDefaultWorkPath());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(rig.Form().RawFileName())).absolutePath().toStdString() + "/",
+              GetDefaultWorkPath());
+    EXPECT_TRUE(Exists(rig.Form().RawFileName()));
+    rig.Form().StopActionExecute();
 }
 
 TEST(RecorderShell, ForeignFilesAndMissingDevicesFallBackToTheDefaultDevice) {
