@@ -2,10 +2,7 @@
 # The JACK server of one test program (a CTest fixture):
 #   jack_server.sh start NAME PIDFILE   starts "jackd -n NAME" on the dummy backend (48 kHz,
 #                                       1024-frame periods, 8 ports each way) and returns
-#                                       once it answers; its threads and its clients' run
-#                                       at real-time priority where the system grants it,
-#                                       so that other programs busy on the machine do not
-#                                       make its cycles late
+#                                       once it answers
 #   jack_server.sh stop NAME PIDFILE    stops the server started so, by its process id
 set -u
 action=$1 name=$2 pidfile=$3
@@ -27,7 +24,12 @@ stop_recorded() {
 case $action in
 start)
     stop_recorded
-    setsid jackd -n "$name" -R -d dummy -r 48000 -p 1024 -C 8 -P 8 > "$pidfile.log" 2>&1 < /dev/null &
+    # Synchronous: each period ends when every client has processed it, so a period made
+    # late by a busy machine delays the clients but never lets one read a port before the
+    # client that writes it has filled it, and no frame between clients is lost. The server
+    # waits ten client timeouts (-t, ms) for a period's clients: two minutes, as long as the
+    # tests wait for anything. Real-time priority where the system grants it.
+    setsid jackd -n "$name" -R -S -t 12000 -d dummy -r 48000 -p 1024 -C 8 -P 8 > "$pidfile.log" 2>&1 < /dev/null &
     echo $! > "$pidfile"
     # Asks until the server answers (a first question can come before its socket exists,
     # and then fails at once), for at most 20 s and while the server still runs.

@@ -1,13 +1,18 @@
 // Clients of the test programs' own JACK server (named by WAVEMIRE_JACK_SERVER, started by
-// the program's fixture): one that plays a fixture into its output ports, looping, from its
-// first period on, and one that records its input ports into memory allocated up front.
+// the program's fixture, which runs it synchronously): one that plays a fixture into its
+// output ports, looping, from its first period on, and one that records its input ports
+// into memory allocated up front, from the first period that carries sound.
 #pragma once
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace jack_test {
@@ -30,7 +35,6 @@ public:
                                                 JACK_DEFAULT_AUDIO_TYPE, Output ? JackPortIsOutput : JackPortIsInput,
                                                 0));
         jack_set_process_callback(FClient, Entry, this);
-        jack_set_xrun_callback(FClient, XrunEntry, this);
     }
     virtual ~TClient() { Close(); }
     // Ends the callbacks: every derived class closes in its destructor, before its own
@@ -45,9 +49,12 @@ public:
     bool Connect(const std::string& From, const std::string& To) {
         return jack_connect(FClient, From.c_str(), To.c_str()) == 0;
     }
-    // Cycles the server reported late (a loaded machine): frames may have been lost then,
-    // through no fault of the clients.
-    int Xruns() const { return FXruns.load(); }
+    // Makes every Every-th period late by Ms milliseconds before the client processes it, as
+    // a busy machine does (set before Activate).
+    void SetLate(int Every, int Ms) {
+        FLateEvery = Every;
+        FLateMs = Ms;
+    }
 
 protected:
     virtual void Process(jack_nframes_t Frames) = 0;
@@ -56,25 +63,30 @@ protected:
 
 private:
     static int Entry(jack_nframes_t Frames, void* Self) {
-        static_cast<TClient*>(Self)->Process(Frames);
+        auto* c = static_cast<TClient*>(Self);
+        if (c->FLateEvery > 0 && ++c->FPeriods % c->FLateEvery == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(c->FLateMs));
+        c->Process(Frames);
         return 0;
     }
-    static int XrunEntry(void* Self) {
-        ++static_cast<TClient*>(Self)->FXruns;
-        return 0;
-    }
-    std::atomic<int> FXruns{0};
+    int FLateEvery = 0, FLateMs = 0, FPeriods = 0;
 };
 
-// Channel c plays Fixture[c][(k) % length] at its frame k.
+// Channel c plays Fixture[c][(k) % length] at its frame k. While Hold answers true (asked on
+// the server's thread before each period) the feeder waits, and with it the synchronous
+// server: a consumer that lags holds the stream instead of losing it.
 class TFeeder : public TClient {
 public:
-    TFeeder(std::vector<std::vector<float>> Fixture)
-        : TClient("feeder", int(Fixture.size()), true), FFixture(std::move(Fixture)) {}
-    ~TFeeder() override { Close(); }
+    explicit TFeeder(std::vector<std::vector<float>> Fixture, std::function<bool()> Hold = {})
+        : TClient("feeder", int(Fixture.size()), true), FFixture(std::move(Fixture)), FHold(std::move(Hold)) {}
+    ~TFeeder() override {
+        FClosing.store(true);
+        Close();
+    }
 
 protected:
     void Process(jack_nframes_t Frames) override {
+        while (FHold && FHold() && !FClosing.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (size_t c = 0; c < FPorts.size(); ++c) {
             auto* out = static_cast<float*>(jack_port_get_buffer(FPorts[c], Frames));
             const std::vector<float>& f = FFixture[c];
@@ -85,10 +97,13 @@ protected:
 
 private:
     std::vector<std::vector<float>> FFixture;
+    std::function<bool()> FHold;
+    std::atomic<bool> FClosing{false};
     size_t FAt = 0;
 };
 
-// Records at most Capacity frames per port.
+// Records at most Capacity frames per port, from the first period in which a port carries
+// a sample other than zero.
 class TRecorder : public TClient {
 public:
     TRecorder(int Ports, size_t Capacity) : TClient("recorder", Ports, false), Frames(size_t(Ports)) {
@@ -100,16 +115,18 @@ public:
 
 protected:
     void Process(jack_nframes_t N) override {
+        const auto buffer = [&](size_t c) { return static_cast<const float*>(jack_port_get_buffer(FPorts[c], N)); };
+        for (size_t c = 0; c < FPorts.size() && !FSound; ++c)
+            FSound = std::any_of(buffer(c), buffer(c) + N, [](float v) { return v != 0.0f; });
+        if (!FSound) return;
         const size_t at = FCount.load();
         const size_t n = std::min<size_t>(N, Frames[0].size() - at);
-        for (size_t c = 0; c < FPorts.size(); ++c) {
-            const auto* in = static_cast<const float*>(jack_port_get_buffer(FPorts[c], N));
-            std::copy(in, in + n, Frames[c].begin() + long(at));
-        }
+        for (size_t c = 0; c < FPorts.size(); ++c) std::copy(buffer(c), buffer(c) + n, Frames[c].begin() + long(at));
         FCount.store(at + n);
     }
 
 private:
+    bool FSound = false;
     std::atomic<size_t> FCount{0};
 };
 

@@ -3,6 +3,11 @@
 // client feeding the host's inputs, and the host's outputs reaching a recording client.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "apps/tallowin/audio/jack_asio_driver.h"
 #include "apps/tallowin/audio/signal_asio.h"
 #include "platform/settings_path.h"
@@ -74,23 +79,34 @@ float FixtureValue(size_t Frame, int Channel) {
     return float(int((Frame * 7919 + size_t(Channel) * 4099) % 65536) - 32768) / 32768.0f;
 }
 
+// The frames the driver has handed the host since it started.
+int64_t Played(TJackAsioDriver& Driver) {
+    TASIOInt64 position, stamp;
+    Driver.GetSamplePosition(position, stamp);
+    return int64_t((uint64_t(position.hi) << 32) | position.lo);
+}
+
 // The feeder plays a fixture of 65536 distinct values per channel from its first period on;
 // the host's blocks join to the same run of frames, beginning at the first frame of a period.
 TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
     std::vector<std::vector<float>> fixture(2, std::vector<float>(65536));
     for (int c = 0; c < 2; ++c)
         for (size_t k = 0; k < 65536; ++k) fixture[size_t(c)][k] = FixtureValue(k, c);
-    jack_test::TFeeder feeder(fixture);
-    ASSERT_TRUE(feeder.Ok() && feeder.Activate());
     TSignalAsio host(nullptr);
     TJackAsioDriver& driver = Open(host);
-    for (int c = 0; c < 2; ++c) ASSERT_TRUE(feeder.Connect(feeder.PortName(c), driver.InputPortName(c)));
     host.SetInputsSelected(0, true);
     host.SetInputsSelected(1, true);
     host.SetInputPrecision(prSingle);
-    // The server's clock runs in real time: the backlog the host holds before it drops
-    // (10 s) is out of reach of this short run however slowly the blocks are taken.
+    // The host hands blocks on once it holds two seconds and drops a backlog of ten; the
+    // feeder holds the server while the host holds five, so however long this thread takes
+    // to take the blocks, the host never drops.
     host.SetExtendedBufferTime(2000);
+    std::atomic<int64_t> taken{0};
+    jack_test::TFeeder feeder(fixture, [&] { return Played(driver) - taken.load() >= 5 * 48000; });
+    // Late periods on any machine: the frames must still join.
+    feeder.SetLate(8, 50);
+    ASSERT_TRUE(feeder.Ok() && feeder.Activate());
+    for (int c = 0; c < 2; ++c) ASSERT_TRUE(feeder.Connect(feeder.PortName(c), driver.InputPortName(c)));
     std::vector<std::vector<double>> joined(2);
     std::vector<int> lengths;
     host.SetOnInputBufferReady([&](TObject*) {
@@ -98,20 +114,11 @@ TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < host.Items(c)->Data().Length(); ++i)
                 joined[size_t(c)].push_back(host.Items(c)->Data().Values()[i]);
+        taken += lengths.back();
     });
-    // A run in which the server reported a late cycle may have lost frames through no fault
-    // of the host: it is run again, up to five times, until one ran on time.
-    bool onTime = false;
-    for (int attempt = 0; attempt < 5 && !onTime; ++attempt) {
-        for (auto& j : joined) j.clear();
-        lengths.clear();
-        const int xruns = feeder.Xruns();
-        host.Start();
-        ASSERT_TRUE(WaitUntil([&] { return lengths.size() >= 3; }, core_audio_test::kPatience));
-        host.Stop();
-        onTime = feeder.Xruns() == xruns;
-    }
-    if (!onTime) GTEST_SKIP() << "the server ran late in every run: frames may be lost";
+    host.Start();
+    ASSERT_TRUE(WaitUntil([&] { return lengths.size() >= 3; }, core_audio_test::kPatience));
+    host.Stop();
     for (int l : lengths) EXPECT_EQ(l, 4096);
     EXPECT_EQ(host.InputBufferSkipped(), 0);
     // Where in the fixture the first frame lies (its value tells).
@@ -125,16 +132,19 @@ TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
             ASSERT_EQ(joined[size_t(c)][i], fixture[size_t(c)][(k0 + i) % 65536]) << c << " " << i;
 }
 
-// The recording client counts frames, not time (the dummy backend runs a little slow).
-// The source is positive throughout, so a faded value lies below its source value.
+// The recording client counts frames, not time, from the host's first period: before its
+// start the driver plays silence, and the source is positive throughout, so the first
+// period that carries sound is the host's first, which fades in (a faded value lies below
+// its source value).
 TEST_F(AsioJack, OutputsReachARecordingClient) {
     const size_t frames = 24000;
     std::vector<std::vector<double>> source(2);
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < frames; ++i) source[size_t(c)].push_back((FixtureValue(i, c) + 1.5f) / 4.0f);
-    // Room for a minute: the host's start may come long after the recorder's on a busy machine.
-    jack_test::TRecorder recorder(2, 48000 * 60);
+    // Everything the host plays, and a period of silence after it.
+    jack_test::TRecorder recorder(2, frames + 1024);
     ASSERT_TRUE(recorder.Ok() && recorder.Activate());
+    int passes = 0;  // the host's, on the server's thread
     TSignalAsio host(nullptr);
     TJackAsioDriver& driver = Open(host);
     for (int c = 0; c < 2; ++c) ASSERT_TRUE(recorder.Connect(driver.OutputPortName(c), recorder.PortName(c)));
@@ -148,29 +158,19 @@ TEST_F(AsioJack, OutputsReachARecordingClient) {
     host.SetInputs(&list);
     int stops = 0;
     host.SetOnStop([&](TObject*) { ++stops; });
+    // Late periods on any machine: the host's passes are the ones the recorder waits for.
+    host.SetOnProcessRealTime([&](TObject*) {
+        if (++passes % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
     host.Start();
     ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, core_audio_test::kPatience));
     EXPECT_EQ(host.OutputBufferSkipped(), 0);
-    // Everything the host played, and a period of silence after it. The first period fades
-    // in; the source's values are distinct, so the second period's first one tells where
-    // the run begins.
-    // A late server ends the wait too: the frames it lost may be those looked for.
-    const float second = float(source[0][1024]);
-    size_t start = 0;
-    bool found = false;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (recorder.Xruns() > 0) return true;
-        const size_t n = recorder.Recorded();
-        for (; !found && start < n; ++start) found = recorder.Frames[0][start] == second;
-        return found && n >= start - 1 + frames + 1024;
-    }, core_audio_test::kPatience));
-    if (recorder.Xruns() > 0) GTEST_SKIP() << "the server ran late: frames may be lost";
-    start -= 1 + 1024;
+    ASSERT_TRUE(WaitUntil([&] { return recorder.Recorded() == frames + 1024; }, core_audio_test::kPatience));
     for (int c = 0; c < 2; ++c) {
         const auto& got = recorder.Frames[size_t(c)];
-        for (size_t i = 0; i < 1024; ++i) ASSERT_LE(double(got[start + i]), source[size_t(c)][i]) << c << " " << i;
-        for (size_t i = 1024; i < frames; ++i) ASSERT_EQ(double(got[start + i]), source[size_t(c)][i]) << c << " " << i;
-        for (size_t i = frames; i < frames + 1024; ++i) ASSERT_EQ(got[start + i], 0.0f) << c << " " << i;
+        for (size_t i = 0; i < 1024; ++i) ASSERT_LE(double(got[i]), source[size_t(c)][i]) << c << " " << i;
+        for (size_t i = 1024; i < frames; ++i) ASSERT_EQ(double(got[i]), source[size_t(c)][i]) << c << " " << i;
+        for (size_t i = frames; i < frames + 1024; ++i) ASSERT_EQ(got[i], 0.0f) << c << " " << i;
     }
 }
 
