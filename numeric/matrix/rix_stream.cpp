@@ -94,14 +94,19 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
 
     // The shape must be one the writer makes (counts a header value holds exactly, a
     // product the storage counts hold). A stream that ends inside the values is no
-    // fault here: ReadValues reports the bytes it got.
+    // fault here: ReadValues reports the bytes it got. Beyond the values a vector header
+    // may ask for, the values must be in the stream: a damaged header of a few bytes
+    // would otherwise size a matrix of gigabytes.
     const bool complex = HeaderInt(header[0]) != 0;
     const int32_t rows = HeaderInt(header[1]);
     const int32_t cols = HeaderInt(header[2]);
     if (rows < 0 || cols < 0 || rows > MaxHeaderCount || cols > MaxHeaderCount)
         throw EKorvaneException(MatrixReadError);
     const int64_t elements = int64_t{rows} * cols;
-    if (elements * (complex ? 2 : 1) > std::numeric_limits<int32_t>::max()) throw EKorvaneException(MatrixReadError);
+    const int64_t values = elements * (complex ? 2 : 1);
+    if (values > std::numeric_limits<int32_t>::max() ||
+        (values > MaxHeaderCount && !StreamHolds(SrcStream, elements, precision, complex)))
+        throw EKorvaneException(MatrixReadError);
 
     Size(rows, cols, complex);
     FTag = tag;

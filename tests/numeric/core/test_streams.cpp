@@ -428,6 +428,10 @@ TEST(MatrixStream, RefusesDamagedStreams) {
     }
     Bytes huge = Patched(Patched(good, 1, 65536), 2, 65536);
     ExpectMatrixRefuses<EKorvaneException>(huge, readError);
+    // Within the storage counts, but more values than a vector header may ask for, and
+    // not in the stream: nothing of 16 GB is allocated.
+    ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(Patched(good, 0, 0), 1, 46340), 2, 46340), readError);
+    ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(good, 1, 4096), 2, 2049), readError);
     for (size_t size : {size_t{0}, size_t{103}, size_t{106}}) {
         SCOPED_TRACE(size);
         ExpectMatrixRefuses<EKorvaneException>(Truncated(good, size), readError);
@@ -449,6 +453,13 @@ TEST(MatrixStream, RefusesDamagedStreams) {
             EXPECT_TRUE((m.CValues1D()[0] == TCplx(1, -1)));
         }
     }
+    // As many values as a vector header may ask for still load short.
+    TRix atLimit;
+    TMemoryStream in(Patched(Patched(good, 1, 4096), 2, 2048));
+    EXPECT_EQ(atLimit.LoadFromStream(in), 48);
+    EXPECT_EQ(atLimit.Rows(), 4096);
+    EXPECT_EQ(atLimit.Cols(), 2048);
+    EXPECT_TRUE((atLimit.CValues1D()[0] == TCplx(1, -1)));
 }
 
 TEST(MatrixStream, RefusesToWriteShapesBeyondTheHeader) {
