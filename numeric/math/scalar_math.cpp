@@ -150,12 +150,9 @@ const TIntegerArray& PrimeTable() {
 // ---------------------------------------------------------------------------
 // Trigonometric functions
 
-// The C library's double sine, cosine and tangent are within one unit in the last place
-// and reduce large arguments exactly; their long double forms cost about fifteen times as
-// much; rounded to a double the two differ in about one value in a thousand, by one unit.
-TSample Sin(TSample X) { return static_cast<TSample>(std::sin(static_cast<double>(X))); }
-TSample Cos(TSample X) { return static_cast<TSample>(std::cos(static_cast<double>(X))); }
-TSample Tan(TSample X) { return static_cast<TSample>(std::tan(static_cast<double>(X))); }
+TSample Sin(TSample X) { return RoundOut<TSample>(std::sin(LD(X))); }
+TSample Cos(TSample X) { return RoundOut<TSample>(std::cos(LD(X))); }
+TSample Tan(TSample X) { return RoundOut<TSample>(std::tan(LD(X))); }
 TSample Cot(TSample X) { return RoundOut<TSample>(1 / std::tan(LD(X))); }
 TSample Sec(TSample X) { return RoundOut<TSample>(1 / std::cos(LD(X))); }
 TSample Csc(TSample X) { return RoundOut<TSample>(1 / std::sin(LD(X))); }

@@ -167,6 +167,22 @@ TEST(ScalarReference, RealFunctionsOfTheSampleType) {
     }
 }
 
+// Sine, cosine and tangent are formed in extended precision and rounded once: at these
+// arguments the double functions of the C library are one unit off in the last place
+// (tools/numeric/math/trig_rounding_reference.py).
+namespace {
+struct TrigRoundingCase { const char* Name; double X; double Double; double Single; };
+#include "tests/data/numeric/math/trig_rounding_reference.inc"
+}  // namespace
+
+TEST(ScalarReference, SineCosineAndTangentRoundOnceFromExtendedPrecision) {
+    for (const auto& c : TrigRoundingReference) {
+        const TSample expected = sizeof(TSample) == sizeof(double) ? static_cast<TSample>(c.Double)
+                                                                    : static_cast<TSample>(c.Single);
+        EXPECT_EQ(FindReal1(c.Name)(static_cast<TSample>(c.X)), expected) << c.Name << "(" << c.X << ")";
+    }
+}
+
 TEST(ScalarReference, GammaAndPowersInDouble) {
     for (const auto& c : DoubleReference) {
         const double v = std::string(c.Name) == "Gamma" ? Gamma(c.X) : LnGamma(c.X);
