@@ -58,12 +58,6 @@ void WriteText(const std::string& FileName, const std::string& Text) {
     if (!out) throw EWriteError(platform_messages::WriteError);
 }
 
-bool SameValues(const TVec& Vec, const TRix& Values) {
-    if (Vec.Length() != Values.Length() || Vec.IsComplex() != Values.IsComplex()) return false;
-    const int count = Vec.Length() * (Vec.IsComplex() ? 2 : 1);
-    return count == 0 || std::memcmp(Vec.Values1D(), Values.Values1D(), sizeof(TSample) * count) == 0;
-}
-
 }  // namespace
 
 TKorvaneEditForm::TKorvaneEditForm(QWidget* Parent) : QDialog(Parent), FWorkRix(std::make_unique<TRix>()) {
@@ -261,7 +255,7 @@ void TKorvaneEditForm::done(int Result) {
         FClosed = true;
         FGrid->StopEditing(false);
         ShowErrors([this] {
-            if (FModal && FGrid->Editable() && lVec && !SameValues(*lVec, *FWorkRix)) lVec->Copy(*FWorkRix);
+            if (FModal && FGrid->Editable() && lVec) lVec->Copy(*FWorkRix);
         });
         ShowErrors([this] { WriteSettings(); });
     }
