@@ -126,7 +126,7 @@ TSpectrumChart* TChartBar::SpectrumChart() const { return dynamic_cast<TSpectrum
 TSignalChart* TChartBar::SignalChart() const { return dynamic_cast<TSignalChart*>(Chart); }
 
 TSlotChartPairs::TSlotChartPairs(int ChartCount)
-    : FOwner(std::make_unique<TComponent>(nullptr)), FCharts(ChartCount), FBars(ChartCount) {
+    : FOwner(std::make_unique<TComponent>(nullptr)), FOwnCharts(ChartCount), FBars(ChartCount) {
     FPages = new QTabWidget;
     FPages->hide();
     FChartEditor = new TChartEditor(FOwner.get());
@@ -237,7 +237,7 @@ TSpectrumChart& TSlotChartPairs::AddSpectrumChart(int Index, const char* Name, b
     marks->SetFreqFormat("0.00#");
     marks->SetLabelHeaders(true);
     chart->OnAfterMarkPeak = [this, Index](TObject*) { ShowErrors([this, Index] { AfterMarkPeak(Index); }); };
-    FCharts.SetChart(Index, chart);
+    FCharts->SetChart(Index, chart);
 
     TChartBar& bar = FBars[Index];
     bar.Chart = chart;
@@ -344,7 +344,7 @@ TSignalChart& TSlotChartPairs::AddSignalChart(int Index, const char* Name, const
     marks->SetMarkMode(tmMaximum);
     marks->SetAmpltFormat("0.00#");
     marks->SetTimeFormat("0.00#");
-    FCharts.SetChart(Index, chart);
+    FCharts->SetChart(Index, chart);
 
     TChartBar& bar = FBars[Index];
     bar.Chart = chart;
@@ -387,12 +387,12 @@ TChartPairPanel* TSlotChartPairs::AddPanel(const QString& Tab, const char* Name,
 
 void TSlotChartPairs::PrepareSwitch(TDataDisplay Display) {
     const int count = Slots ? Slots->Count() : 0;
-    for (int c = 0; c < FCharts.ChartCount(); ++c) {
+    for (int c = 0; c < FCharts->ChartCount(); ++c) {
         TDSPTeeCollectionBase& items = *FBars[c].Chart->DspCollection();
         while (items.Count() < count) items.Add();
         while (items.Count() > count) items.Delete(items.Count() - 1);
     }
-    FCharts.SetSlotCount(count);
+    FCharts->SetSlotCount(count);
     ActiveDisplay = Display;
     for (size_t i = 0; i < FPanels.size(); ++i) {
         TChartPairPanel* panel = FPanels[i].data();
@@ -401,9 +401,9 @@ void TSlotChartPairs::PrepareSwitch(TDataDisplay Display) {
         FPanelPages[i]->layout()->addWidget(panel);
     }
     for (int slot = 0; slot < count; ++slot) {
-        for (int c = 0; c < FCharts.ChartCount(); ++c)
+        for (int c = 0; c < FCharts->ChartCount(); ++c)
             FBars[c].Chart->DspCollection()->Items(slot)->SetCaption(Slots->Items(slot)->Name());
-        for (int c = 0; c < FCharts.ChartCount(); ++c) ClearChartSeries(slot, c);
+        for (int c = 0; c < FCharts->ChartCount(); ++c) ClearChartSeries(slot, c);
     }
 }
 
@@ -415,7 +415,7 @@ void TSlotChartPairs::ShowPanel(TChartPairPanel* Panel, QWidget* aParent) {
 }
 
 void TSlotChartPairs::DrawAllSlots(int ChartIndex) {
-    for (int slot = 0; slot < FCharts.SlotCount(); ++slot) DrawChartSeries(slot, ChartIndex);
+    for (int slot = 0; slot < FCharts->SlotCount(); ++slot) DrawChartSeries(slot, ChartIndex);
 }
 
 void TSlotChartPairs::FinishSwitch() {
@@ -446,8 +446,8 @@ void TSlotChartPairs::ClearChartSeries(int SlotNumber, int ChartIndex) {
 }
 
 void TSlotChartPairs::DrawChartSeries(int SlotNumber, int ChartIndex) {
-    if (!Slots || SlotNumber < 0 || SlotNumber >= Slots->Count() || SlotNumber >= FCharts.SlotCount()) return;
-    if (!FCharts.GetVisible(ChartIndex, SlotNumber)) {
+    if (!Slots || SlotNumber < 0 || SlotNumber >= Slots->Count() || SlotNumber >= FCharts->SlotCount()) return;
+    if (!FCharts->GetVisible(ChartIndex, SlotNumber)) {
         ClearChartSeries(SlotNumber, ChartIndex);
         return;
     }
@@ -481,17 +481,17 @@ void TSlotChartPairs::DrawChartSeries(int SlotNumber, int ChartIndex) {
 }
 
 void TSlotChartPairs::SwitchSeriesVisible(int SlotNumber, int ChartIndex, bool Visible) {
-    if (!Slots || SlotNumber < 0 || SlotNumber >= FCharts.SlotCount() || ChartIndex < 0 ||
-        ChartIndex >= FCharts.ChartCount())
+    if (!Slots || SlotNumber < 0 || SlotNumber >= FCharts->SlotCount() || ChartIndex < 0 ||
+        ChartIndex >= FCharts->ChartCount())
         return;
-    FCharts.SetVisible(ChartIndex, SlotNumber, Visible);
+    FCharts->SetVisible(ChartIndex, SlotNumber, Visible);
     DrawChartSeries(SlotNumber, ChartIndex);
     UpdateTools();
 }
 
 void TSlotChartPairs::ActivateSlotOnAllCharts(int SlotNumber) {
-    if (SlotNumber < 0 || SlotNumber >= FCharts.SlotCount()) return;
-    for (int c = 0; c < FCharts.ChartCount(); ++c) FCharts.SetVisible(c, SlotNumber, true);
+    if (SlotNumber < 0 || SlotNumber >= FCharts->SlotCount()) return;
+    for (int c = 0; c < FCharts->ChartCount(); ++c) FCharts->SetVisible(c, SlotNumber, true);
 }
 
 void TSlotChartPairs::UpdateSpectrumBar(int ChartIndex) {
@@ -597,12 +597,12 @@ void TSlotChartPairs::ChooseSeries(bool Upper) {
     if (!Slots || chartIndex < 0) return;
     TSlotsToChartForm& chooser = SeriesChooser();
     TAnalysisChart& chart = *FBars[chartIndex].Chart;
-    const std::vector<int> listed = FillSeriesChooser(chooser, *Slots, FCharts, chartIndex);
+    const std::vector<int> listed = FillSeriesChooser(chooser, *Slots, *FCharts, chartIndex);
     chooser.LegendBox->setChecked(chart.Legend().Visible());
     chooser.PairedColorsBox->setVisible(true);
     if (!chooser.Execute()) return;
     for (int row = 0; row < static_cast<int>(listed.size()); ++row)
-        if (chooser.RowChecked(row) != FCharts.GetVisible(chartIndex, listed[row]))
+        if (chooser.RowChecked(row) != FCharts->GetVisible(chartIndex, listed[row]))
             SwitchSeriesVisible(listed[row], chartIndex, chooser.RowChecked(row));
     chart.Legend().SetVisible(chooser.LegendBox->isChecked());
     if (!chooser.PairedColorsBox->isChecked()) return;

@@ -129,8 +129,12 @@ public:
     TDataDisplay ActiveDisplay = rdSignal;
     TGetAnalysisEvent OnGetData;
     TNotifyEvent OnSeriesVisibilityChanged;
-    TChartHandling& Charts() { return FCharts; }
-    const TChartHandling& Charts() const { return FCharts; }
+    // The chart handling the form works with: its own block, made with a place for every
+    // chart, until SetCharts hands it another (which stays the caller's; the form's own
+    // block goes with the form).
+    TChartHandling& Charts() { return *FCharts; }
+    const TChartHandling& Charts() const { return *FCharts; }
+    void SetCharts(TChartHandling& V) { FCharts = &V; }
     // The current slot, or -1 without a slot list.
     int SlotIdx() const;
 
@@ -205,7 +209,8 @@ private:
     void UpdateMeasure(int ChartIndex, bool Frequency);
     void AfterMarkPeak(int ChartIndex);
 
-    TChartHandling FCharts;
+    TChartHandling FOwnCharts;
+    TChartHandling* FCharts = &FOwnCharts;
     std::vector<TChartBar> FBars;
     TChartActionSet FUpperActions, FLowerActions;
     TChartEditor* FChartEditor;

@@ -195,6 +195,29 @@ TEST(DualChartsForm, ChooserSwitchesTicksOnItsChartOnlyAndPairsColours) {
     EXPECT_FALSE(lower.Legend().Visible());
 }
 
+// A chart handling handed to the form replaces the one it works with; the form's own
+// block stays as it was and the one handed in stays its owner's.
+TEST(DualChartsForm, ChartsSetterReplacesTheBlockItWorksWith) {
+    TDualRig rig(3);
+    rig.form.SwitchDisplay(rdSpectrum, &rig.host);
+    TChartHandling& own = rig.form.Charts();
+    auto other = std::make_unique<TChartHandling>(6);
+    other->SetSlotCount(3);
+    other->SetVisible(2, 1, false);
+    rig.form.SetCharts(*other);
+    EXPECT_EQ(&rig.form.Charts(), other.get());
+    rig.form.SwitchDisplay(rdSpectrum, &rig.host);
+    ExpectSlotCleared(ChartAt(rig.form, 2), 1);
+    ExpectSlotDrawn(rig, ChartAt(rig.form, 2), 0);
+    rig.form.SwitchSeriesVisible(0, 2, false);
+    EXPECT_FALSE(other->GetVisible(2, 0));
+    EXPECT_EQ(own.SlotCount(), 3);
+    EXPECT_TRUE(own.GetVisible(2, 0));
+    EXPECT_TRUE(own.GetVisible(2, 1));
+    rig.form.SetCharts(own);
+    EXPECT_EQ(&rig.form.Charts(), &own);
+}
+
 TEST(DualChartsForm, SpectrumTypeBoxSetsTypeOrPhaseModeAndRedraws) {
     struct TCase {
         int Item, PaddingBefore, PaddingAfter;
