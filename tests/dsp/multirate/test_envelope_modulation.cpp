@@ -57,6 +57,9 @@ TEST(Envelope, AmToneGivesTheDelayedEnvelope) {
 
 TEST(Envelope, SettingsAndRefusals) {
     TRateRig<TSignalEnvelopeDetector> rig;
+    // Both Hilbert settings start at 0, to be given by the user.
+    EXPECT_EQ(rig.R->HilbertTransBW(), 0);
+    EXPECT_EQ(rig.R->HilbertRipple(), 0);
     rig.R->SetHilbertTransBW(0.7);
     EXPECT_EQ(rig.R->HilbertTransBW(), 0.4999999999999778);
     rig.R->SetHilbertTransBW(0);
