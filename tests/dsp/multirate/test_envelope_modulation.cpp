@@ -179,7 +179,8 @@ TEST(Modulation, BandpassPassesItsBandAtTheInputRate) {
 }
 
 // ScaleFactor is the band-pass's gain: the work converter applies it, the up converter
-// passes at unit gain, so a gain of 2 doubles every output sample exactly.
+// passes at unit gain, so a gain of 2 doubles every output sample exactly (but for the
+// rounding of products that fall below the normal range).
 TEST(Modulation, BandpassAppliesItsScaleFactorOnce) {
     TVec x;
     FillSine(x, 6800, 0.11);
@@ -198,7 +199,7 @@ TEST(Modulation, BandpassAppliesItsScaleFactorOnce) {
             continue;
         }
         ASSERT_EQ(y.size(), unit.size());
-        for (size_t i = 0; i < y.size(); ++i) ASSERT_EQ(y[i], 2 * unit[i]) << i;
+        for (size_t i = 0; i < y.size(); ++i) ASSERT_NEAR(y[i], 2 * unit[i], 1e-30) << i;
     }
     EXPECT_GT(*std::max_element(unit.begin(), unit.end()), 0.5);
 }
