@@ -27,6 +27,9 @@ class TSignalEnvelopeDetector : public TSignalDecimator {
     // The decimator's design, then the Hilbert transformer. Raises "HilbertRipple must
     // be between 0 and 1" for a ripple outside (0, 1).
     void InitFilters() override;
+    // A refused stream leaves HilbertTransBW as it was, also the 0 of a new detector that
+    // the setter cannot give back.
+    void LoadFromStream(TStream& Stream) override;
 
 protected:
     TPipeState ComputeStage() override;

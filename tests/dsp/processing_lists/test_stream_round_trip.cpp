@@ -56,7 +56,7 @@ std::unique_ptr<TRixComponent> Make(const TRegisteredClass& C) {
 
 // Numbers whose default lies below their setter's range: a new object holds the default,
 // a loaded one (every load first puts the numbers to 0 through their setters) what the
-// setter makes of 0.
+// setter makes of 0. A refused load leaves them as they were.
 const struct {
     const char* Class;
     const char* Property;
@@ -87,13 +87,13 @@ TEST(EveryComponent, FreshObjectsRoundTripByteForByte) {
 TEST(EveryComponent, ARefusedStreamLeavesTheObjectAsItWas) {
     for (const TRegisteredClass* c : StreamingComponents()) {
         auto a = Make(*c);
-        const std::vector<uint8_t> before = Saved(*a), expected = SavedAsLoaded(*c, *Make(*c));
+        const std::vector<uint8_t> before = Saved(*a);
         // Cut inside the body: the class name matches, the properties end early.
         const std::vector<uint8_t> cut(before.begin(), before.begin() + static_cast<long>(before.size() * 2 / 3));
         TMemoryStream in(cut);
         EXPECT_ANY_THROW(a->LoadFromStream(in)) << c->Name();
         const std::vector<uint8_t> after = Saved(*a);
-        EXPECT_TRUE(after == expected) << c->Name() << ": " << Difference(expected, after);
+        EXPECT_TRUE(after == before) << c->Name() << ": " << Difference(before, after);
     }
 }
 
