@@ -164,10 +164,12 @@ const TClassInfo& TSignalToComplex::StaticClassInfo() {
     return info;
 }
 
-// The two connectors are made here. The update checks them itself, so that a missing one
-// is named ("RealInput"/"ImagInput") instead of by its connector index.
+// The two connectors are made here. The pipeline's check of the inputs names a missing
+// one by its connector ("Inputs[0] = nil!" for RealInput), and the stage takes its
+// sampling frequency and BandWidthL from the real input.
 TSignalToComplex::TSignalToComplex(TComponent* AOwner) : TSignal(AOwner) {
     SetMultiChannel(true);
+    SetUsesInputs(true);
     GetInputs().Add();
     GetInputs().Add();
 }

@@ -304,13 +304,15 @@ TPipeState TSignalBuffer::Storing() {
     if (in) {
         SetSamplingFrequency(in->SamplingFrequency());
         const TVec& src = in->Data();
+        if (FState.BufferSize >= FBufferSizeLimit) RaiseKorvaneError("BufferSizeLimit exceeded!");
         const long long needed = static_cast<long long>(FState.DataLen) + src.Length();
-        // Growth stops at the limit: a block that would pass it is refused whole and the
-        // stored samples stay.
-        if (needed > FBufferSizeLimit) RaiseKorvaneError("BufferSizeLimit exceeded!");
         if (needed > FState.BufferSize) {
+            // The growth stops at the limit, but a block is stored whole: the capacity passes
+            // the limit by less than that block, and the next block is refused.
             const double wanted = std::ceil(static_cast<double>(needed) * FState.IncrementStep);
-            const int capacity = static_cast<int>(std::min(wanted, static_cast<double>(FBufferSizeLimit)));
+            const long long grown = std::max(needed, static_cast<long long>(std::min(wanted, double(FBufferSizeLimit))));
+            if (grown > MaxCapacity) RaiseKorvaneError("BufferSizeLimit exceeded!");
+            const int capacity = static_cast<int>(grown);
             if (FBuffer.Length() != FState.BufferSize || FBuffer.Complex() != src.Complex()) {
                 FBuffer.Size(FState.BufferSize, src.Complex());
                 FBuffer.SetZero();

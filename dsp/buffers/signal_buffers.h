@@ -35,7 +35,8 @@ class TSignalBuffer : public TSignal {
     TBufferType BufferType() const { return FBufferType; }
     // A change resets the buffer.
     void SetBufferType(TBufferType Value);
-    // Largest capacity in storing mode, clamped to 0 .. 268435455.
+    // Storing mode: once the capacity has reached it, a block raises "BufferSizeLimit
+    // exceeded!". Clamped to 0 .. 268435455.
     int BufferSizeLimit() const { return FBufferSizeLimit; }
     void SetBufferSizeLimit(int Value);
 

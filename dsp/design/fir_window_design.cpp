@@ -121,11 +121,13 @@ void FractionalIdealImpulse(int TapCount, TVec& H, std::span<const double> W, do
 int KaiserFirLength(std::span<const double> W, double Ripple, double FS) {
     if (W.empty()) return 0;
     if (W.size() != 2) throw Exception("Length(W) <> 2");
-    if (!(Ripple > 0 && Ripple < 1)) RaiseKorvaneError("not (0 < Ripple < 1)");
+    // No ripple has no finite length; a ripple of 1 or more gives a length below 1, which
+    // the caller limits.
+    if (!(Ripple > 0)) RaiseKorvaneError("Ripple <= 0");
     const double dw = std::numbers::pi * std::fabs(W[1] - W[0]) / (FS / 2);
     if (!(dw > 0) || !std::isfinite(dw)) RaiseKorvaneError("W[0] = W[1]");
     const double n = std::nearbyint((-20 * std::log10(Ripple) - 8) / (2.285 * dw));
-    return n > 1e9 ? 1000000000 : static_cast<int>(n);
+    return static_cast<int>(std::clamp(n, -1e9, 1e9));
 }
 
 void FirWindowDesign(TVec& H, std::span<const double> W, double WindowParam, TFilterType FilterType,

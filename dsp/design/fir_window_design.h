@@ -26,7 +26,9 @@ void FirIdealImpulse(TVec& H, std::span<const double> W, TFilterType FilterType,
 void FractionalIdealImpulse(int TapCount, TVec& H, std::span<const double> W, double Offset, double Step,
                             TFilterType FilterType, double FS);
 // nearest((-20·log10(Ripple) - 8)/(2.285·Δω)), Δω = π·|W[1] - W[0]|/(FS/2); an empty W
-// gives 0. Raises "Length(W) <> 2", "not (0 < Ripple < 1)" and "W[0] = W[1]".
+// gives 0. Not limited: a Ripple of 1 or more gives a length below 1 (negative from
+// about 0.4), which the caller limits. Raises "Length(W) <> 2", "Ripple <= 0" (no
+// finite length) and "W[0] = W[1]".
 int KaiserFirLength(std::span<const double> W, double Ripple, double FS);
 // Designs H of its current length (at least 4; raised by one where the kind needs the
 // other parity, at most 10000 or 9999) with the window, its parameter and the gain.

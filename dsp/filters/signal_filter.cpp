@@ -82,22 +82,21 @@ TSignalFilter::~TSignalFilter() {
 void TSignalFilter::SetTaps(const TVec* Value) {
     if (Value == nullptr || Value == FTaps.get()) return;
     FTaps->Copy(*Value);
-    FPrepared = false;
 }
 
 void TSignalFilter::SetUpSample(int Value) {
-    Change(FUpSample, std::max(Value, 1));
+    FUpSample = std::max(Value, 1);
     SetUpDelay(FUpDelay);
 }
 
-void TSignalFilter::SetUpDelay(int Value) { Change(FUpDelay, std::clamp(Value, 0, FUpSample - 1)); }
+void TSignalFilter::SetUpDelay(int Value) { FUpDelay = std::clamp(Value, 0, FUpSample - 1); }
 
 void TSignalFilter::SetDownSample(int Value) {
-    Change(FDownSample, std::max(Value, 1));
+    FDownSample = std::max(Value, 1);
     SetDownDelay(FDownDelay);
 }
 
-void TSignalFilter::SetDownDelay(int Value) { Change(FDownDelay, std::clamp(Value, 0, FDownSample - 1)); }
+void TSignalFilter::SetDownDelay(int Value) { FDownDelay = std::clamp(Value, 0, FDownSample - 1); }
 
 void TSignalFilter::SetResponse(TResponseType Value) {
     FResponse = Value;
@@ -110,13 +109,13 @@ void TSignalFilter::SetOrder(int Value) {
         Value = std::min(Value, FFirLength - 1);
     else
         Value = std::clamp(Value, 1, 50);
-    Change(FOrder, Value);
+    FOrder = Value;
 }
 
 void TSignalFilter::SetFirLength(int Value) {
     Value = std::clamp(Value, 1, 10000);
     if (FResponse == rstSavGolay && Value % 2 == 0) ++Value;
-    Change(FFirLength, Value);
+    FFirLength = Value;
     if (FResponse == rstSavGolay) SetOrder(FOrder);
 }
 
@@ -133,20 +132,9 @@ bool TSignalFilter::FirFamily() const {
 // ---------------------------------------------------------------------------------
 // Preparation
 
-std::vector<uint8_t> TSignalFilter::BandBytes() {
-    TMemoryStream s;
-    FFilters->Template().SaveToStream(s);
-    return s.Bytes();
-}
-
 void TSignalFilter::Prepare() {
-    // Bands edited through Filters since the last design call for a new one.
-    if (FPrepared && !FExternalTaps && BandBytes() != FDesignedBands) FPrepared = false;
     if (FPrepared) return;
-    if (!FExternalTaps) {
-        FDesignedBands = BandBytes();
-        Design();
-    }
+    if (!FExternalTaps) Design();
     FPrepared = Init();
 }
 
@@ -210,10 +198,8 @@ void TSignalFilter::Process(const TVec& Src, TVec& Dst) {
     }
     switch (FResponse) {
         case rstIIR:
-            if (Src.IsComplex() && !FIirState.ComplexImpulse) {
-                // A complex block after a real build: the complex state is added now.
-                IirBuild(true);
-            }
+            // A state built for real data refuses a complex block: its history is not
+            // dropped by a rebuild behind the caller's back.
             IirFilter(Src, Dst, FIirState);
             return;
         case rstMedian:
@@ -252,7 +238,6 @@ TCplx TSignalFilter::ProcessSample(const TCplx& Sample) {
     if (FResponse == rstFIR) {
         FirFilterSample(Sample, r, FFirState);
     } else if (FResponse == rstIIR) {
-        if (!FIirState.ComplexImpulse) IirBuild(true);
         IirFilterSample(Sample, r, FIirState);
     } else {
         RaiseKorvaneError("Only FIR and IIR filters are supported for single value processing!");

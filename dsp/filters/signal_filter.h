@@ -3,9 +3,11 @@
 // coefficients and passes every input block through it. The states keep their history
 // between blocks, so consecutive blocks filter as one stream until the next rebuild.
 //
-// A design setting that actually changes (Response, Order, Window, band edges through
-// Filters, Taps, ...) clears Prepared, so the next block runs the new design; setting a
-// value it already has keeps the running state.
+// Setting a design property other than Response (Order, Window, FirLength, Taps, band
+// edges through Filters, ...) only stores it: the running design and state stay until
+// Prepared is cleared by Reset, Assign, a parameter update (ParamUpdate) or a change of
+// Response. A caller that changes a design calls Reset or ParamUpdate before the next
+// block.
 //
 // Band edges are given in units of the design frequency: NormalizedFrequency when
 // UseNormalizedFrequency, else the sampling frequency of the stage.
@@ -83,37 +85,37 @@ class TSignalFilter : public TSignal {
     int DownDelay() const { return FDownDelay; }
     void SetDownDelay(int Value);
     bool ExternalTaps() const { return FExternalTaps; }
-    void SetExternalTaps(bool Value) { Change(FExternalTaps, Value); }
+    void SetExternalTaps(bool Value) { FExternalTaps = Value; }
     TFirFilterMethod FirMethod() const { return FFirMethod; }
-    void SetFirMethod(TFirFilterMethod Value) { Change(FFirMethod, Value); }
+    void SetFirMethod(TFirFilterMethod Value) { FFirMethod = Value; }
     TIirFilterMethod IirMethod() const { return FIirMethod; }
-    void SetIirMethod(TIirFilterMethod Value) { Change(FIirMethod, Value); }
+    void SetIirMethod(TIirFilterMethod Value) { FIirMethod = Value; }
     TIirFrequencyTransform IIRFrequencyTransform() const { return FIIRFrequencyTransform; }
-    void SetIIRFrequencyTransform(TIirFrequencyTransform Value) { Change(FIIRFrequencyTransform, Value); }
+    void SetIIRFrequencyTransform(TIirFrequencyTransform Value) { FIIRFrequencyTransform = Value; }
     TSignalWindowType Window() const { return FWindow; }
-    void SetWindow(TSignalWindowType Value) { Change(FWindow, Value); }
+    void SetWindow(TSignalWindowType Value) { FWindow = Value; }
     TResponseType Response() const { return FResponse; }
     void SetResponse(TResponseType Value);
     double Beta() const { return FBeta; }
-    void SetBeta(double Value) { Change(FBeta, Value); }
+    void SetBeta(double Value) { FBeta = Value; }
     int GridDensity() const { return FGridDensity; }
-    void SetGridDensity(int Value) { Change(FGridDensity, Value); }
+    void SetGridDensity(int Value) { FGridDensity = Value; }
     // IIR order (1 .. 50), or the Savitzky-Golay polynomial order (at most FirLength - 1).
     int Order() const { return FOrder; }
     void SetOrder(int Value);
     double NormalizedFrequency() const { return FNormalizedFrequency; }
-    void SetNormalizedFrequency(double Value) { Change(FNormalizedFrequency, Value); }
+    void SetNormalizedFrequency(double Value) { FNormalizedFrequency = Value; }
     bool UseNormalizedFrequency() const { return FUseNormalizedFrequency; }
-    void SetUseNormalizedFrequency(bool Value) { Change(FUseNormalizedFrequency, Value); }
+    void SetUseNormalizedFrequency(bool Value) { FUseNormalizedFrequency = Value; }
     bool AutoFilterOrder() const { return FAutoFilterOrder; }
-    void SetAutoFilterOrder(bool Value) { Change(FAutoFilterOrder, Value); }
+    void SetAutoFilterOrder(bool Value) { FAutoFilterOrder = Value; }
     // 1 .. 10000; odd for Savitzky-Golay. Also the median, moving-average, envelope frame
     // and delay length.
     int FirLength() const { return FFirLength; }
     void SetFirLength(int Value);
     bool IgnoreAtt() const { return FIgnoreAtt; }
-    void SetIgnoreAtt(bool Value) { Change(FIgnoreAtt, Value); }
-    // Stored only: they change no design and keep the running state.
+    void SetIgnoreAtt(bool Value) { FIgnoreAtt = Value; }
+    // Stored only: no processing reads them.
     TWaveletType Wavelet() const { return FWavelet; }
     void SetWavelet(TWaveletType Value) { FWavelet = Value; }
     int WaveletP1() const { return FWaveletP1; }
@@ -124,7 +126,7 @@ class TSignalFilter : public TSignal {
     void SetWaveletDecomp(TWaveletDecomp Value) { FWaveletDecomp = Value; }
     double ScaleFactor() const { return FScaleFactor; }
     // 0 stores 1.
-    void SetScaleFactor(double Value) { Change(FScaleFactor, Value == 0 ? 1.0 : Value); }
+    void SetScaleFactor(double Value) { FScaleFactor = Value == 0 ? 1.0 : Value; }
 
     // ----- public -----
     bool Prepared() const { return FPrepared; }
@@ -155,12 +157,6 @@ protected:
     void ParametersChanged() override { FPrepared = false; }
 
 private:
-    template <class T>
-    void Change(T& Field, T Value) {
-        if (Field == Value) return;
-        Field = Value;
-        FPrepared = false;
-    }
     bool FirFamily() const;
     // The design step: Taps (and FirLength, Order) from the settings and the bands.
     void Design();
@@ -171,8 +167,6 @@ private:
     void DesignIir(TIirDesignForm Form, TObject* R0, TObject* R1, TObject* R2, double& Scalar);
     // The IIR state from Taps (a multiple of six) with ScaleFactor on the first section.
     void IirBuild(bool ComplexState);
-    // The bytes of the working template, to see band edits since the last design.
-    std::vector<uint8_t> BandBytes();
 
     std::unique_ptr<TFilterList> FFilters;
     std::unique_ptr<TVec> FTaps;
@@ -180,7 +174,6 @@ private:
     TIirState FIirState;
     TMedianState FMedianState;
     TDelayFilterState FDelayState;
-    std::vector<uint8_t> FDesignedBands;
     bool FPrepared = false;
     int32_t FUpSample = 1;
     int32_t FUpDelay = 0;

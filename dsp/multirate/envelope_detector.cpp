@@ -26,6 +26,16 @@ void TSignalEnvelopeDetector::SetHilbertTransBW(double Value) {
     Change(FHilbertTransBW, std::clamp(Value, MinHilbertTransBW, 0.4999999999999778));
 }
 
+void TSignalEnvelopeDetector::LoadFromStream(TStream& Stream) {
+    const double transBW = FHilbertTransBW;
+    try {
+        TSignalDecimator::LoadFromStream(Stream);
+    } catch (...) {
+        FHilbertTransBW = transBW;
+        throw;
+    }
+}
+
 void TSignalEnvelopeDetector::InitFilters() {
     if (!(FHilbertRipple > 0 && FHilbertRipple < 1)) RaiseKorvaneError("HilbertRipple must be between 0 and 1");
     TSignalDecimator::InitFilters();

@@ -2,8 +2,8 @@
 // input delayed by half the Hilbert length as the real part, the Hilbert transformer's
 // output as the imaginary part), decimated by Factor through the decimator's cascade.
 //
-// HilbertRipple and HilbertTransBW must be set: the Hilbert design refuses a ripple
-// outside (0, 1), the default 0 included.
+// HilbertRipple and HilbertTransBW start at 0 and must be set: the Hilbert design
+// refuses a ripple outside (0, 1), the default 0 included.
 #pragma once
 
 #include "dsp/multirate/multirate.h"
@@ -27,6 +27,9 @@ class TSignalEnvelopeDetector : public TSignalDecimator {
     // The decimator's design, then the Hilbert transformer. Raises "HilbertRipple must
     // be between 0 and 1" for a ripple outside (0, 1).
     void InitFilters() override;
+    // A refused stream leaves HilbertTransBW as it was, also the 0 of a new detector that
+    // the setter cannot give back.
+    void LoadFromStream(TStream& Stream) override;
 
 protected:
     TPipeState ComputeStage() override;
@@ -35,9 +38,7 @@ protected:
 
 private:
     double FHilbertRipple = 0;
-    // Starts where the setter puts 0, so that a stream read back (or a refused one rolled
-    // back through the setter) leaves a new detector as it was made.
-    double FHilbertTransBW = MinHilbertTransBW;
+    double FHilbertTransBW = 0;
     TVec FHilbertTaps;
     TFirState FHilbertState;
     TDelayFilterState FDelayState;

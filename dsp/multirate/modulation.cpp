@@ -133,7 +133,6 @@ TSignalModulator::~TSignalModulator() = default;
 
 void TSignalModulator::SetFactor(double Value) {
     TSignalRateConverter::SetFactor(std::clamp(Value, 1.0, double(MultiRateMaxFactor)));
-    SetCarrierFrequency(FCarrierFrequency);
 }
 
 void TSignalModulator::SetCarrierFrequency(double Value) {
@@ -199,6 +198,7 @@ void TSignalBandpass::Initialize() {
     up.Reset();
     up.SetInputSignal(&w);
     ConfigureConverter(up, *this, 1 / Factor());
+    up.SetScaleFactor(1);  // the gain is applied once, by the work converter
     up.SetHalfBand(false);
     up.SetName(Name() + "_UpConverter");
     if (SubBandFrequency() != 0) {

@@ -59,10 +59,10 @@ class TSignalModulator : public TSignalRateConverter {
     explicit TSignalModulator(TComponent* AOwner);
     ~TSignalModulator() override;
 
-    // Clamped to 1 .. 2^20 before the converter's rules.
+    // Clamped to 1 .. 2^20 before the converter's rules; CarrierFrequency stays as it is.
     void SetFactor(double Value) override;
     void SetHalfBand(bool) override {}
-    // Clamped to 0 .. Factor/2 (NaN stores 0).
+    // Clamped to 0 .. Factor/2 of the Factor it is set under (NaN stores 0).
     double CarrierFrequency() const { return FCarrierFrequency; }
     void SetCarrierFrequency(double Value);
 

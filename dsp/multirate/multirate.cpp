@@ -127,13 +127,15 @@ void TSignalMultiRate::Process(const TVec& Src, TVec& Dst) {
     FWorkSignal->SetData(&Src);
     TSignal* old = Input();
     SetInput(FWorkSignal.get());
+    // Through the connector: SetInput (nil) would keep the work signal connected.
+    auto restore = [&] { GetInputs().Items(0)->SetInput(old); };
     try {
         Update();
     } catch (...) {
-        if (old != nullptr) SetInput(old);
+        restore();
         throw;
     }
-    if (old != nullptr) SetInput(old);
+    restore();
     Dst.Copy(Data());
 }
 

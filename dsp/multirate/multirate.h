@@ -71,6 +71,7 @@ class TSignalMultiRate : public TSignal {
     // "MultiRate: Input.ChannelCount > 1 not supported!" for a multi-channel input.
     virtual void Initialize();
     // Runs the component on one block outside a pipeline: Dst := the block Src converted.
+    // The block is the input meanwhile; the input it had (or none) is given back.
     void Process(const TVec& Src, TVec& Dst);
 
     void Reset() override;

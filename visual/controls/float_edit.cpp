@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numeric/core/precision_traits.h"
 #include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
 #include "platform/published.h"
@@ -24,9 +23,17 @@ constexpr int ButtonWidth = 17;
 constexpr int FirstRepeat = 400;
 constexpr int NextRepeat = 100;
 
-// The general format with the digits a sample holds: 15 (7 in the single-precision
-// build, where further digits would only show the rounding of the float).
-std::string General(const TCplx& Z) { return CplxToStr(Z, 0, TPrecisionTraits::TextDigits); }
+// The general format with 15 digits, in both builds.
+std::string General(const TCplx& Z) { return CplxToStr(Z, 0, 15); }
+
+// Whether Z keeps its place under a new limit L, by the magnitudes (Below: |Z| < |L|, else
+// |Z| > |L|). Real numbers under a real limit are compared by value instead: by magnitude a
+// negative number within the limits (-5 under the limits -10 and 0) would be replaced.
+bool KeptUnderLimit(const TCplx& Z, const TCplx& L, bool Below) {
+    if (Z.Im == 0 && L.Im == 0) return Below ? Z.Re < L.Re : Z.Re > L.Re;
+    const double z = std::hypot(double(Z.Re), double(Z.Im)), l = std::hypot(double(L.Re), double(L.Im));
+    return Below ? z < l : z > l;
+}
 
 }  // namespace
 
@@ -352,16 +359,27 @@ void TRixFloatEdit::SetIntegerIncrement(bool Value) {
 std::string TRixFloatEdit::MinValue() const { return General(FMinValue); }
 std::string TRixFloatEdit::MaxValue() const { return General(FMaxValue); }
 
-// A new limit shows the number again through the part-wise limiting; a text that is
-// not a number stays as it is.
+// A new upper limit keeps the number while it is below the limit and replaces it by the
+// limit otherwise (a lower limit: while above it); the number is then shown limited. A
+// limit of 0 therefore sets the number to 0. A text that is not a number stays as it is.
 void TRixFloatEdit::SetMinValue(const std::string& Value) {
     FMinValue = StrToCplx(Value);
-    SetValue(this->Value());
+    ApplyNewLimit(FMinValue, false);
 }
 
 void TRixFloatEdit::SetMaxValue(const std::string& Value) {
     FMaxValue = StrToCplx(Value);
-    SetValue(this->Value());
+    ApplyNewLimit(FMaxValue, true);
+}
+
+void TRixFloatEdit::ApplyNewLimit(const TCplx& Limit, bool Upper) {
+    TCplx z;
+    try {
+        z = CplxPosition();
+    } catch (const EConvertError&) {
+        return;
+    }
+    ShowNumber(KeptUnderLimit(z, Limit, Upper) ? z : Limit);
 }
 
 void TRixFloatEdit::SetReFormat(const std::string& Value) {

@@ -156,8 +156,10 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     TCplx CplxPosition() const;
     void SetCplxPosition(const TCplx& Value);
 
-    // Answered in the general format with 15 digits (7 in the single-precision build);
-    // set from text (EConvertError when it does not parse).
+    // Answered in the general format with 15 digits; set from text (EConvertError when it
+    // does not parse). A new upper limit keeps the number while it is below the limit and
+    // puts the limit in its place otherwise, a new lower limit while it is above
+    // (magnitudes compared; real numbers under real limits by value).
     std::string Increment() const;
     void SetIncrement(const std::string& Value);
     std::string MinValue() const;
@@ -218,6 +220,7 @@ private:
     TCplx Limited(TCplx Z) const;
     void Step(int Sign);
     void ShowNumber(const TCplx& Z);
+    void ApplyNewLimit(const TCplx& Limit, bool Upper);
     QString NumberText(const TCplx& Z) const;
     bool PasteAllowed() const { return FEditorEnabled && !isReadOnly(); }
 

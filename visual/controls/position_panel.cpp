@@ -19,13 +19,6 @@ int PixelsOf(double Value) {
     return static_cast<int>(std::trunc(std::clamp(Value, -1e9, 1e9)));
 }
 
-// The caption's colour over a bar of colour Bar: white over a dark bar, black over a
-// light one (by the bar's luma).
-QColor TextOver(const QColor& Bar) {
-    const double luma = 0.299 * Bar.redF() + 0.587 * Bar.greenF() + 0.114 * Bar.blueF();
-    return luma < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
 // Published accessors for the properties held in Qt's types.
 TColor SliderColorOf(const TRixPositionPanel& P) { return static_cast<TColor>(P.SliderColor().rgba()); }
 void SetSliderColorOf(TRixPositionPanel& P, TColor V) { P.SetSliderColor(ToQColor(V)); }
@@ -260,17 +253,9 @@ void TRixPositionPanel::paintEvent(QPaintEvent*) {
         Qt::Alignment h = FAlignment & Qt::AlignHorizontal_Mask;
         if (!h) h = Qt::AlignHCenter;
         const int flags = static_cast<int>(h | Qt::AlignTop | Qt::TextExpandTabs);
-        // Beside the bar in the panel's text colour, over it in a colour that stands out
-        // from the bar: one text, cut at the bar's edges.
-        p.setClipRegion(QRegion(r).subtracted(QRegion(barArea)));
+        // Over the bar and beside it alike, in the panel's font colour.
         p.setPen(pal.color(QPalette::WindowText));
         p.drawText(text, flags, FCaption);
-        if (!barArea.isEmpty()) {
-            p.setClipRect(barArea);
-            p.setPen(TextOver(FSliderColor));
-            p.drawText(text, flags, FCaption);
-        }
-        p.setClipping(false);
     }
 }
 

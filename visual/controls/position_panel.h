@@ -8,9 +8,7 @@
 // pixel back the same way. With an empty range (after SliderReset) or no width the bar
 // is drawn SliderSpanMin pixels wide at the left edge and the mouse is ignored.
 //
-// The caption is drawn in two colours, cut at the bar's edges: beside the bar in the
-// panel's text colour, over it in white or black, whichever stands out from SliderColor
-// (white over the navy bar), so that every part of it reads.
+// The caption is drawn in the panel's font colour, over the bar and beside it alike.
 //
 // The panel is also a component (registered as "TRixPositionPanel" by ControlsStartup)
 // and the progress panel of the file jobs: a job shows "Progress n%" on it and the busy

@@ -129,11 +129,16 @@ TEST(Channels, ToComplexJoinsAndChecks) {
     auto re = Source(10, 0), im = Source(10, 50), longer = Source(11, 0), z = Source(10, 0, 1, true);
     TSignalToComplex tc(nullptr);
     tc.SetName("ToComplex");
-    EXPECT_EQ(ErrorOf(tc), "ToComplex: TSignalToComplex: RealInput not assigned!");
+    // A stage that uses its inputs: the pipeline names a missing one by its connector.
+    EXPECT_EQ(ErrorOf(tc), "ToComplex: Inputs[0] = nil!");
     tc.SetRealInput(re.get());
-    EXPECT_EQ(ErrorOf(tc), "ToComplex: TSignalToComplex: ImagInput not assigned!");
+    EXPECT_EQ(ErrorOf(tc), "ToComplex: Inputs[1] = nil!");
     tc.SetImagInput(im.get());
+    re->SetBandWidthL(120);
     ASSERT_EQ(tc.Pull(), pipeOK);
+    EXPECT_EQ(tc.BandWidthL(), 120);
+    EXPECT_EQ(tc.SamplingFrequency(), 1000);
+    EXPECT_EQ(tc.GetChannelCount(), 1);
     ASSERT_TRUE(tc.Data().Complex());
     ASSERT_EQ(tc.Data().Length(), 10);
     EXPECT_EQ(tc.Data().CValues()[3].Re, 3);

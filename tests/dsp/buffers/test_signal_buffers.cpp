@@ -268,29 +268,49 @@ TEST(SignalBuffer, SettersClamp) {
     EXPECT_EQ(b.BufferSizeLimit(), 268435455);
 }
 
-TEST(SignalBuffer, StoringStopsAtTheLimit) {
-    TBlockSource src({100}, true, true);
-    TSignalBuffer buf(nullptr);
-    buf.SetName("Store");
-    buf.SetBufferType(bftStoring);
-    buf.SetBufferSizeLimit(1000);
-    buf.SetInput(&src);
-    int stored = 0;
-    std::string message;
-    for (int k = 0; k < 20 && message.empty(); ++k) {
-        try {
-            buf.Pull();
-            stored += 100;
-            ASSERT_LE(buf.BufferLength(), 1000) << "growth overshoots the limit";
-            ASSERT_EQ(buf.Data().Length(), buf.BufferLength());
-            for (int j = 0; j < stored; ++j) ASSERT_EQ(buf.Data().Values()[j], j);
-        } catch (const Exception& e) {
-            message = e.Message();
+// Storing mode keeps every block whole until the capacity has reached BufferSizeLimit;
+// the next block is then refused and what was stored stays. The growth stops at the limit
+// unless a block needs more.
+TEST(SignalBuffer, StoringRefusesOnceTheCapacityHasReachedTheLimit) {
+    const struct {
+        int Limit, Block;
+        double Step;
+        int Stored, Capacity;
+    } cases[] = {
+        {1000, 100, 2, 700, 1000},   // 200, 600, then 1400 capped at 1000: room left, refused
+        {1000, 300, 1, 1200, 1200},  // 900 < 1000: the fourth block is stored whole
+        {1000, 1000, 2, 1000, 1000},
+        {0, 100, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string trace = "limit " + std::to_string(c.Limit) + ", blocks of " + std::to_string(c.Block) +
+                                  ", step " + std::to_string(c.Step);
+        TBlockSource src({c.Block}, true, true);
+        TSignalBuffer buf(nullptr);
+        buf.SetName("Store");
+        buf.SetBufferType(bftStoring);
+        buf.SetIncrementStep(c.Step);
+        buf.SetBufferSizeLimit(c.Limit);
+        buf.Reset();
+        buf.SetInput(&src);
+        int stored = 0;
+        std::string message;
+        for (int k = 0; k < 20 && message.empty(); ++k) {
+            try {
+                buf.Pull();
+                stored += c.Block;
+            } catch (const Exception& e) {
+                message = e.Message();
+            }
         }
+        EXPECT_EQ(message, "Store: BufferSizeLimit exceeded!") << trace;
+        EXPECT_EQ(stored, c.Stored) << trace;
+        EXPECT_EQ(buf.BufferLength(), c.Capacity) << trace;
+        EXPECT_EQ(buf.BufferedSamplesCount(), c.Stored) << trace;
+        if (c.Stored == 0) continue;
+        ASSERT_EQ(buf.Data().Length(), c.Capacity) << trace;
+        for (int j = 0; j < c.Stored; ++j) ASSERT_EQ(buf.Data().Values()[j], j) << trace;
     }
-    EXPECT_EQ(message, "Store: BufferSizeLimit exceeded!");
-    EXPECT_EQ(stored, 1000);
-    EXPECT_EQ(buf.BufferLength(), 1000);
 }
 
 TEST(SignalBuffer, ReadMonitorAndQueries) {

@@ -145,8 +145,14 @@ TEST(FirWindowDesign, LengthsAndLimits) {
     ExpectMessage<Exception>([&] { KaiserFirLength(std::vector<double>{1, 2, 3}, 0.001, 8000); }, "Length(W) <> 2");
     // No finite length: equal edges or no ripple (these were clamped into 4-tap filters).
     ExpectMessage([&] { KaiserFirLength(std::vector<double>{1000, 1000}, 0.001, 8000); }, "W[0] = W[1]");
-    ExpectMessage([&] { KaiserFirLength(w, 0, 8000); }, "not (0 < Ripple < 1)");
+    ExpectMessage([&] { KaiserFirLength(w, 0, 8000); }, "Ripple <= 0");
+    // A ripple of 1 or more has a length all the same, below 1: nearest(-8/(2.285·0.05π))
+    // and nearest((-20·log10 2 - 8)/(2.285·0.05π)). The callers limit it.
+    EXPECT_EQ(KaiserFirLength(w, 1, 8000), -22);
+    EXPECT_EQ(KaiserFirLength(w, 2, 8000), -39);
     TVec h;
+    DesignKaiserFir(h, w, 2, ftyLowpass, 1, 8000, false);
+    EXPECT_EQ(h.Length(), 4);
     // The highpass keeps an odd length (a centre tap) also at the limits.
     DesignKaiserFir(h, std::vector<double>{3000, 3990}, 0.3, ftyHighpass, 1, 8000, false);
     EXPECT_EQ(h.Length(), 5);

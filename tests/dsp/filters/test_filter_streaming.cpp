@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <numeric>
 
 #include "numeric/core/errors.h"
@@ -88,6 +89,7 @@ TEST(Streaming, UnevenBlocksGiveTheOneBlockResult) {
     };
     for (const Case& c : cases) {
         auto make = [&](TFilterRig& rig) {
+            rig.In->SetComplex(c.complex);  // the IIR state is built for the input's data
             if (c.response == rstFIR) {
                 TVec h;
                 TableTaps("low", h);
@@ -153,6 +155,7 @@ TEST(Streaming, IirAgreesWithSosfilt) {
             TFilterRig rig;
             UseIirRow(*rig.F, row.words[1]);
             const bool complex = std::string(kind) == "sosfiltc";
+            rig.In->SetComplex(complex);
             TVec x, y;
             FilterTestSignal(x, 1406, complex);
             rig.F->Process(x, y);
@@ -196,6 +199,7 @@ TEST(Streaming, ProcessSampleEqualsProcess) {
         for (TResponseType r : {rstFIR, rstIIR}) {
             TFilterRig block, single;
             for (TFilterRig* rig : {&block, &single}) {
+                rig->In->SetComplex(complex);
                 if (r == rstIIR) {
                     UseIirRow(*rig->F, "cheby1bandpass");
                 } else {
@@ -311,28 +315,100 @@ TEST(Streaming, OutputRateFollowsTheResponse) {
     }
 }
 
-TEST(Lifecycle, ChangedDesignSettingsRedesign) {
-    TFilterRig rig;
-    UseIirRow(*rig.F, "butterlow4");
+// A design setting other than Response only stores: the filter goes on with its design
+// and history, block for block as a filter left alone, until a caller clears Prepared.
+TEST(Lifecycle, DesignSettingsWaitForResetOrParameterUpdate) {
+    struct Case {
+        const char* Name;
+        std::function<void(TSignalFilter&)> Change;
+    };
+    TVec other;
+    TableTaps("low", other);
+    const Case changes[] = {
+        {"Order", [](TSignalFilter& F) { F.SetOrder(2); }},
+        {"IirMethod", [](TSignalFilter& F) { F.SetIirMethod(fimChebyshevI); }},
+        {"Window", [](TSignalFilter& F) { F.SetWindow(wtHanning); }},
+        {"FirLength", [](TSignalFilter& F) { F.SetFirLength(31); }},
+        {"Taps", [&](TSignalFilter& F) { F.SetTaps(&other); }},
+        {"ScaleFactor", [](TSignalFilter& F) { F.SetScaleFactor(3); }},
+        {"UpSample", [](TSignalFilter& F) { F.SetUpSample(2); }},
+        {"NormalizedFrequency", [](TSignalFilter& F) { F.SetNormalizedFrequency(4000); }},
+        {"a band edge", [](TSignalFilter& F) { F.Filters().Items(0).BandEnd = 500; }},
+    };
+    TVec x, y, reference;
+    FilterTestSignal(x, 64, false);
+    for (const Case& c : changes) {
+        TFilterRig changed, left;
+        for (TFilterRig* rig : {&changed, &left}) {
+            UseIirRow(*rig->F, "butterlow4");
+            rig->F->Process(x, y);
+        }
+        c.Change(*changed.F);
+        EXPECT_TRUE(changed.F->Prepared()) << c.Name;
+        changed.F->Process(x, y);
+        left.F->Process(x, reference);
+        ExpectSameSamples(reference, std::vector<TSample>(y.Values(), y.Values() + y.Length()), c.Name);
+    }
+}
+
+// Reset, a parameter update, Assign and setting Response clear Prepared: the next block
+// runs the stored design.
+TEST(Lifecycle, ResetParameterUpdateAssignAndResponseRedesign) {
+    struct Case {
+        const char* Name;
+        std::function<void(TSignalFilter&)> Clear;
+    };
+    TSignalFilter source(nullptr);
+    UseIirRow(source, "butterlow4");
+    source.SetOrder(2);
+    const Case clears[] = {
+        {"Reset", [](TSignalFilter& F) { F.Reset(); }},
+        {"ParamUpdate", [](TSignalFilter& F) { F.ParamUpdate(nullptr); }},
+        {"Assign", [&](TSignalFilter& F) { F.Assign(source); }},
+        {"Response", [](TSignalFilter& F) { F.SetResponse(rstIIR); }},
+    };
     TVec x, y;
     FilterTestSignal(x, 64, false);
+    for (const Case& c : clears) {
+        TFilterRig rig;
+        UseIirRow(*rig.F, "butterlow4");
+        rig.F->Process(x, y);
+        ASSERT_EQ(rig.F->Taps().Length(), 12) << c.Name;  // order 4: two sections
+        rig.F->SetOrder(2);
+        c.Clear(*rig.F);
+        EXPECT_FALSE(rig.F->Prepared()) << c.Name;
+        rig.F->Process(x, y);
+        EXPECT_EQ(rig.F->Taps().Length(), 6) << c.Name;
+    }
+}
+
+// An IIR state built for real data refuses a complex block or sample and keeps its
+// history: the next real block continues the stream.
+TEST(Lifecycle, RealIirStateRefusesComplexData) {
+    TFilterRig rig, left;
+    TVec x, z, y, reference;
+    FilterTestSignal(x, 64, false);
+    FilterTestSignal(z, 64, true);
+    for (TFilterRig* r : {&rig, &left}) {
+        UseIirRow(*r->F, "butterlow4");
+        r->F->Process(x, y);
+    }
+    try {
+        rig.F->Process(z, y);
+        ADD_FAILURE() << "a complex block was filtered by the real state";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Src.Complex and not IirState.ComplexImpulse");
+    }
+    try {
+        rig.F->ProcessSample(TCplx(1, 1));
+        ADD_FAILURE() << "a complex sample was filtered by the real state";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "TFirState must have complex impulse response!");
+    }
+    EXPECT_TRUE(rig.F->Prepared());
     rig.F->Process(x, y);
-    ASSERT_TRUE(rig.F->Prepared());
-    rig.F->SetOrder(4);
-    rig.F->SetWindow(wtKaiser);
-    EXPECT_TRUE(rig.F->Prepared()) << "unchanged values keep the running state";
-    rig.F->SetOrder(2);
-    EXPECT_FALSE(rig.F->Prepared());
-    rig.F->Process(x, y);
-    EXPECT_EQ(rig.F->Taps().Length(), 6);
-    // A band edited through Filters: the next block runs the new design.
-    TVec before;
-    before.Copy(rig.F->Taps());
-    rig.F->Filters().Items(0).BandEnd = 500;
-    rig.F->Process(x, y);
-    EXPECT_NE(before.Values()[0], rig.F->Taps().Values()[0]);
-    rig.F->SetWindow(wtHanning);
-    EXPECT_FALSE(rig.F->Prepared());
+    left.F->Process(x, reference);
+    ExpectSameSamples(reference, std::vector<TSample>(y.Values(), y.Values() + y.Length()), "after the refusal");
 }
 
 // A state build that fails leaves Taps as they were, however often it is retried.

@@ -1,5 +1,6 @@
 // The envelope detector (AM envelope against the analytic one, settings, refusals) and
 // the demodulator, modulator and narrow band-pass (tones moved, rates, factor rules).
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/multirate/envelope_detector.h"
@@ -56,6 +57,9 @@ TEST(Envelope, AmToneGivesTheDelayedEnvelope) {
 
 TEST(Envelope, SettingsAndRefusals) {
     TRateRig<TSignalEnvelopeDetector> rig;
+    // Both Hilbert settings start at 0, to be given by the user.
+    EXPECT_EQ(rig.R->HilbertTransBW(), 0);
+    EXPECT_EQ(rig.R->HilbertRipple(), 0);
     rig.R->SetHilbertTransBW(0.7);
     EXPECT_EQ(rig.R->HilbertTransBW(), 0.4999999999999778);
     rig.R->SetHilbertTransBW(0);
@@ -127,6 +131,9 @@ TEST(Modulation, ModulatorPlacesTheBandAboveTheCarrier) {
     rig.R->SetFactor(4);
     rig.R->SetCarrierFrequency(3);
     EXPECT_EQ(rig.R->CarrierFrequency(), 2);
+    // The carrier is limited by the factor it is set under; a later factor keeps it.
+    rig.R->SetFactor(2);
+    EXPECT_EQ(rig.R->CarrierFrequency(), 2);
     rig.R->SetCarrierFrequency(0.5);
     rig.R->SetFactor(0.5);
     EXPECT_EQ(rig.R->Factor(), 1);
@@ -169,6 +176,32 @@ TEST(Modulation, BandpassPassesItsBandAtTheInputRate) {
         else
             EXPECT_LT(PeakFrom(v, 4000), 3e-3) << f;
     }
+}
+
+// ScaleFactor is the band-pass's gain: the work converter applies it, the up converter
+// passes at unit gain, so a gain of 2 doubles every output sample exactly (but for the
+// rounding of products that fall below the normal range).
+TEST(Modulation, BandpassAppliesItsScaleFactorOnce) {
+    TVec x;
+    FillSine(x, 6800, 0.11);
+    std::vector<TSample> unit;
+    for (double gain : {1.0, 2.0}) {
+        TRateRig<TSignalBandpass> rig;
+        rig.R->SetSubBandFrequency(0.1);
+        rig.R->SetSubBandWidth(0.02);
+        rig.R->SetRipple(1e-3);
+        rig.R->SetScaleFactor(gain);
+        const std::vector<TSample> y = rig.RunInBlocks(x, {2000, 4800});
+        EXPECT_EQ(rig.R->WorkConverter().ScaleFactor(), gain);
+        EXPECT_EQ(rig.R->UpConverter().ScaleFactor(), 1);
+        if (gain == 1) {
+            unit = y;
+            continue;
+        }
+        ASSERT_EQ(y.size(), unit.size());
+        for (size_t i = 0; i < y.size(); ++i) ASSERT_NEAR(y[i], 2 * unit[i], 1e-30) << i;
+    }
+    EXPECT_GT(*std::max_element(unit.begin(), unit.end()), 0.5);
 }
 
 TEST(Modulation, BandpassTooNarrowIsRefused) {

@@ -297,13 +297,22 @@ TEST(Rules, FactorOneCopiesAndProcessRunsOneBlock) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(out.Values()[i], x.Values()[i]);
     EXPECT_EQ(rig.R->FilterDelay(), 0);
 
+    // Process lends the block to the component as its input and gives the old input
+    // back: none when it had none.
     TSignalDecimator d(nullptr);
     d.SetFactor(4);
     d.Process(TVec(), y);
     EXPECT_EQ(y.Length(), 0);
+    EXPECT_EQ(d.Input(), nullptr);
     FillSignal(x, 64);
     d.Process(x, y);
     EXPECT_EQ(y.Length(), 16);
+    EXPECT_EQ(d.Input(), nullptr);
+    TSignal source(nullptr);
+    d.SetInput(&source);
+    d.Process(x, y);
+    EXPECT_EQ(y.Length(), 16);
+    EXPECT_EQ(d.Input(), &source);
 }
 
 }  // namespace

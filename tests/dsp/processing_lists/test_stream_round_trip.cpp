@@ -3,6 +3,7 @@
 // leaves it saving the same bytes too.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "dsp/reports/reports_startup.h"
 #include "platform/class_registry.h"
 #include "platform/streams.h"
+#include "tests/support/limited_stream_load.h"
 
 namespace {
 namespace test_stream_round_trip {
@@ -52,6 +54,21 @@ std::unique_ptr<TRixComponent> Make(const TRegisteredClass& C) {
     return std::unique_ptr<TRixComponent>(dynamic_cast<TRixComponent*>(C.Create(nullptr)));
 }
 
+// Numbers whose default lies below their setter's range: a new object holds the default,
+// a loaded one (every load first puts the numbers to 0 through their setters) what the
+// setter makes of 0. A refused load leaves them as they were.
+const struct {
+    const char* Class;
+    const char* Property;
+} FloorDefaults[] = {{"TSignalEnvelopeDetector", "HilbertTransBW"}};
+
+// What Obj, made as C, saves once a load has passed over it.
+std::vector<uint8_t> SavedAsLoaded(const TRegisteredClass& C, TRixComponent& Obj) {
+    for (const auto& f : FloorDefaults)
+        if (C.Name() == f.Class) Obj.ClassInfo()->Find(f.Property)->SetFloat(Obj, 0);
+    return Saved(Obj);
+}
+
 TEST(EveryComponent, FreshObjectsRoundTripByteForByte) {
     const auto classes = StreamingComponents();
     ASSERT_FALSE(classes.empty());
@@ -62,8 +79,8 @@ TEST(EveryComponent, FreshObjectsRoundTripByteForByte) {
         auto b = Make(*c);
         TMemoryStream in(first);
         b->LoadFromStream(in);
-        const std::vector<uint8_t> second = Saved(*b);
-        EXPECT_TRUE(second == first) << c->Name() << ": " << Difference(first, second);
+        const std::vector<uint8_t> second = Saved(*b), expected = SavedAsLoaded(*c, *a);
+        EXPECT_TRUE(second == expected) << c->Name() << ": " << Difference(expected, second);
     }
 }
 
@@ -78,6 +95,57 @@ TEST(EveryComponent, ARefusedStreamLeavesTheObjectAsItWas) {
         const std::vector<uint8_t> after = Saved(*a);
         EXPECT_TRUE(after == before) << c->Name() << ": " << Difference(before, after);
     }
+}
+
+// Stream numbers that the processing components' setters limit load limited, as the
+// setters make them.
+TEST(EveryComponent, LimitedNumbersLoadAsTheirSettersMake) {
+    ProcessingStartup();
+    constexpr auto I = TPropKind::pkInteger;
+    constexpr auto D = TPropKind::pkDouble;
+    const double eps52 = std::ldexp(1.0, -52);
+    const struct {
+        const char* Class;
+        const char* Path;
+        TPropKind Kind;
+        double Stored, Loaded;
+    } cases[] = {
+        {"TSignalFilter", "FirLength", I, 0, 1},
+        {"TSignalFilter", "FirLength", I, 20000, 10000},
+        {"TSignalFilter", "UpSample", I, 0, 1},
+        {"TSignalFilter", "DownSample", I, -3, 1},
+        {"TSignalFilter", "UpDelay", I, 5, 0},  // limited to UpSample - 1
+        {"TSignalFilter", "Order", I, 99, 50},
+        {"TSignalDecimator", "Factor", I, 5, 8},
+        {"TSignalDecimator", "Factor", I, 0, 1},
+        {"TSignalDecimator", "TransBW", D, 0, eps52},
+        {"TSignalDecimator", "TransBW", D, 3, 1},
+        {"TSignalDecimator", "EnvelopeFactor", I, 3, 4},
+        {"TSignalDecimator", "EnvelopeFactor", I, -1, 0},
+        {"TSignalInterpolator", "Factor", I, 3, 4},
+        {"TSignalInterpolator", "TransBW", D, -1, eps52},
+        {"TSignalRateConverter", "TransBW", D, 0, eps52},
+        {"TSignalRateConverter", "Ripple", D, 1, 0.1},
+        {"TSignalRateConverter", "Factor", D, 0, 1},
+        {"TBandlimitedInterpolator", "ResampleFactor", D, 0, eps52},
+        {"TBandlimitedInterpolator", "Ripple", D, 0.05, 0.001},
+        {"TSignalModulator", "Factor", D, 0.5, 1},
+        {"TSignalModulator", "CarrierFrequency", D, 3, 0.5},  // at most Factor / 2
+        {"TSignalEnvelopeDetector", "HilbertTransBW", D, 0.7, 0.4999999999999778},
+        {"TSignalEnvelopeDetector", "HilbertTransBW", D, 0, 2.220446049250313e-14},
+        {"TSignalVariableRateConverter", "MaxFactor", D, 3, 4},
+        {"TSignalVariableRateConverter", "MinFactor", D, 0.3, 0.25},
+        {"TSignalBuffer", "StrideLength", I, -5, -1},
+        {"TSignalBuffer", "BufferSizeLimit", I, -1, 0},
+        {"TSignalBuffer", "BufferSizeLimit", I, 1 << 30, 268435455},
+        {"TSignalIncBuffer", "Factor", I, 0, 1},
+        {"TSignalDecBuffer", "Factor", I, -2, 1},
+        {"TSignalStoreBuffer", "InitialBufferSize", I, -1, 0},
+        {"TSignalStoreBuffer", "IncrementStep", D, 200, 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stream_fields::LoadedNumber(c.Class, c.Path, c.Kind, c.Stored), c.Loaded)
+            << c.Class << "." << c.Path << " = " << c.Stored;
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ControlsStream, FloatEditKeepsItsNumberFormatsAndLimits) {
     TRixFloatEdit plain;
     const auto fresh = RoundTrip(plain, &bytes);
     EXPECT_EQ(fresh->text(), plain.text());
-    EXPECT_EQ(fresh->Increment(), "0.1");
+    EXPECT_EQ(fresh->Increment(), plain.Increment());
     EXPECT_EQ(bytes.find("Scientific"), std::string::npos);
     EXPECT_EQ(bytes.find("EditorEnabled"), std::string::npos);
     // Scientific is read before the number, which it then shows in full precision.

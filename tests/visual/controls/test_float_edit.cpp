@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QTest>
+#include <cstdio>
 
 #include "picture_support.h"
 #include "platform/exceptions.h"
@@ -17,6 +18,13 @@
 namespace {
 
 std::string Text(const TRixFloatEdit& E) { return E.text().toStdString(); }
+
+// X as a sample, written with 15 significant digits (the C library's general format).
+std::string Digits15(double X) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", static_cast<double>(static_cast<TSample>(X)));
+    return text;
+}
 
 void Leave(TRixFloatEdit& E) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -31,7 +39,7 @@ void Type(TRixFloatEdit& E, const char* Keys) {
 TEST(FloatEdit, NewControlShowsZeroInTheRealPattern) {
     TRixFloatEdit e;
     EXPECT_EQ(Text(e), "0.00");
-    EXPECT_EQ(e.Increment(), "0.1");
+    EXPECT_EQ(e.Increment(), Digits15(0.1));
     EXPECT_EQ(e.width(), 90);
 }
 
@@ -91,13 +99,18 @@ TEST(FloatEdit, TypingPassesThroughTextsBelowTheMinimum) {
     }
 }
 
-TEST(FloatEdit, NewLimitsShowTheNumberLimitedByParts) {
+// The number set before the limits (the upper one first): a new limit keeps it while it is
+// within the limit by magnitude, else puts the limit in its place; then it is shown limited.
+TEST(FloatEdit, NewLimitsKeepOrReplaceTheNumber) {
     ExpectLimited({
-                      {"-5", "-10", "0", "-5.00"},       // not raised to the lower limit by magnitude
-                      {"3+4i", "0", "5", "3.00"},        // the imaginary part within 0 .. 0
-                      {"1+1i", "0", "0", "1.00+1.00i"},  // limits 0 and 0 mean none
+                      {"3+4i", "0", "5", "5.00"},              // magnitude 5 is not below 5
+                      {"1+1i", "0", "0", "0.00"},              // a limit of 0 sets 0
                       {"2", "5", "10", "5.00"},
+                      {"7", "0", "10", "7.00"},
                       {"20+20i", "0-1i", "10+1i", "10.00+1.00i"},
+                      {"-5", "-10", "0", "-5.00"},             // within its limits: kept, not by magnitude
+                      {"-12", "-10", "0", "-10.00"},
+                      {"-5+1i", "-10-1i", "0+1i", "-10.00-1.00i"},  // complex: by magnitude
                   },
                   false);
 }
@@ -115,9 +128,10 @@ TEST(FloatEdit, ValueParsesAndKeepsTextThatIsNoNumber) {
     EXPECT_EQ(e.IntPosition(), 7);
     e.SetScientific(true);
     e.SetPosition(1.0 / 3);
-    if constexpr (sizeof(TSample) == 8) {
-        EXPECT_EQ(Text(e), "0.333333333333333");
-    }
+    EXPECT_EQ(Text(e), Digits15(1.0 / 3));  // 15 digits in both builds
+    e.SetMaxValue("0.3");
+    EXPECT_EQ(e.MaxValue(), Digits15(0.3));
+    EXPECT_EQ(Text(e), Digits15(0.3));
     EXPECT_THROW(e.SetMaxValue("ten"), EConvertError);
 }
 
@@ -230,7 +244,7 @@ TEST_F(StepEditFormTest, FillsFromTheControl) {
     EXPECT_EQ(Form->windowTitle(), "Edit number properties");
     EXPECT_EQ(Form->RealPartEdit->text(), "0.00#;-0.00#");
     EXPECT_EQ(Form->ImagPartEdit->text(), "+0.00#i;-0.00#i");
-    EXPECT_EQ(Form->IncrementEdit->text(), "0.1");
+    EXPECT_EQ(Form->IncrementEdit->text().toStdString(), Digits15(0.1));
     EXPECT_FALSE(Form->ScientificBox->isChecked());
 }
 
@@ -253,7 +267,7 @@ TEST_F(StepEditFormTest, ChangesTheControlLiveAndCancelRestoresAllFive) {
     EXPECT_EQ(Edit.ImFormat(), "+0.00#i;-0.00#i");
     EXPECT_FALSE(Edit.Scientific());
     EXPECT_TRUE(Edit.AutoSelect());
-    EXPECT_EQ(Edit.Increment(), "0.1");
+    EXPECT_EQ(Edit.Increment(), Digits15(0.1));
     EXPECT_FALSE(Edit.EditorActive());
     EXPECT_EQ(Text(Edit), "1.50");
 }
@@ -302,13 +316,13 @@ TEST_F(FloatEditSettings, WrittenAtDestructionAndReadAtLoad) {
         e.SetReFormat("0.000");
         e.SetImFormat("+0.0i");
         e.SetScientific(true);
-        e.SetIncrement("0.5");
+        e.SetIncrement("0.1");
         e.SetValue("2");
     }
     {
         QSettings s(File, QSettings::IniFormat);
         EXPECT_EQ(s.value("Form1/Gain/Value").toString(), "2");
-        EXPECT_EQ(s.value("Form1/Gain/Increment").toString(), "0.5");
+        EXPECT_EQ(s.value("Form1/Gain/Increment").toString().toStdString(), Digits15(0.1));
     }
     TRixFloatEdit e;
     e.SetName("Gain");
@@ -318,7 +332,7 @@ TEST_F(FloatEditSettings, WrittenAtDestructionAndReadAtLoad) {
     EXPECT_EQ(e.ReFormat(), "0.000");
     EXPECT_EQ(e.ImFormat(), "+0.0i");
     EXPECT_TRUE(e.Scientific());
-    EXPECT_EQ(e.Increment(), "0.5");
+    EXPECT_EQ(e.Increment(), Digits15(0.1));
     EXPECT_EQ(Text(e), "0");  // the number itself is not read (2 was stored)
     e.SetStoreInRegistry(false);  // nothing written back
 }
@@ -335,7 +349,7 @@ TEST_F(FloatEditSettings, StoredValuesThatDoNotParseArePassedOver) {
     e.SetStoreInRegistry(true);
     e.SetRegistryPath("\\Software\\Ostrel Research\\Korvane\\Form2");
     EXPECT_NO_THROW(e.LoadFromRegistry());
-    EXPECT_EQ(e.Increment(), "0.1");
+    EXPECT_EQ(e.Increment(), Digits15(0.1));
     EXPECT_FALSE(e.Scientific());
     EXPECT_EQ(e.ReFormat(), "0.0");
     e.SetStoreInRegistry(false);

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -180,56 +182,51 @@ TEST_F(PositionPanelMouse, EmptyRangeIgnoresClicks) {
     EXPECT_EQ(Sets, 0);
 }
 
-// Pixels of Area in Image lighter than 0.7 and darker than 0.3.
-struct TLightDark {
-    int Light = 0, Dark = 0;
+// Pixels of Area in Image within a few levels of Colour, and those lighter than 0.7.
+struct TTextPixels {
+    int OfColour = 0, Light = 0;
 };
-TLightDark LightDark(const QImage& Image, const QRect& Area) {
-    TLightDark r;
+TTextPixels TextPixels(const QImage& Image, const QRect& Area, const QColor& Colour) {
+    TTextPixels r;
     for (int y = Area.top(); y <= Area.bottom(); ++y)
         for (int x = Area.left(); x <= Area.right(); ++x) {
-            const double l = Luma(Image.pixel(x, y));
-            r.Light += l > 0.7;
-            r.Dark += l < 0.3;
+            const QColor c = QColor::fromRgb(Image.pixel(x, y));
+            const int d = std::max({std::abs(c.red() - Colour.red()), std::abs(c.green() - Colour.green()),
+                                    std::abs(c.blue() - Colour.blue())});
+            r.OfColour += d <= 24;
+            r.Light += Luma(Image.pixel(x, y)) > 0.7;
         }
     return r;
 }
 
-// The caption over a bar that ends in its middle: one colour over the bar, the other
-// beside it, whatever the bar's colour.
-TEST(PositionPanelCaption, ReadsOverTheBarAndBesideIt) {
-    struct TCase {
-        const char* Name;
-        QColor Bar;
-        bool LightOverBar;
-    };
-    for (const TCase& c : {TCase{"navy", QColor(0, 0, 128), true}, TCase{"yellow", QColor(255, 255, 0), false}}) {
-        SCOPED_TRACE(c.Name);
+// The caption over a bar that ends in its middle: in the panel's font colour over the bar
+// and beside it, whatever the bar's colour.
+TEST(PositionPanelCaption, DrawnInTheFontColourOverTheBarAndBesideIt) {
+    for (const QColor bar : {QColor(0, 0, 128), QColor(255, 255, 0)}) {
+        SCOPED_TRACE(bar.name().toStdString());
         TRixPositionPanel p;
         p.resize(220, 20);
-        p.SetSliderColor(c.Bar);
+        p.SetSliderColor(bar);
         p.SetProgressRange(0, 100);
         p.SetProgressSpan(50);
         p.SetProgressText("Progress 50%");  // centred: half of it over the bar
-        const QImage image = Picture(p, QString("position_panel_caption_") + c.Name);
+        const QImage image = Picture(p, QString("position_panel_caption_") + bar.name().mid(1));
+        const QColor font = p.palette().color(QPalette::WindowText);
         // Inside the bar's bevel, and the panel beside the bar inside the panel's bevel.
-        const QRect bar = p.BarRect().adjusted(2, 2, -2, -2);
+        const QRect over = p.BarRect().adjusted(2, 2, -2, -2);
         const QRect client = p.ClientRect();
         const QRect beside(p.BarRect().right() + 2, client.top() + 1, client.right() - p.BarRect().right() - 3,
                            client.height() - 2);
-        const TLightDark over = LightDark(image, bar), next = LightDark(image, beside);
-        if (c.LightOverBar) {
-            EXPECT_GT(over.Light, 20);
-        } else {
-            EXPECT_GT(over.Dark, 20);
+        EXPECT_GT(TextPixels(image, over, font).OfColour, 20);
+        EXPECT_GT(TextPixels(image, beside, font).OfColour, 20);
+        if (bar.lightnessF() < 0.5) {
+            EXPECT_EQ(TextPixels(image, over, font).Light, 0);  // no light text
         }
-        EXPECT_GT(next.Dark, 20);  // the panel's own text colour beside the bar
         // Without a caption neither part has such pixels: they are the text's.
         p.SetProgressText("");
         const QImage blank = p.grab().toImage();
-        const TLightDark overBlank = LightDark(blank, bar), nextBlank = LightDark(blank, beside);
-        EXPECT_LT(c.LightOverBar ? overBlank.Light : overBlank.Dark, 5);
-        EXPECT_LT(nextBlank.Dark, 5);
+        EXPECT_LT(TextPixels(blank, over, font).OfColour, 5);
+        EXPECT_LT(TextPixels(blank, beside, font).OfColour, 5);
     }
 }
 
@@ -273,7 +270,8 @@ TEST(PositionPanelProgress, FileJobShowsItsProgressAndTheBusyCursorWhileItRuns) 
     // What the panel showed while the job ran: its text, and a bar as wide as its span.
     ASSERT_FALSE(running.isNull());
     EXPECT_NE(panel.Caption().indexOf("Progress "), -1);
-    EXPECT_GT(LightDark(running, panel.ClientRect()).Dark, 20);
+    EXPECT_GT(TextPixels(running, panel.ClientRect(), panel.palette().color(QPalette::WindowText)).OfColour, 20);
+    EXPECT_GT(TextPixels(running, panel.ClientRect(), panel.SliderColor()).OfColour, 20);
 }
 
 TEST(PositionPanelProgress, BusyCursorGoesWithThePanel) {

@@ -388,5 +388,37 @@ TEST(FirDesignForm, ForeignSettingsFileIsRefused) {
     ExpectForeignSettingsRefused(*f.Form, *f.Filter, other, *f.Prompts);
 }
 
+// A design setting changed in the form redesigns the filter: at once with "Live", else
+// when the form closes (its parameter update); until then the filter keeps its design.
+TEST(FirDesignForm, ChangesRedesignLiveOrWhenTheFormCloses) {
+    for (bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live" : "on closing");
+        FirFormFixture f(LowPass, rstFIR, live);
+        ASSERT_TRUE(f.Filter->Prepared());
+        TVec before;
+        before.Copy(f.Filter->Taps());
+        // The same design made apart: the bands, the Hanning window and the length.
+        TSignalFilter expected(nullptr);
+        expected.SetSamplingFrequency(1000);
+        expected.SetResponse(rstFIR);
+        expected.Filters().AddTemplate("Bands");
+        for (const TBandFilterRecord& b : LowPass) expected.Filters().Template().Add(b);
+        expected.SetFirLength(f.Filter->FirLength());
+        expected.SetWindow(wtHanning);
+        expected.Prepare();
+
+        f.Form->WindowBox()->setCurrentIndex(wtHanning);
+        if (!live) {
+            EXPECT_TRUE(f.Filter->Prepared());
+            EXPECT_TRUE(f.Filter->Taps().IsEqual(before));
+            QTest::mouseClick(f.Form->OkButton(), Qt::LeftButton);
+            f.Filter->Prepare();  // as the next block does
+        }
+        ASSERT_TRUE(f.Filter->Prepared());
+        EXPECT_FALSE(f.Filter->Taps().IsEqual(before));
+        EXPECT_TRUE(f.Filter->Taps().IsEqual(expected.Taps()));
+    }
+}
+
 }  // namespace test_fir_design_form
 }  // namespace
