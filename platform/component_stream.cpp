@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -72,32 +71,6 @@ TPersistent* PathTarget(TPersistent& Obj, const std::string& Path, std::string& 
     }
     Name = Path.substr(start);
     return target;
-}
-
-// Whether a property holds the number it was given. A setter of single precision takes
-// a float rounded, which counts as holding it; integers travel as 32 bits, which a getter
-// of an unsigned type answers as the same bits.
-bool HoldsNumber(TPersistent& Obj, const TPropInfo& Prop, long double Float, int64_t Ordinal) {
-    switch (Prop.Kind) {
-        case TPropKind::pkInteger: return static_cast<int32_t>(Prop.GetOrdinal(Obj)) == static_cast<int32_t>(Ordinal);
-        case TPropKind::pkInt64: return Prop.GetOrdinal(Obj) == Ordinal;
-        case TPropKind::pkDouble:
-        case TPropKind::pkExtended: {
-            const long double held = Prop.GetFloat(Obj);
-            if (std::isnan(Float)) return std::isnan(held);
-            return held == Float || held == static_cast<double>(Float) || held == static_cast<float>(Float);
-        }
-        default: return true;
-    }
-}
-
-std::string NumberText(TPropKind Kind, long double Float, int64_t Ordinal) {
-    if (Kind != TPropKind::pkDouble && Kind != TPropKind::pkExtended) return std::to_string(Ordinal);
-    if (std::isnan(Float)) return "NAN";
-    if (std::isinf(Float)) return Float > 0 ? "INF" : "-INF";
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17Lg", Float);
-    return text;
 }
 
 int SetElementIndex(const TPropInfo& Prop, const std::string& Name) {
@@ -417,18 +390,14 @@ void TReader::ReadRootComponent(TComponent& Root) {
     ReadShortString();  // component name: the receiver keeps its own
     FFixups.clear();
     FCollections.clear();
-    FExact.clear();
-    FExactFirst = 0;
     Root.SetLoading(true);
     try {
         ReadProperties(Root);
         if (ReadByte() != vaNull) throw EReadError(InvalidStreamFormat);  // child components are not supported
         ResolveFixups(Root);
-        CheckExactValues(Root, 0);
     } catch (...) {
         Root.SetLoading(false);
         FFixups.clear();
-        FExact.clear();
         throw;
     }
     Root.SetLoading(false);
@@ -447,7 +416,7 @@ void TReader::ReadProperty(TPersistent& Obj) {
     const TClassInfo* info = target->ClassInfo();
     const TPropInfo* p = info ? info->Find(name) : nullptr;
     if (p && p->Kind != TPropKind::pkObject) {
-        ReadValueInto(*target, *p, path);
+        ReadValueInto(*target, *p);
         return;
     }
     FWanted = name;
@@ -459,30 +428,10 @@ void TReader::ReadProperty(TPersistent& Obj) {
     if (!found) NoSuchProperty(path);
 }
 
-void TReader::ReadValueInto(TPersistent& Obj, const TPropInfo& Prop, const std::string& Path) {
-    // An Exact number is checked once its object is read (read twice, the later counts).
-    auto noteExact = [&](long double Float, int64_t Ordinal) {
-        if (!Prop.Exact) return;
-        for (size_t i = FExactFirst; i < FExact.size(); ++i)
-            if (FExact[i].Path == Path) {
-                FExact.erase(FExact.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        FExact.push_back(TExactValue{Path, Float, Ordinal});
-    };
+void TReader::ReadValueInto(TPersistent& Obj, const TPropInfo& Prop) {
     switch (Prop.Kind) {
-        case TPropKind::pkInteger: {
-            const int32_t v = ReadInteger();
-            Prop.SetOrdinal(Obj, v);
-            noteExact(0, v);
-            break;
-        }
-        case TPropKind::pkInt64: {
-            const int64_t v = ReadInt64();
-            Prop.SetOrdinal(Obj, v);
-            noteExact(0, v);
-            break;
-        }
+        case TPropKind::pkInteger: Prop.SetOrdinal(Obj, ReadInteger()); break;
+        case TPropKind::pkInt64: Prop.SetOrdinal(Obj, ReadInt64()); break;
         case TPropKind::pkBoolean: Prop.SetOrdinal(Obj, ReadBoolean() ? 1 : 0); break;
         case TPropKind::pkEnumeration:
             if (ReadByte() != vaIdent) InvalidValue();
@@ -497,12 +446,7 @@ void TReader::ReadValueInto(TPersistent& Obj, const TPropInfo& Prop, const std::
             break;
         }
         case TPropKind::pkDouble:
-        case TPropKind::pkExtended: {
-            const long double v = ReadFloat();
-            Prop.SetFloat(Obj, v);
-            noteExact(v, 0);
-            break;
-        }
+        case TPropKind::pkExtended: Prop.SetFloat(Obj, ReadFloat()); break;
         case TPropKind::pkString: Prop.SetString(Obj, ReadString()); break;
         case TPropKind::pkComponent:
             switch (ReadByte()) {
@@ -536,12 +480,7 @@ void TReader::ReadCollection(TCollection& Collection) {
             const TValueType t = NextValue();
             if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadInteger();  // an item's order: not used
             ReadListBegin();
-            const size_t outer = FExactFirst;
-            FExactFirst = FExact.size();
-            TPersistent& item = *Collection.Add();
-            ReadProperties(item);
-            CheckExactValues(item, FExactFirst);
-            FExactFirst = outer;
+            ReadProperties(*Collection.Add());
         }
         ReadListEnd();
     } catch (...) {
@@ -551,19 +490,6 @@ void TReader::ReadCollection(TCollection& Collection) {
     }
     FCollections.pop_back();
     Collection.EndUpdate();
-}
-
-void TReader::CheckExactValues(TPersistent& Obj, size_t First) {
-    const std::vector<TExactValue> values(FExact.begin() + static_cast<std::ptrdiff_t>(First), FExact.end());
-    FExact.resize(First);
-    for (const TExactValue& v : values) {
-        std::string name;
-        TPersistent* target = PathTarget(Obj, v.Path, name);
-        const TClassInfo* info = target ? target->ClassInfo() : nullptr;
-        const TPropInfo* p = info ? info->Find(name) : nullptr;
-        if (p && !HoldsNumber(*target, *p, v.Float, v.Ordinal))
-            throw EReadError("Invalid value of property " + v.Path + ": " + NumberText(p->Kind, v.Float, v.Ordinal));
-    }
 }
 
 void TReader::ResolveFixups(TComponent& Root) {

@@ -102,9 +102,8 @@ public:
     explicit TReader(TStream& Stream) : FStream(Stream) {}
 
     // Reads a body written by TWriter::WriteRootComponent into Root (whose Name is kept),
-    // with Root in its loading state meanwhile. A property declared Exact that does not
-    // hold, once its object is read, the number the body gave it refuses the body with
-    // EReadError "Invalid value of property <path>: <value>".
+    // with Root in its loading state meanwhile. Every value goes through its property's
+    // setter, which keeps what the setter makes of it.
     void ReadRootComponent(TComponent& Root);
 
     // Values, for the readers of declared properties. A value of another type raises
@@ -133,18 +132,10 @@ private:
         std::string Name;
         std::vector<const TCollection*> Within;  // collections whose items hold Object
     };
-    // A number the body gave an Exact property, by its path from the object being read.
-    struct TExactValue {
-        std::string Path;
-        long double Float;
-        int64_t Ordinal;
-    };
 
     void ReadProperties(TPersistent& Obj);
     void ReadProperty(TPersistent& Obj);
-    void ReadValueInto(TPersistent& Obj, const TPropInfo& Prop, const std::string& Path);
-    // Checks the values noted since entry First against Obj, and forgets them.
-    void CheckExactValues(TPersistent& Obj, size_t First);
+    void ReadValueInto(TPersistent& Obj, const TPropInfo& Prop);
     void ReadCollection(TCollection& Collection);
     void ResolveFixups(TComponent& Root);
     uint8_t ReadByte();
@@ -154,8 +145,6 @@ private:
 
     TStream& FStream;
     std::vector<TFixup> FFixups;
-    std::vector<TExactValue> FExact;
-    size_t FExactFirst = 0;  // the first value noted for the object being read
     std::vector<const TCollection*> FCollections;  // the collections being read, outermost first
     std::string FWanted;                           // declared property being looked for
     bool FFound = false;

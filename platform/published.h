@@ -74,8 +74,6 @@ struct TPropInfo {
     // Empty: always stored.
     std::function<bool(const TPersistent&)> StoredFunc;
     bool NeverStored = false;
-    // A number a stream must give exactly: see TPropRef::Exact.
-    bool Exact = false;
 
     bool IsStored(const TPersistent& Obj) const { return !StoredFunc || StoredFunc(Obj); }
     // Whether the writer leaves the property out because it holds its default.
@@ -141,13 +139,6 @@ public:
     TPropRef& NotStored() {
         FInfo.NeverStored = true;
         FInfo.StoredFunc = [](const TPersistent&) { return false; };
-        return *this;
-    }
-    // For a number whose setter limits or refuses what it is given: a stream whose value
-    // the property does not hold once the object is read (the setter stored another, or a
-    // later value moved it) is refused, as no object writes it.
-    TPropRef& Exact() {
-        FInfo.Exact = true;
         return *this;
     }
 

@@ -42,12 +42,11 @@ const TClassInfo& TSignalBuffer::StaticClassInfo() {
         "TSignalBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalBuffer>& p) {
             p.Double("IncrementStep", &TSignalBuffer::IncrementStep, &TSignalBuffer::SetIncrementStep);
             p.Double("Overlapping", &TSignalBuffer::Overlapping, &TSignalBuffer::SetOverlapping);
-            p.Integer("StrideLength", &TSignalBuffer::StrideLength, &TSignalBuffer::SetStrideLength, 0).Exact();
+            p.Integer("StrideLength", &TSignalBuffer::StrideLength, &TSignalBuffer::SetStrideLength, 0);
             p.Enumeration("BufferType", &TSignalBuffer::BufferType, &TSignalBuffer::SetBufferType, BufferTypeNames,
                           bftStreaming);
             p.Integer("BufferSizeLimit", &TSignalBuffer::BufferSizeLimit, &TSignalBuffer::SetBufferSizeLimit,
-                      2000000)
-                .Exact();
+                      2000000);
         });
     return info;
 }
@@ -331,7 +330,7 @@ TPipeState TSignalBuffer::Storing() {
 const TClassInfo& TSignalIncBuffer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalIncBuffer>(
         "TSignalIncBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalIncBuffer>& p) {
-            p.Integer("Factor", &TSignalIncBuffer::Factor, &TSignalIncBuffer::SetFactor, 1).Exact();
+            p.Integer("Factor", &TSignalIncBuffer::Factor, &TSignalIncBuffer::SetFactor, 1);
         });
     return info;
 }
@@ -366,7 +365,7 @@ TPipeState TSignalIncBuffer::ComputeStage() {
 const TClassInfo& TSignalDecBuffer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalDecBuffer>(
         "TSignalDecBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalDecBuffer>& p) {
-            p.Integer("Factor", &TSignalDecBuffer::Factor, &TSignalDecBuffer::SetFactor, 1).Exact();
+            p.Integer("Factor", &TSignalDecBuffer::Factor, &TSignalDecBuffer::SetFactor, 1);
         });
     return info;
 }
@@ -416,8 +415,7 @@ const TClassInfo& TSignalStoreBuffer::StaticClassInfo() {
         "TSignalStoreBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalStoreBuffer>& p) {
             p.Double("IncrementStep", &TSignalStoreBuffer::IncrementStep, &TSignalStoreBuffer::SetIncrementStep);
             p.Integer("InitialBufferSize", &TSignalStoreBuffer::InitialBufferSize,
-                      &TSignalStoreBuffer::SetInitialBufferSize, 16)
-                .Exact();
+                      &TSignalStoreBuffer::SetInitialBufferSize, 16);
             p.Integer("MaxBufferLength", &TSignalStoreBuffer::MaxBufferLength, &TSignalStoreBuffer::SetMaxBufferLength,
                       -1);
             p.Integer("ActualBufferSize", &TSignalStoreBuffer::ActualBufferSize,

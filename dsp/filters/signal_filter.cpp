@@ -31,9 +31,9 @@ const TClassInfo& TSignalFilter::StaticClassInfo() {
         "TSignalFilter", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalFilter>& p) {
             p.Object("Filters", &TSignalFilter::Filters);
             p.Object("Taps", &TSignalFilter::Taps);
-            p.Integer("UpSample", &TSignalFilter::UpSample, &TSignalFilter::SetUpSample, 1).Exact();
+            p.Integer("UpSample", &TSignalFilter::UpSample, &TSignalFilter::SetUpSample, 1);
             p.Integer("UpDelay", &TSignalFilter::UpDelay, &TSignalFilter::SetUpDelay, 0);
-            p.Integer("DownSample", &TSignalFilter::DownSample, &TSignalFilter::SetDownSample, 1).Exact();
+            p.Integer("DownSample", &TSignalFilter::DownSample, &TSignalFilter::SetDownSample, 1);
             p.Integer("DownDelay", &TSignalFilter::DownDelay, &TSignalFilter::SetDownDelay, 0);
             p.Boolean("ExternalTaps", &TSignalFilter::ExternalTaps, &TSignalFilter::SetExternalTaps, false);
             p.Enumeration("FirMethod", &TSignalFilter::FirMethod, &TSignalFilter::SetFirMethod, FirMethodNames,
@@ -52,7 +52,7 @@ const TClassInfo& TSignalFilter::StaticClassInfo() {
             p.Boolean("UseNormalizedFrequency", &TSignalFilter::UseNormalizedFrequency,
                       &TSignalFilter::SetUseNormalizedFrequency, true);
             p.Boolean("AutoFilterOrder", &TSignalFilter::AutoFilterOrder, &TSignalFilter::SetAutoFilterOrder, true);
-            p.Integer("FirLength", &TSignalFilter::FirLength, &TSignalFilter::SetFirLength, 1).Exact();
+            p.Integer("FirLength", &TSignalFilter::FirLength, &TSignalFilter::SetFirLength, 1);
             p.Boolean("IgnoreAtt", &TSignalFilter::IgnoreAtt, &TSignalFilter::SetIgnoreAtt, false);
             p.Enumeration("Wavelet", &TSignalFilter::Wavelet, &TSignalFilter::SetWavelet, WaveletNames, wtHaar);
             p.Integer("WaveletP1", &TSignalFilter::WaveletP1, &TSignalFilter::SetWaveletP1, 1);

@@ -118,8 +118,7 @@ const TClassInfo& TBandlimitedInterpolator::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TBandlimitedInterpolator>(
         "TBandlimitedInterpolator", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TBandlimitedInterpolator>& p) {
             p.Double("ResampleFactor", &TBandlimitedInterpolator::ResampleFactor,
-                     &TBandlimitedInterpolator::SetResampleFactor)
-                .Exact();
+                     &TBandlimitedInterpolator::SetResampleFactor);
             p.Double("Ripple", &TBandlimitedInterpolator::Ripple, &TBandlimitedInterpolator::SetRipple);
             p.Double("ScaleFactor", &TBandlimitedInterpolator::ScaleFactor,
                      &TBandlimitedInterpolator::SetScaleFactor);

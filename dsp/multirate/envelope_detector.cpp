@@ -13,8 +13,7 @@ const TClassInfo& TSignalEnvelopeDetector::StaticClassInfo() {
             p.Double("HilbertRipple", &TSignalEnvelopeDetector::HilbertRipple,
                      &TSignalEnvelopeDetector::SetHilbertRipple);
             p.Double("HilbertTransBW", &TSignalEnvelopeDetector::HilbertTransBW,
-                     &TSignalEnvelopeDetector::SetHilbertTransBW)
-                .Exact();
+                     &TSignalEnvelopeDetector::SetHilbertTransBW);
         });
     return info;
 }

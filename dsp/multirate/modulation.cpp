@@ -118,8 +118,7 @@ TPipeState TSignalDemodulator::ComputeStage() {
 const TClassInfo& TSignalModulator::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalModulator>(
         "TSignalModulator", &TSignalRateConverter::StaticClassInfo(), [](TPropertyBuilder<TSignalModulator>& p) {
-            p.Double("CarrierFrequency", &TSignalModulator::CarrierFrequency, &TSignalModulator::SetCarrierFrequency)
-                .Exact();
+            p.Double("CarrierFrequency", &TSignalModulator::CarrierFrequency, &TSignalModulator::SetCarrierFrequency);
         });
     return info;
 }

@@ -150,10 +150,9 @@ const TClassInfo& TSignalDecimator::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalDecimator>(
         "TSignalDecimator", &TSignalMultiRate::StaticClassInfo(), [](TPropertyBuilder<TSignalDecimator>& p) {
             p.Double("Ripple", &TSignalDecimator::Ripple, &TSignalDecimator::SetRipple);
-            p.Integer("Factor", &TSignalDecimator::Factor, &TSignalDecimator::SetFactor, 2).Exact();
-            p.Double("TransBW", &TSignalDecimator::TransBW, &TSignalDecimator::SetTransBW).Exact();
-            p.Integer("EnvelopeFactor", &TSignalDecimator::EnvelopeFactor, &TSignalDecimator::SetEnvelopeFactor, 0)
-                .Exact();
+            p.Integer("Factor", &TSignalDecimator::Factor, &TSignalDecimator::SetFactor, 2);
+            p.Double("TransBW", &TSignalDecimator::TransBW, &TSignalDecimator::SetTransBW);
+            p.Integer("EnvelopeFactor", &TSignalDecimator::EnvelopeFactor, &TSignalDecimator::SetEnvelopeFactor, 0);
             p.Boolean("LastStageFilterOnly", &TSignalDecimator::LastStageFilterOnly,
                       &TSignalDecimator::SetLastStageFilterOnly, false);
         });
@@ -270,8 +269,8 @@ const TClassInfo& TSignalInterpolator::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalInterpolator>(
         "TSignalInterpolator", &TSignalMultiRate::StaticClassInfo(), [](TPropertyBuilder<TSignalInterpolator>& p) {
             p.Double("Ripple", &TSignalInterpolator::Ripple, &TSignalInterpolator::SetRipple);
-            p.Integer("Factor", &TSignalInterpolator::Factor, &TSignalInterpolator::SetFactor, 2).Exact();
-            p.Double("TransBW", &TSignalInterpolator::TransBW, &TSignalInterpolator::SetTransBW).Exact();
+            p.Integer("Factor", &TSignalInterpolator::Factor, &TSignalInterpolator::SetFactor, 2);
+            p.Double("TransBW", &TSignalInterpolator::TransBW, &TSignalInterpolator::SetTransBW);
         });
     return info;
 }

@@ -34,7 +34,7 @@ const TClassInfo& TSignalRateConverter::StaticClassInfo() {
         "TSignalRateConverter", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalRateConverter>& p) {
             p.Double("Factor", &TSignalRateConverter::Factor, &TSignalRateConverter::SetFactor);
             p.Double("Ripple", &TSignalRateConverter::Ripple, &TSignalRateConverter::SetRipple);
-            p.Double("TransBW", &TSignalRateConverter::TransBW, &TSignalRateConverter::SetTransBW).Exact();
+            p.Double("TransBW", &TSignalRateConverter::TransBW, &TSignalRateConverter::SetTransBW);
             p.Double("ScaleFactor", &TSignalRateConverter::ScaleFactor, &TSignalRateConverter::SetScaleFactor);
             p.Boolean("AudioSignal", &TSignalRateConverter::AudioSignal, &TSignalRateConverter::SetAudioSignal,
                       true);
@@ -262,10 +262,8 @@ const TClassInfo& TSignalVariableRateConverter::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalVariableRateConverter>(
         "TSignalVariableRateConverter", &TSignalRateConverter::StaticClassInfo(),
         [](TPropertyBuilder<TSignalVariableRateConverter>& p) {
-            p.Double("MaxFactor", &TSignalVariableRateConverter::MaxFactor, &TSignalVariableRateConverter::SetMaxFactor)
-                .Exact();
-            p.Double("MinFactor", &TSignalVariableRateConverter::MinFactor, &TSignalVariableRateConverter::SetMinFactor)
-                .Exact();
+            p.Double("MaxFactor", &TSignalVariableRateConverter::MaxFactor, &TSignalVariableRateConverter::SetMaxFactor);
+            p.Double("MinFactor", &TSignalVariableRateConverter::MinFactor, &TSignalVariableRateConverter::SetMinFactor);
         });
     return info;
 }

@@ -39,7 +39,7 @@ const TClassInfo& TSpectrum::StaticClassInfo() {
             p.Double("SamplingFrequency", &TSpectrum::SamplingFrequency, &TSpectrum::SetSamplingFrequency);
             p.Integer("Harmonics", &TSpectrum::Harmonics, &TSpectrum::SetHarmonics, 10);
             p.Boolean("Complex", &TSpectrum::Complex, &TSpectrum::SetComplex, false);
-            p.Integer("ZeroPadding", &TSpectrum::ZeroPadding, &TSpectrum::SetZeroPadding, 1).Exact();
+            p.Integer("ZeroPadding", &TSpectrum::ZeroPadding, &TSpectrum::SetZeroPadding, 1);
             p.Component("Input", &TSpectrum::Input, &TSpectrum::SetInputSignal).Stored(&TSpectrum::StoreInputLinks);
         });
     return info;

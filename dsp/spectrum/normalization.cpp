@@ -68,7 +68,7 @@ const TClassInfo& TNormalizedFreq::StaticClassInfo() {
         "TNormalizedFreq", nullptr, [](TPropertyBuilder<TNormalizedFreq>& p) {
             p.Integer("PeakNumber", &TNormalizedFreq::PeakNumber, &TNormalizedFreq::SetPeakNumber, 1);
             p.Enumeration("Tracing", &TNormalizedFreq::Tracing, &TNormalizedFreq::SetTracing, TracingNames, otNone);
-            p.Double("NormFrequency", &TNormalizedFreq::NormFrequency, &TNormalizedFreq::SetNormFrequency).Exact();
+            p.Double("NormFrequency", &TNormalizedFreq::NormFrequency, &TNormalizedFreq::SetNormFrequency);
             p.Double("DefaultFS", &TNormalizedFreq::DefaultFS, &TNormalizedFreq::SetDefaultFS);
             p.Double("DefaultHzRes", &TNormalizedFreq::DefaultHzRes, &TNormalizedFreq::SetDefaultHzRes);
             // Last, so that switching on finds the sampling frequency it restores.

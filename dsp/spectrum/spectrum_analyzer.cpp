@@ -57,9 +57,9 @@ private:
 const TClassInfo& TSpectrumCZT::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TSpectrumCZT>("TSpectrumCZT", nullptr, [](TPropertyBuilder<TSpectrumCZT>& p) {
-            p.Double("StartFrequency", &TSpectrumCZT::StartFrequency, &TSpectrumCZT::SetStartFrequency).Exact();
-            p.Double("FrequencyStep", &TSpectrumCZT::FrequencyStep, &TSpectrumCZT::SetFrequencyStep).Exact();
-            p.Double("StopFrequency", &TSpectrumCZT::StopFrequency, &TSpectrumCZT::SetStopFrequency).Exact();
+            p.Double("StartFrequency", &TSpectrumCZT::StartFrequency, &TSpectrumCZT::SetStartFrequency);
+            p.Double("FrequencyStep", &TSpectrumCZT::FrequencyStep, &TSpectrumCZT::SetFrequencyStep);
+            p.Double("StopFrequency", &TSpectrumCZT::StopFrequency, &TSpectrumCZT::SetStopFrequency);
             p.Double("StartRadius", &TSpectrumCZT::StartRadius, &TSpectrumCZT::SetStartRadius);
             p.Double("StopRadius", &TSpectrumCZT::StopRadius, &TSpectrumCZT::SetStopRadius);
         });

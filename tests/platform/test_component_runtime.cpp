@@ -302,7 +302,7 @@ TEST(ComponentStream, Int64PropertiesKeepEveryBit) {
 }
 
 // Numbers whose setters limit what they are given. Rate ignores a non-positive value,
-// Width keeps at least 1 and Steps (not Exact) too; High pulls Low down to itself.
+// Width keeps at least 1; High pulls Low down to itself.
 class TLimits : public TComponent {
     WAVEMIRE_PUBLISHED(TLimits)
     using TComponent::TComponent;
@@ -312,8 +312,6 @@ class TLimits : public TComponent {
     }
     int Width() const { return FWidth; }
     void SetWidth(int Value) { FWidth = std::max(Value, 1); }
-    int Steps() const { return FSteps; }
-    void SetSteps(int Value) { FSteps = std::max(Value, 1); }
     double Low() const { return FLow; }
     void SetLow(double Value) { FLow = Value; }
     double High() const { return FHigh; }
@@ -322,24 +320,24 @@ class TLimits : public TComponent {
         FLow = std::min(FLow, Value);
     }
     double FRate = 1, FLow = 0, FHigh = 10;
-    int FWidth = 1, FSteps = 1;
+    int FWidth = 1;
 };
 
 const TClassInfo& TLimits::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TLimits>("TLimits", &TComponent::StaticClassInfo(), [](auto& p) {
-        p.Double("Rate", &TLimits::Rate, &TLimits::SetRate).Exact();
-        p.Integer("Width", &TLimits::Width, &TLimits::SetWidth, 1).Exact();
-        p.Integer("Steps", &TLimits::Steps, &TLimits::SetSteps, 1);
-        p.Double("Low", &TLimits::Low, &TLimits::SetLow).Exact();
+        p.Double("Rate", &TLimits::Rate, &TLimits::SetRate);
+        p.Integer("Width", &TLimits::Width, &TLimits::SetWidth, 1);
+        p.Double("Low", &TLimits::Low, &TLimits::SetLow);
         p.Double("High", &TLimits::High, &TLimits::SetHigh);
     });
     return info;
 }
 
-// An Exact number that its property does not hold once the body is read refuses the body:
-// one its setter limits or ignores, or one that a later value moved. The later of two
-// values counts; other numbers are taken as their setters take them.
-TEST(ComponentStream, ExactNumbersAreHeldOrTheBodyIsRefused) {
+// A body's numbers go through the setters in the order the body gives them, and the
+// object keeps what the setters make of them: a value a setter limits or ignores loads
+// limited or ignored, a later value may move an earlier one, and the later of two values
+// of one property counts.
+TEST(ComponentStream, NumbersLoadAsTheirSettersMakeThem) {
     using TValue = std::function<void(TWriter&)>;
     const auto body = [](const std::vector<std::pair<std::string, TValue>>& Values) {
         TMemoryStream s;
@@ -360,38 +358,28 @@ TEST(ComponentStream, ExactNumbersAreHeldOrTheBodyIsRefused) {
     const struct {
         const char* What;
         std::vector<std::pair<std::string, TValue>> Values;
-        const char* Refusal;  // null: read
+        double Rate, Low, High;
+        int Width;
     } cases[] = {
-        {"a rate taken", {{"Rate", dbl(2.5)}}, nullptr},
-        {"a rate ignored", {{"Rate", dbl(0)}}, "Invalid value of property Rate: 0"},
-        {"a NaN rate", {{"Rate", dbl(nan)}}, "Invalid value of property Rate: NAN"},
-        {"the later rate", {{"Rate", dbl(-1)}, {"Rate", dbl(4)}}, nullptr},
-        {"a width limited", {{"Width", num(0)}}, "Invalid value of property Width: 0"},
-        {"steps limited, not Exact", {{"Steps", num(-3)}}, nullptr},
-        {"a low moved later", {{"Low", dbl(5)}, {"High", dbl(3)}}, "Invalid value of property Low: 5"},
-        {"a low kept", {{"Low", dbl(2)}, {"High", dbl(3)}}, nullptr},
+        {"a rate taken", {{"Rate", dbl(2.5)}}, 2.5, 0, 10, 1},
+        {"a rate ignored", {{"Rate", dbl(0)}}, 1, 0, 10, 1},
+        {"a NaN rate ignored", {{"Rate", dbl(nan)}}, 1, 0, 10, 1},
+        {"the later rate", {{"Rate", dbl(-1)}, {"Rate", dbl(4)}}, 4, 0, 10, 1},
+        {"a width limited", {{"Width", num(0)}}, 1, 0, 10, 1},
+        {"a width taken", {{"Width", num(7)}}, 1, 0, 10, 7},
+        {"a low moved by a later high", {{"Low", dbl(5)}, {"High", dbl(3)}}, 1, 3, 3, 1},
+        {"a low kept", {{"Low", dbl(2)}, {"High", dbl(3)}}, 1, 2, 3, 1},
     };
     for (const auto& c : cases) {
         TLimits target(nullptr);
         TMemoryStream s(body(c.Values));
-        if (!c.Refusal) {
-            TReader(s).ReadRootComponent(target);
-            continue;
-        }
-        try {
-            TReader(s).ReadRootComponent(target);
-            ADD_FAILURE() << c.What << ": read";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), c.Refusal) << c.What;
-        }
+        TReader(s).ReadRootComponent(target);
+        EXPECT_EQ(target.Rate(), c.Rate) << c.What;
+        EXPECT_EQ(target.Width(), c.Width) << c.What;
+        EXPECT_EQ(target.Low(), c.Low) << c.What;
+        EXPECT_EQ(target.High(), c.High) << c.What;
         EXPECT_FALSE(target.Loading()) << c.What;
     }
-    TLimits read(nullptr);
-    TMemoryStream s(body({{"Rate", dbl(4)}, {"Steps", num(-3)}, {"Low", dbl(2)}, {"High", dbl(3)}}));
-    TReader(s).ReadRootComponent(read);
-    EXPECT_EQ(read.Rate(), 4);
-    EXPECT_EQ(read.Steps(), 1);
-    EXPECT_EQ(read.Low(), 2);
 }
 
 }  // namespace test_component_runtime

@@ -13,7 +13,7 @@
 const TClassInfo& TStatsBuffer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TStatsBuffer>(
         "TStatsBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TStatsBuffer>& p) {
-            p.Integer("StrideLength", &TStatsBuffer::StrideLength, &TStatsBuffer::SetStrideLength).Exact();
+            p.Integer("StrideLength", &TStatsBuffer::StrideLength, &TStatsBuffer::SetStrideLength);
         });
     return info;
 }

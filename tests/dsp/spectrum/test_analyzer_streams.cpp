@@ -1,11 +1,13 @@
 // A static analyser's stream with an explicit sampling frequency: what loads is what was
-// stored, and what it saves loads into a fresh analyser that saves the same bytes.
+// stored, and what it saves loads into a fresh analyser that saves the same bytes. Numbers
+// that their setters limit load limited.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_startup.h"
 #include "dsp/spectrum/static_analyzer.h"
 #include "platform/class_registry.h"
@@ -50,6 +52,46 @@ TEST(StaticAnalyzerStream, TheStoredSamplingFrequencyLoadsAndSavesBack) {
             EXPECT_EQ(second.SamplingFrequency(), fs) << what;
             EXPECT_TRUE(analyser.Save(second) == saved) << what;
         }
+}
+
+// A stream value that a setter limits loads as the setter makes it, and what then saves
+// loads back to the same bytes.
+TEST(AnalyzerStreams, LimitedNumbersLoadAsTheirSettersMakeThem) {
+    SpectrumStartup();
+    const struct {
+        const char* Class;
+        const char* Path;
+        TPropKind Kind;
+        double Stored, Loaded;
+    } cases[] = {
+        {"TSpectrumAnalyzer", "CZT.FrequencyStep", TPropKind::pkDouble, -1, 0},
+        {"TSpectrumAnalyzer", "CZT.StartRadius", TPropKind::pkDouble, -2, 0},
+        {"TSpectrum", "ZeroPadding", TPropKind::pkInteger, 0, 1},
+        {"TSpectrum", "ZeroPadding", TPropKind::pkInteger, -7, 1},
+        {"TSpectrum", "MainlobeWidth", TPropKind::pkInteger, 500, 100},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.Class) + "." + c.Path + " = " + std::to_string(c.Stored);
+        const stream_fields::TClassUnderTest cut{GetRegisteredClass(c.Class), true};
+        ASSERT_NE(cut.Class, nullptr) << what;
+        const stream_fields::TFieldValue v{c.Stored, static_cast<int64_t>(c.Stored), what};
+        stream_fields::TBytes stream;
+        {
+            const auto fresh = cut.Make();
+            stream = stream_fields::StreamHolding(cut, *fresh, c.Path, c.Kind, v);
+        }
+        const auto first = cut.Make();
+        ASSERT_NO_THROW(cut.Load(*first, stream)) << what;
+        const auto [obj, prop] = stream_fields::Resolve(*first, c.Path);
+        ASSERT_NE(prop, nullptr) << what;
+        const double loaded = c.Kind == TPropKind::pkDouble ? static_cast<double>(prop->GetFloat(*obj))
+                                                            : static_cast<double>(prop->GetOrdinal(*obj));
+        EXPECT_EQ(loaded, c.Loaded) << what;
+        const stream_fields::TBytes saved = cut.Save(*first);
+        const auto second = cut.Make();
+        cut.Load(*second, saved);
+        EXPECT_TRUE(cut.Save(*second) == saved) << what;
+    }
 }
 
 }  // namespace test_analyzer_streams
