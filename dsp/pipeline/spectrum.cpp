@@ -119,12 +119,12 @@ void TSpectrum::SetBandWidthL(double Value) {
 
 void TSpectrum::SetMainlobeWidth(int Value) { FMainlobeWidth = Value < 2 ? 2 : (Value > 100 ? 100 : Value); }
 
-// New lines are zero: a stream read back sets Length after the values (a spectrum saved
-// with its phase ignored gets its phase lines here), and no line may hold what the memory
-// held before.
+// New lines are zero: no line may hold what the memory held before. A stream sets Length
+// after the vectors: the phase lines it gave stay as they are when there are none (a
+// spectrum whose phase is ignored has none, and reads back without them).
 void TSpectrum::SetLength(int Value) {
     FAmplt->Resize(Value, true);
-    FPhase->Resize(Value, true);
+    if (!Loading() || FPhase->Length() > 0) FPhase->Resize(Value, true);
 }
 
 void TSpectrum::SetAmplt(const TVec* Value) {

@@ -16,6 +16,7 @@
 #include "numeric/core/precision_traits.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "tests/support/test_data.h"
 
 namespace {
 namespace test_spectrum {
@@ -368,9 +369,9 @@ TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
 }
 
 // Phase lines are either absent (the phase ignored) or one per amplitude line. Length is
-// read after the values and sets both, zero-filled; a stream without it whose counts
-// disagree (amplitude emptied beside the 64 phase values of a new spectrum) is refused,
-// and the target saves as before.
+// read after the values and sets both, zero-filled, but leaves absent phase lines absent;
+// a stream without it whose counts disagree (amplitude emptied beside the 64 phase values
+// of a new spectrum) is refused, and the target saves as before.
 TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
     PipelineStartup();
     const auto saved = [](TSpectrum& S) {
@@ -391,7 +392,7 @@ TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
         bool DropLength;
         int PhasesLoaded;  // -1: refused
     } cases[] = {{0, 64, true, -1},  {32, 16, true, -1}, {0, 64, false, 0},
-                 {32, 16, false, 32}, {32, 0, false, 32}, {64, 0, false, 0}, {32, 32, false, 32}};
+                 {32, 16, false, 32}, {32, 0, false, 0}, {64, 0, false, 0}, {32, 32, false, 32}};
     for (const auto& c : cases) {
         const std::string what = std::to_string(c.Lines) + " lines, " + std::to_string(c.Phases) + " phases" +
                                  (c.DropLength ? ", no Length" : "");
@@ -416,6 +417,30 @@ TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
         for (int i = 0; i < c.PhasesLoaded; ++i)
             ASSERT_EQ(target->Phase()[i], i < c.Phases ? 1 : 0) << what << ", line " << i;
     }
+}
+
+// What a spectrum of 32 lines with a complex amplitude vector and no phase lines saves in
+// the double build: loaded into a new spectrum, it saves the same bytes again, phase lines
+// included (none); the single build saves its own samples, which load and save back alike.
+TEST(SpectrumStream, AStreamWithoutPhaseLinesSavesBackAlike) {
+    PipelineStartup();
+    TMemoryStream fixture;
+    fixture.LoadFromFile(FolderDataPath("dsp/pipeline", "spectrum_complex_amplt_stream.bin"));
+    auto loaded = MakeSpectrum();
+    loaded->LoadFromStream(fixture);
+    EXPECT_EQ(loaded->Length(), 32);
+    EXPECT_TRUE(loaded->Amplt().Complex());
+    EXPECT_EQ(loaded->Phase().Length(), 0);
+    TMemoryStream saved;
+    loaded->SaveToStream(saved);
+    if (sizeof(TSample) == 8) EXPECT_TRUE(saved.Bytes() == fixture.Bytes());
+    saved.SetPosition(0);
+    auto again = MakeSpectrum();
+    again->LoadFromStream(saved);
+    EXPECT_EQ(again->Phase().Length(), 0);
+    TMemoryStream resaved;
+    again->SaveToStream(resaved);
+    EXPECT_TRUE(resaved.Bytes() == saved.Bytes());
 }
 
 }  // namespace
