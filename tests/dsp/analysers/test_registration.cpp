@@ -7,6 +7,7 @@
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/analysers/time_signal.h"
 #include "platform/class_registry.h"
+#include "platform/component_stream.h"
 #include "platform/streams.h"
 
 namespace {
@@ -77,6 +78,32 @@ TEST(Registration, CrossListPairsInputsWithOutputs) {
     EXPECT_EQ(list.Outputs(), nullptr);
     list.SetOutputs(&outputs);
     EXPECT_EQ(list.Output(), nullptr);
+}
+
+// A cross list's stream names its input list, also as a template; the output links, stored
+// only while designing, are not written.
+TEST(Registration, CrossListStreamsItsInputsNotItsOutputs) {
+    AnalysersStartup();
+    TComponent form(nullptr);
+    auto* inputs = new TSignalList(&form);
+    inputs->SetName("Inputs0");
+    auto* outputs = new TSignalList(&form);
+    outputs->SetName("Outputs0");
+    auto* list = new TCrossSpectrumAnalyzerList(&form);
+    list->SetInputs(inputs);
+    list->SetOutputs(outputs);
+    for (const bool asTemplate : {false, true}) {
+        TMemoryStream stream;
+        if (asTemplate)
+            list->SaveTemplateToStream(stream);
+        else
+            list->SaveToStream(stream);
+        const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+        EXPECT_NE(bytes.find(std::string("\x06Inputs") + char(vaIdent) + "\x07Inputs0"), std::string::npos)
+            << asTemplate;
+        EXPECT_EQ(bytes.find("Outputs0"), std::string::npos) << asTemplate;
+        EXPECT_EQ(bytes.find("\x06Output"), std::string::npos) << asTemplate;
+    }
 }
 
 TEST(Registration, ListsMakeTheirItemClass) {
