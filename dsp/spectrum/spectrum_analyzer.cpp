@@ -128,6 +128,8 @@ private:
 const TClassInfo& TSpectrumAnalyzer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSpectrumAnalyzer>(
         "TSpectrumAnalyzer", &TCustomSpectrumAnalyzer::StaticClassInfo(), [](TPropertyBuilder<TSpectrumAnalyzer>& p) {
+            p.Boolean("ConjFlip", &TSpectrumAnalyzer::ConjFlip, &TSpectrumAnalyzer::SetConjFlip, true);
+            p.Boolean("ConjExtend", &TSpectrumAnalyzer::ConjExtend, &TSpectrumAnalyzer::SetConjExtend, false);
             p.Boolean("CrossSpectral", &TSpectrumAnalyzer::CrossSpectral, &TSpectrumAnalyzer::SetCrossSpectral, false);
             p.Integer("AROrder", &TSpectrumAnalyzer::AROrder, &TSpectrumAnalyzer::SetAROrder, 100);
             p.Object("Stats", &TSpectrumAnalyzer::Stats);

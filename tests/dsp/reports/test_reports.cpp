@@ -13,6 +13,7 @@
 #include "dsp/reports/spectrum_report.h"
 #include "dsp/spectrum/bands.h"
 #include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/static_analyzer.h"
 #include "dsp/routines/windows.h"
@@ -329,6 +330,39 @@ TEST(Reports, SignalReportSettingsStreamWithTheStage) {
     EXPECT_TRUE(r.ReportItems().Mean());
     EXPECT_TRUE(r.ReportItems().StdDev());
     EXPECT_FALSE(r.ReportItems().Crest());
+}
+
+// A spectrum analyzer streams its report's settings as its Report sub-object; a fresh analyzer, static or computing, reads them back into its report.
+TEST(Reports, SpectrumReportSettingsStreamWithTheAnalyzer) {
+    ReportsStartup();
+    TStaticSpectrumAnalyzer stat(nullptr);
+    TSpectrumAnalyzer analyzer(nullptr);
+    for (TStaticSpectrumAnalyzer* a : {&stat, static_cast<TStaticSpectrumAnalyzer*>(&analyzer)}) {
+        ReportOf(*a).SetFrequencyFormat("0.0");
+        ReportOf(*a).SetPhaseFormat("0.00");
+        ReportOf(*a).ReportItems().SetTHD(true);
+        ReportOf(*a).ReportItems().SetFrequencyLines(true);
+        TMemoryStream stream;
+        a->SaveToStream(stream);
+        const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+        static const char golden[] =
+            "\x21Report.ReportItems.FrequencyLines\x09\x16Report.ReportItems.THD\x09"
+            "\x16Report.FrequencyFormat\x14\x03\x00\x00\x00"
+            "0.0\x12Report.PhaseFormat\x14\x04\x00\x00\x00"
+            "0.00";
+        EXPECT_NE(bytes.find(std::string(golden, sizeof golden - 1)), std::string::npos) << a->ClassName();
+        std::unique_ptr<TStaticSpectrumAnalyzer> loaded(a == &stat ? new TStaticSpectrumAnalyzer(nullptr)
+                                                                  : new TSpectrumAnalyzer(nullptr));
+        stream.SetPosition(0);
+        loaded->LoadFromStream(stream);
+        const TSpectrumReport& r = ReportOf(*loaded);
+        EXPECT_EQ(r.FrequencyFormat(), "0.0") << a->ClassName();
+        EXPECT_EQ(r.AmplitudeFormat(), "") << a->ClassName();
+        EXPECT_EQ(r.PhaseFormat(), "0.00") << a->ClassName();
+        EXPECT_TRUE(r.ReportItems().THD()) << a->ClassName();
+        EXPECT_TRUE(r.ReportItems().FrequencyLines()) << a->ClassName();
+        EXPECT_FALSE(r.ReportItems().SNR()) << a->ClassName();
+    }
 }
 
 TEST(Reports, DisplayNames) {
