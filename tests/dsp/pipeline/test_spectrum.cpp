@@ -339,6 +339,28 @@ TEST(SpectrumCalculus, DifferentiateThenIntegrateRestoresAllButBinZero) {
     EXPECT_NEAR(s->AmpltValues(3), 1, 1e-5);
 }
 
+// The lines are the amplitude's: emptying the phase (the phase ignored) keeps the time and
+// the other scales, at a rate above 0 and at a rate of 0; a new amplitude length moves them.
+TEST(SpectrumScales, AnEmptiedPhaseKeepsTheScales) {
+    for (const double fs : {1000.0, 0.0}) {
+        auto s = MakeSpectrum();
+        s->SetSamplingFrequency(1000);
+        s->SetSamplingFrequency(fs);
+        const double t = s->SamplingTime(), hz = s->HzRes(), dt = s->Dt();
+        s->Phase().Size(0);
+        EXPECT_EQ(s->SamplingTime(), t) << fs;
+        EXPECT_EQ(s->HzRes(), hz) << fs;
+        EXPECT_EQ(s->Dt(), dt) << fs;
+        EXPECT_EQ(s->Length(), 64) << fs;
+    }
+    auto s = MakeSpectrum();
+    s->SetSamplingFrequency(1000);
+    s->Phase().Size(0);
+    s->Amplt().Size(32);
+    EXPECT_DOUBLE_EQ(s->SamplingTime(), 0.064);
+    EXPECT_EQ(s->Length(), 32);
+}
+
 TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
     PipelineStartup();
     auto s = MakeSpectrum();
@@ -433,7 +455,9 @@ TEST(SpectrumStream, AStreamWithoutPhaseLinesSavesBackAlike) {
     EXPECT_EQ(loaded->Phase().Length(), 0);
     TMemoryStream saved;
     loaded->SaveToStream(saved);
-    if (sizeof(TSample) == 8) EXPECT_TRUE(saved.Bytes() == fixture.Bytes());
+    if (sizeof(TSample) == 8) {
+        EXPECT_TRUE(saved.Bytes() == fixture.Bytes());
+    }
     saved.SetPosition(0);
     auto again = MakeSpectrum();
     again->LoadFromStream(saved);
@@ -441,6 +465,48 @@ TEST(SpectrumStream, AStreamWithoutPhaseLinesSavesBackAlike) {
     TMemoryStream resaved;
     again->SaveToStream(resaved);
     EXPECT_TRUE(resaved.Bytes() == saved.Bytes());
+}
+
+// A spectrum's stream holds its scales: SamplingFrequency, SamplingTime, HzRes and Dt.
+// Loaded into a new spectrum, every one comes back as saved, the rate exactly (49 Hz, whose
+// 1/(1/Fs) is not 49, complex spectra with zero padding, and a rate of 0 included), and the
+// new spectrum saves the same bytes.
+TEST(SpectrumStream, TheScalesTravelAndComeBackExactly) {
+    PipelineStartup();
+    const struct {
+        double Fs;
+        bool Complex;
+        int ZeroPadding, Lines;
+    } cases[] = {{49, false, 1, 32}, {48000, true, 4, 4096}, {1.0 / 3, false, 2, 10}, {0, false, 1, 64}, {-1, true, 1, 8}};
+    for (const auto& c : cases) {
+        const std::string what = "Fs " + std::to_string(c.Fs);
+        auto src = MakeSpectrum();
+        src->SetLength(c.Lines);
+        src->SetComplex(c.Complex);
+        src->SetZeroPadding(c.ZeroPadding);
+        src->SetSamplingFrequency(c.Fs);
+        TMemoryStream saved;
+        src->SaveToStream(saved);
+        const std::vector<uint8_t> bytes = saved.Bytes();
+        // A time of 0 (a rate of 0 or below) is left out, as every float of 0.
+        for (const std::string& name : {std::string("SamplingTime"), std::string("HzRes"), std::string("Dt")}) {
+            const std::string key = char(name.size()) + name;
+            const bool written = std::search(bytes.begin(), bytes.end(), key.begin(), key.end()) != bytes.end();
+            EXPECT_EQ(written, name != "SamplingTime" || c.Fs > 0) << what << " " << name;
+        }
+        saved.SetPosition(0);
+        auto back = MakeSpectrum();
+        back->LoadFromStream(saved);
+        EXPECT_EQ(back->SamplingFrequency(), src->SamplingFrequency()) << what;
+        EXPECT_EQ(back->SamplingTime(), src->SamplingTime()) << what;
+        EXPECT_EQ(back->HzRes(), src->HzRes()) << what;
+        EXPECT_EQ(back->Dt(), src->Dt()) << what;
+        EXPECT_EQ(back->BandWidth(), src->BandWidth()) << what;
+        EXPECT_EQ(back->ZeroPadding(), c.ZeroPadding) << what;
+        TMemoryStream again;
+        back->SaveToStream(again);
+        EXPECT_TRUE(again.Bytes() == bytes) << what;
+    }
 }
 
 }  // namespace
