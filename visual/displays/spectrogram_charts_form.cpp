@@ -515,7 +515,7 @@ void TSpectrogramChartsForm::FeedColorMap(TRixGridSeries& Series, const TSpectro
         // One image pixel per cell is coloured from the matrix itself (held beside the
         // columns it would double the memory); after a change of the spectrum length the map
         // holds both lengths: the matrix.
-        Spc.CopyAmpltTransposed(Series.EditMatrix());
+        Spc.CopyAmpltMap(Series.EditMatrix());
         Series.Update();
         FMapFeed = {};
         return;
@@ -661,7 +661,7 @@ void TSpectrogramChartsForm::DrawSurface() {
     if (band->LeftValue() == 0 && band->RightValue() == 0 && band->BottomValue() == 0 && band->TopValue() == 0)
         ResetColorBox();
     TRix src;
-    spc->CopyAmpltTransposed(src, band->LeftValue(), band->RightValue(), band->BottomValue(), band->TopValue());
+    spc->CopyAmpltMap(src, band->LeftValue(), band->RightValue(), band->BottomValue(), band->TopValue());
     const double r = FPlot3D->GridResolution();
     const double q = AspectOf(FPlot3D->XAxis().ScaleFactor(), FPlot3D->YAxis().ScaleFactor());
     const int n = FloatToIntSaturate<int>(std::sqrt(r * r / q));
