@@ -496,7 +496,7 @@ void TBiSpectrumAnalyzer::Reset() {
 
 void TBiSpectrumAnalyzer::DisplayStep() {
     FBiAnalyzer->DecodeBiAnalysis();
-    PeaksStage(true);
+    PeaksStage(true, false);
     MinMax();
 }
 
