@@ -24,23 +24,31 @@ TEST(Registration, TheEightClassesAreRegistered) {
         std::unique_ptr<TComponent> made(c->Create(nullptr));
         EXPECT_EQ(made->ClassName(), name);
     }
-    for (const char* name : {"TSpectrogram", "TSpectrogramList", "TStaticSpectrumAnalyzerList"})
+    for (const char* name : {"TStaticSpectrumAnalyzer", "TCustomSpectrumAnalyzer", "TSpectrogram", "TSpectrogramList",
+                             "TStaticSpectrumAnalyzerList"})
         EXPECT_EQ(GetRegisteredClass(name), nullptr) << name;
 }
 
-TEST(Registration, StreamOfTheUnregisteredSpectrogramIsRefused) {
+// The streams of the unregistered ancestors and of the spectrogram load into their own
+// classes only.
+TEST(Registration, StreamsOfUnregisteredClassesAreRefused) {
     AnalysersStartup();
     TSpectrogram gram(nullptr);
-    gram.SetName("Gram");
-    TMemoryStream stream;
-    gram.SaveToStream(stream);
-    TSpectrumAnalyzer analyzer(nullptr);
-    stream.SetPosition(0);
-    try {
-        analyzer.LoadFromStream(stream);
-        FAIL() << "loaded";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Data format type missmatch: TSpectrogram <> TSpectrumAnalyzer");
+    TStaticSpectrumAnalyzer stat(nullptr);
+    TCustomSpectrumAnalyzer custom(nullptr);
+    for (TRixComponent* c : std::initializer_list<TRixComponent*>{&gram, &stat, &custom}) {
+        TMemoryStream stream;
+        c->SaveToStream(stream);
+        TSpectrumAnalyzer analyzer(nullptr);
+        stream.SetPosition(0);
+        try {
+            analyzer.LoadFromStream(stream);
+            ADD_FAILURE() << c->ClassName() << " loaded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Data format type missmatch: " + c->ClassName() + " <> TSpectrumAnalyzer");
+        }
+        stream.SetPosition(0);
+        c->LoadFromStream(stream);
     }
 }
 

@@ -20,8 +20,13 @@ namespace test_analyzer_streams {
 // holds 0, which the writer itself leaves out.
 TEST(StaticAnalyzerStream, TheStoredSamplingFrequencyLoadsAndSavesBack) {
     SpectrumStartup();
-    const stream_fields::TClassUnderTest analyser{GetRegisteredClass("TStaticSpectrumAnalyzer"), true};
-    ASSERT_NE(analyser.Class, nullptr);
+    // Not registered for streaming: described here as the registry would.
+    const TRegisteredClass staticClass{&TStaticSpectrumAnalyzer::StaticClassInfo(),
+                                       [](TComponent* AOwner) -> TComponent* {
+                                           return new TStaticSpectrumAnalyzer(AOwner);
+                                       },
+                                       {}};
+    const stream_fields::TClassUnderTest analyser{&staticClass, true};
     const double inf = std::numeric_limits<double>::infinity();
     for (const bool complex : {false, true})
         for (const double fs : {0.0, -1.0, inf, 48000.0, 1.0 / 3}) {
