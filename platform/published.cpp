@@ -110,7 +110,12 @@ void ResetObject(TPersistent& Obj, int Depth) {
             case TPropKind::pkComponent:
                 if (TPersistent* sub = ResetTarget(p, Obj)) ResetObject(*sub, Depth + 1);
                 break;
+            // A string that declares a text of its own as default is left out of a stream
+            // while it holds that text: it goes back to it, or a receiver holding another
+            // text would keep it. Other strings keep their values.
             case TPropKind::pkString:
+                if (!p.StringDefault.empty()) p.SetToDefault(Obj);
+                break;
             case TPropKind::pkSet:
             case TPropKind::pkInt64: break;
         }

@@ -121,8 +121,9 @@ bool InheritsFrom(const TPersistent& Obj, const TClassInfo& Ancestor);
 // from their defaults: every stored integer, Boolean and enumeration property with a
 // declared default goes back to it, every stored float to 0; the persistent objects that
 // class-typed properties hold (sub-objects, collections, and components marked as
-// sub-components) are reset in turn. Strings, sets, 64-bit integers, references to other
-// components and the items of collections keep their values.
+// sub-components) are reset in turn. Strings (but those that declare a non-empty default,
+// which go back to it), sets, 64-bit integers, references to other components and the
+// items of collections keep their values.
 void ResetPropertiesToDefault(TPersistent& Obj);
 
 // Every stored property with a setter back to exactly what the writer leaves out, strings,
