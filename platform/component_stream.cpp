@@ -494,7 +494,8 @@ void TReader::ReadCollection(TCollection& Collection) {
 
 void TReader::ResolveFixups(TComponent& Root) {
     TComponent* owner = Root.Owner();
-    for (const TFixup& f : FFixups) f.Prop->SetComponent(*f.Object, owner ? owner->FindComponent(f.Name) : nullptr);
+    for (const TFixup& f : FFixups)
+        if (TComponent* found = owner ? owner->FindComponent(f.Name) : nullptr) f.Prop->SetComponent(*f.Object, found);
     FFixups.clear();
 }
 

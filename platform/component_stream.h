@@ -22,7 +22,7 @@
 // Reading checks every length against the bytes left before allocating, bounds the
 // nesting of collections, and raises EReadError on anything malformed. Component
 // references are resolved by name among the root's owner's components after the whole
-// stream is read; an unknown name leaves nil.
+// stream is read; a name that names none leaves the reference as it was.
 #pragma once
 
 #include <cstdint>

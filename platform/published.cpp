@@ -81,7 +81,48 @@ namespace {
 // Sub-objects nest a handful deep; a table that leads back into itself stops here.
 constexpr int MaxObjectDepth = 16;
 
+// The sub-object a class-typed property holds, when a reset goes into it: a persistent
+// object that is no component, or a sub-component.
+TPersistent* ResetTarget(const TPropInfo& P, TPersistent& Obj) {
+    TPersistent* sub = nullptr;
+    if (P.Kind == TPropKind::pkObject || P.Kind == TPropKind::pkCollection)
+        sub = P.GetObject(Obj);
+    else if (P.Kind == TPropKind::pkComponent)
+        sub = P.GetComponent(Obj);
+    if (!sub) return nullptr;
+    const auto* component = dynamic_cast<const TComponent*>(sub);
+    return !component || component->IsSubComponent() ? sub : nullptr;
+}
+
 void ResetObject(TPersistent& Obj, int Depth) {
+    const TClassInfo* info = Obj.ClassInfo();
+    if (!info || Depth > MaxObjectDepth) return;
+    for (const TPropInfo& p : info->Properties()) {
+        if (!p.IsStored(Obj)) continue;
+        switch (p.Kind) {
+            case TPropKind::pkInteger:
+            case TPropKind::pkBoolean:
+            case TPropKind::pkEnumeration:
+            case TPropKind::pkDouble:
+            case TPropKind::pkExtended: p.SetToDefault(Obj); break;
+            case TPropKind::pkObject:
+            case TPropKind::pkCollection:
+            case TPropKind::pkComponent:
+                if (TPersistent* sub = ResetTarget(p, Obj)) ResetObject(*sub, Depth + 1);
+                break;
+            // A string that declares a text of its own as default is left out of a stream
+            // while it holds that text: it goes back to it, or a receiver holding another
+            // text would keep it. Other strings keep their values.
+            case TPropKind::pkString:
+                if (!p.StringDefault.empty()) p.SetToDefault(Obj);
+                break;
+            case TPropKind::pkSet:
+            case TPropKind::pkInt64: break;
+        }
+    }
+}
+
+void ResetEveryStoredProperty(TPersistent& Obj, int Depth) {
     const TClassInfo* info = Obj.ClassInfo();
     if (!info || Depth > MaxObjectDepth) return;
     for (const TPropInfo& p : info->Properties()) {
@@ -93,10 +134,12 @@ void ResetObject(TPersistent& Obj, int Depth) {
         TPersistent* sub = p.GetObject(Obj);
         if (!sub) continue;
         const auto* component = dynamic_cast<const TComponent*>(sub);
-        if (!component || component->IsSubComponent()) ResetObject(*sub, Depth + 1);
+        if (!component || component->IsSubComponent()) ResetEveryStoredProperty(*sub, Depth + 1);
     }
 }
 
 }  // namespace
 
 void ResetPropertiesToDefault(TPersistent& Obj) { ResetObject(Obj, 0); }
+
+void ResetStoredPropertiesToWriterDefaults(TPersistent& Obj) { ResetEveryStoredProperty(Obj, 0); }

@@ -20,8 +20,9 @@
 // is left out of a stream while it holds it, and without one it is always written.
 // Floating-point properties count 0 as their default, strings the empty text unless they
 // declare another (the text their constructor sets), component
-// references nil, collections no items. ResetPropertiesToDefault puts every stored
-// property back to exactly what the writer leaves out.
+// references nil, collections no items. ResetStoredPropertiesToWriterDefaults puts every
+// stored property back to exactly what the writer leaves out; ResetPropertiesToDefault
+// resets the kinds a component stream resets before its body.
 #pragma once
 
 #include <cstdint>
@@ -116,9 +117,19 @@ public:                                                                         
 // Whether Obj's class is Ancestor's class or descends from it (false for a class without table).
 bool InheritsFrom(const TPersistent& Obj, const TClassInfo& Ancestor);
 
-// Before a stream body is read: every stored property with a setter goes back to its
-// default; sub-objects that are not components (or are sub-components) are reset in turn.
+// Before a component stream body is read, because the body holds only values that differ
+// from their defaults: every stored integer, Boolean and enumeration property with a
+// declared default goes back to it, every stored float to 0; the persistent objects that
+// class-typed properties hold (sub-objects, collections, and components marked as
+// sub-components) are reset in turn. Strings (but those that declare a non-empty default,
+// which go back to it), sets, 64-bit integers, references to other components and the
+// items of collections keep their values.
 void ResetPropertiesToDefault(TPersistent& Obj);
+
+// Every stored property with a setter back to exactly what the writer leaves out, strings,
+// sets, references and collections included, sub-objects in turn: for blocks that must
+// read back into an object exactly as a fresh one of the class would hold them.
+void ResetStoredPropertiesToWriterDefaults(TPersistent& Obj);
 
 // ---------------------------------------------------------------------------------
 // The builder: turns member-function getters and setters (or free functions taking the

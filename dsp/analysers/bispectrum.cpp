@@ -206,6 +206,7 @@ const TClassInfo& TBiAnalyzer::StaticClassInfo() {
             p.Boolean("SingleLinesOnly", &TBiAnalyzer::SingleLinesOnly, &TBiAnalyzer::SetSingleLinesOnly, false);
             p.Enumeration("Transform", &TBiAnalyzer::Transform, &TBiAnalyzer::SetTransform, BiAnalysisNames,
                           hoBicoherence);
+            p.Object("Lines", &TBiAnalyzer::Lines);
             p.Boolean("Recursive", &TBiAnalyzer::Recursive, &TBiAnalyzer::SetRecursive, true);
             p.Enumeration("BicoherenceType", &TBiAnalyzer::BicoherenceType, &TBiAnalyzer::SetBicoherenceType,
                           BicoherenceTypeNames, bctModified);
@@ -495,7 +496,7 @@ void TBiSpectrumAnalyzer::Reset() {
 
 void TBiSpectrumAnalyzer::DisplayStep() {
     FBiAnalyzer->DecodeBiAnalysis();
-    PeaksStage(true);
+    PeaksStage(true, false);
     MinMax();
 }
 

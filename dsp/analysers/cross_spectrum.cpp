@@ -200,7 +200,7 @@ void TCrossSpectrumAnalyzer::UpdateLogarithmic() {
 void TCrossSpectrumAnalyzer::ComputeDisplay() {
     FCrossAnalyzer->ComputeTransform();
     if (SpectrumType() != spComplex) ApplyPhaseUnwrap();
-    PeaksStage(true);
+    PeaksStage(true, false);
     if (FCrossAnalyzer->Transform() != ctCoherence) LogarithmicStage();
     MinMax();
 }

@@ -538,26 +538,58 @@ void TSpectrogram::CopyAmpltTransposed(TRix& Dst) const {
         Dst.Size(0, 0, false);
         return;
     }
-    TransposeAmplt(Dst, 0, Count(), 0, LongestLength());
+    const int len = Spectrum(0)->Length();
+    for (int i = 1; i < Count(); ++i) CheckLength(i, len, false);
+    TransposeAmplt(Dst, 0, Count(), 0, len);
+}
+
+TSpectrogram::TWindow TSpectrogram::MapWindow(double TimeStart, double TimeStop, double FreqStart, double FreqStop,
+                                              int Len) const {
+    if (TimeStart > TimeStop) std::swap(TimeStart, TimeStop);
+    if (FreqStart > FreqStop) std::swap(FreqStart, FreqStop);
+    TWindow w;
+    w.FirstSpectrum = std::clamp(TruncToInt(TimeStart / FSpectralDt), 0, Count() - 1);
+    w.Cols = std::clamp(TruncToInt((TimeStop - TimeStart) / FSpectralDt), 0, Count() - w.FirstSpectrum);
+    const double hz = Spectrum(0)->HzRes();
+    w.FirstBin = hz > 0 ? TruncToInt(FreqStart / hz) : 0;
+    if (w.FirstBin < 0) w.FirstBin = 0;
+    if (w.FirstBin > Len - 1) w.FirstBin = std::max(Len - 1, 0);
+    w.Rows = std::clamp(hz > 0 ? TruncToInt((FreqStop - FreqStart) / hz) : 0, 0, Len - w.FirstBin);
+    return w;
 }
 
 void TSpectrogram::CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeStop, double FreqStart,
                                        double FreqStop) const {
-    if (TimeStart > TimeStop) std::swap(TimeStart, TimeStop);
-    if (FreqStart > FreqStop) std::swap(FreqStart, FreqStop);
     if (Count() == 0) {
         Dst.Size(0, 0, false);
         return;
     }
-    const int len = LongestLength();
-    const int s = std::clamp(TruncToInt(TimeStart / FSpectralDt), 0, Count() - 1);
-    const int cols = std::clamp(TruncToInt((TimeStop - TimeStart) / FSpectralDt), 0, Count() - s);
-    const double hz = Spectrum(0)->HzRes();
-    int v = hz > 0 ? TruncToInt(FreqStart / hz) : 0;
-    if (v < 0) v = 0;
-    if (v > len - 1) v = std::max(len - 1, 0);
-    const int rows = std::clamp(hz > 0 ? TruncToInt((FreqStop - FreqStart) / hz) : 0, 0, len - v);
-    TransposeAmplt(Dst, s, cols, v, rows);
+    const int len = Spectrum(0)->Length();
+    const TWindow w = MapWindow(TimeStart, TimeStop, FreqStart, FreqStop, len);
+    for (int j = 0; j < w.Cols; ++j) {
+        const int n = Spectrum(w.FirstSpectrum + j)->Length();
+        if (n != len)
+            RaiseKorvaneError("CopyAmplt: Spectrums[i].Length <> Len ( " + std::to_string(n) + " <> " +
+                              std::to_string(len) + "!");
+    }
+    TransposeAmplt(Dst, w.FirstSpectrum, w.Cols, w.FirstBin, w.Rows);
+}
+
+void TSpectrogram::CopyAmpltMap(TRix& Dst) const {
+    if (Count() == 0) {
+        Dst.Size(0, 0, false);
+        return;
+    }
+    TransposeAmplt(Dst, 0, Count(), 0, LongestLength());
+}
+
+void TSpectrogram::CopyAmpltMap(TRix& Dst, double TimeStart, double TimeStop, double FreqStart, double FreqStop) const {
+    if (Count() == 0) {
+        Dst.Size(0, 0, false);
+        return;
+    }
+    const TWindow w = MapWindow(TimeStart, TimeStop, FreqStart, FreqStop, LongestLength());
+    TransposeAmplt(Dst, w.FirstSpectrum, w.Cols, w.FirstBin, w.Rows);
 }
 
 void TSpectrogram::CopyPhase(TRix& Dst) const {

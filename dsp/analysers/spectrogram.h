@@ -82,13 +82,19 @@ class TSpectrogram : public TStaticSpectrumAnalyzer {
     // Count rows × length columns (0 × 0 without spectra).
     // "CopyAmplt: Spectrums[i].Length <> Len!" for unequal lengths.
     void CopyAmplt(TRix& Dst) const;
-    // The map: length rows × Count columns. Spectra of unequal length (after a change of
-    // the length) give the longest length, a shorter column continued with the lowest
-    // amplitude copied.
+    // Length rows × Count columns (0 × 0 without spectra).
+    // "CopyAmplt: Spectrums[i].Length <> Len!" for unequal lengths.
     void CopyAmpltTransposed(TRix& Dst) const;
-    // A window of the map: times in seconds, frequencies in Hz (reversed bounds swapped),
-    // bins counted on the longest spectrum.
+    // A window of that matrix: times in seconds, frequencies in Hz (reversed bounds swapped),
+    // bins counted on stored spectrum 0. A copied spectrum of another length than spectrum 0
+    // raises "CopyAmplt: Spectrums[i].Length <> Len ( <its length> <> <the first's>!".
     void CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeStop, double FreqStart, double FreqStop) const;
+    // The displays' map, as CopyAmpltTransposed, whatever the lengths: spectra of unequal
+    // length (after a change of the spectrum length) give the longest length, a shorter
+    // column continued with the lowest amplitude copied.
+    void CopyAmpltMap(TRix& Dst) const;
+    // A window of that map, bins counted on the longest spectrum.
+    void CopyAmpltMap(TRix& Dst, double TimeStart, double TimeStop, double FreqStart, double FreqStop) const;
     void CopyPhase(TRix& Dst) const;
 
     void UpdateTraceParameters();
@@ -109,6 +115,12 @@ private:
     void CheckLength(int Index, int Len, bool Phase) const;
     // The length of the longest stored spectrum (0 without spectra).
     int LongestLength() const;
+    // The first spectrum, the column count, the first bin and the row count of a window,
+    // bins counted on spectra of Len lines.
+    struct TWindow {
+        int FirstSpectrum, Cols, FirstBin, Rows;
+    };
+    TWindow MapWindow(double TimeStart, double TimeStop, double FreqStart, double FreqStop, int Len) const;
     // Dst = Rows x Cols: bins FirstBin.. of the spectra FirstSpectrum.., one spectrum per column.
     void TransposeAmplt(TRix& Dst, int FirstSpectrum, int Cols, int FirstBin, int Rows) const;
     int Slot(int Index) const;

@@ -33,7 +33,7 @@ const TClassInfo& TBrevant::StaticClassInfo() {
             p.Enumeration("AutoCorrType", &TBrevant::AutoCorrType, &TBrevant::SetAutoCorrType, AutoCorrTypeNames,
                           ctNormal);
             p.Integer("CorrTaps1", &TBrevant::CorrTaps1, &TBrevant::SetCorrTaps1, 100);
-            p.Integer("CorrTaps2", &TBrevant::CorrTaps2, &TBrevant::SetCorrTaps2, 0);
+            p.Integer("CorrTaps2", &TBrevant::CorrTaps2, &TBrevant::SetStoredCorrTaps2, 0);
             p.Enumeration("Integration", &TBrevant::Integration, &TBrevant::SetIntegration, IntegrationNames,
                           inNone);
             p.Boolean("RemoveDC", &TBrevant::RemoveDC, &TBrevant::SetRemoveDC, false);
@@ -77,9 +77,12 @@ void TBrevant::SetCorrTaps1(int Value) {
 }
 
 void TBrevant::SetCorrTaps2(int Value) {
+    int connected = 0;
+    const TAnalysisConnectorsCollection& c = GetInputs();
+    for (int i = 0; i < c.Count(); ++i) connected += c.Items(i)->Input() != nullptr;
+    if (connected != 2) return;
     if (Value < 0) Value = 0;
-    // While loading, CorrTaps1 may still be on its way; the limit applies where used.
-    if (!Loading() && Value >= FCorrTaps1) Value = FCorrTaps1 - 1;
+    if (Value >= FCorrTaps1) Value = FCorrTaps1 - 1;
     FCorrTaps2 = Value;
 }
 

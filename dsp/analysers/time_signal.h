@@ -4,9 +4,9 @@
 // cross-correlation of the two inputs, a discrete cosine transform or its inverse, or a
 // real or complex cepstrum, times ScaleFactor.
 //
-// CorrTaps2, the lower lag of the cross-correlation, is stored as given (negative values
-// become 0) also while loading and with fewer than two inputs, so that templates keep it;
-// it is limited to CorrTaps1 - 1 where it is used.
+// CorrTaps2, the lower lag of the cross-correlation, is set only while exactly two inputs
+// are connected. A stream's value is stored as given (negative values become 0) whatever is
+// connected, so that templates keep it; it is limited to CorrTaps1 - 1 where it is used.
 //
 // The report (TSignalReport, above the analyzers) is held through its interface and made
 // on first use by the maker the reports install.
@@ -52,8 +52,8 @@ class TBrevant : public TSignal {
     // Values below 2 become 2; CorrTaps2 follows below it.
     void SetCorrTaps1(int Value);
     int CorrTaps2() const { return FCorrTaps2; }
-    // Negative values become 0; a value at or above CorrTaps1 becomes CorrTaps1 - 1,
-    // except while loading.
+    // Ignored unless exactly two inputs are connected; negative values become 0, a value
+    // at or above CorrTaps1 becomes CorrTaps1 - 1.
     void SetCorrTaps2(int Value);
     TIntegration Integration() const { return FIntegration; }
     void SetIntegration(TIntegration Value) { FIntegration = Value; }
@@ -86,6 +86,9 @@ private:
     // The report, made by the installed maker on first use (null while none is installed):
     // the streamed Report property, passed over while there is none.
     TAnalysisReport* MadeReport();
+    // The setter of the streamed CorrTaps2 (the reset before a body included): negative
+    // values become 0.
+    void SetStoredCorrTaps2(int Value) { FCorrTaps2 = Value < 0 ? 0 : Value; }
     void BuildWindow(const TVec& Data);
     void PrepareInputs();
     TSignal* InputSignal(int Index) const;

@@ -102,6 +102,7 @@ void LoadComponentBlock(TComponent& Obj, TStream& Stream, const std::function<vo
         try {
             snapshot.SetPosition(0);
             ReadBody(Obj, snapshot);
+            if (Loaded) Loaded();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s.LoadFromStream: the previous state could not be restored: %s\n",
                          Obj.ClassName().c_str(), e.what());

@@ -65,7 +65,7 @@
 // stream. Loading raises Exception "Data format type missmatch: " + stored name + " <> " +
 // class name for another class's block before anything changes; the body is read over the
 // property defaults, then Loaded runs; a body (or Loaded) that fails puts the previous
-// state back and passes the error on.
+// state back (its body read and Loaded run again) and passes the error on.
 void SaveComponentBlock(TComponent& Obj, TStream& Stream);
 void LoadComponentBlock(TComponent& Obj, TStream& Stream, const std::function<void()>& Loaded = {});
 

@@ -183,7 +183,10 @@ void TStreamTemplates::SaveToStream(TStream& Stream) {
     FTemplates->SaveToStream(Stream);
 }
 
+// The names and blocks replace the set's only when all of them were read: a damaged stream
+// leaves the set's templates as they were, with nothing selected.
 void TStreamTemplates::LoadFromStream(TStream& Stream) {
+    Deselect();
     std::string stored;
     ReadAnsiString(Stream, stored);
     if (stored != OwnerClassName())
@@ -192,7 +195,6 @@ void TStreamTemplates::LoadFromStream(TStream& Stream) {
     Stream.ReadBuffer(&index, 4);
     TStringStreamList templates;
     templates.LoadFromStream(Stream);
-    Deselect();
     FTemplates->Assign(templates);
     SetTemplateIndex(index);
 }

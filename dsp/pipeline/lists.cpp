@@ -137,8 +137,8 @@ void TRixComponentList::SetManaged(bool Value) {
     if (!Value) RaiseKorvaneError("TRixComponentList.Managed = false, not supported!");
 }
 
+// The items take the mode; the list's own flag stays as it is.
 void TRixComponentList::SetBlockAssign(bool Value) {
-    TRixComponent::SetBlockAssign(Value);
     for (TRixComponent* item : FList)
         if (item) item->SetBlockAssign(Value);
 }
@@ -185,7 +185,7 @@ const TClassInfo& TAnalysisList::StaticClassInfo() {
                       &TAnalysisList::SetSuspendNotifyUpdate, false);
             p.Boolean("Active", &TAnalysisList::Active, &TAnalysisList::SetActive, true);
             p.Boolean("Continuous", &TAnalysisList::Continuous, &TAnalysisList::SetContinuous, true);
-            p.Component("Inputs", &TAnalysisList::Inputs, &TAnalysisList::SetInputs).Stored(&TAnalysisList::StoreLinks);
+            p.Component("Inputs", &TAnalysisList::Inputs, &TAnalysisList::SetInputs);
         });
     return info;
 }
@@ -313,30 +313,20 @@ TPipeState TAnalysisList::Update() {
 }
 
 void TAnalysisList::PullUntilEnd(const std::atomic<bool>* Stop) {
-    if (Count() == 0) return;
-    const bool saved = FSuspendNotifyUpdate;
-    SetSuspendNotifyUpdate(true);
-    try {
-        for (;;) {
-            if (Stop && Stop->load(std::memory_order_relaxed)) break;
-            uint64_t before = 0;
-            for (int i = 0; i < Count(); ++i) before += Items(i)->UpdateCount();
-            Pull();
-            bool ended = false, computed = false, allOk = true;
-            uint64_t after = 0;
-            for (int i = 0; i < Count(); ++i) {
-                ended = ended || Items(i)->PipeState() == pipeEnd;
-                allOk = allOk && Items(i)->PipeState() == pipeOK;
-                after += Items(i)->UpdateCount();
-            }
-            computed = after != before;
-            if (ended || Count() == 0 || (allOk && !computed)) break;
+    for (;;) {
+        if (Count() == 0 || (Stop && Stop->load(std::memory_order_relaxed))) return;
+        uint64_t before = 0;
+        for (int i = 0; i < Count(); ++i) before += Items(i)->UpdateCount();
+        Pull();
+        bool ended = false, allOk = true;
+        uint64_t after = 0;
+        for (int i = 0; i < Count(); ++i) {
+            ended = ended || Items(i)->PipeState() == pipeEnd;
+            allOk = allOk && Items(i)->PipeState() == pipeOK;
+            after += Items(i)->UpdateCount();
         }
-    } catch (...) {
-        SetSuspendNotifyUpdate(saved);
-        throw;
+        if (ended || (allOk && after == before)) return;
     }
-    SetSuspendNotifyUpdate(saved);
 }
 
 // ---------------------------------------------------------------------------------

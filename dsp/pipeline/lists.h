@@ -53,6 +53,7 @@ class TRixComponentList : public TRixComponent {
     const TRixComponentDeleteEvent& OnItemDelete() const { return FOnItemDelete; }
     void SetOnItemDelete(TRixComponentDeleteEvent Value) { FOnItemDelete = std::move(Value); }
 
+    // Passes the mode to every item; the list's own flag is not changed.
     void SetBlockAssign(bool Value) override;
     // A stored Count takes effect here, once the items' data shows that it can hold that
     // many items: a count beyond it raises EReadError before any item is made.
@@ -93,9 +94,10 @@ class TAnalysisList : public TRixComponentList {
     void SetInput(TAnalysis* Value);
     TAnalysisList* Inputs() const { return FInputs; }
     void SetInputs(TAnalysisList* Value);
-    // Links to other lists are made by the list's owner: they stay out of templates, so a
-    // template loaded into a connected list keeps its connections.
-    bool StoreLinks() const { return !GetBlockAssign(); }
+    // The upstream links (Input, Inputs) are always stored, templates included. This is the
+    // stored-function of the output links that derived lists publish: only while designing
+    // and not in template mode.
+    bool StoreLinks() const { return Designing() && !GetBlockAssign(); }
     void ReferenceRemoved(TObject* Sender) override;
 
     bool Active() const { return FActive; }
@@ -116,7 +118,7 @@ class TAnalysisList : public TRixComponentList {
     virtual TPipeState Update();
     virtual TPipeState Pull();
     // Pulls until an item ends, a pull computes nothing (every item answers pipeOK
-    // without computing) or Stop is set; SuspendNotifyUpdate is restored on every path.
+    // without computing) or Stop is set. Each pull notifies as a pull does.
     virtual void PullUntilEnd(const std::atomic<bool>* Stop = nullptr);
     void UpdateNotify();
     void Propagate(int SrcIndex);

@@ -37,6 +37,9 @@ const TClassInfo& TSpectrum::StaticClassInfo() {
             p.Enumeration("PhaseRange", &TSpectrum::PhaseRange, &TSpectrum::SetPhaseRange,
                           {"prPiPi", "prZeroTwoPi"}, prPiPi);
             p.Double("SamplingFrequency", &TSpectrum::SamplingFrequency, &TSpectrum::SetSamplingFrequency);
+            p.Double("SamplingTime", &TSpectrum::SamplingTime, &TSpectrum::SetSamplingTime);
+            p.Double("HzRes", &TSpectrum::HzRes, &TSpectrum::SetHzRes);
+            p.Double("Dt", &TSpectrum::Dt, &TSpectrum::SetDt);
             p.Integer("Harmonics", &TSpectrum::Harmonics, &TSpectrum::SetHarmonics, 10);
             p.Boolean("Complex", &TSpectrum::Complex, &TSpectrum::SetComplex, false);
             p.Integer("ZeroPadding", &TSpectrum::ZeroPadding, &TSpectrum::SetZeroPadding, 1);
@@ -93,6 +96,20 @@ void TSpectrum::SetSamplingTime(double Value) {
 }
 
 void TSpectrum::SetSamplingFrequency(double Value) {
+    if (Loading()) FStreamRate = Value;
+    ApplySamplingFrequency(Value);
+}
+
+void TSpectrum::SetHzRes(double Value) {
+    if (Loading()) FStreamHzRes = Value;
+}
+
+void TSpectrum::SetDt(double Value) {
+    if (Loading()) FStreamDt = Value;
+    ApplySamplingFrequency(1 / Value);
+}
+
+void TSpectrum::ApplySamplingFrequency(double Value) {
     SetSamplingTime(Value > 0 ? FAmplt->Length() * FComplexFix / FZeroPadding / Value : 0);
     FSamplingFrequency = Value;
 }
@@ -100,7 +117,7 @@ void TSpectrum::SetSamplingFrequency(double Value) {
 void TSpectrum::SetZeroPadding(int Value) {
     if (Value == FZeroPadding) return;
     FZeroPadding = Value < 1 ? 1 : Value;
-    SetSamplingFrequency(FSamplingFrequency);
+    ApplySamplingFrequency(FSamplingFrequency);
 }
 
 // The scales follow from the rate, which is kept exactly: Dt is 1/Fs only for a positive
@@ -109,7 +126,7 @@ void TSpectrum::SetZeroPadding(int Value) {
 void TSpectrum::SetComplex(bool Value) {
     FComplex = Value;
     FComplexFix = Value ? 1 : 2;
-    if (FZeroPadding > 0) SetSamplingFrequency(FSamplingFrequency);
+    if (FZeroPadding > 0) ApplySamplingFrequency(FSamplingFrequency);
 }
 
 void TSpectrum::SetBandWidthL(double Value) {
@@ -119,12 +136,12 @@ void TSpectrum::SetBandWidthL(double Value) {
 
 void TSpectrum::SetMainlobeWidth(int Value) { FMainlobeWidth = Value < 2 ? 2 : (Value > 100 ? 100 : Value); }
 
-// New lines are zero: a stream read back sets Length after the values (a spectrum saved
-// with its phase ignored gets its phase lines here), and no line may hold what the memory
-// held before.
+// New lines are zero: no line may hold what the memory held before. A stream sets Length
+// after the vectors: the phase lines it gave stay as they are when there are none (a
+// spectrum whose phase is ignored has none, and reads back without them).
 void TSpectrum::SetLength(int Value) {
     FAmplt->Resize(Value, true);
-    FPhase->Resize(Value, true);
+    if (!Loading() || FPhase->Length() > 0) FPhase->Resize(Value, true);
 }
 
 void TSpectrum::SetAmplt(const TVec* Value) {
@@ -135,8 +152,12 @@ void TSpectrum::SetPhase(const TVec* Value) {
     if (Value && Value != FPhase.get()) FPhase->Assign(*Value);
 }
 
+// The lines are the amplitude's: a change of the phase vector alone (emptied while the
+// phase is ignored) leaves the scales, which would otherwise take a time of 0 for lines
+// that are all still there.
 void TSpectrum::SpectrumSizeChanged(TObject* Sender) {
-    const int newLength = static_cast<TVec*>(Sender)->Length();
+    if (Sender != FAmplt.get()) return;
+    const int newLength = FAmplt->Length();
     double t;
     if (FSamplingFrequency <= 0) {
         t = FSamplingTime;
@@ -147,12 +168,25 @@ void TSpectrum::SpectrumSizeChanged(TObject* Sender) {
     SetSamplingTime(t);
 }
 
+// A stream gives the rate and then SamplingTime and Dt, whose setters derive the rate
+// again: from a time scaled by the zero padding and complexity read after them, and as
+// 1/(1/Fs), which differs from Fs in its last bit for some rates (49 Hz). The rate the
+// stream gave is the rate loaded (0 when it gave none: the reset's Dt of 0 would leave it
+// infinite), and the scales follow from it. A rate of 0 or below, or no lines, leaves the
+// scales as they were, which no rate derives: they are the resolution and spacing the
+// stream gave.
 void TSpectrum::CheckLoaded() {
     TAnalysis::CheckLoaded();
+    const double rate = FStreamRate, hzRes = FStreamHzRes, dt = FStreamDt;
+    FStreamRate = FStreamHzRes = FStreamDt = 0;
     const int phases = FPhase->Length(), lines = FAmplt->Length();
     if (phases != 0 && phases != lines)
         throw EReadError("The stream holds " + std::to_string(phases) + " phase values for " + std::to_string(lines) +
                          " amplitude lines");
+    ApplySamplingFrequency(rate);
+    if (FSamplingTime > 0) return;
+    FHzRes = hzRes;
+    FDt = dt;
 }
 
 void TSpectrum::TakeInputParameters() {

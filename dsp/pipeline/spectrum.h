@@ -51,9 +51,10 @@ class TSpectrum : public TAnalysis {
     double SamplingTime() const { return FSamplingTime; }
     void SetSamplingTime(double Value);
     double HzRes() const { return FHzRes; }
-    void SetHzRes(double Value) { (void)Value; }
+    // Changes nothing (a stream's value is noted, see CheckLoaded).
+    void SetHzRes(double Value);
     double Dt() const { return FDt; }
-    void SetDt(double Value) { SetSamplingFrequency(1 / Value); }
+    void SetDt(double Value);
     int Harmonics() const { return FHarmonics; }
     void SetHarmonics(int Value) { FHarmonics = Value; }
     bool Complex() const { return FComplex; }
@@ -167,6 +168,9 @@ protected:
     }
 
 private:
+    // The rate and the scales that follow from it; SetSamplingFrequency also notes the rate
+    // a stream gives.
+    void ApplySamplingFrequency(double Value);
     // Phases of X in the stage's unit, then the delay step of the mode.
     void PolarForm(const TVec& X);
     double AdjustPhase(double Radians) const;
@@ -181,6 +185,8 @@ private:
     int32_t FLength = 0;
     double FSamplingFrequency = 0;
     double FSamplingTime = 0;
+    // The scales the stream being read gives (0 for those it leaves out).
+    double FStreamRate = 0, FStreamHzRes = 0, FStreamDt = 0;
     double FMaxAmplt = 0, FMinPhase = 0, FMinAmplt = 0, FMaxPhase = 0;
     std::unique_ptr<TVec> FAmplt;
     std::unique_ptr<TVec> FPhase;

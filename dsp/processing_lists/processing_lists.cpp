@@ -33,8 +33,7 @@ const TClassInfo& TSignalEnvelopeDetectorList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalEnvelopeDetectorList>(
         "TSignalEnvelopeDetectorList", &TSignalList::StaticClassInfo(),
         [](TPropertyBuilder<TSignalEnvelopeDetectorList>& p) {
-            p.Component("Input", &TSignalEnvelopeDetectorList::Input, &TSignalEnvelopeDetectorList::SetInput)
-                .Stored(&TAnalysisList::StoreLinks);
+            p.Component("Input", &TSignalEnvelopeDetectorList::Input, &TSignalEnvelopeDetectorList::SetInput);
         });
     return info;
 }
@@ -45,8 +44,7 @@ const TClassInfo& TSignalEnvelopeDetectorList::StaticClassInfo() {
 const TClassInfo& TSignalDemuxList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalDemuxList>(
         "TSignalDemuxList", &TSignalList::StaticClassInfo(), [](TPropertyBuilder<TSignalDemuxList>& p) {
-            p.Component("Input", &TSignalDemuxList::Input, &TSignalDemuxList::SetInput)
-                .Stored(&TAnalysisList::StoreLinks);
+            p.Component("Input", &TSignalDemuxList::Input, &TSignalDemuxList::SetInput);
         });
     return info;
 }
@@ -73,10 +71,8 @@ void TSignalDemuxList::MatchCount() {
 const TClassInfo& TSignalToComplexList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalToComplexList>(
         "TSignalToComplexList", &TSignalList::StaticClassInfo(), [](TPropertyBuilder<TSignalToComplexList>& p) {
-            p.Component("RealInputs", &TSignalToComplexList::RealInputs, &TSignalToComplexList::SetRealInputs)
-                .Stored(&TAnalysisList::StoreLinks);
-            p.Component("ImagInputs", &TSignalToComplexList::ImagInputs, &TSignalToComplexList::SetImagInputs)
-                .Stored(&TAnalysisList::StoreLinks);
+            p.Component("RealInputs", &TSignalToComplexList::RealInputs, &TSignalToComplexList::SetRealInputs);
+            p.Component("ImagInputs", &TSignalToComplexList::ImagInputs, &TSignalToComplexList::SetImagInputs);
         });
     return info;
 }

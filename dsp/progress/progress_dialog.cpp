@@ -193,10 +193,9 @@ void TRixProgressDialog::StopQuietly() noexcept {
     }
 }
 
-void TRixProgressDialog::SetLoops(int Value) {
-    FLoops = std::max(Value, 1);  // at least one cycle keeps Min <= Max
-    SetMax(Clamped(static_cast<long long>(FMin) + FLoops - 1));
-}
+// Max := Min + Value - 1, whose setter keeps Min <= Max and Loops = Max - Min + 1 (fewer
+// than one loop moves Min down to Max).
+void TRixProgressDialog::SetLoops(int Value) { SetMax(Clamped(static_cast<long long>(FMin) + Value - 1)); }
 
 void TRixProgressDialog::SetMin(int Value) {
     FMin = Value;
@@ -305,14 +304,10 @@ void TRixProgressDialog::TimerTick() {
     if (FShowDialog && FWindow) {
         const int counter = Counter();
         if (FInfiniteLoop) {
-            // Wraps within the bar; a bar of a single step stays at Min.
+            // Counter mod (Loops - 1); a bar of fewer than two loops has no such step and
+            // keeps its position.
             FWindow->SetRange(FMin, FMax);
-            if (FLoops >= 2) {
-                const long long span = static_cast<long long>(FLoops) - 1;
-                long long offset = (static_cast<long long>(counter) - FMin) % span;
-                if (offset < 0) offset += span;
-                FWindow->SetPosition(Clamped(FMin + offset));
-            }
+            if (FLoops >= 2) FWindow->SetPosition(Clamped(counter % (static_cast<long long>(FLoops) - 1)));
         } else {
             FWindow->SetPosition(counter);
         }

@@ -118,21 +118,19 @@ void TSignalReport::CreateReport(TStringList& Strings) {
         const double mn = needExt ? lowest : 0;
         const double mx = needExt ? highest : 0;
         const double peak = PeakFromMinMax(mx, mn, mean);
-        if (r.Mean()) Strings.Add("Mean: " + Format(mean, FAmplitudeFormat));
-        if (r.StdDev()) Strings.Add("StdDev: " + Format(dev, FAmplitudeFormat));
+        if (r.Mean()) Strings.Add("Mean: " + General(mean));
+        if (r.StdDev()) Strings.Add("StdDev: " + General(dev));
         if (r.MinMax()) {
-            Strings.Add("Minimum: " + Format(mn, FAmplitudeFormat));
-            Strings.Add("Maximum: " + Format(mx, FAmplitudeFormat));
+            Strings.Add("Minimum: " + General(mn));
+            Strings.Add("Maximum: " + General(mx));
         }
-        if (r.RMS()) Strings.Add("RMS: " + Format(d.RMS(), FAmplitudeFormat));
-        if (r.Peak()) Strings.Add("Peak: " + Format(peak, FAmplitudeFormat));
-        if (r.Crest()) Strings.Add("CREST: " + Format(CrestFactor(dev, peak), FAmplitudeFormat));
+        if (r.RMS()) Strings.Add("RMS: " + General(d.RMS()));
+        if (r.Peak()) Strings.Add("Peak: " + General(peak));
+        if (r.Crest()) Strings.Add("CREST: " + General(CrestFactor(dev, peak)));
         if (r.Skewness())
-            Strings.Add("Skewness: " +
-                        Format(d.Skewness(static_cast<TSample>(mean), static_cast<TSample>(dev)), FAmplitudeFormat));
+            Strings.Add("Skewness: " + General(d.Skewness(static_cast<TSample>(mean), static_cast<TSample>(dev))));
         if (r.Kurtosis())
-            Strings.Add("Kurtosis: " +
-                        Format(d.Kurtosis(static_cast<TSample>(mean), static_cast<TSample>(dev)), FAmplitudeFormat));
+            Strings.Add("Kurtosis: " + General(d.Kurtosis(static_cast<TSample>(mean), static_cast<TSample>(dev))));
         Strings.Add("");
     }
     if (r.MarkedValues() && s.Marks().Count() > 0) {

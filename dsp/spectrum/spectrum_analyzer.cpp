@@ -128,6 +128,8 @@ private:
 const TClassInfo& TSpectrumAnalyzer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSpectrumAnalyzer>(
         "TSpectrumAnalyzer", &TCustomSpectrumAnalyzer::StaticClassInfo(), [](TPropertyBuilder<TSpectrumAnalyzer>& p) {
+            p.Boolean("ConjFlip", &TSpectrumAnalyzer::ConjFlip, &TSpectrumAnalyzer::SetConjFlip, true);
+            p.Boolean("ConjExtend", &TSpectrumAnalyzer::ConjExtend, &TSpectrumAnalyzer::SetConjExtend, false);
             p.Boolean("CrossSpectral", &TSpectrumAnalyzer::CrossSpectral, &TSpectrumAnalyzer::SetCrossSpectral, false);
             p.Integer("AROrder", &TSpectrumAnalyzer::AROrder, &TSpectrumAnalyzer::SetAROrder, 100);
             p.Object("Stats", &TSpectrumAnalyzer::Stats);
@@ -407,10 +409,10 @@ void TSpectrumAnalyzer::CepstrumSteps() {
 
 void TSpectrumAnalyzer::CopyAveraged() { Copy(FStats->AveragedSpectrum()); }
 
-void TSpectrumAnalyzer::PeaksStage(bool Events) {
+void TSpectrumAnalyzer::PeaksStage(bool Events, bool ShiftPhase) {
     Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
     Peaks().NormalizedFreq().SetDefaultHzRes(HzRes());
-    ApplyPhaseRange();
+    if (ShiftPhase) ApplyPhaseRange();
     Descriptor().Assign(*this);
     if (Events) {
         PeaksAndBands();
@@ -458,7 +460,7 @@ TPipeState TSpectrumAnalyzer::ComputeStage() {
         if (!FStats->Recursive()) return pipeOK;
         CopyAveraged();
     }
-    PeaksStage(false);
+    PeaksStage(false, true);
     LogarithmicStage();
     MinMax();
     return pipeOK;
@@ -472,7 +474,7 @@ void TSpectrumAnalyzer::UpdateSpectrumStats() {
     if (FStats->Averaged() == 0) return;
     FStats->UpdateStats();
     CopyAveraged();
-    PeaksStage(true);
+    PeaksStage(true, true);
     LogarithmicStage();
     FStats->UpdateStatsLimits();
     MinMax();

@@ -183,9 +183,9 @@ protected:
     void TakeInputParameters() override;
     // EstimateSpectrum of Src read as if it were the input (the frame stays in FTempData).
     void EstimateSpectrumOf(TSignal* Src, int TargetLength);
-    // Normalised frequency defaults, phase range, descriptor, then peaks and bands (with
-    // Events the assigned update events replace the peak and band updates).
-    void PeaksStage(bool Events);
+    // Normalised frequency defaults, phase range (with ShiftPhase), descriptor, then peaks
+    // and bands (with Events the assigned update events replace the peak and band updates).
+    void PeaksStage(bool Events, bool ShiftPhase);
     // dB conversion of the amplitude and the marks (for spPower from its square root).
     void LogarithmicStage();
 

@@ -10,8 +10,8 @@ void SpectrumStartup() {
     static std::once_flag once;
     std::call_once(once, [] {
         PipelineStartup();
-        RegisterClass<TStaticSpectrumAnalyzer>();
-        RegisterClass<TCustomSpectrumAnalyzer>();
+        // The static and the custom analyzer are not registered: their streams load only
+        // into their own classes.
         RegisterClass<TSpectrumAnalyzer>();
     });
 }

@@ -143,6 +143,7 @@ const TClassInfo& TStaticSpectrumAnalyzer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TStaticSpectrumAnalyzer>(
         "TStaticSpectrumAnalyzer", &TSpectrum::StaticClassInfo(), [](TPropertyBuilder<TStaticSpectrumAnalyzer>& p) {
             p.Object("Peaks", &TStaticSpectrumAnalyzer::Peaks);
+            p.Object("Report", &TStaticSpectrumAnalyzer::MadeReport);
             p.Object("Bands", &TStaticSpectrumAnalyzer::Bands);
         });
     return info;
@@ -157,10 +158,12 @@ TStaticSpectrumAnalyzer::TStaticSpectrumAnalyzer(TComponent* AOwner)
 
 TStaticSpectrumAnalyzer::~TStaticSpectrumAnalyzer() = default;
 
-TAnalysisReport& TStaticSpectrumAnalyzer::Report() {
+TAnalysisReport* TStaticSpectrumAnalyzer::MadeReport() {
     if (!FReport) FReport = NewReport();
-    return RequiredReport(FReport.get());
+    return FReport.get();
 }
+
+TAnalysisReport& TStaticSpectrumAnalyzer::Report() { return RequiredReport(MadeReport()); }
 
 std::unique_ptr<TAnalysisReport> TStaticSpectrumAnalyzer::NewReport() {
     return TReportMaker<TStaticSpectrumAnalyzer>::Make(*this);

@@ -89,6 +89,9 @@ class TStaticSpectrumAnalyzer : public TSpectrum {
 
     // A new report owned by this spectrum, from the installed maker (null: none installed).
     virtual std::unique_ptr<TAnalysisReport> NewReport();
+    // The report, made on first use; null while the reports are not started. The getter of
+    // the streamed Report property, passed over while there is none.
+    TAnalysisReport* MadeReport();
 
 protected:
     // OnPeaksUpdate or else Peaks.Update, then OnBandsUpdate or else Bands.Update.

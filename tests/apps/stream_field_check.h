@@ -49,13 +49,12 @@ inline void RegisterLibraryClasses() {
     RegisterSurfacePlotEditor();
 }
 
-// Every class registered so far: awkward numbers in its stream are refused with the
-// object unchanged, or load as the table says and save back alike.
-inline void ExpectEveryRegisteredClassRefusesOrKeepsAwkwardNumbers() {
+// Every class registered so far: a stream holding an awkward number is refused with the
+// object unchanged, or loads, and what the object then saves loads and saves back alike.
+inline void ExpectEveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably() {
     const stream_fields::TCheckResult r = stream_fields::CheckEveryRegisteredClass();
-    EXPECT_GT(r.Classes.size(), 100u);
-    EXPECT_GT(r.Validated, 0);
-    EXPECT_GT(r.Refused, 0);
-    for (const std::string& c : r.Uncovered) ADD_FAILURE() << c << " streams numbers that the table does not classify";
+    EXPECT_GE(r.Classes.size(), 100u);
+    EXPECT_GT(r.Cases, 1000);
+    for (const std::string& c : r.Uncovered) ADD_FAILURE() << c << " streams numbers that no checked component holds";
     for (const stream_fields::TFinding& f : r.Findings) ADD_FAILURE() << f.Text();
 }

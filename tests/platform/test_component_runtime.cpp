@@ -382,5 +382,40 @@ TEST(ComponentStream, NumbersLoadAsTheirSettersMakeThem) {
     }
 }
 
+// Two texts: Format declares the text its constructor sets as its default, Note declares
+// none.
+class TTexts : public TComponent {
+    WAVEMIRE_PUBLISHED(TTexts)
+    using TComponent::TComponent;
+    const std::string& Format() const { return FFormat; }
+    void SetFormat(const std::string& Value) { FFormat = Value; }
+    const std::string& Note() const { return FNote; }
+    void SetNote(const std::string& Value) { FNote = Value; }
+    std::string FFormat = "0.00", FNote;
+};
+
+const TClassInfo& TTexts::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTexts>("TTexts", &TComponent::StaticClassInfo(), [](auto& p) {
+        p.String("Format", &TTexts::Format, &TTexts::SetFormat, "0.00");
+        p.String("Note", &TTexts::Note, &TTexts::SetNote);
+    });
+    return info;
+}
+
+// Before a body is read, a text left out because it held its declared default goes back to
+// it; a text without one (left out because it was empty) keeps the receiver's.
+TEST(ComponentStream, ResetRestoresDeclaredTextsAndKeepsOthers) {
+    TTexts source(nullptr), target(nullptr);
+    target.SetFormat("0.0000");
+    target.SetNote("kept");
+    TMemoryStream s;
+    TWriter(s).WriteRootComponent(source);
+    s.SetPosition(0);
+    ResetPropertiesToDefault(target);
+    TReader(s).ReadRootComponent(target);
+    EXPECT_EQ(target.Format(), "0.00");
+    EXPECT_EQ(target.Note(), "kept");
+}
+
 }  // namespace test_component_runtime
 }  // namespace

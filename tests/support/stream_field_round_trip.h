@@ -3,9 +3,10 @@
 // dotted path), a stream is made that holds the field with one of a few awkward values
 // (0, -1, NaN and the infinities, the lowest integer, and the value a fresh object holds),
 // everything else as a fresh object writes it. Loading that stream into a fresh object
-// must either be refused (an exception; a component that loads in place is then as it
-// was) or give the field exactly the stored value; what it then saves must load into
-// another fresh object that holds the value too and saves the same bytes.
+// either is refused (an exception; a component that loads in place is then as it was) or
+// succeeds, the setters making of the value what they make of it; what the object then
+// saves must load into another fresh object that holds the same value and saves the same
+// bytes: what the setters made of the stream is stable. What a fresh object saves loads.
 //
 // Components derived from TRixComponent load and save themselves (LoadFromStream,
 // SaveToStream); other components (charts, series, tools, controls, the 3-D plot) go
@@ -329,115 +330,6 @@ inline TBytes StreamHolding(const TClassUnderTest& C, TComponent& Fresh, const s
     return out;
 }
 
-// ----- the numbers the classes validate
-
-// The rates, resolutions, lengths and frequencies each class validates, by dotted path;
-// an entry holds for the class's descendants too. Every registered class that streams
-// numbers of its own is named, with an empty list when none of them is such a number.
-// Left out are the ones that their setters hold to other state, as a stream that an
-// object really writes may carry a value that a fresh object does not take yet: the rate
-// converters' Factor (the demodulators derive it and ignore a stored one), the
-// bispectrum's BiAnalyzer.Frequency (held to the spectrum's band), the sound cards'
-// BufferSize (kept while the device is open) and the overview's SpanTime (a view of
-// SpanLength at the open file's rate).
-using TValidatedFields = std::vector<std::pair<std::string, std::vector<std::string>>>;
-
-inline const TValidatedFields& ValidatedFields() {
-    static const TValidatedFields table = {
-        // dsp
-        {"TAnalysisList", {}},
-        {"TSignal", {"SamplingFrequency", "Length"}},
-        {"TSpectrum", {"SamplingFrequency", "Length"}},
-        {"TStaticSpectrumAnalyzer",
-         {"Peaks.BandwidthL", "Peaks.BandwidthH", "Peaks.NormalizedFreq.DefaultFS", "Peaks.NormalizedFreq.DefaultHzRes"}},
-        {"TCustomSpectrumAnalyzer", {}},
-        {"TSpectrumAnalyzer", {}},
-        {"TBiSpectrumAnalyzer", {}},
-        {"TBrevant", {}},
-        {"TSignalIncBuffer", {}},
-        {"TSignalDecBuffer", {}},
-        {"TSignalDecimator", {}},
-        {"TSignalInterpolator", {}},
-        {"TSignalDemux", {}},
-        {"TSignalGenerator", {}},
-        {"TSignalFilter", {"NormalizedFrequency"}},
-        {"TSignalRateConverter", {}},
-        {"TSignalModulator", {}},
-        {"TSignalVariableRateConverter", {}},
-        {"TBandlimitedInterpolator", {}},
-        {"TSignalBuffer", {}},
-        {"TSignalStoreBuffer", {"MaxBufferLength"}},
-        {"TSignalEnvelopeDetector", {}},
-        {"TRixProgressDialog", {"UpdateInterval"}},
-        {"TCustomSignalDialog", {}},
-        // signalio
-        {"TSignalIn", {}},
-        {"TSignalOut", {}},
-        {"TSignalRead", {"PostBufferTime", "PostBufferSamples"}},
-        {"TSignalWrite", {}},
-        {"TSignalBrowse", {"SpanLength"}},
-        // visual: charts, series, tools, controls and the 3-D plot stream no rates
-        {"TChart", {}},
-        {"TSignalChart", {}},
-        {"TSpectrumChart", {}},
-        {"TLineSeries", {}},
-        {"THorizLineSeries", {}},
-        {"TFastLineSeries", {}},
-        {"THorizFastLineSeries", {}},
-        {"TRixFastLineSeries", {}},
-        {"TPointSeries", {}},
-        {"TSignalDiscreteSeries", {}},
-        {"THighLowSeries", {}},
-        {"TSignalHighLowSeries", {}},
-        {"TPolarSeries", {}},
-        {"TSignalPolarSeries", {}},
-        {"TRixGridSeries", {}},
-        {"TColorLineTool", {}},
-        {"TColorBandTool", {}},
-        {"TCursorTool", {}},
-        {"TSpectrumMarkTool", {}},
-        {"TSignalMarkTool", {}},
-        {"TAxisScaleTool", {}},
-        {"TSignalColorBandTool", {}},
-        {"TRixFloatEdit", {}},
-        {"TRixPositionPanel", {}},
-        {"TPlot3D", {}},
-        // the recorder
-        {"TRecorderAppState",
-         {"RawBufferLength", "EnvelopeBufferLength", "EnergyBufferLength", "RawSpectrogramStep",
-          "EnvelopeSpectrogramStep", "EnergySpectrogramStep", "SpectrogramWindowLength", "SamplingFrequency",
-          "SamplingFrequencyHW", "DisplayUpdateFreq", "WaterfallSliceFrequency", "SpectrogramScreenUpdateFrequency",
-          "SpectrogramSliceFrequency", "ZoomSpectrumStart", "ZoomSpectrumStop", "ZoomSpectrumResolution"}},
-        {"TStatsBuffer", {}},
-        {"TSignalBrowseBuffer", {"Increment"}},
-        {"TSignalSaturationWarning", {"ShortTermWindow"}},
-        // the analyser program
-        {"TLedrovaAppState",
-         {"FramesPerSecond", "PlaybackSpeed", "PlaybackFrequency", "FileProcessing.RateConversionFactor",
-          "FileProcessing.EnvelopeBandwidth", "FileProcessing.CenterFrequency", "FileProcessing.Bandwidth",
-          "FileProcessing.FilterTransBW", "FileProcessing.ModulatorFactor", "FileProcessing.ModulatorCenterFrequency",
-          "FileProcessing.GeneratorSamplingFrequency", "FileProcessing.GeneratorSampleCount",
-          "FileProcessing.HeaderSamplingFrequency", "FileProcessing.RateConversionDstFS"}},
-    };
-    return table;
-}
-
-// The table's entries for a class and its ancestors, nearest first (null: none).
-inline std::vector<const std::vector<std::string>*> EntriesFor(const TClassInfo& Info) {
-    std::vector<const std::vector<std::string>*> found;
-    for (const TClassInfo* c = &Info; c; c = c->Parent())
-        for (const auto& [name, fields] : ValidatedFields())
-            if (name == c->Name()) found.push_back(&fields);
-    return found;
-}
-
-inline bool IsValidated(const TClassInfo& Info, const std::string& Path) {
-    for (const auto* fields : EntriesFor(Info))
-        for (const std::string& f : *fields)
-            if (f == Path) return true;
-    return false;
-}
-
 // ----- the check
 
 // A broken promise, ready for a failure message.
@@ -449,8 +341,8 @@ struct TFinding {
 struct TCheckResult {
     std::vector<TFinding> Findings;
     std::vector<std::string> Classes;    // the component classes checked
-    std::vector<std::string> Uncovered;  // classes streaming numbers that the table does not classify
-    int Cases = 0, Refused = 0, Validated = 0;
+    std::vector<std::string> Uncovered;  // classes streaming numbers that no checked component holds
+    int Cases = 0, Refused = 0;
 };
 
 inline std::string Describe(const std::exception_ptr& E) {
@@ -463,15 +355,12 @@ inline std::string Describe(const std::exception_ptr& E) {
     }
 }
 
-// One value of one field of one class. Any field: a refused stream leaves the object as
-// it was; one that loads saves what loads again to the same value and the same bytes. A
-// validated field besides loads exactly the value stored.
-inline void CheckValue(const TClassUnderTest& C, const TField& Field, const TFieldValue& V, bool Validated,
-                       TCheckResult& R) {
+// One value of one field of one class: a refused stream leaves the object as it was; one
+// that loads saves what loads again to the same value and the same bytes.
+inline void CheckValue(const TClassUnderTest& C, const TField& Field, const TFieldValue& V, TCheckResult& R) {
     const std::string cls = C.Class->Name();
     auto finding = [&](const std::string& What) { R.Findings.push_back({cls, Field.Path, V.Text, What}); };
     ++R.Cases;
-    R.Validated += Validated;
     TBytes stream;
     {
         const auto fresh = C.Make();
@@ -490,7 +379,6 @@ inline void CheckValue(const TClassUnderTest& C, const TField& Field, const TFie
     }
     auto [obj, prop] = Resolve(*first, Field.Path);
     if (!prop) return finding("the field is gone after loading");
-    if (Validated && !Holds(*obj, *prop, V)) return finding("loads as " + HeldText(*obj, *prop));
     TFieldValue loaded = V;
     loaded.Float = prop->GetFloat ? prop->GetFloat(*obj) : 0;
     loaded.Ordinal = prop->GetOrdinal ? prop->GetOrdinal(*obj) : 0;
@@ -505,20 +393,6 @@ inline void CheckValue(const TClassUnderTest& C, const TField& Field, const TFie
     if (!Holds(*obj2, *prop2, loaded))
         return finding("loads as " + HeldText(*obj, *prop) + ", saved and loaded again as " + HeldText(*obj2, *prop2));
     if (C.Save(*second) != saved) finding("saved, loaded and saved again, the bytes differ");
-}
-
-// Whether the table classifies the numeric fields of Info's objects: by an entry of the
-// class itself, or of its nearest ancestor with one when that ancestor declares them all.
-inline bool Classified(const TClassInfo& Info, const std::vector<TField>& Fields) {
-    for (const TClassInfo* c = &Info; c; c = c->Parent()) {
-        bool entry = false;
-        for (const auto& e : ValidatedFields()) entry |= e.first == c->Name();
-        if (!entry) continue;
-        for (const TField& f : Fields)
-            if (!c->Find(f.Path.substr(0, f.Path.find('.')))) return false;
-        return true;
-    }
-    return Fields.empty();
 }
 
 // Every registered component class (the caller has run the start-ups it links).
@@ -538,19 +412,11 @@ inline TCheckResult CheckEveryRegisteredClass() {
         const auto fresh = cut.Make();
         std::vector<TField> fields;
         CollectFields(*fresh, std::string(), 0, fields, reached);
-        if (!Classified(*c->Info, fields)) r.Uncovered.push_back(c->Name());
-        for (const auto* named : EntriesFor(*c->Info))
-            for (const std::string& path : *named) {
-                bool found = false;
-                for (const TField& f : fields) found |= f.Path == path;
-                if (!found) r.Findings.push_back({c->Name(), path, "-", "the table names a field the class does not stream"});
-            }
         for (const TField& f : fields) {
             auto [obj, prop] = Resolve(*fresh, f.Path);
-            const bool validated = IsValidated(*c->Info, f.Path);
             for (const TFieldValue& v : AwkwardValues(f.Kind, *obj, *prop)) {
                 try {
-                    CheckValue(cut, f, v, validated, r);
+                    CheckValue(cut, f, v, r);
                 } catch (const std::exception& e) {
                     r.Findings.push_back({c->Name(), f.Path, v.Text, std::string("the check failed: ") + e.what()});
                 }

@@ -506,7 +506,7 @@ void TSpectrogramChartsForm::DrawColorMap() {
 }
 
 void TSpectrogramChartsForm::FeedColorMap(TRixGridSeries& Series, const TSpectrogram& Spc) {
-    // The map's matrix is the spectrogram's CopyAmpltTransposed. While the spectrogram only
+    // The map's matrix is the spectrogram's CopyAmpltMap. While the spectrogram only
     // stores its newest spectrum into its full ring (dropping its oldest) or merges a run
     // into its newest, and every spectrum has the matrix's length, the matrix's columns move
     // on by the spectra dropped and the new and the newest kept ones are copied in; any
@@ -530,7 +530,7 @@ void TSpectrogramChartsForm::FeedColorMap(TRixGridSeries& Series, const TSpectro
             for (int r = 0; r < rows; ++r) values[static_cast<std::ptrdiff_t>(r) * count + j] = a[r];
         }
     } else {
-        Spc.CopyAmpltTransposed(m);
+        Spc.CopyAmpltMap(m);
     }
     Series.Update();
     FMapFeed = {&Series, &Spc, Spc.Revision(), Spc.FirstSerial()};
@@ -665,7 +665,7 @@ void TSpectrogramChartsForm::DrawSurface() {
     if (band->LeftValue() == 0 && band->RightValue() == 0 && band->BottomValue() == 0 && band->TopValue() == 0)
         ResetColorBox();
     TRix src;
-    spc->CopyAmpltTransposed(src, band->LeftValue(), band->RightValue(), band->BottomValue(), band->TopValue());
+    spc->CopyAmpltMap(src, band->LeftValue(), band->RightValue(), band->BottomValue(), band->TopValue());
     const double r = FPlot3D->GridResolution();
     const double q = AspectOf(FPlot3D->XAxis().ScaleFactor(), FPlot3D->YAxis().ScaleFactor());
     const int n = FloatToIntSaturate<int>(std::sqrt(r * r / q));

@@ -1,5 +1,5 @@
 // Awkward numbers in the streams of every class the analyser program registers, its own
-// and those of the libraries below it: refused, or loaded and saved back.
+// and those of the libraries below it: refused, or loaded and saved back alike.
 #include <gtest/gtest.h>
 
 #include "apps/brevant/app_state.h"
@@ -9,11 +9,11 @@
 namespace {
 namespace test_stream_fields {
 
-TEST(StreamFields, EveryRegisteredClassRefusesOrKeepsAwkwardNumbers) {
+TEST(StreamFields, EveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably) {
     RegisterLibraryClasses();
     ProcessorsStartup();
     AppStateStartup();
-    ExpectEveryRegisteredClassRefusesOrKeepsAwkwardNumbers();
+    ExpectEveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably();
 }
 
 }  // namespace test_stream_fields

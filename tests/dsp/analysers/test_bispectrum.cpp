@@ -252,5 +252,27 @@ TEST(Bispectrum, FrequencyLimitsAndOddLength) {
     EXPECT_EQ(rig.A->Stats().Averaging(), avLinearInf);
 }
 
+// The engine's settings travel in the analyzer's stream, the frequencies of the single-line
+// mode included: a fresh analyzer loads them.
+TEST(Bispectrum, StreamKeepsTheEngineSettingsAndLines) {
+    TBiRig rig;
+    TBiAnalyzer& e = rig.A->BiAnalyzer();
+    e.SetSingleLinesOnly(true);
+    e.SetBicoherenceType(bctDefault);
+    TVec lines;
+    lines.SetIt(false, {125, 250.5, 1000});
+    e.SetLines(&lines);
+    TMemoryStream stream;
+    rig.A->SaveToStream(stream);
+    stream.SetPosition(0);
+    TBiSpectrumAnalyzer loaded(nullptr);
+    loaded.LoadFromStream(stream);
+    const TBiAnalyzer& l = loaded.BiAnalyzer();
+    EXPECT_TRUE(l.SingleLinesOnly());
+    EXPECT_EQ(l.BicoherenceType(), bctDefault);
+    ASSERT_EQ(l.Lines().Length(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(l.Lines().Values()[i], lines.Values()[i]) << i;
+}
+
 }  // namespace test_bispectrum
 }  // namespace

@@ -179,6 +179,22 @@ TEST(CrossSpectrum, TransformsFollowTheirFormulas) {
     EXPECT_EQ(rig.A->ComplexSpectrum().Length(), e.CrossSpectrum().Length());
 }
 
+// The display of the cross spectrum takes the phase as the engine gives it: the range
+// 0 .. 2π of the analyzer's own update is not applied there.
+TEST(CrossSpectrum, DisplayLeavesThePhaseRangeAlone) {
+    TCrossRig plain, shifted;
+    shifted.A->SetPhaseRange(prZeroTwoPi);
+    for (TCrossRig* rig : {&plain, &shifted}) {
+        rig->A->SetPhaseUnits(puDeg);
+        rig->Frame(TestSignal(512), OutputSignal(512));
+        rig->Show(ctCrossSpectrum, spAmplt);
+    }
+    ASSERT_GT(plain.A->Phase().Length(), 10);
+    ASSERT_EQ(shifted.A->Phase().Length(), plain.A->Phase().Length());
+    for (int i = 0; i < plain.A->Phase().Length(); ++i)
+        ASSERT_EQ(shifted.A->Phase().Values()[i], plain.A->Phase().Values()[i]) << i;
+}
+
 // Block mode sums without notifying; UpdateSpectrum shows averages equal to recursive
 // mode's, and later pulls redisplay until ResetAveraging.
 TEST(CrossSpectrum, BlockModeAfterUpdateSpectrumEqualsRecursiveMode) {

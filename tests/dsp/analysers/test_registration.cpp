@@ -7,6 +7,7 @@
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/analysers/time_signal.h"
 #include "platform/class_registry.h"
+#include "platform/component_stream.h"
 #include "platform/streams.h"
 
 namespace {
@@ -23,23 +24,31 @@ TEST(Registration, TheEightClassesAreRegistered) {
         std::unique_ptr<TComponent> made(c->Create(nullptr));
         EXPECT_EQ(made->ClassName(), name);
     }
-    for (const char* name : {"TSpectrogram", "TSpectrogramList", "TStaticSpectrumAnalyzerList"})
+    for (const char* name : {"TStaticSpectrumAnalyzer", "TCustomSpectrumAnalyzer", "TSpectrogram", "TSpectrogramList",
+                             "TStaticSpectrumAnalyzerList"})
         EXPECT_EQ(GetRegisteredClass(name), nullptr) << name;
 }
 
-TEST(Registration, StreamOfTheUnregisteredSpectrogramIsRefused) {
+// The streams of the unregistered ancestors and of the spectrogram load into their own
+// classes only.
+TEST(Registration, StreamsOfUnregisteredClassesAreRefused) {
     AnalysersStartup();
     TSpectrogram gram(nullptr);
-    gram.SetName("Gram");
-    TMemoryStream stream;
-    gram.SaveToStream(stream);
-    TSpectrumAnalyzer analyzer(nullptr);
-    stream.SetPosition(0);
-    try {
-        analyzer.LoadFromStream(stream);
-        FAIL() << "loaded";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Data format type missmatch: TSpectrogram <> TSpectrumAnalyzer");
+    TStaticSpectrumAnalyzer stat(nullptr);
+    TCustomSpectrumAnalyzer custom(nullptr);
+    for (TRixComponent* c : std::initializer_list<TRixComponent*>{&gram, &stat, &custom}) {
+        TMemoryStream stream;
+        c->SaveToStream(stream);
+        TSpectrumAnalyzer analyzer(nullptr);
+        stream.SetPosition(0);
+        try {
+            analyzer.LoadFromStream(stream);
+            ADD_FAILURE() << c->ClassName() << " loaded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Data format type missmatch: " + c->ClassName() + " <> TSpectrumAnalyzer");
+        }
+        stream.SetPosition(0);
+        c->LoadFromStream(stream);
     }
 }
 
@@ -77,6 +86,32 @@ TEST(Registration, CrossListPairsInputsWithOutputs) {
     EXPECT_EQ(list.Outputs(), nullptr);
     list.SetOutputs(&outputs);
     EXPECT_EQ(list.Output(), nullptr);
+}
+
+// A cross list's stream names its input list, also as a template; the output links, stored
+// only while designing, are not written.
+TEST(Registration, CrossListStreamsItsInputsNotItsOutputs) {
+    AnalysersStartup();
+    TComponent form(nullptr);
+    auto* inputs = new TSignalList(&form);
+    inputs->SetName("Inputs0");
+    auto* outputs = new TSignalList(&form);
+    outputs->SetName("Outputs0");
+    auto* list = new TCrossSpectrumAnalyzerList(&form);
+    list->SetInputs(inputs);
+    list->SetOutputs(outputs);
+    for (const bool asTemplate : {false, true}) {
+        TMemoryStream stream;
+        if (asTemplate)
+            list->SaveTemplateToStream(stream);
+        else
+            list->SaveToStream(stream);
+        const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+        EXPECT_NE(bytes.find(std::string("\x06Inputs") + char(vaIdent) + "\x07Inputs0"), std::string::npos)
+            << asTemplate;
+        EXPECT_EQ(bytes.find("Outputs0"), std::string::npos) << asTemplate;
+        EXPECT_EQ(bytes.find("\x06Output"), std::string::npos) << asTemplate;
+    }
 }
 
 TEST(Registration, ListsMakeTheirItemClass) {

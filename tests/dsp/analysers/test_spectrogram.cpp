@@ -337,38 +337,73 @@ TEST(Spectrogram, TransposeMatchesPlainLoop) {
                     ASSERT_EQ(m.Values()[r * m.Cols() + j], a[r]) << "row " << r << ", column " << j;
             }
         };
-        TRix full, window;
-        rig.G->CopyAmpltTransposed(full);
-        expectColumns(full, 0, 0);
-        // Half a step past the first spectrum and bin wanted, to the end of the history and the band.
-        const double dt = rig.G->SpectralDt(), hz = rig.G->Spectrum(0)->HzRes();
-        rig.G->CopyAmpltTransposed(window, (c.FirstSpectrum + 0.5) * dt, (c.Count + 0.75) * dt, (c.FirstBin + 0.5) * hz,
-                                   (c.Len + 0.75) * hz);
-        expectColumns(window, c.FirstSpectrum, c.FirstBin);
+        // The displays' map is the same matrix while the lengths agree.
+        for (const bool map : {false, true}) {
+            TRix full, window;
+            if (map)
+                rig.G->CopyAmpltMap(full);
+            else
+                rig.G->CopyAmpltTransposed(full);
+            expectColumns(full, 0, 0);
+            // Half a step past the first spectrum and bin wanted, to the end of the history and the band.
+            const double dt = rig.G->SpectralDt(), hz = rig.G->Spectrum(0)->HzRes();
+            const double t0 = (c.FirstSpectrum + 0.5) * dt, t1 = (c.Count + 0.75) * dt;
+            const double f0 = (c.FirstBin + 0.5) * hz, f1 = (c.Len + 0.75) * hz;
+            if (map)
+                rig.G->CopyAmpltMap(window, t0, t1, f0, f1);
+            else
+                rig.G->CopyAmpltTransposed(window, t0, t1, f0, f1);
+            expectColumns(window, c.FirstSpectrum, c.FirstBin);
+        }
     }
 }
 
+// Every copy of the history refuses stored spectra of unequal length; a window only those
+// it copies, and says which lengths differ.
 TEST(Spectrogram, UnequalLengthsAreRefused) {
     TFixedRig rig(8, 10);
     rig.Push(0);
     rig.Push(0);
+    rig.Push(0);
     rig.G->Spectrum(1)->SetLength(7);
-    TRix m;
-    try {
-        rig.G->CopyAmplt(m);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "CopyAmplt: Spectrums[i].Length <> Len!");
+    const double dt = rig.G->SpectralDt();
+    const struct {
+        const char* Copy;
+        std::function<void(TRix&)> Run;
+        const char* Message;  // null: copies
+    } cases[] = {
+        {"CopyAmplt", [&](TRix& m) { rig.G->CopyAmplt(m); }, "CopyAmplt: Spectrums[i].Length <> Len!"},
+        {"CopyAmpltTransposed", [&](TRix& m) { rig.G->CopyAmpltTransposed(m); },
+         "CopyAmplt: Spectrums[i].Length <> Len!"},
+        {"a window over spectrum 1", [&](TRix& m) { rig.G->CopyAmpltTransposed(m, 0.5 * dt, 2.75 * dt, 0, 80); },
+         "CopyAmplt: Spectrums[i].Length <> Len ( 7 <> 8!"},
+        {"a window over spectrum 2", [&](TRix& m) { rig.G->CopyAmpltTransposed(m, 2.5 * dt, 3.75 * dt, 0, 80); },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        TRix m;
+        if (!c.Message) {
+            c.Run(m);
+            EXPECT_EQ(m.Cols(), 1) << c.Copy;
+            continue;
+        }
+        try {
+            c.Run(m);
+            ADD_FAILURE() << c.Copy << ": copied";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), c.Message) << c.Copy;
+        }
     }
+    TRix m;
     TSpectrogram empty(nullptr);
     empty.CopyAmplt(m);
     EXPECT_EQ(m.Rows(), 0);
     EXPECT_THROW(empty.UpdateAllTraces(), EListError);
 }
 
-// After the spectrum length changed while recording, the map holds the spectra of both lengths: as tall as the
-// longest, a shorter column continued with the lowest amplitude copied, so that the colour range stays the stored
-// values' one. Spectrum s holds 100 s - 50 + line, so the lowest copied value is that of the first bin copied of
+// After the spectrum length changed while recording, the displays' map holds the spectra of both lengths: as tall
+// as the longest, a shorter column continued with the lowest amplitude copied, so that the colour range stays the
+// stored values' one. Spectrum s holds 100 s - 50 + line, so the lowest copied value is that of the first bin copied of
 // the first spectrum copied.
 TEST(Spectrogram, MapOfUnequalLengthsPadsShortColumnsWithTheLowestValue) {
     TFixedRig rig(6, 10);
@@ -391,9 +426,9 @@ TEST(Spectrogram, MapOfUnequalLengthsPadsShortColumnsWithTheLowestValue) {
         SCOPED_TRACE(c.Name);
         TRix m;
         if (c.Window)
-            rig.G->CopyAmpltTransposed(m, (c.FirstSpectrum + 0.5) * dt, 5.75 * dt, (c.FirstBin + 0.5) * 10, 9.75 * 10);
+            rig.G->CopyAmpltMap(m, (c.FirstSpectrum + 0.5) * dt, 5.75 * dt, (c.FirstBin + 0.5) * 10, 9.75 * 10);
         else
-            rig.G->CopyAmpltTransposed(m);
+            rig.G->CopyAmpltMap(m);
         ASSERT_EQ(m.Rows(), c.Rows);
         ASSERT_EQ(m.Cols(), c.Cols);
         // The lowest value copied: the first column that reaches down to FirstBin.

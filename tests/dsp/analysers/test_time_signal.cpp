@@ -116,22 +116,30 @@ TEST(TimeSignal, StatesCarryOverUnevenBlocks) {
     }
 }
 
+// CorrTaps2 is taken only while exactly two inputs are connected.
 TEST(TimeSignal, TapLimits) {
-    TTimeRig rig;
+    TTimeRig rig, two(true);
     rig.B->SetCorrTaps1(1);
     EXPECT_EQ(rig.B->CorrTaps1(), 2);
     rig.B->SetCorrTaps1(100);
     rig.B->SetCorrTaps2(50);
-    EXPECT_EQ(rig.B->CorrTaps2(), 50);  // kept with one input connected
-    rig.B->SetCorrTaps1(30);
-    EXPECT_EQ(rig.B->CorrTaps2(), 29);
-    rig.B->SetCorrTaps2(-3);
-    EXPECT_EQ(rig.B->CorrTaps2(), 0);
-    rig.B->SetCorrTaps2(40);
-    EXPECT_EQ(rig.B->CorrTaps2(), 29);
+    EXPECT_EQ(rig.B->CorrTaps2(), 0);  // ignored with one input connected
+    two.B->SetCorrTaps2(50);
+    EXPECT_EQ(two.B->CorrTaps2(), 50);
+    two.B->SetCorrTaps1(30);
+    EXPECT_EQ(two.B->CorrTaps2(), 29);
+    two.B->SetCorrTaps2(-3);
+    EXPECT_EQ(two.B->CorrTaps2(), 0);
+    two.B->SetCorrTaps2(40);
+    EXPECT_EQ(two.B->CorrTaps2(), 29);
+    two.B->GetInputs().Add();
+    two.B->GetInputs().Items(2)->SetInput(rig.In.get());
+    two.B->SetCorrTaps2(5);
+    EXPECT_EQ(two.B->CorrTaps2(), 29);  // ignored with three
     rig.B->SetSidelobeAtt(500);
     EXPECT_EQ(rig.B->SidelobeAtt(), 300);
     // Cross-correlation with one input: CorrTaps1 zeros.
+    rig.B->SetCorrTaps1(30);
     FillSignal(*rig.In, TestSignal(64), 100);
     rig.B->SetTransform(ttCrossCorr);
     rig.B->Update();
@@ -139,18 +147,23 @@ TEST(TimeSignal, TapLimits) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(rig.B->Data().Values()[i], 0);
 }
 
-// A template stores CorrTaps2 before any input is connected; loading keeps it.
+// A stream's CorrTaps2 loads whatever is connected: a template keeps it, and a stream that
+// leaves it out (0) resets it.
 TEST(TimeSignal, StreamKeepsCorrTaps2) {
-    TTimeRig rig;
+    TTimeRig rig(true);
     rig.B->SetCorrTaps1(80);
     rig.B->SetCorrTaps2(12);
     TMemoryStream stream;
-    TWriter(stream).WriteRootComponent(*rig.B);
+    rig.B->SaveTemplateToStream(stream);
     TBrevant loaded(nullptr);
     stream.SetPosition(0);
-    TReader(stream).ReadRootComponent(loaded);
+    loaded.LoadTemplateFromStream(stream);
     EXPECT_EQ(loaded.CorrTaps1(), 80);
     EXPECT_EQ(loaded.CorrTaps2(), 12);
+    TBrevant fresh(nullptr);
+    loaded.Assign(fresh);
+    EXPECT_EQ(loaded.CorrTaps1(), 100);
+    EXPECT_EQ(loaded.CorrTaps2(), 0);
 }
 
 TEST(TimeSignal, WindowChosenBeforeTheInputAndThirdInputIgnored) {

@@ -105,23 +105,46 @@ TEST_F(ComponentStream, ReadsTheTagsTheWriterNeverUses) {
     EXPECT_EQ(c->Item(0).Label(), "x");
 }
 
+// Integers, Booleans, enumerations and floats at their defaults (sub-objects' included)
+// take their defaults on loading; text, sets, references and collections that the writer
+// left out keep the receiver's values: a string that was empty when saved keeps the
+// receiving component's text. A vector's values always travel.
 TEST_F(ComponentStream, PropertiesAtTheirDefaultsTakeTheirDefaultsOnLoading) {
     TTestComponent* source = Make("Source");
     TTestComponent* target = Make("Target");
-    target->SetEverything(Make("Peer"));
+    TTestComponent* peer = Make("Peer");
+    target->SetEverything(peer);
     target->Assign(*source);
     EXPECT_EQ(target->Small(), 0);
     EXPECT_TRUE(target->Active());
     EXPECT_EQ(target->Window(), twRect);
-    EXPECT_EQ(target->Options(), 0u);
     EXPECT_EQ(target->Gain(), 0.0);
+    EXPECT_EQ(target->Precise(), 0.0L);
     EXPECT_EQ(target->Stats().Averaging(), 1);
-    // The kinds the writer leaves out at their defaults are reset too: text, sets,
-    // references and collections.
-    EXPECT_EQ(target->Title(), "");
-    EXPECT_EQ(target->Source(), nullptr);
-    EXPECT_EQ(target->Items().Count(), 0);
     EXPECT_EQ(target->Data().Length(), 0);
+    EXPECT_EQ(target->Title(), "R\u00e9sum\u00e9");
+    EXPECT_EQ(target->Options(), opMean | opLog);
+    EXPECT_EQ(target->Source(), peer);
+    ASSERT_EQ(target->Items().Count(), 2);
+    EXPECT_EQ(target->Item(0).Label(), "first");
+}
+
+// A reference whose name names no component of the receiver's owner leaves the receiver's
+// reference as it was; one that names a component connects to it.
+TEST_F(ComponentStream, AReferenceResolvesAmongTheReceiversOwnerOrStaysAsItWas) {
+    TComponent elsewhere(nullptr);
+    auto* ghost = new TTestComponent(&elsewhere);
+    ghost->SetName("Ghost");
+    auto* source = new TTestComponent(&elsewhere);
+    source->SetSource(ghost);
+    TTestComponent* peer = Make("Peer");
+    TTestComponent* target = Make("Target");
+    target->SetSource(peer);
+    target->Assign(*source);
+    EXPECT_EQ(target->Source(), peer);
+    TTestComponent* named = Make("Ghost");
+    target->Assign(*source);
+    EXPECT_EQ(target->Source(), named);
 }
 
 TEST_F(ComponentStream, AssignCopiesNeitherNameNorLinksNorOwner) {

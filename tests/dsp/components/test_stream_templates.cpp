@@ -169,7 +169,8 @@ TEST_F(Templates, TheSetStreamMatchesTheGoldenBytesAndLoadsBack) {
     EXPECT_EQ(other->Bands().Values(), (Ints{1, 2}));
 }
 
-TEST_F(Templates, AnotherOwnerClassRaisesTheMismatchBeforeAnythingChanges) {
+// The set deselects first (storing its working list), then refuses the other class.
+TEST_F(Templates, AnotherOwnerClassRaisesTheMismatchBeforeAnythingButTheDeselection) {
     FillLowHigh(Set);
     TMemoryStream s;
     Set.SaveToStream(s);
@@ -184,11 +185,15 @@ TEST_F(Templates, AnotherOwnerClassRaisesTheMismatchBeforeAnythingChanges) {
     } catch (const EKorvaneException& e) {
         EXPECT_EQ(e.Message(), "Data format type missmatch: TTemplateHolder <> TTestComponent");
     }
-    EXPECT_EQ(foreign.Templates().Count(), 1);
+    EXPECT_EQ(foreign.TemplateIndex(), -1);
+    EXPECT_TRUE(foreign.Values().empty());
+    ASSERT_EQ(foreign.Templates().Count(), 1);
+    foreign.SetTemplateIndex(0);
     EXPECT_EQ(foreign.Values(), (Ints{42}));
 }
 
-TEST_F(Templates, ADamagedSetStreamChangesNothing) {
+// A damaged stream leaves nothing selected and the templates as they were.
+TEST_F(Templates, ADamagedSetStreamLeavesTheTemplates) {
     FillLowHigh(Set);
     TMemoryStream s;
     Set.SaveToStream(s);
@@ -199,8 +204,10 @@ TEST_F(Templates, ADamagedSetStreamChangesNothing) {
         other->Bands().Values() = {11};
         TMemoryStream in(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
         EXPECT_THROW(other->Bands().LoadFromStream(in), Exception) << n << " bytes";
-        EXPECT_EQ(other->Bands().TemplateName(), "kept");
-        EXPECT_EQ(other->Bands().Values(), (Ints{11}));
+        EXPECT_EQ(other->Bands().TemplateIndex(), -1) << n << " bytes";
+        ASSERT_EQ(other->Bands().Templates().Count(), 1) << n << " bytes";
+        other->Bands().SetTemplateName("kept");
+        EXPECT_EQ(other->Bands().Values(), (Ints{11})) << n << " bytes";
     }
 }
 

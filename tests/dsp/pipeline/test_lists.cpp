@@ -219,41 +219,53 @@ TEST(Lists, ASavedListResolvesItsUpstreamByNameWhenLoaded) {
     EXPECT_EQ(back->Items(2)->GetInput(), reader->Items(2));
 }
 
+// Every pull of PullUntilEnd notifies the observers as a pull does.
 TEST(Lists, PullUntilEndStopsOnTheCallersFlag) {
     std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
     list->SetCount(2);
     std::atomic<bool> stop{false};
-    int pulls = 0;
+    int pulls = 0, notified = 0;
     list->SetOnAfterUpdate([&](TObject*) {
         if (++pulls == 6) stop = true;
     });
+    list->SetOnNotifyUpdate([&](TObject*) { ++notified; });
     // Items without inputs update on every pull and never end: only the flag stops them.
     list->PullUntilEnd(&stop);
     EXPECT_EQ(pulls, 6);
+    EXPECT_EQ(notified, 6);
     EXPECT_FALSE(list->SuspendNotifyUpdate());
 }
 
-// A template carries a list's settings, never its links: loading one into a connected list
-// keeps the connection its owner made, and an unconnected list stays unconnected.
-TEST(Lists, ATemplateLoadKeepsTheListsConnection) {
+// A list's template names its upstream list: loaded into a list of the same owner it
+// connects it to that list. Template mode reaches the items, not the list itself.
+TEST(Lists, ATemplateNamesTheUpstreamList) {
     PipelineStartup();
-    std::unique_ptr<TSignalList> upstream(new TSignalList(nullptr));
+    std::unique_ptr<TComponent> form(new TComponent(nullptr));
+    auto* upstream = new TSignalList(form.get());
+    upstream->SetName("Reader");
     upstream->SetCount(2);
-    std::unique_ptr<TSpectrumList> connected(new TSpectrumList(nullptr));
-    connected->SetInputs(upstream.get());
+    auto* connected = new TSpectrumList(form.get());
+    connected->SetName("Spectra");
+    connected->SetInputs(upstream);
     connected->SetContinuous(false);
+    connected->Pull();
+    connected->SetBlockAssign(true);
+    EXPECT_FALSE(connected->GetBlockAssign());
+    EXPECT_TRUE(connected->Items(1)->GetBlockAssign());
+    connected->SetBlockAssign(false);
     TMemoryStream stream;
     connected->SaveTemplateToStream(stream);
-    connected->SetContinuous(true);
-    std::unique_ptr<TSpectrumList> loose(new TSpectrumList(nullptr));
-    for (TSpectrumList* list : {connected.get(), loose.get()}) {
-        stream.SetPosition(0);
-        list->LoadTemplateFromStream(stream);
-        EXPECT_FALSE(list->Continuous());
-        EXPECT_FALSE(list->GetBlockAssign());
-    }
-    EXPECT_EQ(connected->Inputs(), upstream.get());
-    EXPECT_EQ(loose->Inputs(), nullptr);
+    const std::vector<uint8_t> bytes = stream.Bytes();
+    const std::string link = std::string("\x06Inputs") + char(vaIdent) + "\x06Reader";
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), link.begin(), link.end()), bytes.end());
+    auto* loaded = new TSpectrumList(form.get());
+    loaded->SetName("Loaded");
+    stream.SetPosition(0);
+    loaded->LoadTemplateFromStream(stream);
+    EXPECT_FALSE(loaded->Continuous());
+    EXPECT_FALSE(loaded->GetBlockAssign());
+    EXPECT_EQ(loaded->Inputs(), upstream);
+    EXPECT_EQ(loaded->Count(), 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "numeric/core/precision_traits.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "tests/support/test_data.h"
 
 namespace {
 namespace test_spectrum {
@@ -338,6 +339,28 @@ TEST(SpectrumCalculus, DifferentiateThenIntegrateRestoresAllButBinZero) {
     EXPECT_NEAR(s->AmpltValues(3), 1, 1e-5);
 }
 
+// The lines are the amplitude's: emptying the phase (the phase ignored) keeps the time and
+// the other scales, at a rate above 0 and at a rate of 0; a new amplitude length moves them.
+TEST(SpectrumScales, AnEmptiedPhaseKeepsTheScales) {
+    for (const double fs : {1000.0, 0.0}) {
+        auto s = MakeSpectrum();
+        s->SetSamplingFrequency(1000);
+        s->SetSamplingFrequency(fs);
+        const double t = s->SamplingTime(), hz = s->HzRes(), dt = s->Dt();
+        s->Phase().Size(0);
+        EXPECT_EQ(s->SamplingTime(), t) << fs;
+        EXPECT_EQ(s->HzRes(), hz) << fs;
+        EXPECT_EQ(s->Dt(), dt) << fs;
+        EXPECT_EQ(s->Length(), 64) << fs;
+    }
+    auto s = MakeSpectrum();
+    s->SetSamplingFrequency(1000);
+    s->Phase().Size(0);
+    s->Amplt().Size(32);
+    EXPECT_DOUBLE_EQ(s->SamplingTime(), 0.064);
+    EXPECT_EQ(s->Length(), 32);
+}
+
 TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
     PipelineStartup();
     auto s = MakeSpectrum();
@@ -368,9 +391,9 @@ TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
 }
 
 // Phase lines are either absent (the phase ignored) or one per amplitude line. Length is
-// read after the values and sets both, zero-filled; a stream without it whose counts
-// disagree (amplitude emptied beside the 64 phase values of a new spectrum) is refused,
-// and the target saves as before.
+// read after the values and sets both, zero-filled, but leaves absent phase lines absent;
+// a stream without it whose counts disagree (amplitude emptied beside the 64 phase values
+// of a new spectrum) is refused, and the target saves as before.
 TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
     PipelineStartup();
     const auto saved = [](TSpectrum& S) {
@@ -391,7 +414,7 @@ TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
         bool DropLength;
         int PhasesLoaded;  // -1: refused
     } cases[] = {{0, 64, true, -1},  {32, 16, true, -1}, {0, 64, false, 0},
-                 {32, 16, false, 32}, {32, 0, false, 32}, {64, 0, false, 0}, {32, 32, false, 32}};
+                 {32, 16, false, 32}, {32, 0, false, 0}, {64, 0, false, 0}, {32, 32, false, 32}};
     for (const auto& c : cases) {
         const std::string what = std::to_string(c.Lines) + " lines, " + std::to_string(c.Phases) + " phases" +
                                  (c.DropLength ? ", no Length" : "");
@@ -415,6 +438,74 @@ TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
         ASSERT_EQ(target->Phase().Length(), c.PhasesLoaded) << what;
         for (int i = 0; i < c.PhasesLoaded; ++i)
             ASSERT_EQ(target->Phase()[i], i < c.Phases ? 1 : 0) << what << ", line " << i;
+    }
+}
+
+// What a spectrum of 32 lines with a complex amplitude vector and no phase lines saves in
+// the double build: loaded into a new spectrum, it saves the same bytes again, phase lines
+// included (none); the single build saves its own samples, which load and save back alike.
+TEST(SpectrumStream, AStreamWithoutPhaseLinesSavesBackAlike) {
+    PipelineStartup();
+    TMemoryStream fixture;
+    fixture.LoadFromFile(FolderDataPath("dsp/pipeline", "spectrum_complex_amplt_stream.bin"));
+    auto loaded = MakeSpectrum();
+    loaded->LoadFromStream(fixture);
+    EXPECT_EQ(loaded->Length(), 32);
+    EXPECT_TRUE(loaded->Amplt().Complex());
+    EXPECT_EQ(loaded->Phase().Length(), 0);
+    TMemoryStream saved;
+    loaded->SaveToStream(saved);
+    if (sizeof(TSample) == 8) {
+        EXPECT_TRUE(saved.Bytes() == fixture.Bytes());
+    }
+    saved.SetPosition(0);
+    auto again = MakeSpectrum();
+    again->LoadFromStream(saved);
+    EXPECT_EQ(again->Phase().Length(), 0);
+    TMemoryStream resaved;
+    again->SaveToStream(resaved);
+    EXPECT_TRUE(resaved.Bytes() == saved.Bytes());
+}
+
+// A spectrum's stream holds its scales: SamplingFrequency, SamplingTime, HzRes and Dt.
+// Loaded into a new spectrum, every one comes back as saved, the rate exactly (49 Hz, whose
+// 1/(1/Fs) is not 49, complex spectra with zero padding, and a rate of 0 included), and the
+// new spectrum saves the same bytes.
+TEST(SpectrumStream, TheScalesTravelAndComeBackExactly) {
+    PipelineStartup();
+    const struct {
+        double Fs;
+        bool Complex;
+        int ZeroPadding, Lines;
+    } cases[] = {{49, false, 1, 32}, {48000, true, 4, 4096}, {1.0 / 3, false, 2, 10}, {0, false, 1, 64}, {-1, true, 1, 8}};
+    for (const auto& c : cases) {
+        const std::string what = "Fs " + std::to_string(c.Fs);
+        auto src = MakeSpectrum();
+        src->SetLength(c.Lines);
+        src->SetComplex(c.Complex);
+        src->SetZeroPadding(c.ZeroPadding);
+        src->SetSamplingFrequency(c.Fs);
+        TMemoryStream saved;
+        src->SaveToStream(saved);
+        const std::vector<uint8_t> bytes = saved.Bytes();
+        // A time of 0 (a rate of 0 or below) is left out, as every float of 0.
+        for (const std::string& name : {std::string("SamplingTime"), std::string("HzRes"), std::string("Dt")}) {
+            const std::string key = char(name.size()) + name;
+            const bool written = std::search(bytes.begin(), bytes.end(), key.begin(), key.end()) != bytes.end();
+            EXPECT_EQ(written, name != "SamplingTime" || c.Fs > 0) << what << " " << name;
+        }
+        saved.SetPosition(0);
+        auto back = MakeSpectrum();
+        back->LoadFromStream(saved);
+        EXPECT_EQ(back->SamplingFrequency(), src->SamplingFrequency()) << what;
+        EXPECT_EQ(back->SamplingTime(), src->SamplingTime()) << what;
+        EXPECT_EQ(back->HzRes(), src->HzRes()) << what;
+        EXPECT_EQ(back->Dt(), src->Dt()) << what;
+        EXPECT_EQ(back->BandWidth(), src->BandWidth()) << what;
+        EXPECT_EQ(back->ZeroPadding(), c.ZeroPadding) << what;
+        TMemoryStream again;
+        back->SaveToStream(again);
+        EXPECT_TRUE(again.Bytes() == bytes) << what;
     }
 }
 

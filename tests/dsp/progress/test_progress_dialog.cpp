@@ -398,15 +398,17 @@ protected:
     TWindowLog Log;
 };
 
+// The endless bar shows Counter mod (Loops - 1).
 TEST_F(ProgressWindowTest, EndlessLoopWrapsWithinTheBar) {
     TRixProgressDialog d(nullptr);
-    d.DefineLoop(2, 6);  // Loops 5: positions 2 .. 5
+    d.DefineLoop(2, 6);  // Loops 5: positions 0 .. 3
     RunEndless(d);
     EXPECT_EQ(Log.Opens, 1);
     EXPECT_EQ(Log.Closes, 1);
+    EXPECT_EQ(Log.Range, std::make_pair(2, 6));
     for (int p : Log.Positions) {
-        EXPECT_GE(p, 2);
-        EXPECT_LE(p, 5);
+        EXPECT_GE(p, 0);
+        EXPECT_LE(p, 3);
     }
 }
 
@@ -460,7 +462,8 @@ TEST(ProgressRange, SettersKeepMinAtMostMax) {
         {"Max below Min", [](TRixProgressDialog& d) { d.SetMax(-3); }, -3, -3, 1},
         {"DefineLoop", [](TRixProgressDialog& d) { d.DefineLoop(2, 11); }, 2, 11, 10},
         {"Loops", [](TRixProgressDialog& d) { d.SetMin(4), d.SetLoops(4); }, 4, 7, 4},
-        {"Loops 0", [](TRixProgressDialog& d) { d.SetLoops(0); }, 0, 0, 1},
+        {"Loops 0", [](TRixProgressDialog& d) { d.SetLoops(0); }, -1, -1, 1},
+        {"Loops -5 from 3", [](TRixProgressDialog& d) { d.SetMin(3), d.SetLoops(-5); }, -3, -3, 1},
         {"Max over the integer range", [](TRixProgressDialog& d) { d.SetMin(-2147483647 - 1), d.SetMax(2147483647); },
          -2147483647 - 1, 2147483647, 2147483647},
     };

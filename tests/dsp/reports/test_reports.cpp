@@ -13,6 +13,7 @@
 #include "dsp/reports/spectrum_report.h"
 #include "dsp/spectrum/bands.h"
 #include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/static_analyzer.h"
 #include "dsp/routines/windows.h"
@@ -205,7 +206,10 @@ TEST(Reports, SpectrumReportWarningsAndForms) {
     EXPECT_THROW(TSpectrumReport(nullptr), Exception);
 }
 
-// A ramp 0 .. 7 at 8 Hz through the time stage: every section on.
+// Eight samples at 8 Hz through the time stage, halved and rotated by 2: every section on.
+// The statistics are in the general number form (the amplitude format is for the values);
+// the data -3 -2 0 2 3 6 6 8 has exact ones: scipy's mean, deviation, skew and kurtosis
+// (bias=False) give 2.5, 4, -0.0625 and -1.4453125.
 constexpr const char* SignalGolden =
     "Date/time: 14.12.2026 03:04:05\n"
     "\n"
@@ -217,34 +221,33 @@ constexpr const char* SignalGolden =
     "Signal length: 1 [s]\n"
     "\n"
     "Scale factor: 0.5\n"
-    "Mean subtracted\n"
     "Signal rotated by 2 samples.\n"
     "Transform: Window\n"
     "Window: Rectangular\n"
     "\n"
     "Statistics:\n"
     "\n"
-    "Mean: 0.000\n"
-    "StdDev: 1.225\n"
-    "Minimum: -1.750\n"
-    "Maximum: 1.750\n"
-    "RMS: 1.146\n"
-    "Peak: 1.750\n"
-    "CREST: 1.429\n"
-    "Skewness: 0.000\n"
-    "Kurtosis: -1.200\n"
+    "Mean: 2.5\n"
+    "StdDev: 4\n"
+    "Minimum: -3\n"
+    "Maximum: 8\n"
+    "RMS: 4.5\n"
+    "Peak: 5.5\n"
+    "CREST: 1.375\n"
+    "Skewness: -0.0625\n"
+    "Kurtosis: -1.4453125\n"
     "\n"
     "Signal values:\n"
     "\n"
     "Time [s]                 Amplitude\n"
-    "0.000                    1.250\n"
-    "0.125                    1.750\n"
-    "0.250                    -1.750\n"
-    "0.375                    -1.250\n"
-    "0.500                    -0.750\n"
-    "0.625                    -0.250\n"
-    "0.750                    0.250\n"
-    "0.875                    0.750\n"
+    "0.000                    6.000\n"
+    "0.125                    8.000\n"
+    "0.250                    -3.000\n"
+    "0.375                    -2.000\n"
+    "0.500                    0.000\n"
+    "0.625                    2.000\n"
+    "0.750                    3.000\n"
+    "0.875                    6.000\n"
     "\n";
 
 struct TTimeReportRig {
@@ -272,9 +275,8 @@ struct TTimeReportRig {
 
 TEST(Reports, SignalReportGoldenText) {
     TPinnedClock clock;
-    TTimeReportRig rig({0, 1, 2, 3, 4, 5, 6, 7});
+    TTimeReportRig rig({-6, -4, 0, 4, 6, 12, 12, 16});
     rig.B.SetScaleFactor(0.5);
-    rig.B.SetRemoveDC(true);
     rig.B.SetRotation(2);
     TSignalReportSet& i = ReportOf(rig.B).ReportItems();
     for (auto set : {&TSignalReportSet::SetMean, &TSignalReportSet::SetCrest, &TSignalReportSet::SetSkewness,
@@ -288,8 +290,9 @@ TEST(Reports, SignalReportGoldenText) {
 
 TEST(Reports, CrestAloneAndConstantSignal) {
     TTimeReportRig rig({2, 2, 2, 2});
+    rig.B.SetRemoveDC(true);
     ReportOf(rig.B).ReportItems().SetCrest(true);
-    EXPECT_EQ(rig.Report(), "Transform: Window\nWindow: Rectangular\n\nStatistics:\n\nCREST: 0.000\n\n");
+    EXPECT_EQ(rig.Report(), "Mean subtracted\nTransform: Window\nWindow: Rectangular\n\nStatistics:\n\nCREST: 0\n\n");
     // Without an input: no sample count, no signal length.
     TBrevant alone(nullptr);
     ReportOf(alone).ReportItems().SetGeneralInfo(true);
@@ -329,6 +332,39 @@ TEST(Reports, SignalReportSettingsStreamWithTheStage) {
     EXPECT_TRUE(r.ReportItems().Mean());
     EXPECT_TRUE(r.ReportItems().StdDev());
     EXPECT_FALSE(r.ReportItems().Crest());
+}
+
+// A spectrum analyzer streams its report's settings as its Report sub-object; a fresh analyzer, static or computing, reads them back into its report.
+TEST(Reports, SpectrumReportSettingsStreamWithTheAnalyzer) {
+    ReportsStartup();
+    TStaticSpectrumAnalyzer stat(nullptr);
+    TSpectrumAnalyzer analyzer(nullptr);
+    for (TStaticSpectrumAnalyzer* a : {&stat, static_cast<TStaticSpectrumAnalyzer*>(&analyzer)}) {
+        ReportOf(*a).SetFrequencyFormat("0.0");
+        ReportOf(*a).SetPhaseFormat("0.00");
+        ReportOf(*a).ReportItems().SetTHD(true);
+        ReportOf(*a).ReportItems().SetFrequencyLines(true);
+        TMemoryStream stream;
+        a->SaveToStream(stream);
+        const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+        static const char golden[] =
+            "\x21Report.ReportItems.FrequencyLines\x09\x16Report.ReportItems.THD\x09"
+            "\x16Report.FrequencyFormat\x14\x03\x00\x00\x00"
+            "0.0\x12Report.PhaseFormat\x14\x04\x00\x00\x00"
+            "0.00";
+        EXPECT_NE(bytes.find(std::string(golden, sizeof golden - 1)), std::string::npos) << a->ClassName();
+        std::unique_ptr<TStaticSpectrumAnalyzer> loaded(a == &stat ? new TStaticSpectrumAnalyzer(nullptr)
+                                                                  : new TSpectrumAnalyzer(nullptr));
+        stream.SetPosition(0);
+        loaded->LoadFromStream(stream);
+        const TSpectrumReport& r = ReportOf(*loaded);
+        EXPECT_EQ(r.FrequencyFormat(), "0.0") << a->ClassName();
+        EXPECT_EQ(r.AmplitudeFormat(), "") << a->ClassName();
+        EXPECT_EQ(r.PhaseFormat(), "0.00") << a->ClassName();
+        EXPECT_TRUE(r.ReportItems().THD()) << a->ClassName();
+        EXPECT_TRUE(r.ReportItems().FrequencyLines()) << a->ClassName();
+        EXPECT_FALSE(r.ReportItems().SNR()) << a->ClassName();
+    }
 }
 
 TEST(Reports, DisplayNames) {

@@ -20,8 +20,13 @@ namespace test_analyzer_streams {
 // holds 0, which the writer itself leaves out.
 TEST(StaticAnalyzerStream, TheStoredSamplingFrequencyLoadsAndSavesBack) {
     SpectrumStartup();
-    const stream_fields::TClassUnderTest analyser{GetRegisteredClass("TStaticSpectrumAnalyzer"), true};
-    ASSERT_NE(analyser.Class, nullptr);
+    // Not registered for streaming: described here as the registry would.
+    const TRegisteredClass staticClass{&TStaticSpectrumAnalyzer::StaticClassInfo(),
+                                       [](TComponent* AOwner) -> TComponent* {
+                                           return new TStaticSpectrumAnalyzer(AOwner);
+                                       },
+                                       {}};
+    const stream_fields::TClassUnderTest analyser{&staticClass, true};
     const double inf = std::numeric_limits<double>::infinity();
     for (const bool complex : {false, true})
         for (const double fs : {0.0, -1.0, inf, 48000.0, 1.0 / 3}) {
@@ -92,6 +97,36 @@ TEST(AnalyzerStreams, LimitedNumbersLoadAsTheirSettersMakeThem) {
         cut.Load(*second, saved);
         EXPECT_TRUE(cut.Save(*second) == saved) << what;
     }
+}
+
+// The layout of an extended spectrum travels with the analyzer's settings: its stream
+// names ConjFlip and ConjExtend, a fresh analyzer loads them, and Assign copies them.
+TEST(AnalyzerStreams, ConjugateExtensionSettingsTravel) {
+    SpectrumStartup();
+    for (const bool flip : {false, true})
+        for (const bool extend : {false, true}) {
+            const std::string what = std::string(flip ? "flip" : "no flip") + (extend ? ", extend" : "");
+            TSpectrumAnalyzer source(nullptr);
+            source.SetConjFlip(flip);
+            source.SetConjExtend(extend);
+            TMemoryStream stream;
+            source.SaveToStream(stream);
+            const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+            EXPECT_EQ(bytes.find("\x08" "ConjFlip") != std::string::npos, !flip) << what;
+            EXPECT_EQ(bytes.find("\x0a" "ConjExtend") != std::string::npos, extend) << what;
+            TSpectrumAnalyzer loaded(nullptr), assigned(nullptr);
+            loaded.SetConjFlip(!flip);
+            loaded.SetConjExtend(!extend);
+            stream.SetPosition(0);
+            loaded.LoadFromStream(stream);
+            EXPECT_EQ(loaded.ConjFlip(), flip) << what;
+            EXPECT_EQ(loaded.ConjExtend(), extend) << what;
+            assigned.SetConjFlip(!flip);
+            assigned.SetConjExtend(!extend);
+            assigned.Assign(source);
+            EXPECT_EQ(assigned.ConjFlip(), flip) << what;
+            EXPECT_EQ(assigned.ConjExtend(), extend) << what;
+        }
 }
 
 }  // namespace test_analyzer_streams

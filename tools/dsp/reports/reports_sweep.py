@@ -278,7 +278,7 @@ def signal_expected(s, single):
 
 def signal_stats(s, data, elem, rel, single):
     eps = EPS[single]
-    af = s["af"]
+    af = ""  # the statistics are in the general number form, whatever the amplitude format
     it = s["items"]
     n = len(data)
     out = []

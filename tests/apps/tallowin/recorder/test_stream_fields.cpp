@@ -1,5 +1,5 @@
 // Awkward numbers in the streams of every class the recorder registers, its own and those
-// of the libraries below it: refused, or loaded and saved back.
+// of the libraries below it: refused, or loaded and saved back alike.
 #include <gtest/gtest.h>
 
 #include "apps/tallowin/recorder/recorder_startup.h"
@@ -8,10 +8,10 @@
 namespace {
 namespace test_stream_fields {
 
-TEST(StreamFields, EveryRegisteredClassRefusesOrKeepsAwkwardNumbers) {
+TEST(StreamFields, EveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably) {
     RegisterLibraryClasses();
     RecorderStartup();
-    ExpectEveryRegisteredClassRefusesOrKeepsAwkwardNumbers();
+    ExpectEveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably();
 }
 
 }  // namespace test_stream_fields
