@@ -149,3 +149,17 @@ private:
     std::string FWanted;                           // declared property being looked for
     bool FFound = false;
 };
+
+// Runs Load (a component's load from a stream) and gives Field back the value it had
+// when Load raises: for a field whose setter cannot restore every value it may hold (the
+// 0 of an object never set up, say), which the failed load's restore goes through.
+template <class T, class F>
+void LoadKeepingOnFailure(T& Field, F&& Load) {
+    const T kept = Field;
+    try {
+        Load();
+    } catch (...) {
+        Field = kept;
+        throw;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "dsp/design/optimal_fir.h"
 #include "numeric/core/errors.h"
+#include "platform/component_stream.h"
 
 const TClassInfo& TSignalEnvelopeDetector::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalEnvelopeDetector>(
@@ -27,13 +28,7 @@ void TSignalEnvelopeDetector::SetHilbertTransBW(double Value) {
 }
 
 void TSignalEnvelopeDetector::LoadFromStream(TStream& Stream) {
-    const double transBW = FHilbertTransBW;
-    try {
-        TSignalDecimator::LoadFromStream(Stream);
-    } catch (...) {
-        FHilbertTransBW = transBW;
-        throw;
-    }
+    LoadKeepingOnFailure(FHilbertTransBW, [&] { TSignalDecimator::LoadFromStream(Stream); });
 }
 
 void TSignalEnvelopeDetector::InitFilters() {

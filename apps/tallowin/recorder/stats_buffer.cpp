@@ -6,6 +6,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
 #include "numeric/vector/vec.h"
+#include "platform/component_stream.h"
 
 // ---------------------------------------------------------------------------------
 // TStatsBuffer
@@ -27,13 +28,7 @@ void TStatsBuffer::Reset() {
 }
 
 void TStatsBuffer::LoadFromStream(TStream& Stream) {
-    const int32_t stride = FStrideLength;
-    try {
-        TSignal::LoadFromStream(Stream);
-    } catch (...) {
-        FStrideLength = stride;
-        throw;
-    }
+    LoadKeepingOnFailure(FStrideLength, [&] { TSignal::LoadFromStream(Stream); });
 }
 
 TSample TStatsBuffer::NewestValue() const {
