@@ -11,6 +11,7 @@
 #include "dsp/spectrum/spectrum_startup.h"
 #include "dsp/spectrum/static_analyzer.h"
 #include "platform/class_registry.h"
+#include "tests/support/limited_stream_load.h"
 #include "tests/support/stream_field_round_trip.h"
 
 namespace {
@@ -75,28 +76,9 @@ TEST(AnalyzerStreams, LimitedNumbersLoadAsTheirSettersMakeThem) {
         {"TSpectrum", "ZeroPadding", TPropKind::pkInteger, -7, 1},
         {"TSpectrum", "MainlobeWidth", TPropKind::pkInteger, 500, 100},
     };
-    for (const auto& c : cases) {
-        const std::string what = std::string(c.Class) + "." + c.Path + " = " + std::to_string(c.Stored);
-        const stream_fields::TClassUnderTest cut{GetRegisteredClass(c.Class), true};
-        ASSERT_NE(cut.Class, nullptr) << what;
-        const stream_fields::TFieldValue v{c.Stored, static_cast<int64_t>(c.Stored), what};
-        stream_fields::TBytes stream;
-        {
-            const auto fresh = cut.Make();
-            stream = stream_fields::StreamHolding(cut, *fresh, c.Path, c.Kind, v);
-        }
-        const auto first = cut.Make();
-        ASSERT_NO_THROW(cut.Load(*first, stream)) << what;
-        const auto [obj, prop] = stream_fields::Resolve(*first, c.Path);
-        ASSERT_NE(prop, nullptr) << what;
-        const double loaded = c.Kind == TPropKind::pkDouble ? static_cast<double>(prop->GetFloat(*obj))
-                                                            : static_cast<double>(prop->GetOrdinal(*obj));
-        EXPECT_EQ(loaded, c.Loaded) << what;
-        const stream_fields::TBytes saved = cut.Save(*first);
-        const auto second = cut.Make();
-        cut.Load(*second, saved);
-        EXPECT_TRUE(cut.Save(*second) == saved) << what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(stream_fields::LoadedNumber(c.Class, c.Path, c.Kind, c.Stored), c.Loaded)
+            << c.Class << "." << c.Path << " = " << c.Stored;
 }
 
 // The layout of an extended spectrum travels with the analyzer's settings: its stream
