@@ -82,14 +82,15 @@ struct TMapForm {
 };
 
 // The picture the map must show: the cells Cells (columns left .. right, rows top ..
-// bottom) of the spectrogram's amplitudes resampled to Size by TRix::PixelResample (or the
+// bottom) of the spectrogram's amplitudes (spectra of another length continued as the map
+// continues them) resampled to Size by TRix::PixelResample (or the
 // cells themselves, one pixel each, without resampling), each value coloured by the table
 // a copy of the map's palette builds for the range of those values (of the whole matrix
 // without resampling; the palette's own range when it is fixed), the first matrix row at
 // the bottom.
 QImage ExpectedPicture(const TSpectrogram& G, const TRixGridSeries& Map, const QRect& Cells, QSize Size) {
     TRix amplitudes, shown;
-    G.CopyAmpltTransposed(amplitudes);
+    G.CopyAmpltMap(amplitudes);
     const bool resampled = Map.PixelResample();
     if (resampled) {
         shown.Size(Size.height(), Size.width());
