@@ -95,13 +95,16 @@ TEST(AsioHost, DriverSelectionAndItsLimits) {
     EXPECT_EQ(a.DriverIndex(), index);
     EXPECT_EQ(a.DriverName(), "Test");
     EXPECT_EQ(a.DriverVersion(), 7);
-    EXPECT_EQ(MessageOf([&] { b.SetDriverIndex(index); }),
-              "TSignalAsio.TryOpenDriver: Only one active driver instance (Index: " + std::to_string(index) +
+    // Each host lists the drivers as it finds them when it is made: the JACK server of the
+    // test program is listed ahead of the process's drivers only when it answered then.
+    const int indexB = IndexOf(b, "Test");
+    EXPECT_EQ(MessageOf([&] { b.SetDriverIndex(indexB); }),
+              "TSignalAsio.TryOpenDriver: Only one active driver instance (Index: " + std::to_string(indexB) +
                   ") is allowed per process!");
     EXPECT_EQ(b.DriverIndex(), -1);
     a.SetDriverIndex(-1);
     b.SetDriverName("Test");
-    EXPECT_EQ(b.DriverIndex(), index);
+    EXPECT_EQ(b.DriverIndex(), indexB);
     EXPECT_EQ(MessageOf([&] { a.SetDriverIndex(IndexOf(a, "More 16")); }),
               "TSignalAsio.TryOpenDriver: Driver index exceeds maximum driver index allowed (15)!");
     EXPECT_EQ(a.DriverIndex(), -1);
