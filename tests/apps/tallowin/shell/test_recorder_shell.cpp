@@ -155,18 +155,21 @@ TEST(RecorderShell, TheDefaultsFileIsLoadedButClosingWritesTheUsersFile) {
     EXPECT_EQ(FileBytes(rig.DefaultsPath()), defaults);
 }
 
-TEST(RecorderShell, FoldersLoadAsTheFileHoldsThemAndEmptyOnesWriteIntoTheDefaultFolders) {
+TEST(RecorderShell, EmptyFoldersOfAFileKeepTheStatesAndEmptyOnesWriteIntoTheDefaultFolders) {
     TShellRig rig;
     rig.Launch();
     const std::string work = rig.State().TemporaryDir(), storage = rig.State().StorageDir();
     rig.State().SetTemporaryDir("");
     rig.State().SetStorageDir("");
     rig.Form().SaveConfiguration(rig.Path("nofolders.sav"));
+    // An empty text is not written, and loading leaves the state's own text as it is.
     rig.State().SetTemporaryDir(work);
     rig.State().SetStorageDir(storage);
     rig.Form().LoadConfiguration(rig.Path("nofolders.sav"));
-    EXPECT_EQ(rig.State().TemporaryDir(), "");
-    EXPECT_EQ(rig.State().StorageDir(), "");
+    EXPECT_EQ(rig.State().TemporaryDir(), work);
+    EXPECT_EQ(rig.State().StorageDir(), storage);
+    rig.State().SetTemporaryDir("");
+    rig.State().SetStorageDir("");
     // The section window names its files in the documents folder a new state has.
     TSectionSelectionForm& sections = *rig.Form().SectionActions().SectionForm();
     std::string workPath = "not opened";
