@@ -626,19 +626,25 @@ TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperati
 }
 
 // The row-major Rows x Cols values of M into (ToColumns) and out of (FromColumns) the
-// column layout of LAPACK, widened to and narrowed from double.
-void ToColumns(const TRix& M, double* Dst) {
-    const int rows = M.Rows(), cols = M.Cols();
-    const TSample* src = M.Values();
-    for (int i = 0; i < rows; ++i, src += cols)
-        for (int j = 0; j < cols; ++j) Dst[size_t(j) * rows + i] = src[j];
+// column layout of LAPACK, widened to and narrowed from double. They go in tiles of eight
+// rows, each written in whole runs down its columns: row by row, the strided side would
+// meet the cache's sets at one offset (a row of 512 doubles is 4 KiB) and take several
+// times as long as the factorisation's own copy.
+constexpr int LayoutTile = 8;
+
+template <class From, class To>
+void TransposeTiles(const From* Src, int SrcRows, int SrcCols, To* Dst) {
+    for (int j0 = 0; j0 < SrcCols; j0 += LayoutTile)
+        for (int i0 = 0; i0 < SrcRows; i0 += LayoutTile) {
+            const int i1 = std::min(SrcRows, i0 + LayoutTile), j1 = std::min(SrcCols, j0 + LayoutTile);
+            for (int j = j0; j < j1; ++j)
+                for (int i = i0; i < i1; ++i)
+                    Dst[size_t(j) * SrcRows + i] = static_cast<To>(Src[size_t(i) * SrcCols + j]);
+        }
 }
-void FromColumns(const double* Src, TRix& M) {
-    const int rows = M.Rows(), cols = M.Cols();
-    TSample* dst = M.Values();
-    for (int i = 0; i < rows; ++i, dst += cols)
-        for (int j = 0; j < cols; ++j) dst[j] = static_cast<TSample>(Src[size_t(j) * rows + i]);
-}
+
+void ToColumns(const TRix& M, double* Dst) { TransposeTiles(M.Values(), M.Rows(), M.Cols(), Dst); }
+void FromColumns(const double* Src, TRix& M) { TransposeTiles(Src, M.Cols(), M.Rows(), M.Values()); }
 
 // Real general systems without refinement or condition estimate skip the pooled factor
 // objects and the checks between the steps: the factor array is scratch that the thread
