@@ -131,10 +131,7 @@ void ResetEveryStoredProperty(TPersistent& Obj, int Depth) {
             p.SetToDefault(Obj);
             continue;
         }
-        TPersistent* sub = p.GetObject(Obj);
-        if (!sub) continue;
-        const auto* component = dynamic_cast<const TComponent*>(sub);
-        if (!component || component->IsSubComponent()) ResetEveryStoredProperty(*sub, Depth + 1);
+        if (TPersistent* sub = ResetTarget(p, Obj)) ResetEveryStoredProperty(*sub, Depth + 1);
     }
 }
 
