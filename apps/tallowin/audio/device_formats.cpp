@@ -9,12 +9,11 @@
 
 namespace {
 
-// One device being asked: its answer once Done (Answered: the device opened).
+// One device being asked: its answer once Done.
 struct TProbe {
     TDeviceKey Key;
     int64_t Generation = 0;
     bool Done = false;
-    bool Answered = false;
     bool GivenUp = false;     // a wait stopped waiting for it
     bool Background = false;  // asked ahead: its answer is told
     TPcmCapabilities Result;
@@ -88,7 +87,6 @@ bool RunProbe(TShared& S, TProbe& Probe) {
     }
     std::lock_guard<std::mutex> guard(S.Lock);
     Probe.Result = found;
-    Probe.Answered = answered;
     Probe.Done = true;
     S.UnderWay.erase(
         std::find_if(S.UnderWay.begin(), S.UnderWay.end(), [&](const auto& p) { return p.get() == &Probe; }));
