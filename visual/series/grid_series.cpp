@@ -344,12 +344,10 @@ void TRixGridSeries::DoBeforeDrawChart() {
     FTablePrepared = true;
 }
 
-void TRixGridSeries::RenderBitmap(const QRect& Cells, bool Resample, int Width, int Height, bool FlipRows,
-                                  bool FlipCols) {
-    const int w = Width, h = Height;
+void TRixGridSeries::RenderBitmap(const QRect& Cells, int w, int h, bool FlipRows, bool FlipCols) {
     if (FBitmap.width() != w || FBitmap.height() != h || FBitmap.format() != QImage::Format_ARGB32_Premultiplied)
         FBitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (Resample) {
+    if (FPixelResample) {
         // The visible cells resampled to the picture's size; the range the automatic palette
         // takes and the colours come from them. The work matrix keeps its storage between
         // draws: a zoom or a resize of the chart resamples into it again without a new
@@ -415,7 +413,7 @@ void TRixGridSeries::DrawValues(QPainter& P) {
         FOrientation = orientation;
         FColorsChanged = false;
         const QSize size = resample ? pixels.size() : cells.size();
-        RenderBitmap(cells, FPixelResample, size.width(), size.height(), flipRows, flipCols);
+        RenderBitmap(cells, size.width(), size.height(), flipRows, flipCols);
     }
     FPixelRect = resample ? pixels : QRect();
     P.save();

@@ -109,9 +109,9 @@ private:
     // The automatic palette's range from Src's values (when AutoMaxMin) and its table.
     void UpdateColorRange(const TRix& Src);
     TColorLookup MakeLookup() const;
-    // Fills the image from the visible cells, or from their picture resampled to Width x
-    // Height.
-    void RenderBitmap(const QRect& Cells, bool Resample, int Width, int Height, bool FlipRows, bool FlipCols);
+    // Fills the w x h image from the visible cells, or, with PixelResample, from their
+    // picture resampled to w x h.
+    void RenderBitmap(const QRect& Cells, int w, int h, bool FlipRows, bool FlipCols);
     void ColorRows(const TRix& Src, int Row0, int Col0, int Rows, int Cols, bool FlipRows, bool FlipCols,
                    const TColorLookup& Lookup);
 
