@@ -88,14 +88,5 @@ inline void Trmv(char uplo, char trans, char diag, int n, const Z* a, int lda, Z
     const int one = 1;
     ztrmv_(&uplo, &trans, &diag, &n, a, &lda, x, &one);
 }
-// y := alpha·x + y
-inline void Axpy(int n, double alpha, const double* x, double* y) {
-    const int one = 1;
-    daxpy_(&n, &alpha, x, &one, y, &one);
-}
-inline void Axpy(int n, Z alpha, const Z* x, Z* y) {
-    const int one = 1;
-    zaxpy_(&n, &alpha, x, &one, y, &one);
-}
 
 }  // namespace rix_blas
