@@ -30,6 +30,8 @@ std::unique_ptr<TUserPrompts> SilentUserPrompts() { return std::make_unique<TCon
 
 bool TUserPrompts::InputQuery(const std::string&, const std::string&, std::string&) { return false; }
 bool TUserPrompts::AskYesNo(const std::string&) { return false; }
+void TUserPrompts::ShowMessageBox(const std::string& Text, TMessageKind) { ShowMessage(Text); }
+bool TUserPrompts::Ask(const std::string& Text, TMessageKind, TQuestionButtons) { return AskYesNo(Text); }
 bool TUserPrompts::ChooseFolder(const std::string&, std::string&) { return false; }
 bool TUserPrompts::ChooseColor(uint32_t&) { return false; }
 

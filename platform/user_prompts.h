@@ -25,12 +25,22 @@ struct TFileChoice {
     std::string DefaultExt;
     bool MultiSelect = false;
     std::vector<std::string> FileNames;
+    // A save choice asks before it replaces an existing file unless this is cleared.
+    bool ConfirmOverwrite = true;
 };
+
+// The look of a message box: its icon and, for a question, its caption.
+enum class TMessageKind { mkInformation, mkWarning, mkError, mkConfirmation };
+// The two buttons of a question; the first one answers True.
+enum class TQuestionButtons { qbYesNo, qbOkCancel, qbYesCancel };
 
 class TUserPrompts {
 public:
     virtual ~TUserPrompts() = default;
     virtual void ShowMessage(const std::string& Text) = 0;
+    // A message box of the given kind with only an OK button (the plain ShowMessage is an
+    // information box). The default shows it through ShowMessage.
+    virtual void ShowMessageBox(const std::string& Text, TMessageKind Kind);
     virtual void Beep() = 0;
     // True when the user confirmed a choice (Choice then holds it), false when cancelled.
     virtual bool ChooseOpenFile(TFileChoice& Choice) = 0;
@@ -40,6 +50,9 @@ public:
     virtual bool InputQuery(const std::string& Title, const std::string& Prompt, std::string& Value);
     // A Yes/No question: True for Yes.
     virtual bool AskYesNo(const std::string& Text);
+    // A question of the given kind and buttons: True for the first button (Yes or OK). The
+    // default asks through AskYesNo.
+    virtual bool Ask(const std::string& Text, TMessageKind Kind, TQuestionButtons Buttons);
     // A folder, starting at Folder; True (Folder then holds the choice) when confirmed.
     virtual bool ChooseFolder(const std::string& Title, std::string& Folder);
     // A colour in the stored 0x00BBGGRR form, starting at Color; True when confirmed.

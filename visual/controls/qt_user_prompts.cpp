@@ -20,6 +20,8 @@ bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
     dialog.setNameFilters(filters);
     if (Choice.FilterIndex >= 1 && Choice.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[Choice.FilterIndex - 1]);
+    if (Mode == QFileDialog::AcceptSave && !Choice.ConfirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!Choice.DefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(Choice.DefaultExt));
     if (!Choice.FileName.empty()) dialog.selectFile(QString::fromStdString(Choice.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
@@ -28,6 +30,16 @@ bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
     for (const QString& f : dialog.selectedFiles()) Choice.FileNames.push_back(f.toStdString());
     Choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
+}
+
+QMessageBox::Icon IconOf(TMessageKind Kind) {
+    switch (Kind) {
+        case TMessageKind::mkWarning: return QMessageBox::Warning;
+        case TMessageKind::mkError: return QMessageBox::Critical;
+        case TMessageKind::mkConfirmation: return QMessageBox::Question;
+        case TMessageKind::mkInformation: break;
+    }
+    return QMessageBox::Information;
 }
 
 }  // namespace
@@ -49,6 +61,12 @@ void TQtUserPrompts::ShowMessage(const std::string& Text) {
                              QString::fromStdString(Text));
 }
 
+void TQtUserPrompts::ShowMessageBox(const std::string& Text, TMessageKind Kind) {
+    QMessageBox box(IconOf(Kind), ApplicationTitle(), QString::fromStdString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
 void TQtUserPrompts::Beep() { QApplication::beep(); }
 
 bool TQtUserPrompts::ChooseOpenFile(TFileChoice& Choice) { return Choose(Choice, QFileDialog::AcceptOpen); }
@@ -67,6 +85,15 @@ bool TQtUserPrompts::AskYesNo(const std::string& Text) {
     return QMessageBox::question(QApplication::activeWindow(), ApplicationTitle(),
                                  QString::fromStdString(Text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+bool TQtUserPrompts::Ask(const std::string& Text, TMessageKind Kind, TQuestionButtons Buttons) {
+    QMessageBox::StandardButton first = QMessageBox::Yes, second = QMessageBox::No;
+    if (Buttons == TQuestionButtons::qbOkCancel) first = QMessageBox::Ok;
+    if (Buttons != TQuestionButtons::qbYesNo) second = QMessageBox::Cancel;
+    QMessageBox box(IconOf(Kind), ApplicationTitle(), QString::fromStdString(Text), first | second,
+                    QApplication::activeWindow());
+    return box.exec() == first;
 }
 
 bool TQtUserPrompts::ChooseFolder(const std::string& Title, std::string& Folder) {

@@ -11,11 +11,13 @@
 class TQtUserPrompts : public TUserPrompts {
 public:
     void ShowMessage(const std::string& Text) override;
+    void ShowMessageBox(const std::string& Text, TMessageKind Kind) override;
     void Beep() override;
     bool ChooseOpenFile(TFileChoice& Choice) override;
     bool ChooseSaveFile(TFileChoice& Choice) override;
     bool InputQuery(const std::string& Title, const std::string& Prompt, std::string& Value) override;
     bool AskYesNo(const std::string& Text) override;
+    bool Ask(const std::string& Text, TMessageKind Kind, TQuestionButtons Buttons) override;
     bool ChooseFolder(const std::string& Title, std::string& Folder) override;
     bool ChooseColor(uint32_t& Color) override;
 };

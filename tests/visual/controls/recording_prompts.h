@@ -13,6 +13,8 @@
 class TRecordingPrompts : public TUserPrompts {
 public:
     std::vector<std::string> Messages;
+    // The kind of each message in Messages (a plain ShowMessage is an information box).
+    std::vector<TMessageKind> MessageKinds;
     int Beeps = 0;
     // The next file choice: confirmed with this name and filter, or cancelled. A
     // multi-select choice gets Answers as its files (Answer alone when there are none).
@@ -28,11 +30,18 @@ public:
     // Answers to the next Yes/No questions (none left: No) and the questions asked.
     std::deque<bool> Confirms;
     std::vector<std::string> Questions;
+    // The kind and buttons of each question in Questions (AskYesNo: a Yes/No confirmation).
+    std::vector<TMessageKind> QuestionKinds;
+    std::vector<TQuestionButtons> QuestionButtons;
     // The next folder and colour choices (nullopt: cancelled).
     std::optional<std::string> FolderAnswer;
     std::optional<uint32_t> ColorAnswer;
 
-    void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
+    void ShowMessage(const std::string& Text) override { ShowMessageBox(Text, TMessageKind::mkInformation); }
+    void ShowMessageBox(const std::string& Text, TMessageKind Kind) override {
+        Messages.push_back(Text);
+        MessageKinds.push_back(Kind);
+    }
     void Beep() override { ++Beeps; }
     bool ChooseOpenFile(TFileChoice& Choice) override { return Answer_(Choice); }
     bool ChooseSaveFile(TFileChoice& Choice) override { return Answer_(Choice); }
@@ -48,7 +57,12 @@ public:
         return true;
     }
     bool AskYesNo(const std::string& Text) override {
+        return Ask(Text, TMessageKind::mkConfirmation, TQuestionButtons::qbYesNo);
+    }
+    bool Ask(const std::string& Text, TMessageKind Kind, TQuestionButtons Buttons) override {
         Questions.push_back(Text);
+        QuestionKinds.push_back(Kind);
+        QuestionButtons.push_back(Buttons);
         if (Confirms.empty()) return false;
         const bool yes = Confirms.front();
         Confirms.pop_front();
