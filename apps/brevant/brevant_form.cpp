@@ -34,7 +34,6 @@
 #include "platform/settings_path.h"
 #include "platform/text.h"
 #include "platform/user_prompts.h"
-#include "signalio/browse/signal_browse.h"
 #include "signalio/reader/signal_read.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_tools.h"
@@ -370,16 +369,10 @@ void TBrevantForm::StopWorkers() {
 }
 
 void TBrevantForm::StopComputations() {
-    // Cancel asks every worker to end (and ends a batch job at once); Stop then waits for
-    // each one's finish step.
+    // The hub's runs and overview builds end and are waited for (a run ended so shows no
+    // result); Cancel then ends a batch job at once.
+    FProcessing->StopAll();
     FProcessing->Cancel();
-    for (TRixProgressDialog* worker : {&FProcessing->ComputeAverageThread(), &FProcessing->CrossSpectrumThread()})
-        if (worker->LoopThread()) worker->Stop();
-    TSignalBrowseList& builders = FProcessing->SignalBrowseList();
-    for (int i = 0; i < builders.Count(); ++i) {
-        TRixProgressDialog& build = builders.Items(i)->ProgressThread();
-        if (build.LoopThread()) build.Stop();
-    }
     FSpectrogramWorker->Cancel();
 }
 

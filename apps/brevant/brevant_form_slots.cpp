@@ -113,7 +113,7 @@ void TBrevantForm::ReconnectSlots() {
         }
         FProcessing->SignalDemuxList().Items(i)->SetChannel(slot.Channel());
         TSignalBrowse& builder = *FProcessing->SignalBrowseList().Items(i);
-        if (slot.FileName().empty()) builder.CloseFile();
+        if (slot.FileName().empty()) FProcessing->CloseOverview(i);
         builder.ProgressThread().SetUpdateInterval(OverviewUpdateInterval);
         builder.SetOnProgressUpdate([this](TObject* Sender, TRixProgressEvent Event) { OverviewProgress(Sender, Event); });
         FProcessing->SpectrumAnalyzerList().Items(i)->SetOnParameterUpdate([this](TObject*) {
@@ -182,7 +182,7 @@ void TBrevantForm::RefreshSlots() {
 
 void TBrevantForm::DropSlotFile(int SlotIndex) {
     FProcessing->SignalReadList().Items(SlotIndex)->CloseFile();
-    FProcessing->SignalBrowseList().Items(SlotIndex)->CloseFile();
+    FProcessing->CloseOverview(SlotIndex);
 }
 
 int TBrevantForm::SelectedRow() const {

@@ -88,27 +88,47 @@ void TProcessing::SetUpWorker(TRixProgressDialog& Worker, TRun& Run, bool Cross)
 }
 
 void TProcessing::StopAll() {
-    // Every worker and overview build ends before the objects under it change.
+    // Every worker and overview build ends before the objects under it change. A run
+    // ended here has not reached the end of its selection: its clean-up shows nothing.
+    for (TRun* run : {&FAverageRun, &FCrossRun})
+        if (run->Active) run->Abandoned = true;
     for (TRixProgressDialog* w : {FComputeAverageThread.get(), FCrossSpectrumThread.get()})
         if (w->LoopThread()) w->Stop();
-    for (int i = 0; i < FSignalBrowseList->Count(); ++i) {
-        TRixProgressDialog& build = FSignalBrowseList->Items(i)->ProgressThread();
-        if (build.LoopThread()) build.Stop();
-    }
+    for (int i = 0; i < FSignalBrowseList->Count(); ++i) StopOverviewBuild(i);
+}
+
+void TProcessing::StopOverviewBuild(int SlotIndex) {
+    TRixProgressDialog& build = FSignalBrowseList->Items(SlotIndex)->ProgressThread();
+    if (build.LoopThread()) build.Stop();
+}
+
+void TProcessing::CloseOverview(int SlotIndex) {
+    if (SlotIndex < 0 || SlotIndex >= FSignalBrowseList->Count()) return;
+    // The build reads the builder's files: it ends before they close.
+    StopOverviewBuild(SlotIndex);
+    FSignalBrowseList->Items(SlotIndex)->CloseFile();
 }
 
 void TProcessing::UpdateConnections(TSlotList& Slots) {
-    StopAll();
     const int oldCount = FSignalReadList->Count();
-    FSlots = &Slots;
     const int count = Slots.Count();
+    // Only resizing the chains stops what runs on them: a run or a build of a chain that
+    // keeps its size goes on, whatever else changed in the slots.
+    if (count != oldCount) StopAll();
+    FSlots = &Slots;
     for (TSignalReadList* r : {FSignalReadList.get(), FAveragedReadList.get(), FCrossReadList.get()}) r->SetCount(count);
     const std::initializer_list<TAnalysisList*> matched = {
         FSignalDemuxList.get(),     FAveragedDemuxList.get(),    FCrossDemux0List.get(),  FCrossDemux1List.get(),
         FSpectrumAnalyzerList.get(), FAveragedSpectrumList.get(), FCrossSpectrumList.get()};
     for (TAnalysisList* l : matched) l->MatchInputs();
     FSignalBrowseList->SetCount(count);
-    for (int i = 0; i < count; ++i) FSignalBrowseList->Items(i)->SetOverviewRepositoryPath(FState.RepositoryPath());
+    for (int i = 0; i < count; ++i) {
+        TSignalBrowse& builder = *FSignalBrowseList->Items(i);
+        if (builder.OverviewRepositoryPath() == FState.RepositoryPath()) continue;
+        // A build names its files from the folder: it ends before the folder changes.
+        StopOverviewBuild(i);
+        builder.SetOverviewRepositoryPath(FState.RepositoryPath());
+    }
     for (int i = oldCount; i < count; ++i) {
         FSignalReadList->Items(i)->SetLength(NewSlotLength);
         TSpectrumAnalyzer& live = *FSpectrumAnalyzerList->Items(i);
@@ -130,6 +150,7 @@ bool TProcessing::StartRun(TRixProgressDialog& Worker, TRun& Run, int SlotIndex)
     if (Run.Active || FSuspended) return false;
     Run.Slot = SlotIndex;
     Run.Active = true;
+    Run.Abandoned = false;
     try {
         Worker.Start();
     } catch (...) {
@@ -174,14 +195,16 @@ void TProcessing::Cancel() {
 
 void TProcessing::Suspend() {
     FSuspended = true;
+    // The window closes: what the runs have read is no result.
+    for (TRun* run : {&FAverageRun, &FCrossRun})
+        if (run->Active) run->Abandoned = true;
     Cancel();
 }
 
 void TProcessing::SetRepositoryPath(const std::string& Value) {
     for (int i = 0; i < FSignalBrowseList->Count(); ++i) {
-        TSignalBrowse& builder = *FSignalBrowseList->Items(i);
-        builder.CloseFile();
-        builder.SetOverviewRepositoryPath(FState.RepositoryPath());
+        CloseOverview(i);
+        FSignalBrowseList->Items(i)->SetOverviewRepositoryPath(FState.RepositoryPath());
     }
     FRepositoryPath = Value;
 }
@@ -339,7 +362,7 @@ void TProcessing::FinishRun(TRixProgressDialog& Worker, TRun& Run, bool Cross) {
     TAnalysis& input = Cross ? static_cast<TAnalysis&>(*FCrossDemux0List->Items(s)) : *FAveragedDemuxList->Items(s);
     input.SetSuspendNotifyUpdate(false);
     result.SetSuspendNotifyUpdate(false);
-    if (Run.Refused) return;
+    if (Run.Refused || Run.Abandoned) return;
     if (Worker.TerminatingExceptionClass()) {
         UserPrompts().ShowMessage(Worker.TerminatingException());
         return;

@@ -7,9 +7,11 @@
 // Workers: each run keeps the slot it was started for; a start while that worker runs is
 // refused. A run that refuses its slot (a file without a second channel for the cross
 // spectrum, a slot channel the file does not have) shows its message and ends without a
-// result: no spectrum update and no OnFinishExecute. Resizing the chains and destroying
-// the hub first cancel and wait for every worker and overview build. While suspended (the
-// window closes), the hub starts no run and no overview build.
+// result: no spectrum update and no OnFinishExecute. Resizing the chains, StopAll and
+// destroying the hub first end and wait for every worker and overview build; a run ended
+// so shows no result either (its average is cut short). A run cancelled by Cancel (the
+// user's Esc) closes its statistics over the frames it has read and reports them. While
+// suspended (the window closes), the hub starts no run and no overview build.
 //
 // Threads: the loop steps run on the workers; everything else on the GUI thread. During a
 // run the analyser's notifications (and its input's) are suspended, so no display reads
@@ -46,7 +48,14 @@ public:
     // Sizes every chain to the slot count and gives every overview builder the
     // application state's overview folder; new slots get 2048-sample frames, Hanning,
     // zero padding 2 (and numeric peak interpolation live); existing slots keep theirs.
+    // Runs and overview builds go on unless the chains change size (then StopAll runs
+    // first); a builder whose folder changes has its build ended first.
     void UpdateConnections(TSlotList& Slots);
+    // Ends every averaging and cross-spectrum run and overview build and waits for each;
+    // the runs show no result.
+    void StopAll();
+    // Ends the slot's overview build (waiting for it), then closes the builder's files.
+    void CloseOverview(int SlotIndex);
     // Start the averaging or cross-spectrum worker for a slot; false when that worker
     // is already running or the hub is suspended (nothing changes then).
     bool ExecuteAverage(int SlotIndex);
@@ -61,15 +70,16 @@ public:
     // batch pool.
     void Cancel();
     // Cancel, and until Resume no run or overview build starts (starts answer false or do
-    // nothing). The running ones end on their own; their owner waits for them.
+    // nothing). The running ones end on their own, showing no result; their owner waits
+    // for them.
     void Suspend();
     void Resume() { FSuspended = false; }
     bool AverageRunning() const;
     bool CrossSpectrumRunning() const;
 
     const std::string& RepositoryPath() const { return FRepositoryPath; }
-    // Closes every overview builder's file, gives each the application state's overview
-    // folder, then stores Value.
+    // Ends every overview build and closes its builder's files, gives each the application
+    // state's overview folder, then stores Value.
     void SetRepositoryPath(const std::string& Value);
     TProgressPanel* ProgressPanel() const { return FProgressPanel; }
     void SetProgressPanel(TProgressPanel* Value);
@@ -103,6 +113,7 @@ private:
         int Channel = 0;  // the slot's channel, taken at the start: the worker never reads the slot
         bool Active = false;  // from the start until its clean-up has run
         bool Refused = false;
+        bool Abandoned = false;  // ended by StopAll: the clean-up shows no result
         int64_t MaxFrames = 0;
         std::atomic<int64_t> Frame{0};
     };
@@ -115,7 +126,7 @@ private:
     void AverageStep(TRixProgressDialog& Worker, TRun& Run);
     void CrossStep(TRixProgressDialog& Worker, TRun& Run);
     void FinishRun(TRixProgressDialog& Worker, TRun& Run, bool Cross);
-    void StopAll();
+    void StopOverviewBuild(int SlotIndex);
     void ShowPanel(bool Visible);
 
     TLedrovaAppState& FState;

@@ -4,6 +4,7 @@
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -384,6 +385,90 @@ TEST(HubWorker, NoFramesShowNoneAndResizingWaitsForTheWorker) {
     f.Hub.UpdateConnections(f.SlotList);
     EXPECT_FALSE(f.Hub.AverageRunning());
     EXPECT_EQ(f.Hub.AveragedSpectrumList().Count(), 2);
+}
+
+// Opening, closing or moving a file in any slot reconnects the chains at their size: the
+// runs and overview builds on them go on.
+TEST(HubWorker, RunsAndOverviewBuildsGoOnWhileTheChainsKeepTheirSize) {
+    TPromptsScope prompts;
+    THubFixture f;
+    std::filesystem::create_directories(f.Dir("peak"));
+    f.State.SetRepositoryPath(f.Dir("peak/"));
+    f.Hub.SetRepositoryPath(f.Dir("peak/"));
+    WriteLongFixture(f.Dir("long.wav"));
+    f.Slot(0, f.Dir("long.wav"), 0);
+    f.Slot(1, f.Dir("long.wav"), 1);
+    ASSERT_TRUE(f.Hub.ExecuteAverage(0));
+    ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(1));
+    TSignalBrowse& builder = *f.Hub.SignalBrowseList().Items(2);
+    builder.OpenBrowseFile(f.Dir("long.wav"));
+    ASSERT_TRUE(builder.ProgressThread().LoopThread());
+    // Another slot takes a file and one lets its file go.
+    f.Slot(3, f.Dir("long.wav"), 0);
+    f.SlotList.Items(1)->SetName("renamed");
+    f.Hub.UpdateConnections(f.SlotList);
+    f.SlotList.Items(3)->Reset();
+    f.Hub.UpdateConnections(f.SlotList);
+    EXPECT_TRUE(f.Hub.AverageRunning());
+    EXPECT_TRUE(f.Hub.CrossSpectrumRunning());
+    EXPECT_TRUE(builder.ProgressThread().LoopThread());
+    EXPECT_TRUE(f.Finished.empty());
+    f.Hub.StopAll();
+    EXPECT_FALSE(builder.ProgressThread().LoopThread());
+    EXPECT_TRUE(prompts->Messages.empty());
+}
+
+// A run the program ends before the end of its selection (the chains are resized, the
+// program stops its work for a configuration load, the window closes) has averaged only
+// part of the file: its clean-up shows nothing and reports no result.
+TEST(HubWorker, RunsTheProgramEndsShowNoResult) {
+    struct TCase {
+        const char* What;
+        std::function<void(THubFixture&)> End;
+    };
+    const TCase cases[] = {
+        {"chains resized",
+         [](THubFixture& F) {
+             F.SlotList.SetCount(5);
+             F.Hub.UpdateConnections(F.SlotList);
+         }},
+        {"every run stopped", [](THubFixture& F) { F.Hub.StopAll(); }},
+        {"the window closes", [](THubFixture& F) { F.Hub.Suspend(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPromptsScope prompts;
+        THubFixture f;
+        WriteLongFixture(f.Dir("long.wav"));
+        f.Slot(0, f.Dir("long.wav"), 0);
+        f.Slot(1, f.Dir("long.wav"), 0);
+        ASSERT_TRUE(f.Hub.ExecuteAverage(0));
+        ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(1));
+        // A worker has averaged frames (the panel shows the progress of both).
+        ASSERT_TRUE(WaitFor([&] { return !f.Panel.Spans.empty() && f.Panel.Spans.back() > 0; }));
+        c.End(f);
+        ASSERT_TRUE(f.Idle());
+        EXPECT_TRUE(f.Finished.empty());
+        EXPECT_TRUE(prompts->Messages.empty());
+        EXPECT_FALSE(f.Panel.Busy);
+        EXPECT_FALSE(f.Panel.Visible);
+    }
+}
+
+// A slot's overview closes only once its build has ended.
+TEST(HubWorker, ClosingAnOverviewEndsItsBuildFirst) {
+    TPromptsScope prompts;
+    THubFixture f(2);
+    std::filesystem::create_directories(f.Dir("peak"));
+    f.State.SetRepositoryPath(f.Dir("peak/"));
+    f.Hub.SetRepositoryPath(f.Dir("peak/"));
+    WriteLongFixture(f.Dir("long.wav"));
+    TSignalBrowse& builder = *f.Hub.SignalBrowseList().Items(1);
+    builder.OpenBrowseFile(f.Dir("long.wav"));
+    ASSERT_TRUE(builder.ProgressThread().LoopThread());
+    f.Hub.CloseOverview(1);
+    EXPECT_FALSE(builder.ProgressThread().LoopThread());
+    EXPECT_FALSE(builder.UpdateInProgress());
 }
 
 TEST(HubWorker, DestroyingTheHubWaitsForItsWorkers) {
