@@ -1,6 +1,5 @@
 #include "apps/brevant/correlation_kernel.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,20 +37,26 @@ void LoadFileKernel(TVec& Taps, const std::string& FileName, int Start, int Stop
 }
 
 void LoadTextKernel(TVec& Taps, const std::string& Text) {
-    TStringList all, lines;
-    all.SetText(Text);
-    // Blank lines (a copied column often ends with one) hold no value.
-    for (int i = 0; i < all.Count(); ++i)
-        if (all.Strings(i).find_first_not_of(" \t\r") != std::string::npos) lines.Add(all.Strings(i));
+    TStringList lines;
+    lines.SetText(Text);
     CheckCount(lines.Count());
+    // Every line is a value: a line that is none (a blank one too) refuses the kernel.
     Taps.StringsToValues(lines);
 }
 
 void ScaleKernel(TVec& Taps) {
-    if (Taps.Length() == 0 || Taps.IsComplex()) return;
-    const TSample* v = Taps.Values();
-    const TSample top = *std::max_element(v, v + Taps.Length());
+    if (Taps.Length() == 0) return;
     // Dividing by 0 would turn every tap into an infinity or NaN.
+    if (Taps.IsComplex()) {
+        // The complex maximum is the tap of the largest magnitude: it becomes 1.
+        const TCplx top = Taps.Maxc();
+        if ((top.Re == 0 && top.Im == 0) || std::isnan(top.Re) || std::isnan(top.Im)) return;
+        TCplx* v = Taps.CValues();
+        for (int i = 0; i < Taps.Length(); ++i) v[i] = v[i] / top;
+        return;
+    }
+    const TSample top = Taps.Max();
     if (top == 0 || std::isnan(top)) return;
-    for (int i = 0; i < Taps.Length(); ++i) Taps.Values()[i] /= top;
+    TSample* v = Taps.Values();
+    for (int i = 0; i < Taps.Length(); ++i) v[i] /= top;
 }

@@ -15,7 +15,10 @@ class TVec;
 // "Kernel selection window exceeds the size of the file!". A file that cannot be opened
 // raises the reader's error.
 void LoadFileKernel(TVec& Taps, const std::string& FileName, int Start, int Stop, int WholeFromStop);
-// Taps := one value a line of Text; blank lines are skipped.
+// Taps := one value a line of Text (a line break at the very end starts no line); a line
+// that holds no number, a blank one too, raises the conversion error.
 void LoadTextKernel(TVec& Taps, const std::string& Text);
-// Divides Taps by their maximum; taps whose maximum is 0 (or not a number) stay as they are.
+// Divides Taps by their maximum: the largest real tap, or of complex taps the one of the
+// largest magnitude (which becomes 1). Taps whose maximum is 0 (or not a number) stay as
+// they are.
 void ScaleKernel(TVec& Taps);

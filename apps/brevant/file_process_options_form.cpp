@@ -276,8 +276,7 @@ void TFileProcessOptionsForm::SetJobPages(TProcessingJob Job) {
 void TFileProcessOptionsForm::SettingsToControls() {
     const TFileProcessingSettings& s = FSettings;
     FLoading = true;
-    // An empty source keeps the proposed filter (the music folder) rather than an empty edit.
-    if (!s.SourceFile().empty()) P->SourceFilter->setText(QString::fromStdString(s.SourceFile()));
+    P->SourceFilter->setText(QString::fromStdString(s.SourceFile()));
     P->Bandwidth->setValue(s.Bandwidth());
     P->CenterFrequency->setValue(s.CenterFrequency());
     P->Factor->setValue(s.RateConversionFactor());
@@ -362,9 +361,8 @@ void TFileProcessOptionsForm::ControlsToSettings() {
     else
         P->ScaleEdit->setText("1");
     FSettings.SetMathExpression(P->ExpressionEdit->text().toStdString());
-    double factor = FSettings.ScaleFactor();
-    ShowErrors([&] { factor = StrToDouble(P->ScaleEdit->text().toStdString()); });
-    FSettings.SetScaleFactor(factor);
+    // A factor that is no number raises out of Execute: the job does not start.
+    FSettings.SetScaleFactor(StrToDouble(P->ScaleEdit->text().toStdString()));
 }
 
 void TFileProcessOptionsForm::ShowCurrentPage() {

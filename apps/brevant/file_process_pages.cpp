@@ -523,6 +523,9 @@ void TFileProcessOptionsForm::RateChanged(QObject* Sender) {
         }
     }
     FLoading = false;
+    // Only the user's factor or target is the job's: a source frequency (1 for several
+    // files) or the custom flag alone stores nothing.
+    if (Sender != P->Factor && Sender != P->TargetFS) return;
     FSettings.SetRateConversionFactor(P->Factor->value());
     FSettings.SetRateConversionDstFS(P->TargetFS->value());
     FSettings.SetRateConversionDstFSCustom(custom);

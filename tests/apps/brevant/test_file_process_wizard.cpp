@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 std::string MessageOf(const std::function<void()>& Action) {
     try {
         Action();
-    } catch (const EKorvaneException& e) {
+    } catch (const std::exception& e) {
         return e.what();
     }
     return std::string();
@@ -203,12 +203,19 @@ TEST(FileProcessWizard, KernelSourcesTable) {
         EXPECT_EQ(taps.Values()[c.Length - 1], c.First + c.Length - 1);
     }
     TVec taps;
-    LoadTextKernel(taps, "1\n-2.5\n\n4\n");
+    LoadTextKernel(taps, "1\r\n-2.5\n4\n");
     ASSERT_EQ(taps.Length(), 3);
     EXPECT_EQ(taps.Values()[1], -2.5);
-    for (const char* empty : {"", "\n", " \r\n\n"}) {
-        TVec none;
-        EXPECT_EQ(MessageOf([&] { LoadTextKernel(none, empty); }), "Specified kernel sample count equals 0!") << empty;
+    EXPECT_EQ(taps.Values()[2], 4);
+    EXPECT_EQ(MessageOf([&] { LoadTextKernel(taps, ""); }), "Specified kernel sample count equals 0!");
+    // Every line is parsed: a blank one is a line without a number, and the kernel keeps
+    // what it held.
+    const std::pair<const char*, const char*> refused[] = {
+        {"1\n\n4\n", "''"}, {"\n", "''"}, {" \r\n\n", "' '"}, {"1\nx\n", "'x'"}};
+    for (const auto& [text, line] : refused) {
+        EXPECT_EQ(MessageOf([&] { LoadTextKernel(taps, text); }), std::string(line) + " is not a valid floating point value")
+            << text;
+        EXPECT_EQ(taps.Length(), 3) << text;
     }
 
     const std::vector<std::pair<std::vector<double>, std::vector<double>>> scaling = {
@@ -223,6 +230,21 @@ TEST(FileProcessWizard, KernelSourcesTable) {
         for (size_t i = 0; i < in.size(); ++i) v.Values()[i] = in[i];
         ScaleKernel(v);
         for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(v.Values()[i], out[i]) << in[0] << " at " << i;
+    }
+    // Complex taps are divided by the tap of the largest magnitude, which becomes 1.
+    const std::vector<std::pair<std::vector<TCplx>, std::vector<TCplx>>> complexScaling = {
+        {{TCplx(1, 1), TCplx(0, 2), TCplx(-1, 0)}, {TCplx(0.5, -0.5), TCplx(1, 0), TCplx(0, 0.5)}},
+        {{TCplx(0, 0), TCplx(0, 0)}, {TCplx(0, 0), TCplx(0, 0)}},  // a maximum of 0: unscaled
+    };
+    for (const auto& [in, out] : complexScaling) {
+        TVec v;
+        v.Size(static_cast<int>(in.size()), true);
+        for (size_t i = 0; i < in.size(); ++i) v.CValues()[i] = in[i];
+        ScaleKernel(v);
+        for (size_t i = 0; i < in.size(); ++i) {
+            EXPECT_DOUBLE_EQ(v.CValues()[i].Re, out[i].Re) << i;
+            EXPECT_DOUBLE_EQ(v.CValues()[i].Im, out[i].Im) << i;
+        }
     }
 }
 
@@ -349,6 +371,8 @@ TEST(FileProcessWizard, RateConversionPage) {
         NextPage(f.Form);
         NextPage(f.Form);
         look();
+        // Ticking "Custom value" alone stores nothing either.
+        Control<QCheckBox>(f.Form, "Custom value").setChecked(true);
     });
     EXPECT_FALSE(f.Form.Execute(pmRateConverter));
     ASSERT_EQ(seen.size(), 5u);
@@ -365,9 +389,10 @@ TEST(FileProcessWizard, RateConversionPage) {
     EXPECT_EQ(seen[4].Page, "Rate conversion");
     EXPECT_EQ(seen[4].Source, 8000);
     EXPECT_EQ(seen[4].Target, 16000);
-    // Escape kept what was edited.
+    // Escape kept what was edited: the last factor and the target it gave then (source
+    // 0); arriving at the page with the file's own rate and the custom flag stored nothing.
     EXPECT_EQ(f.Settings.RateConversionFactor(), 2);
-    EXPECT_EQ(f.Settings.RateConversionDstFS(), 16000);
+    EXPECT_EQ(f.Settings.RateConversionDstFS(), 0);
     EXPECT_FALSE(f.Settings.RateConversionDstFSCustom());
 }
 
@@ -457,6 +482,29 @@ TEST(FileProcessWizard, CorrelationKernelPage) {
     // "Floating point" on the opening page: neither the source's format nor its precision.
     EXPECT_FALSE(f.Settings.SourceFileFormat());
     EXPECT_FALSE(f.Settings.SourceFilePrecision());
+}
+
+// Every run shows the settings as they are, an empty source filter too; a scale factor
+// that is no number ends the finished wizard with the conversion error, so no job starts
+// with a factor the user did not give.
+TEST(FileProcessWizard, SettingsInAndOut) {
+    TWizardFixture f;
+    f.Settings.SetProcessMode(fpBatch);
+    f.Settings.SetSourceFile("");
+    std::string filter = "unread";
+    WhenShown(f.Form, [&] {
+        filter = Control<QLineEdit>(f.Form, "SourceFilterEdit").text().toStdString();
+        Control<QLineEdit>(f.Form, "ScaleFactorEdit").setText("two");
+        Control<QLineEdit>(f.Form, "SourceFilterEdit").setText("/tmp/x.*");
+        for (int page = 0; page < 4; ++page) NextPage(f.Form);
+    });
+    EXPECT_ANY_THROW(f.Form.Execute(pmFunction));
+    EXPECT_EQ(filter, "");
+    EXPECT_TRUE(f.Form.IsOK());
+    EXPECT_FALSE(f.Form.isVisible());
+    EXPECT_EQ(f.Settings.ScaleFactor(), 1);  // as the run's reset left it, not a made-up one
+    EXPECT_EQ(f.Settings.SourceFile(), "/tmp/x.*");
+    EXPECT_TRUE(f.Prompts->Messages.empty());
 }
 
 TEST(FileProcessWizard, EscapeKeepsWhatWasEdited) {
