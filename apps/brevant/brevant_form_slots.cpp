@@ -103,9 +103,10 @@ void TBrevantForm::ReconnectSlots() {
     for (int i = 0; i < slotList.Count(); ++i) {
         TSlotItem& slot = *slotList.Items(i);
         TSignalRead& reader = *FProcessing->SignalReadList().Items(i);
-        const bool exists = FileExists(slot.FileName());
-        if (exists) slot.AssignParamsTo(reader);
-        if (exists && slot.Name().empty()) {
+        // Every slot goes into its live reader: a file that is gone (or a closed slot)
+        // empties the reader and the slot's file name, so the reader lets its file go.
+        slot.AssignParamsTo(reader);
+        if (!slot.FileName().empty() && slot.Name().empty()) {
             std::string name = "Slot" + std::to_string(i) + ": " + fs::path(slot.FileName()).filename().string();
             if (reader.NumberOfRecords() > 1) name += ", Record = " + std::to_string(slot.RecordNumber());
             if (reader.GetChannelCount() > 1) name += ", Ch = " + std::to_string(slot.Channel());

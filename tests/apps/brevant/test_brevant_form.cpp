@@ -184,6 +184,11 @@ TEST(BrevantForm, ASlotWhoseFileWasDeletedLeavesTheListAndKeepsItsSettings) {
     EXPECT_EQ(rig.Slots().Items(0)->Name(), name);
     EXPECT_EQ(rig.Slots().Items(0)->ScaleFactor(), 3);
     EXPECT_EQ(rig.Slots().CurrentSlotIndex(), 1);
+    // The slot went into its live reader: the reader is empty and the slot names no file.
+    EXPECT_EQ(rig.Slots().Items(0)->FileName(), "");
+    EXPECT_EQ(rig.F().Processing().SignalReadList().Items(0)->FileName(), "");
+    EXPECT_EQ(rig.F().Processing().SignalReadList().Items(0)->Length(), 0);
+    EXPECT_EQ(rig.F().FirstFreeSlot(), 0);
 }
 
 TEST(BrevantForm, EditingTheCurrentAnalyserCopiesItsSettingsToTheOtherSelectedSlots) {

@@ -13,6 +13,8 @@
 
 #include "apps/brevant/open_signal_form.h"
 #include "platform/settings_path.h"
+#include "signalio/reader/signal_read.h"
+#include "signalio/reader/signal_read_list.h"
 #include "visual/common/app_paths.h"
 #include "visual/common/window_placement.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
@@ -333,6 +335,11 @@ TEST(BrevantFormFiles, CloseFileEmptiesTheCurrentSlotOnly) {
     EXPECT_TRUE(rig.Slots().Items(1)->FileName().empty());
     EXPECT_EQ(rig.Slots().Items(0)->FileName(), rig.Dir("c0.wav"));
     EXPECT_TRUE(fs::exists(rig.Dir("c1.wav"))) << "closing keeps the file";
+    // The slot's live reader lets the file go.
+    const TSignalRead& live = *rig.F().Processing().SignalReadList().Items(1);
+    EXPECT_EQ(live.FileName(), "");
+    EXPECT_FALSE(live.FileIsOpen());
+    EXPECT_EQ(rig.F().Processing().SignalReadList().Items(0)->FileName(), rig.Dir("c0.wav"));
     ASSERT_EQ(rig.Rows(), 1);
     EXPECT_EQ(rig.Slots().CurrentSlotIndex(), 0);
     EXPECT_EQ(rig.F().FirstFreeSlot(), 1);
