@@ -20,5 +20,7 @@ TBrevantApp::~TBrevantApp() = default;
 void TBrevantApp::ApplyThreading() {
     TKorvaneController& controller = Controller();
     controller.SetThreadCount(std::clamp(FState->CpuCoreCount(), 1, std::max(1, controller.CpuCores())));
-    controller.SetThreadWaitBeforeSleep(FState->AggressiveThreading() ? 1 : 0);
+    // Aggressive threading makes the workers wait before they sleep; without it the wait
+    // stays as it was.
+    if (FState->AggressiveThreading()) controller.SetThreadWaitBeforeSleep(1);
 }

@@ -20,7 +20,8 @@ public:
     // The program's file name without its extension, followed by "Defaults.sav".
     const std::string& DefaultsFileName() const { return FDefaultsFileName; }
     // Gives the numeric library the state's threading: clamp(CpuCoreCount, 1, CpuCores)
-    // threads, and a wait before sleeping of 1 with aggressive threading, else 0.
+    // threads, and with aggressive threading a wait before sleeping of 1 (without it the
+    // library's wait is left alone).
     void ApplyThreading();
 
 private:

@@ -254,12 +254,14 @@ bool TBrevantForm::LoadConfiguration(const std::string& FileName) {
 }
 
 void TBrevantForm::ReplaceFaultingLoadedValues() {
-    // A loaded value is kept as it stands unless the program cannot work with it: a rate,
-    // speed or frame that is no number or not above 0 takes the initial value, a channel
-    // the slot's file does not have the nearest one it has.
+    // A loaded value is kept as it stands unless the program cannot work with it: a rate
+    // or frame that is no number or not above 0 takes the initial value, as does a speed
+    // that is no number or below 0 (a speed of 0 plays at 1), a channel the slot's file
+    // does not have the nearest one it has.
     const auto positive = [](double Value, double Initial) { return std::isfinite(Value) && Value > 0 ? Value : Initial; };
     FState.SetFramesPerSecond(positive(FState.FramesPerSecond(), TLedrovaAppState::InitialFramesPerSecond));
-    FState.SetPlaybackSpeed(positive(FState.PlaybackSpeed(), TLedrovaAppState::InitialPlaybackSpeed));
+    const double speed = FState.PlaybackSpeed();
+    if (!(std::isfinite(speed) && speed >= 0)) FState.SetPlaybackSpeed(TLedrovaAppState::InitialPlaybackSpeed);
     if (FState.PlaybackFrequency() <= 0) FState.SetPlaybackFrequency(TLedrovaAppState::InitialPlaybackFrequency);
     const TSlotItem initial;
     TSlotList& slotList = FState.Slots();

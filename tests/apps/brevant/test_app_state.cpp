@@ -190,13 +190,25 @@ TEST(AppState, ThreadingIsAppliedWithinTheCoresThereAre) {
     TBrevantApp app;
     TKorvaneController& controller = Controller();
     const int cores = controller.CpuCores();
-    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, std::min(2, cores)}, {cores + 5, cores}};
-    for (const auto& [stored, applied] : cases) {
-        app.State().SetCpuCoreCount(stored);
-        app.State().SetAggressiveThreading(stored > 1);
+    // The wait before sleeping becomes 1 with aggressive threading; without it the
+    // library's wait stays as it was.
+    struct TCase {
+        int Stored, Applied;
+        bool Aggressive;
+        int WaitBefore, WaitAfter;
+    };
+    const TCase cases[] = {{0, 1, false, 0, 0},
+                           {1, 1, true, 0, 1},
+                           {2, std::min(2, cores), false, 1, 1},
+                           {cores + 5, cores, false, 7, 7},
+                           {3, std::min(3, cores), true, 7, 1}};
+    for (const TCase& c : cases) {
+        app.State().SetCpuCoreCount(c.Stored);
+        app.State().SetAggressiveThreading(c.Aggressive);
+        controller.SetThreadWaitBeforeSleep(c.WaitBefore);
         app.ApplyThreading();
-        EXPECT_EQ(controller.IppThreadCount(), applied) << stored;
-        EXPECT_EQ(controller.ThreadWaitBeforeSleep(), stored > 1 ? 1 : 0) << stored;
+        EXPECT_EQ(controller.IppThreadCount(), c.Applied) << c.Stored;
+        EXPECT_EQ(controller.ThreadWaitBeforeSleep(), c.WaitAfter) << c.Stored;
     }
     controller.SetThreadCount(1);
     controller.SetThreadWaitBeforeSleep(0);

@@ -236,8 +236,8 @@ TEST(BrevantFormSettings, AnUnreadableConfigurationAtStartUpIsKeptAside) {
 // A loaded value is kept as the file holds it, also where no dialog would produce it
 // (frames the band's end line or the "Samples:" box make, rates and speeds beyond the
 // dialogs' lists and ranges); only what the program cannot work with is replaced: a rate,
-// speed or frame that is no number or not above 0 takes the initial value, a channel the
-// file does not have the nearest one it has.
+// speed or frame that is no number or not above 0 takes the initial value (a speed of 0 is
+// kept), a channel the file does not have the nearest one it has.
 TEST(BrevantFormSettings, LoadedValuesAreKeptUnlessTheProgramCannotUseThem) {
     TClearConfig clear;
     TBrevantFormRig rig;
@@ -253,6 +253,7 @@ TEST(BrevantFormSettings, LoadedValuesAreKeptUnlessTheProgramCannotUseThem) {
     const double fps = TLedrovaAppState::InitialFramesPerSecond, speed = TLedrovaAppState::InitialPlaybackSpeed;
     const TCase cases[] = {
         {0, -1, 0, 0, 5, fps, speed, 44100, 2048},
+        {-1, 0, 96000, 16, 0, fps, 0, 96000, 16},  // a speed of 0 is kept: the playback plays it at 1
         {nan, INFINITY, -44100, -8, -3, fps, speed, 44100, 2048},
         {-INFINITY, nan, 44100, 8, 0, fps, speed, 44100, 8},
         {100, 1000, 1 << 30, 1 << 20, 0, 100, 1000, 1 << 30, 1 << 20},
