@@ -210,6 +210,14 @@ private:
     void CreateLayout();
     QAction* NewAction(const char* Name, const QString& Caption, const QString& Hint = QString());
     void ConnectDisplayAction(const char* Name, TDataDisplay Display);
+    // Checks the active display's action and no other (the averaged spectrum's and the
+    // generator's actions carry no check).
+    void CheckDisplayAction();
+    // Whether the display's action carries a check.
+    static bool DisplayActionChecks(TDataDisplay Display);
+    // Gives every item of Menu (and of its submenus) an accelerator letter of its own in
+    // that menu, where its caption has none.
+    static void AddAccelerators(QMenu& Menu);
     void ParameterUpdate(bool Cross);
     int SelectedRow() const;
     void SelectRow(int Row);

@@ -80,8 +80,13 @@ QAction* TBrevantForm::Action(const std::string& Name) const {
 
 void TBrevantForm::ConnectDisplayAction(const char* Name, TDataDisplay Display) {
     QAction* a = Action(Name);
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, Display] { ShowErrors([&] { SetActiveDisplay(Display); }); });
+    a->setCheckable(DisplayActionChecks(Display));
+    connect(a, &QAction::triggered, this, [this, Display] {
+        ShowErrors([&] { SetActiveDisplay(Display); });
+        // A click on the shown display's item toggled its check: the check follows the
+        // display, not the click.
+        CheckDisplayAction();
+    });
 }
 
 void TBrevantForm::CreateActions() {
@@ -162,6 +167,42 @@ void TBrevantForm::CreateActions() {
     connect(NewAction("CustomizeAction", "Customize..."), &QAction::triggered, this, [this] { FCustomize->exec(); });
 }
 
+namespace {
+
+// The accelerator letter of a caption (lower case), or a null character when it has none.
+QChar AcceleratorOf(const QString& Caption) {
+    for (int i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption[i] != QLatin1Char('&')) continue;
+        if (Caption[i + 1] != QLatin1Char('&')) return Caption[i + 1].toLower();
+        ++i;  // "&&" is an ampersand
+    }
+    return QChar();
+}
+
+}  // namespace
+
+void TBrevantForm::AddAccelerators(QMenu& Menu) {
+    // The letters the captions carry already are kept; every other caption takes its first
+    // letter or digit that no item of the menu holds yet.
+    QString used;
+    for (QAction* a : Menu.actions())
+        if (const QChar c = AcceleratorOf(a->text()); !c.isNull()) used += c;
+    for (QAction* a : Menu.actions()) {
+        if (a->isSeparator()) continue;
+        const QString caption = a->text();
+        if (AcceleratorOf(caption).isNull() && !caption.contains(QLatin1Char('&'))) {
+            for (int i = 0; i < caption.size(); ++i) {
+                const QChar c = caption[i];
+                if (!c.isLetterOrNumber() || used.contains(c.toLower())) continue;
+                used += c.toLower();
+                a->setText(caption.left(i) + QLatin1Char('&') + caption.mid(i));
+                break;
+            }
+        }
+        if (QMenu* sub = a->menu()) AddAccelerators(*sub);
+    }
+}
+
 void TBrevantForm::CreateMenus() {
     QMenuBar* bar = menuBar();
     const auto add = [this](QMenu* Menu, std::initializer_list<const char*> Names) {
@@ -207,6 +248,8 @@ void TBrevantForm::CreateMenus() {
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");
     add(help, {"AboutAction", "UsersManualAction", "CustomizeAction"});
+    for (QAction* menu : bar->actions())
+        if (menu->menu()) AddAccelerators(*menu->menu());
 
     // The tool bar stands above the navigation chart in the window's own column (a main
     // window's tool bar area gives a bar one row), so its buttons take a second row in a

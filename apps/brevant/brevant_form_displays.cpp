@@ -199,11 +199,21 @@ void TBrevantForm::ShowDisplay(TDataDisplay Display) {
             break;
     }
     if (const char* suffix = CaptionSuffix(Display)) setWindowTitle(QString(Title) + " (64)" + suffix);
-    for (const TDisplayAction& d : DisplayActions)
-        if (QAction* a = Action(d.Name)) a->setChecked(d.Checks && d.Display == Display);
+    CheckDisplayAction();
     if (Display == rdBasicDigitalFilter) NavSlotsMoved();
     UpdateProcessingActions();
     UpdateStatusBar();
+}
+
+bool TBrevantForm::DisplayActionChecks(TDataDisplay Display) {
+    for (const TDisplayAction& d : DisplayActions)
+        if (d.Display == Display) return d.Checks;
+    return false;
+}
+
+void TBrevantForm::CheckDisplayAction() {
+    for (const TDisplayAction& d : DisplayActions)
+        if (QAction* a = Action(d.Name)) a->setChecked(d.Checks && d.Display == FActiveDisplay);
 }
 
 void TBrevantForm::OnGetData(int SlotIndex, TAnalysis*& Dst, TSignalDataType DataType) {

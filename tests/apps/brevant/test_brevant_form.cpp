@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QMessageBox>
@@ -14,7 +16,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +152,52 @@ TEST(BrevantForm, CaptionAndDisplayActionFollowTheDisplay) {
                 << c.Display << " " << name;
         EXPECT_EQ(rig.F().Action("NavAverageSpectrumAction")->isEnabled(), c.Compute) << c.Display;
     }
+    // Chosen in the menu, as a user does: the averaged spectrum's and the generator's items
+    // carry no check; a second click on the shown display's item keeps its check.
+    for (const char* name : displayActions) {
+        SCOPED_TRACE(name);
+        const std::string n = name;
+        const bool checks = n != "AveragedSpectrumAction" && n != "SignalGeneratorAnaAction";
+        QAction* a = rig.F().Action(name);
+        EXPECT_EQ(a->isCheckable(), checks);
+        for (int click = 0; click < 2; ++click) {
+            a->trigger();
+            for (const char* other : displayActions)
+                EXPECT_EQ(rig.F().Action(other)->isChecked(), checks && n == other) << other << " click " << click;
+        }
+    }
+    EXPECT_TRUE(rig.Prompts->Messages.empty());
+}
+
+// Every item of the main menu carries an accelerator letter, none twice in one menu; the
+// captions read as they are.
+TEST(BrevantForm, EveryMenuItemHasAnAcceleratorOfItsOwn) {
+    TBrevantFormRig rig;
+    std::function<void(QMenu&)> check = [&](QMenu& Menu) {
+        SCOPED_TRACE(Menu.title().toStdString());
+        std::set<QChar> letters;
+        for (QAction* a : Menu.actions()) {
+            if (a->isSeparator()) continue;
+            const QString text = a->text();
+            const int at = text.indexOf(QLatin1Char('&'));
+            ASSERT_GE(at, 0) << text.toStdString();
+            ASSERT_LT(at + 1, text.size()) << text.toStdString();
+            EXPECT_EQ(text.indexOf(QLatin1Char('&'), at + 1), -1) << text.toStdString();
+            EXPECT_TRUE(letters.insert(text[at + 1].toLower()).second) << text.toStdString();
+            if (a->menu()) check(*a->menu());
+        }
+    };
+    const QList<QAction*> menus = rig.F().menuBar()->actions();
+    ASSERT_EQ(menus.size(), 7);
+    for (QAction* m : menus) {
+        ASSERT_TRUE(m->menu());
+        check(*m->menu());
+    }
+    EXPECT_EQ(rig.F().Action("OpenFileAction")->text().remove(QLatin1Char('&')).toStdString(),
+              "Open uncompressed file...");
+    EXPECT_EQ(rig.F().Action("ConvertAndOpenAction")->text().toStdString(), "Decom&press and open file...");
+    EXPECT_EQ(rig.F().Action("FileSettingsAction")->text().remove(QLatin1Char('&')).toStdString(),
+              "Connfiguration...");
 }
 
 TEST(BrevantForm, WithEverySlotHoldingAFileOpenRefusesAndChangesNothing) {

@@ -162,7 +162,7 @@ TEST(BrevantFormBatch, ProcessingMenuFollowsTheNavigationMode) {
     for (const TItem& item : items) {
         QAction* a = rig.F().Action(item.Action);
         ASSERT_TRUE(a) << item.Action;
-        EXPECT_EQ(a->text().toStdString(), item.Caption) << item.Action;
+        EXPECT_EQ(a->text().remove(QLatin1Char('&')).toStdString(), item.Caption) << item.Action;
     }
 
     TNavigationChart& nav = rig.F().Navigation();
