@@ -113,6 +113,8 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FCustomize = new TCustomizeForm(this);
     FWizard = std::make_unique<TFileProcessOptionsForm>(FState);
     FOpenSignal = std::make_unique<TOpenSignalForm>();
+    // The media extraction dialog and its log window, kept for the window's life.
+    FFFMPEGForm = new TFFMPEGForm(FState, this);
     // 5: the splash window, painted at once.
     auto* splash = new TSplashWindow(Title);
     splash->show();

@@ -39,6 +39,7 @@ struct TBrevantConfigParts;
 class TCrossSpectrumChartsForm;
 class TCustomizeForm;
 class TDualChChartsForm;
+class TFFMPEGForm;
 class TFileNavigationForm;
 class TFileProcessOptionsForm;
 class TFlowToolBar;
@@ -96,6 +97,9 @@ public:
     TFileNavigationForm& FileNavigationForm() const { return *FNavigationDialog; }
     TPlaybackOptionsForm& PlaybackOptionsForm() const;
     TOpenSignalForm& OpenSignalForm() const { return *FOpenSignal; }
+    // The media extraction dialog (with its log window): made with the window and kept,
+    // so its choices stay from one extraction to the next.
+    TFFMPEGForm& FFMPEGForm() const { return *FFFMPEGForm; }
     TNavigationChart& Navigation() const { return *FNavigation; }
     QTreeWidget& SlotSelectionList() const { return *FSlotList; }
     TRixPositionPanel& ProgressPanel() const { return *FProgressPanel; }
@@ -281,6 +285,7 @@ private:
     TSpectrumAnalyzerDialog* FSpectrumDialog = nullptr;
     TCrossSpectrumAnalyzerDialog* FCrossDialog = nullptr;
     std::unique_ptr<TOpenSignalForm> FOpenSignal;
+    TFFMPEGForm* FFFMPEGForm = nullptr;
     TFileNavigationForm* FNavigationDialog = nullptr;
     QPointer<QWidget> FSplash;
     QTimer* FSplashTimer = nullptr;

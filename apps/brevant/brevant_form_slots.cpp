@@ -278,12 +278,10 @@ void TBrevantForm::OpenFile() {
 }
 
 void TBrevantForm::ConvertAndOpen() {
-    // The dialogue, the extraction and the opening run the event loop; the form lives on
-    // this stack.
+    // The dialogue, the extraction and the opening run the event loop.
     const TOwnWait wait(*this);
-    TFFMPEGForm form(FState, this);
-    if (!form.Execute()) return;
-    FOpenSignal->SetLastPath(form.PathEdit()->text().toStdString());
+    if (!FFFMPEGForm->Execute()) return;
+    FOpenSignal->SetLastPath(FFFMPEGForm->PathEdit()->text().toStdString());
     OpenFile();
 }
 

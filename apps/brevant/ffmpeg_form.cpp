@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -159,20 +158,17 @@ void TFFMPEGForm::SetSrcFile(const std::string& Value) {
 }
 
 std::string TFFMPEGForm::LocateProgram(bool Ask) {
-    const QString folder = Q(FState.FFMPEGPath());
-    if (!folder.isEmpty()) {
-        const QFileInfo stored(QDir(folder).filePath(ProgramName));
-        if (stored.isFile() && stored.isExecutable()) return S(stored.absoluteFilePath());
-    } else {
-        const QString found = QStandardPaths::findExecutable(ProgramName);
-        if (!found.isEmpty()) return S(found);
-    }
+    // The stored folder followed by the program's name, as it stands: an empty folder
+    // names the program at the root, and the search path is never asked.
+    const QFileInfo stored(QDir::cleanPath(Q(FState.FFMPEGPath()) + "/" + ProgramName));
+    if (stored.isFile()) return S(stored.absoluteFilePath());
     if (!Ask) return {};
-    if (!UserPrompts().AskYesNo(
+    if (!UserPrompts().Ask(
             "FFMPEG.exe is required for this operation, but you have not yet pointed the application to its "
             "location on your disk drive. FFMPEG is open source software that can be downloaded free of charge "
             "from \"https://ffmpeg.org/download.html\" .This application requires version 2.7 from 12th June "
-            "2015. Would you like to point the location to FFMPEG.exe on your computer now?"))
+            "2015. Would you like to point the location to FFMPEG.exe on your computer now?",
+            TMessageKind::mkInformation, TQuestionButtons::qbYesCancel))
         return {};
     TFileChoice choice;
     choice.Title = "Select ffmpeg.exe";

@@ -55,8 +55,9 @@ public:
     // The extraction with the form's current settings (the part of Execute after the form
     // was confirmed); shows the log and answers as Execute does.
     bool Extract();
-    // Finds the program as Execute does (without the questions when Ask is false);
-    // answers its full name or an empty text.
+    // Finds the program as Execute does (without the questions when Ask is false): the
+    // file FFMPEGPath followed by "ffmpeg" (an empty FFMPEGPath names it at the root), or
+    // the one the user points to; answers its full name or an empty text.
     std::string LocateProgram(bool Ask);
 
     const std::string& SrcFile() const { return FSrcFile; }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "apps/brevant/ffmpeg_form.h"
 #include "platform/string_list.h"
 #include "signalio/formats/header_file.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
@@ -106,6 +112,51 @@ TEST(BrevantFormFiles, MoveFileMovesOnlyWhatItCanAndRepointsOnlyMovedSlots) {
         }
         if (c.Setup == OtherFileSystem) fs::remove_all(folder);
     }
+}
+
+// The media extraction dialog is made once with the window and kept: a second
+// "Decompress and open file..." shows the same dialog with the stream range and the
+// precision the user chose the first time.
+TEST(BrevantFormFiles, TheMediaExtractionDialogKeepsTheUsersChoices) {
+    TBrevantFormRig rig;
+    // A stand-in for the program that extracts nothing.
+    fs::create_directories(rig.Dir("bin"));
+    std::ofstream(rig.Dir("bin/ffmpeg")) << "#!/bin/sh\nexit 1\n";
+    fs::permissions(rig.Dir("bin/ffmpeg"), fs::perms::owner_all);
+    rig.App->State().SetFFMPEGPath(rig.Dir("bin/"));
+    WriteSine(rig.Dir("clip.wav"), 2000);
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Dir("clip.wav");
+    struct TShown {
+        QDialog* Form;
+        int From, To, Precision;
+    };
+    std::vector<TShown> shown;
+    QTimer answer;  // answers each modal dialog as it shows
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* form = dynamic_cast<TFFMPEGForm*>(modal)) {
+            shown.push_back({form, form->FromEdit()->value(), form->ToEdit()->value(),
+                             form->PrecisionBox()->currentIndex()});
+            form->FromEdit()->setValue(2);
+            form->ToEdit()->setValue(3);
+            form->PrecisionBox()->setCurrentIndex(0);
+            form->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->accept();  // the extraction's log
+        }
+    });
+    answer.start(5);
+    for (int run = 0; run < 2; ++run) rig.F().Action("ConvertAndOpenAction")->trigger();
+    answer.stop();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Form, shown[0].Form);
+    EXPECT_EQ(shown[0].From, 0);
+    EXPECT_EQ(shown[0].To, 6);
+    EXPECT_EQ(shown[0].Precision, 2);
+    EXPECT_EQ(shown[1].From, 2);
+    EXPECT_EQ(shown[1].To, 3);
+    EXPECT_EQ(shown[1].Precision, 0);
 }
 
 }  // namespace test_brevant_form_files

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -72,6 +73,8 @@ protected:
                               "2", "-c:v", "mpeg4", "-c:a", "pcm_s16le", MediaName});
         ASSERT_TRUE(make.waitForFinished(60000));
         ASSERT_EQ(make.exitCode(), 0) << make.readAll().toStdString();
+        // The user has pointed the program to the installed ffmpeg.
+        State.SetFFMPEGPath(QFileInfo(QStandardPaths::findExecutable("ffmpeg")).absolutePath().toStdString() + "/");
         Form.SetSrcFile(Dir(MediaName));
         Form.SetLauncher([this](const std::string& Program, const std::vector<std::string>& Arguments,
                                 const std::string& Work, int* ExitCode) {
@@ -220,7 +223,11 @@ TEST_F(FFmpegExtraction, FileInfoListsTheStreams) {
 TEST(FFmpegForm, OutputFolderCodecAndStatus) {
     TTempDir dir("ffmpeg_status");
     std::ofstream(dir("clip.mkv")) << "x";
+    // The program the user pointed to (the launcher below stands in for its runs).
+    fs::create_directories(dir("bin"));
+    std::ofstream(dir("bin/ffmpeg")) << "#!/bin/sh\n";
     TLedrovaAppState state;
+    state.SetFFMPEGPath(dir("bin/"));
     TFFMPEGForm form(state);
     form.SetSrcFile(dir("clip.mkv"));
     EXPECT_EQ(form.PathEdit()->text().toStdString(), dir.Path().string());
@@ -242,6 +249,7 @@ TEST(FFmpegForm, OutputFolderCodecAndStatus) {
         form.PrecisionBox()->setCurrentIndex(precision);
         TModalCloser closer;
         EXPECT_TRUE(form.Extract());
+        ASSERT_FALSE(codecs.empty());
         EXPECT_EQ(codecs.back(), TFFMPEGForm::Codecs()[size_t(precision)]);
     }
     EXPECT_EQ(TFFMPEGForm::Codecs(), (std::vector<std::string>{"pcm_s16le", "pcm_s24le", "pcm_f32le", "pcm_f64le"}));
@@ -278,6 +286,16 @@ TEST(FFmpegForm, LocatingTheProgram) {
     state.SetFFMPEGPath(dir.Path().string() + "/");
     EXPECT_EQ(form.LocateProgram(true), dir("ffmpeg"));
     EXPECT_TRUE(prompts->Questions.empty());
+    // Without a stored folder the user is asked, though an ffmpeg is on the search path;
+    // the question is an information box with Yes and Cancel.
+    ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty());
+    state.SetFFMPEGPath("");
+    EXPECT_EQ(form.LocateProgram(false), "");
+    EXPECT_TRUE(prompts->Questions.empty());
+    EXPECT_EQ(form.LocateProgram(true), "");
+    ASSERT_EQ(prompts->Questions.size(), 1u);
+    EXPECT_EQ(prompts->QuestionKinds, std::vector<TMessageKind>{TMessageKind::mkInformation});
+    EXPECT_EQ(prompts->QuestionButtons, std::vector<TQuestionButtons>{TQuestionButtons::qbYesCancel});
 
     struct TCase {
         bool Yes, Confirm;
