@@ -119,7 +119,7 @@ void TProcessingSettingsForm::Clear(bool Repository) {
     QLineEdit& edit = Repository ? *FRepositoryEdit : *FWorkEdit;
     const std::string question = std::string("Are you sure you want to delete all files in the \"") +
                                  (Repository ? "peaks" : "work") + "\" dir?";
-    if (!UserPrompts().AskYesNo(question)) return;
+    if (!UserPrompts().Ask(question, TMessageKind::mkConfirmation, TQuestionButtons::qbOkCancel)) return;
     brevant_detail::TWaitCursor wait;
     if (Repository) {
         FState.SetRepositoryPath(edit.text().toStdString());

@@ -118,6 +118,9 @@ TEST(SettingsForm, ClearingAsksWithTheFolderAndKeepsTheNewPath) {
     const std::string peaks = "Are you sure you want to delete all files in the \"peaks\" dir?";
     EXPECT_EQ(prompts->Questions,
               (std::vector<std::string>{peaks, peaks, "Are you sure you want to delete all files in the \"work\" dir?"}));
+    // Confirmations with the buttons OK and Cancel.
+    EXPECT_EQ(prompts->QuestionKinds, std::vector<TMessageKind>(3, TMessageKind::mkConfirmation));
+    EXPECT_EQ(prompts->QuestionButtons, std::vector<TQuestionButtons>(3, TQuestionButtons::qbOkCancel));
     EXPECT_FALSE(fs::exists(dir("peak/a.peak")));
     EXPECT_TRUE(fs::exists(dir("peak/a.wav")));
     EXPECT_EQ(state.RepositoryPath(), dir("peak"));
