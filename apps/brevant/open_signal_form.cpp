@@ -11,15 +11,18 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "apps/brevant/detail/form_helpers.h"
+#include "platform/exceptions.h"
 #include "platform/user_prompts.h"
 #include "signalio/formats/file_formats.h"
 #include "signalio/formats/header_file.h"
 #include "signalio/reader/signal_read.h"
 #include "visual/chart/chart_types.h"
+#include "visual/controls/float_edit.h"
 
 namespace {
 
@@ -34,6 +37,29 @@ constexpr int AllKnownFilterIndex = 8;
 using brevant_detail::FileExists;
 
 std::string NameWithoutExtension(const std::string& FileName) { return fs::path(FileName).stem().string(); }
+
+// The scale factor's bounds.
+constexpr double MinScaleFactor = 1E-300;
+constexpr double MaxScaleFactor = 1E300;
+
+// The number edit with an exponent: the letter e is typed too.
+class TScientificEdit : public TRixFloatEdit {
+public:
+    using TRixFloatEdit::TRixFloatEdit;
+    bool IsValidChar(QChar Key) const override {
+        return Key == QLatin1Char('e') || Key == QLatin1Char('E') || TRixFloatEdit::IsValidChar(Key);
+    }
+};
+
+TRixFloatEdit* ScaleFactorEdit() {
+    auto* edit = new TScientificEdit(static_cast<QWidget*>(nullptr));
+    edit->SetScientific(true);
+    edit->SetMinValue("1E-300");
+    edit->SetMaxValue("1E300");
+    edit->SetIncrement("0.1");
+    edit->SetPosition(1);
+    return edit;
+}
 
 QDoubleSpinBox* RealEdit(double Min, double Max, int Decimals) {
     auto* edit = new QDoubleSpinBox;
@@ -68,8 +94,7 @@ TOpenSignalForm::TOpenSignalForm(QWidget* Parent) : QDialog(Parent), FSignalRead
     auto* selectGroup = new QGroupBox("Record/Channel selection");
     FRecordEdit = new QSpinBox;
     FChannelEdit = new QSpinBox;
-    FScaleEdit = RealEdit(1E-300, 1E300, 6);
-    FScaleEdit->setValue(1);
+    FScaleEdit = ScaleFactorEdit();
     FBwStartEdit = RealEdit(0, 1E300, 3);
     FBwStartEdit->setToolTip("The frequency in Hz at which frequency content starts");
     auto* select = new QFormLayout(selectGroup);
@@ -129,10 +154,18 @@ TOpenSignalForm::TOpenSignalForm(QWidget* Parent) : QDialog(Parent), FSignalRead
     connect(FChannelEdit, &QSpinBox::valueChanged, this, [this](int Value) {
         if (FSlot) FSlot->SetChannel(Value);
     });
-    connect(FScaleEdit, &QDoubleSpinBox::valueChanged, this, [this](double Value) {
-        if (!FSlot) return;
-        FSlot->SetScaleFactor(static_cast<TSample>(Value));
-        FSignalRead->SetScaleFactor(Value);
+    connect(FScaleEdit, &QLineEdit::textChanged, this, [this] {
+        if (!FSlot || FScaleEdit->text().trimmed().isEmpty()) return;
+        double value = 0;
+        try {
+            value = FScaleEdit->Position();
+        } catch (const EConvertError&) {
+            return;  // not a number (yet): the slot keeps its factor
+        }
+        if (std::isnan(value)) return;
+        value = std::clamp(value, MinScaleFactor, MaxScaleFactor);
+        FSlot->SetScaleFactor(static_cast<TSample>(value));
+        FSignalRead->SetScaleFactor(value);
     });
     connect(FBwStartEdit, &QDoubleSpinBox::valueChanged, this, [this](double Value) {
         FSignalRead->SetBandWidthL(Value);
@@ -169,7 +202,7 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
     const std::string fileName = aItem->FileName();
     const TSample scale = aItem->ScaleFactor();
     const std::string slotName = aItem->Name();
-    FScaleEdit->setValue(scale);
+    FScaleEdit->SetPosition(scale);
     FFileEdit->setText(QString::fromStdString(fileName));
     FNameEdit->setText(QString::fromStdString(slotName));
     FSlot = aItem;

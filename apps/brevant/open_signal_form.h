@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TRixFloatEdit;
 class TSignalRead;
 
 class TOpenSignalForm : public QDialog {
@@ -50,7 +51,9 @@ public:
     QLabel* RecordsLabel() const { return FRecordsLabel; }
     QSpinBox* RecordEdit() const { return FRecordEdit; }
     QSpinBox* ChannelEdit() const { return FChannelEdit; }
-    QDoubleSpinBox* ScaleEdit() const { return FScaleEdit; }
+    // "Scale factor:": a number edit that takes scientific notation; what it holds is kept
+    // within 1E-300 .. 1E300 (a text that is no number yet changes nothing).
+    TRixFloatEdit* ScaleEdit() const { return FScaleEdit; }
     QDoubleSpinBox* BwStartEdit() const { return FBwStartEdit; }
     QLineEdit* NameEdit() const { return FNameEdit; }
     QCheckBox* UseFileNameBox() const { return FUseFileName; }
@@ -98,7 +101,7 @@ private:
     QLabel* FRecordsLabel = nullptr;
     QSpinBox* FRecordEdit = nullptr;
     QSpinBox* FChannelEdit = nullptr;
-    QDoubleSpinBox* FScaleEdit = nullptr;
+    TRixFloatEdit* FScaleEdit = nullptr;
     QDoubleSpinBox* FBwStartEdit = nullptr;
     QLineEdit* FNameEdit = nullptr;
     QCheckBox* FUseFileName = nullptr;

@@ -27,6 +27,7 @@
 #include "tests/apps/brevant/brevant_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/visual/controls/recording_prompts.h"
+#include "visual/controls/float_edit.h"
 #include "visual/slots/slot_list.h"
 
 namespace {
@@ -123,6 +124,45 @@ TEST(OpenSignalForm, RawFilePrecisionIsKeptOnOkOnly) {
     }
 }
 
+// "Scale factor:" takes a factor anywhere from 1E-300 to 1E300, typed with an exponent;
+// the slot and the reader take it at once, never 0 or a negative factor.
+TEST(OpenSignalForm, ScaleFactorFromTinyToHuge) {
+    TTempDir dir;
+    const std::string file = dir("tone.wav");
+    WriteToneFile(file, 128, 1, 8000);
+    TPromptsScope prompts;
+    TOpenSignalForm form;
+    TSlotItem slot;
+    slot.SetFileName(file);
+    slot.SetScaleFactor(2);
+    struct TCase {
+        const char* Typed;
+        double Stored;
+    };
+    const TCase cases[] = {
+        {"1e-7", 1e-7},    {"3.5E-250", 3.5e-250}, {"2.5e200", 2.5e200}, {"1E-300", 1e-300},
+        {"0", 1e-300},     {"-4", 1e-300},         {"1E300", 1e300},
+        {"1e-", 1},  // "1" was a number; "1e" and "1e-" are none yet: unchanged
+        {"7", 7},
+    };
+    std::vector<std::string> shown;
+    WhenShown([&] {
+        shown.push_back(form.ScaleEdit()->text().toStdString());
+        for (const TCase& c : cases) {
+            form.ScaleEdit()->clear();
+            QTest::keyClicks(form.ScaleEdit(), c.Typed);
+            EXPECT_EQ(form.ScaleEdit()->text().toStdString(), c.Typed);
+            EXPECT_DOUBLE_EQ(slot.ScaleFactor(), c.Stored) << c.Typed;
+            EXPECT_DOUBLE_EQ(form.SignalRead().ScaleFactor(), c.Stored) << c.Typed;
+        }
+        form.OkButton()->click();
+    });
+    EXPECT_TRUE(form.Execute(&slot));
+    EXPECT_EQ(shown, std::vector<std::string>{"2"});
+    EXPECT_DOUBLE_EQ(slot.ScaleFactor(), 7);
+    EXPECT_TRUE(prompts->Messages.empty());
+}
+
 TEST(OpenSignalForm, CancelPutsTheSlotBack) {
     TTempDir dir;
     const std::string file = dir("tone.wav");
@@ -138,7 +178,7 @@ TEST(OpenSignalForm, CancelPutsTheSlotBack) {
         EXPECT_FALSE(form.UseFileNameBox()->isChecked());
         EXPECT_TRUE(form.NameEdit()->isEnabled());
         form.NameEdit()->setText("renamed");
-        form.ScaleEdit()->setValue(5);
+        form.ScaleEdit()->setText("5");
         EXPECT_EQ(slot.Name(), "renamed");  // edited in place
         EXPECT_EQ(slot.ScaleFactor(), 5);
         form.CancelButton()->click();
