@@ -28,6 +28,7 @@ TFileNavigationForm::TFileNavigationForm(QWidget* Parent) : QWidget(Parent, Qt::
     FTime->setToolTip("The time from the begining of the signal where the analysis starts");
     FSamples = new QComboBox;
     FSamples->setEditable(true);
+    FSamples->setInsertPolicy(QComboBox::NoInsert);  // a typed length is taken, not listed
     FSamples->addItems({"16", "32", "64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384", "32768", "65536",
                         "131072", "262144", "524288"});
     FSamples->setToolTip("Number of samples analyzed");

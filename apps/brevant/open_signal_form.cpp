@@ -121,6 +121,7 @@ TOpenSignalForm::TOpenSignalForm(QWidget* Parent) : QDialog(Parent), FSignalRead
                              "24bit signed integer", "16bit signed integer", "8bit signed integer"});
     FFrequencyBox = new QComboBox;
     FFrequencyBox->setEditable(true);
+    FFrequencyBox->setInsertPolicy(QComboBox::NoInsert);  // a typed rate is taken, not listed
     FFrequencyBox->addItems({"11025", "22050", "44100", "88200", "96000", "176400", "192000"});
     FFrequencyBox->setCurrentText("44100");
     FChannelCountEdit = new QSpinBox;

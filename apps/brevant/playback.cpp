@@ -367,7 +367,8 @@ void TSlotPlayback::ShowSettings() {
     TPlaybackOptionsForm& form = *FOptionsForm;
     FFillingOptions = true;
     form.SpeedEdit()->setValue(FState.PlaybackSpeed());
-    form.FrequencyBox()->setCurrentText(QString::number(FState.PlaybackFrequency()));
+    // Chosen in the list by its text: a frequency the list does not hold selects nothing.
+    form.FrequencyBox()->setCurrentIndex(form.FrequencyBox()->findText(QString::number(FState.PlaybackFrequency())));
     form.FpsEdit()->setValue(FState.FramesPerSecond());
     form.Allow24bitBox()->setChecked(FState.Allow24bitPlayback());
     form.AmplifyBox()->setChecked(FState.AmplifyToDynamicRange());

@@ -52,6 +52,7 @@ QComboBox* LabelledBox(QHBoxLayout& Row, const char* Caption, const QString& Hin
     Row.addWidget(new QLabel(Caption));
     auto* box = new QComboBox;
     box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);  // a typed value is taken, not listed
     box->addItems(Items);
     box->setCurrentText(Text);
     box->setToolTip(Hint);

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QScrollBar>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -20,6 +22,8 @@
 #include "visual/tools/chart_actions.h"
 #include "visual/controls/flow_tool_bar.h"
 
+#include <algorithm>
+
 namespace {
 
 using brevant_detail::MakeSeries;
@@ -32,8 +36,10 @@ QComboBox* ToolBox(QToolBar& Bar, const QStringList& Items, const QString& Hint)
     return box;
 }
 
-QScrollBar* Bar(int Min, int Max, int Position, const QString& Hint) {
-    auto* bar = new QScrollBar(Qt::Horizontal);
+template <class TBar>
+TBar* Bar(int Min, int Max, int Position, const QString& Hint) {
+    auto* bar = new TBar;
+    bar->setOrientation(Qt::Horizontal);
     bar->setRange(Min, Max);
     bar->setValue(Position);
     bar->setToolTip(Hint);
@@ -41,6 +47,41 @@ QScrollBar* Bar(int Min, int Max, int Position, const QString& Hint) {
 }
 
 }  // namespace
+
+TRangeTrackBar::TRangeTrackBar(QWidget* Parent) : QSlider(Qt::Horizontal, Parent) {}
+
+void TRangeTrackBar::SetSelection(int Start, int End) {
+    if (Start == FSelStart && End == FSelEnd) return;
+    FSelStart = Start;
+    FSelEnd = End;
+    update();
+}
+
+void TRangeTrackBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    // The groove first, then the range over it, then the handle over both.
+    option.subControls = QStyle::SC_SliderGroove;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+    if (FSelEnd >= FSelStart && maximum() > minimum()) {
+        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const int span = std::max(groove.width() - handle.width(), 1);
+        const auto x = [&](int Value) {
+            return groove.x() + handle.width() / 2 +
+                   QStyle::sliderPositionFromValue(minimum(), maximum(), std::clamp(Value, minimum(), maximum()), span,
+                                                   option.upsideDown);
+        };
+        const int left = x(FSelStart), right = x(FSelEnd), middle = groove.center().y();
+        painter.fillRect(QRect(QPoint(left, middle - 2), QPoint(right, middle + 2)), palette().color(QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (const int at : {left, right}) painter.drawLine(at, handle.top(), at, handle.bottom());
+    }
+    option.subControls = QStyle::SC_SliderHandle;
+    option.activeSubControls = isSliderDown() ? QStyle::SC_SliderHandle : QStyle::SC_None;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+}
 
 TSimpleDigitalFilterForm::TSimpleDigitalFilterForm() : FOwner(std::make_unique<TComponent>(nullptr)) {
     TComponent* owner = FOwner.get();
@@ -78,8 +119,8 @@ TSimpleDigitalFilterForm::TSimpleDigitalFilterForm() : FOwner(std::make_unique<T
     FMethods = new QTabWidget(FPanel);
     auto* method1 = new QWidget;
     auto* bars = new QHBoxLayout(method1);
-    FBandwidthBar = Bar(2, simple_filter::BarUnits, 20, "Filter pass/stop band width");
-    FCenterBar = Bar(0, simple_filter::BarUnits, 30, "Filter band center frequency");
+    FBandwidthBar = Bar<QSlider>(2, simple_filter::BarUnits, 20, "Filter pass/stop band width");
+    FCenterBar = Bar<TRangeTrackBar>(0, simple_filter::BarUnits, 30, "Filter band center frequency");
     bars->addWidget(FBandwidthBar, 1);
     bars->addWidget(FCenterBar, 3);
     FMethods->addTab(method1, "Method 1");
@@ -106,8 +147,8 @@ TSimpleDigitalFilterForm::TSimpleDigitalFilterForm() : FOwner(std::make_unique<T
     if (QWidget* w = FSignalChart->Widget()) layout->addWidget(w, 1);
 
     const auto redesign = [this] { ShowErrors([this] { Redesign(); }); };
-    QObject::connect(FBandwidthBar, &QScrollBar::valueChanged, redesign);
-    QObject::connect(FCenterBar, &QScrollBar::valueChanged, redesign);
+    QObject::connect(FBandwidthBar, &QSlider::valueChanged, redesign);
+    QObject::connect(FCenterBar, &QSlider::valueChanged, redesign);
     QObject::connect(FMethods, &QTabWidget::currentChanged, redesign);
     QObject::connect(FFilterTypeBox, &QComboBox::currentIndexChanged, redesign);
     QObject::connect(FAttenuationBox, &QComboBox::currentIndexChanged, redesign);
@@ -148,7 +189,7 @@ void TSimpleDigitalFilterForm::Redesign() {
         const int half = FBandwidthBar->value() / 2;
         FSelStart = FCenterBar->value() - half;
         FSelEnd = FCenterBar->value() + half;
-        FCenterBar->setToolTip(QString("Filter band center frequency (band %1 .. %2)").arg(FSelStart).arg(FSelEnd));
+        FCenterBar->SetSelection(FSelStart, FSelEnd);
         simple_filter::DesignBandFilter(FFilterImpulse->Data(), FSelStart, FSelEnd, stop, FRipple);
     } else {
         simple_filter::DesignGainBands(FFilterImpulse->Data(), FGains, stop, FRipple);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSlider>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QScrollBar;
 class QTabWidget;
 class QWidget;
 class TComponent;
@@ -31,6 +31,24 @@ class TSignalChart;
 class TSlotList;
 class TSpectrumAnalyzer;
 class TSpectrumChart;
+
+// A horizontal track bar that also shows a selection range: the span from SelStart to
+// SelEnd (in the bar's units, cut to its range) is drawn along the groove under the
+// handle, with a mark at either end. SelEnd below SelStart shows no range.
+class TRangeTrackBar : public QSlider {
+public:
+    explicit TRangeTrackBar(QWidget* Parent = nullptr);
+    int SelStart() const { return FSelStart; }
+    int SelEnd() const { return FSelEnd; }
+    void SetSelection(int Start, int End);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    int FSelStart = 0;
+    int FSelEnd = -1;
+};
 
 class TSimpleDigitalFilterForm {
 public:
@@ -65,8 +83,9 @@ public:
     QComboBox* FilterTypeBox() const { return FFilterTypeBox; }
     QComboBox* AttenuationBox() const { return FAttenuationBox; }
     QTabWidget* Methods() const { return FMethods; }
-    QScrollBar* BandwidthBar() const { return FBandwidthBar; }
-    QScrollBar* CenterBar() const { return FCenterBar; }
+    QSlider* BandwidthBar() const { return FBandwidthBar; }
+    // The centre bar shows the designed band as its selection range.
+    TRangeTrackBar* CenterBar() const { return FCenterBar; }
     QCheckBox* BandBox(int Index) const { return FBandBoxes[static_cast<size_t>(Index)]; }
     TSpectrumChart& SpectrumChart() const { return *FSpectrumChart; }
     TSignalChart& SignalChart() const { return *FSignalChart; }
@@ -96,8 +115,8 @@ private:
     QComboBox* FFilterTypeBox;
     QComboBox* FAttenuationBox;
     QTabWidget* FMethods;
-    QScrollBar* FBandwidthBar;
-    QScrollBar* FCenterBar;
+    QSlider* FBandwidthBar;
+    TRangeTrackBar* FCenterBar;
     std::vector<QCheckBox*> FBandBoxes;
     TDisplayChartBar FSpectrumBar;
     TDisplayChartBar FSignalBar;

@@ -593,6 +593,16 @@ TEST(SlotPlayback, OptionsWindowAppliesOneControlAtATime) {
     EXPECT_TRUE(rig.State.AmplifyToDynamicRange());
     EXPECT_EQ(rig.State.PlaybackSpeed(), 2);
     rig.P().StopAction()->trigger();
+
+    // A frequency the list does not hold (a loaded configuration's) selects no entry, and
+    // picking "44100" then stores it.
+    rig.State.SetPlaybackFrequency(48000);
+    rig.P().PLaybackSettingsAction()->trigger();
+    EXPECT_EQ(form.FrequencyBox()->currentIndex(), -1);
+    EXPECT_EQ(form.FrequencyBox()->currentText(), "");
+    EXPECT_EQ(rig.State.PlaybackFrequency(), 48000);
+    form.FrequencyBox()->setCurrentIndex(form.FrequencyBox()->findText("44100"));
+    EXPECT_EQ(rig.State.PlaybackFrequency(), 44100);
 }
 
 // ---- the generator display -------------------------------------------------------------------

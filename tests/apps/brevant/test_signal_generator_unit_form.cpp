@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -254,6 +256,21 @@ TEST(GeneratorDisplay, BoxesTakeOnlyUsableNumbers) {
             EXPECT_EQ(rig.F().SignalGenerators().Items(n)->SamplingFrequency(), c.WantFs) << c.Fs;
             EXPECT_EQ(rig.F().SignalGenerators().Items(n)->Length(), c.WantLength) << c.Samples;
         }
+    }
+    // Typed and confirmed with Enter, a value is taken; the lists keep their own items.
+    const int fsItems = rig.F().FsBox()->count(), samplesItems = rig.F().SamplesBox()->count();
+    for (QComboBox* box : {rig.F().FsBox(), rig.F().SamplesBox()}) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), box == rig.F().FsBox() ? "12000" : "1000");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    EXPECT_EQ(rig.F().FsBox()->count(), fsItems);
+    EXPECT_EQ(rig.F().SamplesBox()->count(), samplesItems);
+    EXPECT_EQ(fsItems, 13);
+    EXPECT_EQ(samplesItems, 11);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(rig.F().SignalGenerators().Items(n)->SamplingFrequency(), 12000);
+        EXPECT_EQ(rig.F().SignalGenerators().Items(n)->Length(), 1000);
     }
     EXPECT_TRUE(rig.Prompts->Messages.empty());
 }

@@ -94,6 +94,10 @@ TEST(SimpleFilterDisplay, BandSettingsGiveTheirResponse) {
             rig.F().CenterBar()->setValue(c.Center);
             EXPECT_EQ(rig.F().SelStart(), c.Center - c.Width / 2);
             EXPECT_EQ(rig.F().SelEnd(), c.Center + c.Width / 2);
+            // The centre bar shows the band as its selection range and keeps its hint.
+            EXPECT_EQ(rig.F().CenterBar()->SelStart(), c.Center - c.Width / 2);
+            EXPECT_EQ(rig.F().CenterBar()->SelEnd(), c.Center + c.Width / 2);
+            EXPECT_EQ(rig.F().CenterBar()->toolTip().toStdString(), "Filter band center frequency");
         } else {
             for (int k = 0; k < simple_filter::BandCount; ++k) {
                 const bool on = std::find(c.Boxes.begin(), c.Boxes.end(), k) != c.Boxes.end();
@@ -105,7 +109,9 @@ TEST(SimpleFilterDisplay, BandSettingsGiveTheirResponse) {
         // The impulse is 1024 values while they hold every tap; longer only for more taps.
         const int taps = rig.F().Taps().Length(), impulse = rig.F().SignalImpulse().Length();
         EXPECT_GE(impulse, taps);
-        if (taps <= 1024) EXPECT_EQ(impulse, 1024) << taps << " taps";
+        if (taps <= 1024) {
+            EXPECT_EQ(impulse, 1024) << taps << " taps";
+        }
         for (double f : c.Pass) EXPECT_NEAR(rig.Response(f), 1, 10 * ripple + 1e-9) << "pass " << f;
         for (double f : c.Stop) EXPECT_LT(rig.Response(f), 10 * ripple) << "stop " << f;
     }

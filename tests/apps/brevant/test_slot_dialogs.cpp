@@ -264,6 +264,40 @@ TEST(OpenSignalForm, SamplingFrequencyMustBePositive) {
     EXPECT_EQ(slot.SamplingFrequency(), 12345.5);
 }
 
+// A value typed into an editable list and confirmed with Enter is taken; the list keeps
+// its own items.
+TEST(SlotDialogs, TypedValuesAreTakenNotListed) {
+    TTempDir dir;
+    const std::string file = WriteRawFile(dir);
+    TPromptsScope prompts;
+    TOpenSignalForm form;
+    TSlotItem slot;
+    slot.SetFileName(file);
+    WhenShown([&] {
+        QLineEdit* edit = form.FrequencyBox()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, "12000");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(form.SignalRead().SamplingFrequency(), 12000);
+        EXPECT_EQ(form.FrequencyBox()->count(), 7);
+        EXPECT_EQ(form.FrequencyBox()->currentText().toStdString(), "12000");
+        form.OkButton()->click();
+    });
+    ASSERT_TRUE(form.Execute(&slot));
+    EXPECT_EQ(slot.SamplingFrequency(), 12000);
+
+    TFileNavigationForm navigation;
+    std::vector<QObject*> senders;
+    navigation.SetOnUpdate([&](QObject* Sender) { senders.push_back(Sender); });
+    QLineEdit* samples = navigation.SamplesBox()->lineEdit();
+    samples->selectAll();
+    QTest::keyClicks(samples, "1000");
+    QTest::keyClick(samples, Qt::Key_Return);
+    EXPECT_EQ(senders, std::vector<QObject*>{navigation.SamplesBox()});
+    EXPECT_EQ(navigation.SamplesBox()->count(), 16);
+    EXPECT_EQ(navigation.SamplesBox()->currentText().toStdString(), "1000");
+}
+
 // One form serves every slot: a headerless file reads with its own slot's format, or with
 // its side file's, never with the format of the file opened before it.
 TEST(OpenSignalForm, EachSlotOpensWithItsOwnFormat) {
