@@ -73,8 +73,13 @@ void TRangeTrackBar::paintEvent(QPaintEvent*) {
                    QStyle::sliderPositionFromValue(minimum(), maximum(), std::clamp(Value, minimum(), maximum()), span,
                                                    option.upsideDown);
         };
+        // Wider than the groove (which a style may fill up to the handle), framed, with a
+        // mark at either end.
         const int left = x(FSelStart), right = x(FSelEnd), middle = groove.center().y();
-        painter.fillRect(QRect(QPoint(left, middle - 2), QPoint(right, middle + 2)), palette().color(QPalette::Highlight));
+        const QColor highlight = palette().color(QPalette::Highlight);
+        painter.setPen(highlight.darker(150));
+        painter.setBrush(highlight.lighter(130));
+        painter.drawRect(QRect(QPoint(left, middle - 4), QPoint(right, middle + 4)));
         painter.setPen(palette().color(QPalette::WindowText));
         for (const int at : {left, right}) painter.drawLine(at, handle.top(), at, handle.bottom());
     }
