@@ -23,6 +23,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "tests/visual/controls/recording_prompts.h"
+#include "visual/controls/position_panel.h"
 #include "visual/slots/slot_list.h"
 
 namespace {
@@ -469,6 +470,41 @@ TEST(HubWorker, ClosingAnOverviewEndsItsBuildFirst) {
     f.Hub.CloseOverview(1);
     EXPECT_FALSE(builder.ProgressThread().LoopThread());
     EXPECT_FALSE(builder.UpdateInProgress());
+}
+
+// The program's progress panel starts every averaging run and every batch job at
+// position 0, span 0: its range puts the position at the range's minimum. (A suite of its
+// own: the thread checker's pass, which takes the hub's worker cases, leaves out running
+// batch jobs.)
+TEST(HubPanel, RunsAndJobsStartAtPositionZero) {
+    TPromptsScope prompts;
+    THubFixture f;
+    TRixPositionPanel panel;
+    f.Hub.SetProgressPanel(&panel);
+    const auto moved = [&] {
+        panel.SetProgressRange(0, 100);
+        panel.SetSliderPosition(40);
+        panel.SetProgressSpan(10);
+        ASSERT_EQ(panel.SliderPosition(), 40);
+    };
+    WriteAveragingFixture(f.Dir("stereo.dat"));
+    f.Slot(0, f.Dir("stereo.dat"), 0);
+    moved();
+    ASSERT_TRUE(f.Hub.ExecuteAverage(0));
+    EXPECT_EQ(panel.SliderPosition(), 0);
+    EXPECT_EQ(panel.SliderSpan(), 0);
+    EXPECT_EQ(panel.Caption().toStdString(), "Averaging file 0%");
+    ASSERT_TRUE(f.Idle());
+
+    TScriptedJob job;
+    job.Files = {f.Dir("stereo.dat")};
+    f.State.FileProcessing().SetDestinationFile("_c");
+    moved();
+    ASSERT_TRUE(f.Hub.Pool().FileProcess("TFileConvert", fpBatch, job));
+    EXPECT_EQ(panel.SliderPosition(), 0);
+    EXPECT_EQ(panel.SliderSpan(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !f.Hub.Pool().Running(); }));
+    f.Hub.SetProgressPanel(&f.Panel);
 }
 
 TEST(HubWorker, DestroyingTheHubWaitsForItsWorkers) {
