@@ -112,15 +112,29 @@ void TProcessing::CloseOverview(int SlotIndex) {
 void TProcessing::UpdateConnections(TSlotList& Slots) {
     const int oldCount = FSignalReadList->Count();
     const int count = Slots.Count();
+    const std::initializer_list<TSignalReadList*> readers = {FSignalReadList.get(), FAveragedReadList.get(),
+                                                             FCrossReadList.get()};
+    const std::initializer_list<TAnalysisList*> averaging = {FAveragedDemuxList.get(), FAveragedSpectrumList.get()};
+    const std::initializer_list<TAnalysisList*> cross = {FCrossDemux0List.get(), FCrossDemux1List.get(),
+                                                         FCrossSpectrumList.get()};
+    const std::initializer_list<TAnalysisList*> live = {FSignalDemuxList.get(), FSpectrumAnalyzerList.get()};
     // Only resizing the chains stops what runs on them: a run or a build of a chain that
     // keeps its size goes on, whatever else changed in the slots.
-    if (count != oldCount) StopAll();
+    bool resized = FSignalBrowseList->Count() != count;
+    for (TSignalReadList* r : readers) resized = resized || r->Count() != count;
+    for (auto chain : {averaging, cross, live})
+        for (TAnalysisList* l : chain) resized = resized || l->Count() != count;
+    if (resized) StopAll();
     FSlots = &Slots;
-    for (TSignalReadList* r : {FSignalReadList.get(), FAveragedReadList.get(), FCrossReadList.get()}) r->SetCount(count);
-    const std::initializer_list<TAnalysisList*> matched = {
-        FSignalDemuxList.get(),     FAveragedDemuxList.get(),    FCrossDemux0List.get(),  FCrossDemux1List.get(),
-        FSpectrumAnalyzerList.get(), FAveragedSpectrumList.get(), FCrossSpectrumList.get()};
-    for (TAnalysisList* l : matched) l->MatchInputs();
+    for (TSignalReadList* r : readers) r->SetCount(count);
+    // A chain keeps its size here only when every list of it already has it (then its
+    // links are as they were made): the chain of a running worker is left alone, since
+    // matching sets every link again under the worker that reads them.
+    for (TAnalysisList* l : live) l->MatchInputs();
+    if (!FAverageRun.Active)
+        for (TAnalysisList* l : averaging) l->MatchInputs();
+    if (!FCrossRun.Active)
+        for (TAnalysisList* l : cross) l->MatchInputs();
     FSignalBrowseList->SetCount(count);
     for (int i = 0; i < count; ++i) {
         TSignalBrowse& builder = *FSignalBrowseList->Items(i);

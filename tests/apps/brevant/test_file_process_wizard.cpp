@@ -212,10 +212,11 @@ TEST(FileProcessWizard, KernelSourcesTable) {
     // what it held.
     const std::pair<const char*, const char*> refused[] = {
         {"1\n\n4\n", "''"}, {"\n", "''"}, {" \r\n\n", "' '"}, {"1\nx\n", "'x'"}};
-    for (const auto& [text, line] : refused) {
-        EXPECT_EQ(MessageOf([&] { LoadTextKernel(taps, text); }), std::string(line) + " is not a valid floating point value")
-            << text;
-        EXPECT_EQ(taps.Length(), 3) << text;
+    for (const auto& c : refused) {
+        EXPECT_EQ(MessageOf([&] { LoadTextKernel(taps, c.first); }),
+                  std::string(c.second) + " is not a valid floating point value")
+            << c.first;
+        EXPECT_EQ(taps.Length(), 3) << c.first;
     }
 
     const std::vector<std::pair<std::vector<double>, std::vector<double>>> scaling = {
