@@ -454,8 +454,11 @@ TPipeState TSpectrumAnalyzer::ComputeStage() {
     if (SpectrumType() != spComplex) ApplyPhaseUnwrap();
     if (FOnBeforeAverage) FOnBeforeAverage(this);
     FStats->Update();
+    // The complex types have averaged already: the spectrum is their average, and the
+    // averaged spectrum keeps it, so that closing a block and a change of the display
+    // scale show it as they show the other types' averages.
+    if (a >= avCplxLinear) FStats->AveragedSpectrum().Copy(*this);
     if (FOnAfterAverage) FOnAfterAverage(this);
-    // The complex types have averaged already: the spectrum is their average.
     if (a != avNone && a < avCplxLinear) {
         if (!FStats->Recursive()) return pipeOK;
         CopyAveraged();

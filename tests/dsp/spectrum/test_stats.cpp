@@ -276,6 +276,54 @@ TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
     EXPECT_EQ(ReportOf(*rig.A).Owner(), rig.A.get());
 }
 
+// Closing a complex block average and changing the display scale of a complex average
+// show the complex mean, as the recursive update does; the statistics keep nothing for
+// these types, so neither deviations nor limits are asked for.
+TEST(SpectrumStats, ComplexAveragesCloseAndRescale) {
+    const std::vector<double> x = TestSignal(256);
+    const std::vector<std::vector<double>> frames = {Slice(x, 0, 128), Slice(x, 128, 128)};
+    // The mean shown linearly and in dB by a recursive complex average.
+    auto shown = [&](bool Log) {
+        TAnalyzerRig rig;
+        rig.A->SetLogarithmic(Log);
+        rig.A->Stats().SetAveraging(avCplxLinearInf);
+        for (const auto& f : frames) rig.Run(f, 1000);
+        return std::vector<TSample>(rig.A->Amplt().Values(), rig.A->Amplt().Values() + rig.A->Amplt().Length());
+    };
+    const std::vector<TSample> linear = shown(false), db = shown(true);
+    ASSERT_EQ(linear.size(), 64u);
+    auto expectShown = [](const TVec& Got, const std::vector<TSample>& Expected, const char* Trace) {
+        ASSERT_EQ(Got.Length(), static_cast<int>(Expected.size())) << Trace;
+        for (size_t i = 0; i < Expected.size(); ++i)
+            ASSERT_NEAR(Got.Values()[i], Expected[i], TPrecisionTraits::Single ? 1e-4 : 1e-10) << Trace << " " << i;
+    };
+    for (bool recursive : {true, false}) {
+        for (bool limits : {false, true}) {
+            SCOPED_TRACE(std::string(recursive ? "recursive" : "block") + (limits ? ", limits" : ""));
+            TAnalyzerRig rig;
+            TSpectrumStats& s = rig.A->Stats();
+            s.SetAveraging(avCplxLinearInf);
+            s.SetRecursive(recursive);
+            s.SetCalcStdDev(limits);
+            s.SetCalcLimits(limits);
+            for (const auto& f : frames) rig.Run(f, 1000);
+            if (!recursive) {
+                ASSERT_NO_THROW(rig.A->UpdateSpectrumStats());
+                EXPECT_EQ(s.Averaged(), 2u);
+                expectShown(rig.A->Amplt(), linear, "closed");
+            }
+            rig.A->SetLogarithmic(true);
+            ASSERT_NO_THROW(rig.A->UpdateLogarithmic());
+            expectShown(rig.A->Amplt(), db, "in dB");
+            rig.A->SetLogarithmic(false);
+            ASSERT_NO_THROW(rig.A->UpdateLogarithmic());
+            expectShown(rig.A->Amplt(), linear, "linear again");
+            EXPECT_EQ(s.Averaged(), 2u);
+            EXPECT_FALSE(s.ConfidenceLimitsPresent());
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
