@@ -201,8 +201,7 @@ void TSpectrumAnalyzer::SetZeroPadding(int Value) {
 }
 
 void TSpectrumAnalyzer::SetExpWindow(double Value) {
-    const double smallest = std::numeric_limits<TSample>::min();
-    if (!(Value >= smallest)) Value = smallest;
+    if (!(Value >= ExpWindowFloor)) Value = ExpWindowFloor;
     if (Value == FExpWindow) return;
     FExpWindow = Value;
     // The exponential window is rebuilt with the new final value at the next frame.
