@@ -358,11 +358,13 @@ void TSpectrumStats::UpdateRecursive() {
 
 void TSpectrumStats::UpdateBlock() {
     if (IsComplexType(FAveraging)) return;
+    // The types block mode does not average start as the others do: limits of an earlier
+    // block go with them.
+    BeginUpdate();
     if (FAveraging != avLinearInf && FAveraging != avLinear) {
         FAveraged = 0;
         return;
     }
-    BeginUpdate();
     TSpectrum& s = FEstimator->Spectrum();
     if (FAveraged == 0) {
         FirstFrameLinear(true);

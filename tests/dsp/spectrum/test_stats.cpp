@@ -183,6 +183,34 @@ TEST(SpectrumStats, BlockModeAveragesOnlyLinearTypes) {
     EXPECT_EQ(a.Stats().Averaged(), 0u);
 }
 
+// Every update starts alike, in both modes and for every type that is not complex: the
+// limits of a closed block (and its deviations, without CalcStdDev) go with the next frame
+// of a type that block mode does not average.
+TEST(SpectrumStats, UpdatesOfEveryTypeStartAlike) {
+    for (TAveraging next : {avNone, avExponentInf, avPeakHold, avPeakAndDecay}) {
+        for (bool recursive : {false, true}) {
+            SCOPED_TRACE(std::to_string(next) + (recursive ? " recursive" : " block"));
+            TAnalyzerRig rig;
+            TSpectrumStats& s = rig.A->Stats();
+            s.SetAveraging(avLinearInf);
+            s.SetRecursive(false);
+            s.SetCalcMinMax(true);
+            s.SetCalcLimits(true);
+            for (int i = 0; i < 2; ++i) rig.Run(TestSignal(64), 1000);
+            rig.A->UpdateSpectrumStats();
+            ASSERT_TRUE(s.ConfidenceLimitsPresent());
+            s.SetAveraging(next);
+            s.SetRecursive(recursive);
+            // Recursive min/max tracking keeps its running limits in the lists.
+            if (recursive) s.SetCalcMinMax(false);
+            rig.Run(TestSignal(64), 1000);
+            EXPECT_FALSE(s.ConfidenceLimitsPresent());
+            EXPECT_EQ(s.UpperLimit().Count(), 0);
+            EXPECT_EQ(s.StdDev().Count(), 0);
+        }
+    }
+}
+
 // A steady input under exponential averaging has deviation 0 (the weighted mean and
 // the deviation weigh the frames alike).
 TEST(SpectrumStats, ExponentialDeviationOfASteadyInputIsZero) {
