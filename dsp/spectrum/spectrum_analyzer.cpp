@@ -458,7 +458,7 @@ TPipeState TSpectrumAnalyzer::ComputeStage() {
     // scale show it as they show the other types' averages.
     if (a >= avCplxLinear) FStats->AveragedSpectrum().Copy(*this);
     if (FOnAfterAverage) FOnAfterAverage(this);
-    if (a != avNone && a < avCplxLinear) {
+    if (a != avNone) {
         if (!FStats->Recursive()) return pipeOK;
         CopyAveraged();
     }

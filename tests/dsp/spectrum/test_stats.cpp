@@ -305,8 +305,9 @@ TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
 }
 
 // Closing a complex block average and changing the display scale of a complex average
-// show the complex mean, as the recursive update does; the statistics keep nothing for
-// these types, so neither deviations nor limits are asked for.
+// show the complex mean, as the recursive update does; a block leaves the peaks to its
+// closing, as the other types' blocks do. The statistics keep nothing for these types, so
+// neither deviations nor limits are asked for.
 TEST(SpectrumStats, ComplexAveragesCloseAndRescale) {
     const std::vector<double> x = TestSignal(256);
     const std::vector<std::vector<double>> frames = {Slice(x, 0, 128), Slice(x, 128, 128)};
@@ -334,9 +335,13 @@ TEST(SpectrumStats, ComplexAveragesCloseAndRescale) {
             s.SetRecursive(recursive);
             s.SetCalcStdDev(limits);
             s.SetCalcLimits(limits);
+            rig.A->Peaks().SetTraceMethod(ptLargest);
             for (const auto& f : frames) rig.Run(f, 1000);
+            // A block leaves the peaks (and the dB scale) to its closing.
+            EXPECT_EQ(rig.A->Marks().Count(), recursive ? 1 : 0);
             if (!recursive) {
                 ASSERT_NO_THROW(rig.A->UpdateSpectrumStats());
+                EXPECT_EQ(rig.A->Marks().Count(), 1);
                 EXPECT_EQ(s.Averaged(), 2u);
                 expectShown(rig.A->Amplt(), linear, "closed");
             }
