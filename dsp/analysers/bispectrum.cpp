@@ -307,12 +307,14 @@ void TBiAnalyzer::AddFrame(const TCplx* X, int N) {
     if (a == avLinearInf || a == avExponentInf || a == avLinear) {
         const uint32_t n = stats.Averaged();
         if (n > 0 && FRecursive) {
-            // (old·(k - 1) + new)/k with k the count of frames (or ExpDecay), at least 2.
-            int k = a == avExponentInf ? stats.ExpDecay() : FloatToIntSaturate<int>(static_cast<double>(n) + 1);
-            if (k <= 1) k = 2;
-            p.Take = bispectrum_detail::TTake::Average;
-            p.Keep = static_cast<TSample>((k - 1.0) / k);
-            p.New = static_cast<TSample>(1.0 / k);
+            // (old·(k - 1) + new)/k with k the count of frames (or ExpDecay): an
+            // exponential length of 1 takes the new frame alone.
+            const int k = a == avExponentInf ? stats.ExpDecay() : FloatToIntSaturate<int>(static_cast<double>(n) + 1);
+            if (k > 1) {
+                p.Take = bispectrum_detail::TTake::Average;
+                p.Keep = static_cast<TSample>((k - 1.0) / k);
+                p.New = static_cast<TSample>(1.0 / k);
+            }
         } else if (n > 0) {
             p.Take = bispectrum_detail::TTake::Add;
         }

@@ -241,7 +241,8 @@ void TCrossSpectrumAnalyzer::EstimateOne(TSignal* Src, int Len, const TNotifyVec
 }
 
 void TCrossSpectrumAnalyzer::Accumulate(TVec& Sum, const TVec& New, bool First, double K) {
-    if (First) {
+    // An exponential length of 1 keeps the new frame alone: (Sum·0 + New)/1.
+    if (First || (FCrossAnalyzer->Recursive() && K <= 1)) {
         Sum.Copy(New);
     } else if (FCrossAnalyzer->Recursive()) {
         AverageUpdate(Sum, New, 1, static_cast<int>(K));

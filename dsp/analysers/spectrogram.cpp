@@ -243,7 +243,10 @@ TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
     } else if (FCount < FMaxSpectrumCount) {
         // Spares only exist while the ring is in list order (Reset and Settle leave it so).
         if (FHead != 0) Settle();
-        if (FSpectrumList->Count() == FCount) FSpectrumList->SetCount(FCount + 1);
+        if (FSpectrumList->Count() == FCount)
+            FSpectrumList->SetCount(FCount + 1);
+        else
+            Refresh(*FSpectrumList->Items(FCount));
         ++FCount;
     } else {
         // Full: the oldest slot is overwritten and the ring's start moves on by one.
@@ -251,6 +254,22 @@ TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
         ++FFirstSerial;
     }
     return *Spectrum(FCount - 1);
+}
+
+void TSpectrogram::Refresh(TStaticSpectrumAnalyzer& Spare) {
+    if (!FFresh) FFresh = std::make_unique<TStaticSpectrumAnalyzer>(nullptr);
+    const TStaticSpectrumAnalyzer& f = *FFresh;
+    Spare.Marks().Clear();
+    Spare.Peaks().Assign(f.Peaks());
+    Spare.Peaks().SetActive(f.Peaks().Active());
+    Spare.Descriptor().AssignDescriptor(f.Descriptor());
+    Spare.SetOnPeaksUpdate(nullptr);
+    Spare.SetOnBandsUpdate(nullptr);
+    Spare.SetPhaseUnits(f.PhaseUnits());
+    Spare.SetPhaseRange(f.PhaseRange());
+    Spare.SetConjFlip(f.ConjFlip());
+    Spare.SetConjExtend(f.ConjExtend());
+    Spare.SetHarmonics(f.Harmonics());
 }
 
 void TSpectrogram::Insert(int Index) {

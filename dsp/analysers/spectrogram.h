@@ -130,6 +130,10 @@ private:
     // The slot that receives the next spectrum: a new one while the ring grows (a spare
     // slot kept from earlier when there is one), else the oldest, which becomes the newest.
     TStaticSpectrumAnalyzer& NextSlot();
+    // A spare slot takes what a new stored spectrum has in the parts the last recording
+    // left behind: no marks, and the peak settings, descriptor, events and phase and
+    // conjugate settings of a fresh static analyser (FFresh, made at the first reuse).
+    void Refresh(TStaticSpectrumAnalyzer& Spare);
     // The newest stored spectrum when the input spectrum of n lines joins its run, else null.
     TStaticSpectrumAnalyzer* OpenRun(int n);
 
@@ -137,6 +141,7 @@ private:
     // FHead and the others following it round the ring; slots from FCount on are spares,
     // kept after Reset so that recording again reuses them instead of allocating.
     std::unique_ptr<TStaticSpectrumAnalyzerList> FSpectrumList;
+    std::unique_ptr<TStaticSpectrumAnalyzer> FFresh;
     int FCount = 0;
     int FHead = 0;
     int64_t FFirstSerial = 0;

@@ -57,7 +57,8 @@ TPipeState TSignalDemux::ComputeStage() {
     if (FChannel < 0 || FChannel >= k)
         RaiseKorvaneError("Channel (" + std::to_string(FChannel) + ") outside 0.." + std::to_string(k - 1) + "!");
     const TVec& src = in.Data();
-    const int n = src.Length() / k;
+    // Every sample of the channel, the one of a trailing partial frame too.
+    const int n = (src.Length() - FChannel + k - 1) / k;
     SetChannelCount(1);
     TVec& d = Data();
     d.Size(n, src.Complex());

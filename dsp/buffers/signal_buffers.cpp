@@ -420,9 +420,9 @@ const TClassInfo& TSignalStoreBuffer::StaticClassInfo() {
                       &TSignalStoreBuffer::SetInitialBufferSize, 16);
             p.Integer("MaxBufferLength", &TSignalStoreBuffer::MaxBufferLength, &TSignalStoreBuffer::SetMaxBufferLength,
                       -1);
+            // Stored like every published value; loading it leaves the storage alone.
             p.Integer("ActualBufferSize", &TSignalStoreBuffer::ActualBufferSize,
-                      &TSignalStoreBuffer::SetActualBufferSize)
-                .NotStored();
+                      &TSignalStoreBuffer::SetActualBufferSize);
         });
     return info;
 }

@@ -89,14 +89,16 @@ void TSignalFilter::SetUpSample(int Value) {
     SetUpDelay(FUpDelay);
 }
 
-void TSignalFilter::SetUpDelay(int Value) { FUpDelay = std::clamp(Value, 0, FUpSample - 1); }
+// The phases are limited to factor - 1 only: a negative one is left to the FIR state's
+// own refusal when the filter is prepared.
+void TSignalFilter::SetUpDelay(int Value) { FUpDelay = std::min(Value, FUpSample - 1); }
 
 void TSignalFilter::SetDownSample(int Value) {
     FDownSample = std::max(Value, 1);
     SetDownDelay(FDownDelay);
 }
 
-void TSignalFilter::SetDownDelay(int Value) { FDownDelay = std::clamp(Value, 0, FDownSample - 1); }
+void TSignalFilter::SetDownDelay(int Value) { FDownDelay = std::min(Value, FDownSample - 1); }
 
 void TSignalFilter::SetResponse(TResponseType Value) {
     FResponse = Value;

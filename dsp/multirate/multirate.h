@@ -87,7 +87,6 @@ protected:
     virtual void BuildStages() {}
     virtual void FreeStages();
     void SetStages(int Value) { FStages = Value; }
-    void ParametersChanged() override { FInitialized = false; }
     // The shared factor rule; raises when the stages it needs (one more with HalfBand)
     // exceed the table.
     int CheckedFactor(int Value) const;

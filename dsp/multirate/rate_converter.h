@@ -63,7 +63,6 @@ class TSignalRateConverter : public TSignal {
 
 protected:
     TPipeState ComputeStage() override;
-    void ParametersChanged() override { FInitialized = false; }
     // Plans the chain from Source (the signal the first stage reads).
     void Plan(TSignal* Source);
     // Runs the planned chain on what Source holds; Data := its result.

@@ -93,6 +93,8 @@ TRixComponent* TRixComponentList::Extract(int Index) {
     CheckIndex(Index);
     TRixComponent* item = FList[static_cast<size_t>(Index)];
     FList.erase(FList.begin() + Index);
+    // An extracted item is never freed by the list, neither as its owner.
+    if (item && item->Owner() == this) RemoveComponent(item);
     return item;
 }
 
@@ -341,7 +343,7 @@ const TClassInfo& TSignalList::StaticClassInfo() {
 const TSignal* TSignalList::Items(int Index) const { return static_cast<const TSignal*>(TAnalysisList::Items(Index)); }
 
 TSignal* TSignalList::Items(int Index) { return static_cast<TSignal*>(TAnalysisList::Items(Index)); }
-TRixComponent* TSignalList::CreateItem() { return new TSignal(nullptr); }
+TRixComponent* TSignalList::CreateItem() { return new TSignal(this); }
 
 const TClassInfo& TSpectrumList::StaticClassInfo() {
     static const TClassInfo info =

@@ -16,7 +16,6 @@ void PipelineStartup() {
         RegisterClass<TSignal>();
         RegisterClass<TSpectrum>();
         RegisterClass<TSignalList>();
-        RegisterClass<TSpectrumList>();
         RegisterCollectionItemClass(TSpectrumItem::StaticClassInfo());
         RegisterCollectionItemClass(TSignalItem::StaticClassInfo());
         RegisterCollectionClass<TSpectrumCollection>();

@@ -482,7 +482,7 @@ void TSpectrumPeaksAnalyzer::Filter(int Index) {
     if (!FEstimator) throw Exception("TSpectrumPeaksAnalyzer.Filter: TSpectrumAnalyzer is not the Owner!");
     const TSpectrumEstimator::TSettings e = FEstimator->Settings();
     if (!e.SupportComplexSpectra || e.Averaging != avNone || FInterpolation->Method() != imNumeric)
-        throw Exception(
+        RaiseKorvaneError(
             "Peak interpolation must be numeric and spectrum may not be averaged. Complex spectrum must be "
             "available.");
     TSignal* in = FSpectrum->Input();

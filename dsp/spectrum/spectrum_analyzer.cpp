@@ -201,8 +201,7 @@ void TSpectrumAnalyzer::SetZeroPadding(int Value) {
 }
 
 void TSpectrumAnalyzer::SetExpWindow(double Value) {
-    const double smallest = std::numeric_limits<TSample>::min();
-    if (!(Value >= smallest)) Value = smallest;
+    if (!(Value >= ExpWindowFloor)) Value = ExpWindowFloor;
     if (Value == FExpWindow) return;
     FExpWindow = Value;
     // The exponential window is rebuilt with the new final value at the next frame.
@@ -454,9 +453,12 @@ TPipeState TSpectrumAnalyzer::ComputeStage() {
     if (SpectrumType() != spComplex) ApplyPhaseUnwrap();
     if (FOnBeforeAverage) FOnBeforeAverage(this);
     FStats->Update();
+    // The complex types have averaged already: the spectrum is their average, and the
+    // averaged spectrum keeps it, so that closing a block and a change of the display
+    // scale show it as they show the other types' averages.
+    if (a >= avCplxLinear) FStats->AveragedSpectrum().Copy(*this);
     if (FOnAfterAverage) FOnAfterAverage(this);
-    // The complex types have averaged already: the spectrum is their average.
-    if (a != avNone && a < avCplxLinear) {
+    if (a != avNone) {
         if (!FStats->Recursive()) return pipeOK;
         CopyAveraged();
     }

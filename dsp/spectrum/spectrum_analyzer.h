@@ -27,6 +27,7 @@
 
 #include <memory>
 
+#include "numeric/core/precision_traits.h"
 #include "dsp/routines/cepstrum.h"
 #include "dsp/routines/windows.h"
 #include "dsp/spectrum/static_analyzer.h"
@@ -87,7 +88,11 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     bool DCDump() const { return FDCDump; }
     void SetDCDump(bool Value);
     double ExpWindow() const { return FExpWindow; }
-    // Values below the smallest normal sample become it.
+    // The least final value of the exponential window: one unit in the last place above
+    // the smallest normal double, in the single build 1.175495e-38 (just above the
+    // smallest normal float).
+    static constexpr double ExpWindowFloor = TPrecisionTraits::Single ? 1.175495e-38 : 2.225073858507202e-308;
+    // Values below ExpWindowFloor (and NaN) become it.
     void SetExpWindow(double Value);
     TSpectrumMethod Method() const { return FMethod; }
     void SetMethod(TSpectrumMethod Value) { FMethod = Value; }

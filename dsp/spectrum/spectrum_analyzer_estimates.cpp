@@ -192,14 +192,9 @@ void TSpectrumAnalyzer::FinishEstimate(TVec* Dst, bool E, bool Complex) {
     if (E) SetSamplingFrequency(2 * SamplingFrequency());
     TVec& result = Dst ? *Dst : *FTempData;
     if ((Complex || E) && ConjFlip() && result.Length() > 1) result.Rotate(result.Length() / 2);
+    // Without lines (an empty chirp-z contour) nothing is scaled, and the scale divides by 0.
     const int lines = Dst ? Dst->Length() - 1 : FTempData->Length();
-    if (lines > 0) {
-        FSpectrumScale = GetWindowNorm() * ScaleFactor() * FActualZeroPadding / lines;
-    } else {
-        // No lines (an empty chirp-z contour): the scale the lines of the frame would have.
-        const int n = Source()->Data().Length();
-        FSpectrumScale = GetWindowNorm() * ScaleFactor() * 2.0 / n;
-    }
+    FSpectrumScale = GetWindowNorm() * ScaleFactor() * FActualZeroPadding / lines;
     if (SpectrumType() != spRealCepstrum) FSpectrumScale /= Peaks().NormalizedAmplt().AppliedAmplitude();
 }
 

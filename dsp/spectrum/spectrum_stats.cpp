@@ -358,11 +358,13 @@ void TSpectrumStats::UpdateRecursive() {
 
 void TSpectrumStats::UpdateBlock() {
     if (IsComplexType(FAveraging)) return;
+    // The types block mode does not average start as the others do: limits of an earlier
+    // block go with them.
+    BeginUpdate();
     if (FAveraging != avLinearInf && FAveraging != avLinear) {
         FAveraged = 0;
         return;
     }
-    BeginUpdate();
     TSpectrum& s = FEstimator->Spectrum();
     if (FAveraged == 0) {
         FirstFrameLinear(true);
@@ -384,7 +386,8 @@ void TSpectrumStats::UpdateBlock() {
 }
 
 void TSpectrumStats::UpdateStats() {
-    if (FRecursive || FAveraged == 0) return;
+    // The complex types keep no sums here: their average is complete after every frame.
+    if (FRecursive || FAveraged == 0 || IsComplexType(FAveraging)) return;
     const int n = static_cast<int>(FAveraged);
     if (FCalcStdDev) {
         EnsureCount(*FStdDev, 2);
@@ -404,7 +407,7 @@ void TSpectrumStats::UpdateStats() {
 
 void TSpectrumStats::UpdateStatsLimits() {
     // Without a frame there are neither deviations nor extremes to take limits from.
-    if (!FCalcLimits || FRecursive || FAveraged == 0) return;
+    if (!FCalcLimits || FRecursive || FAveraged == 0 || IsComplexType(FAveraging)) return;
     if (FCalcStdDev) {
         TwoLimitVectors();
         TSpectrum& avg = *FAveragedSpectrum;
@@ -419,7 +422,7 @@ void TSpectrumStats::UpdateStatsLimits() {
 }
 
 void TSpectrumStats::UpdateAmpltLimits() {
-    if (FAveraged == 0 || !FCalcLimits) return;
+    if (FAveraged == 0 || !FCalcLimits || IsComplexType(FAveraging)) return;
     if (FCalcStdDev) {
         if (FStdDev->Count() < 1) return;
         TwoLimitVectors();

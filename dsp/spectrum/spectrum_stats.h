@@ -5,7 +5,9 @@
 // Recursive mode: the average is current after every frame. Block mode: frames are
 // summed, and the average with its statistics is computed once when the analyzer
 // closes the block (UpdateSpectrumStats). The complex types average the complex
-// spectrum in the analyzer; this object only counts for them there.
+// spectrum in the analyzer, which counts them here and leaves their average in the
+// averaged spectrum; they have neither deviations nor limits, and closing their block
+// changes nothing here.
 //
 // Deviations: the linear types take the sample deviation from the running sum and sum
 // of squares. The exponential type keeps an exponentially weighted variance beside its

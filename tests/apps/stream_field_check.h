@@ -53,7 +53,7 @@ inline void RegisterLibraryClasses() {
 // object unchanged, or loads, and what the object then saves loads and saves back alike.
 inline void ExpectEveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably() {
     const stream_fields::TCheckResult r = stream_fields::CheckEveryRegisteredClass();
-    EXPECT_GE(r.Classes.size(), 100u);
+    EXPECT_GE(r.Classes.size(), 99u);
     EXPECT_GT(r.Cases, 1000);
     for (const std::string& c : r.Uncovered) ADD_FAILURE() << c << " streams numbers that no checked component holds";
     for (const stream_fields::TFinding& f : r.Findings) ADD_FAILURE() << f.Text();

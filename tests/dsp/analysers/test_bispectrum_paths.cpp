@@ -45,7 +45,7 @@ struct TCase {
 };
 
 // The plain path: each frame's rows from the line routines (samples), the matrices of
-// the frames averaged (k := frames so far, or ExpDecay; at least 2) or summed in double,
+// the frames averaged (k := frames so far, or ExpDecay) or summed in double,
 // then the result with the block factors where the engine closes a block.
 std::vector<double> PlainResult(const TCase& c, const TSpectra& Spectra, const std::vector<int>& LineIndexes,
                                 int ExpDecay, int& Rows, int& Cols) {
@@ -81,7 +81,7 @@ std::vector<double> PlainResult(const TCase& c, const TSpectra& Spectra, const s
             B = b;
             R = p;
         } else if (c.Recursive) {
-            const double k = std::max(c.Averaging == avExponentInf ? ExpDecay : n + 1, 2);
+            const double k = c.Averaging == avExponentInf ? ExpDecay : n + 1;
             for (size_t i = 0; i < cells; ++i) B[i] = B[i] * ((k - 1) / k) + b[i] / k;
             for (size_t i = 0; i < R.size(); ++i) R[i] = R[i] * ((k - 1) / k) + p[i] / k;
         } else {

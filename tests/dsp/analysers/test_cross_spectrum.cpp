@@ -234,6 +234,49 @@ TEST(CrossSpectrum, BlockModeAfterUpdateSpectrumEqualsRecursiveMode) {
     EXPECT_EQ(block.A->Stats().Averaged(), 1u);
 }
 
+// Exponential averaging of length k: (old·(k - 1) + new)/k after the first frame; a
+// length of 1 shows the newest frame alone.
+TEST(CrossSpectrum, ExponentialAveragingOfEveryLength) {
+    const auto x = TestSignal(256 * 3), y = OutputSignal(256 * 3);
+    // Each frame's own spectra, from analysers that saw that frame only.
+    std::vector<std::unique_ptr<TCrossRig>> frames;
+    for (int f = 0; f < 3; ++f) {
+        frames.push_back(std::make_unique<TCrossRig>());
+        frames.back()->Frame(Slice(x, f * 256, 256), Slice(y, f * 256, 256));
+    }
+    auto vectors = [](const TCrossAnalyzer& E) {
+        return std::vector<const TVec*>{&E.InputSpectrum(), &E.OutputSpectrum(), &E.CrossSpectrum()};
+    };
+    for (int decay : {1, 2, 3}) {
+        SCOPED_TRACE(decay);
+        TCrossRig rig;
+        rig.A->Stats().SetAveraging(avExponentInf);
+        rig.A->Stats().SetExpDecay(decay);
+        for (int f = 0; f < 3; ++f) rig.Frame(Slice(x, f * 256, 256), Slice(y, f * 256, 256));
+        const std::vector<const TVec*> got = vectors(rig.A->CrossAnalyzer());
+        for (size_t v = 0; v < got.size(); ++v) {
+            const int n = got[v]->Length() * (got[v]->Complex() ? 2 : 1);
+            std::vector<double> expected(static_cast<size_t>(n));
+            for (int f = 0; f < 3; ++f) {
+                const TVec& one = *vectors(frames[static_cast<size_t>(f)]->A->CrossAnalyzer())[v];
+                ASSERT_EQ(one.Length() * (one.Complex() ? 2 : 1), n);
+                for (int i = 0; i < n; ++i) {
+                    const double value = one.Complex() ? (i % 2 ? one.CValues()[i / 2].Im : one.CValues()[i / 2].Re)
+                                                       : one.Values()[i];
+                    expected[i] = f == 0 ? value : (expected[i] * (decay - 1) + value) / decay;
+                }
+            }
+            double top = 0;
+            for (double e : expected) top = std::max(top, std::abs(e));
+            for (int i = 0; i < n; ++i) {
+                const double value = got[v]->Complex() ? (i % 2 ? got[v]->CValues()[i / 2].Im : got[v]->CValues()[i / 2].Re)
+                                                       : got[v]->Values()[i];
+                ASSERT_NEAR(value, expected[i], AnalysersTolerance() * top) << "vector " << v << " value " << i;
+            }
+        }
+    }
+}
+
 TEST(CrossSpectrum, RecursiveChangeRestartsTheAverage) {
     TCrossRig rig;
     rig.Frame(TestSignal(256), OutputSignal(256));

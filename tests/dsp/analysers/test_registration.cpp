@@ -50,6 +50,27 @@ TEST(Registration, StreamsOfUnregisteredClassesAreRefused) {
         stream.SetPosition(0);
         c->LoadFromStream(stream);
     }
+    // Nor does a plain spectrum list's stream load into an analysers' list.
+    TSpectrumList spectra(nullptr);
+    spectra.SetCount(2);
+    TMemoryStream stream;
+    spectra.SaveToStream(stream);
+    for (TSpectrumList* list : std::initializer_list<TSpectrumList*>{new TSpectrumAnalyzerList(nullptr),
+                                                                      new TSpectrogramList(nullptr)}) {
+        std::unique_ptr<TSpectrumList> owned(list);
+        stream.SetPosition(0);
+        try {
+            list->LoadFromStream(stream);
+            ADD_FAILURE() << list->ClassName() << " loaded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Data format type missmatch: TSpectrumList <> " + list->ClassName());
+        }
+        EXPECT_EQ(list->Count(), 0);
+    }
+    stream.SetPosition(0);
+    TSpectrumList back(nullptr);
+    back.LoadFromStream(stream);
+    EXPECT_EQ(back.Count(), 2);
 }
 
 TEST(Registration, CrossListPairsInputsWithOutputs) {

@@ -162,6 +162,31 @@ TEST(Spectrogram, WrappedRingKeepsItsOrder) {
     EXPECT_EQ(rig.G->Spectrum(2)->Amplt().Values()[0], 20);
 }
 
+// After a reset every update stores a spectrum as a new one has it: the marks and the peak
+// settings of the last recording's spectra do not come back with their slots.
+TEST(Spectrogram, AResetHistoryStoresFreshSpectra) {
+    TGramRig rig;
+    rig.G->SetMaxSpectrumCount(3);
+    rig.G->Peaks().SetTraceMethod(ptLargest);
+    rig.G->Peaks().SetLargestCount(2);
+    std::vector<double> x(256);
+    for (int n = 0; n < 256; ++n) x[n] = std::sin(2 * M_PI * 20 * n / 256) + 0.5 * std::sin(2 * M_PI * 50 * n / 256);
+    for (int k = 0; k < 4; ++k) rig.Frame(x, 1000);
+    rig.G->UpdateTraceParameters();
+    rig.G->UpdateAllTraces();
+    ASSERT_EQ(rig.G->Spectrum(2)->Marks().Count(), 2);
+    ASSERT_EQ(rig.G->Spectrum(2)->Peaks().TraceMethod(), ptCurrent);
+    rig.G->Reset();
+    TStaticSpectrumAnalyzer fresh(nullptr);
+    for (int k = 0; k < 3; ++k) {
+        rig.Frame(x, 1000);
+        const TStaticSpectrumAnalyzer& s = *rig.G->Spectrum(k);
+        EXPECT_EQ(s.Marks().Count(), 0) << k;
+        EXPECT_EQ(s.Peaks().TraceMethod(), fresh.Peaks().TraceMethod()) << k;
+        EXPECT_EQ(s.Peaks().LargestCount(), fresh.Peaks().LargestCount()) << k;
+    }
+}
+
 // What a live display follows: stored spectrum i is spectrum FirstSerial + i of the
 // recording, and the revision stays while the ring only stores its newest (or a run grows
 // it); every other change of the stored spectra takes a revision no spectrogram had.

@@ -63,15 +63,28 @@ TEST(Channels, InterleavingEqualsNumpyAndDemuxUndoesIt) {
     }
 }
 
-TEST(Channels, DemuxPicksWholeFramesAndRefusesMissingChannels) {
+// Every sample of the channel, a trailing partial frame's too: 301 samples of 3 channels
+// give 101 samples of channel 0 and 100 of channels 1 and 2.
+TEST(Channels, DemuxTakesEverySampleOfItsChannelAndRefusesMissingChannels) {
     auto in = Source(301, 0, 3);
     TSignalDemux d(nullptr);
     d.SetName("Demux");
     d.SetInput(in.get());
-    d.SetChannel(2);
-    ASSERT_EQ(d.Pull(), pipeOK);
-    ASSERT_EQ(d.Data().Length(), 100);
-    for (int j = 0; j < 100; ++j) ASSERT_EQ(d.Data().Values()[j], 2 + 3 * j);
+    for (int channel : {0, 1, 2}) {
+        d.SetChannel(channel);
+        in->Invalidate();
+        ASSERT_EQ(d.Pull(), pipeOK);
+        const int n = channel == 0 ? 101 : 100;
+        ASSERT_EQ(d.Data().Length(), n) << channel;
+        for (int j = 0; j < n; ++j) ASSERT_EQ(d.Data().Values()[j], channel + 3 * j) << channel;
+    }
+    // Fewer samples than channels.
+    auto shorter = Source(1, 0, 3);
+    TSignalDemux one(nullptr);
+    one.SetInput(shorter.get());
+    one.SetChannel(2);
+    ASSERT_EQ(one.Pull(), pipeOK);
+    EXPECT_EQ(one.Data().Length(), 0);
     for (int channel : {3, 7, -1}) {
         d.SetChannel(channel);
         in->Invalidate();

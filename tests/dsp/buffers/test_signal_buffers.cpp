@@ -6,6 +6,7 @@
 
 #include "dsp/buffers/signal_buffers.h"
 #include "numeric/core/errors.h"
+#include "platform/streams.h"
 #include "tests/dsp/buffers/buffers_test_support.h"
 #include "tests/support/oracle_table.h"
 
@@ -443,6 +444,23 @@ TEST(StoreBuffer, AppendShiftAndReset) {
     st.Reset();
     EXPECT_EQ(st.ActualBufferSize(), 0);
     EXPECT_EQ(st.Data().Length(), 0);
+}
+
+// The capacity is stored with the other published values; loading it changes nothing.
+TEST(StoreBuffer, TheCapacityIsStoredAndLoadsAsNothing) {
+    TSignalStoreBuffer st(nullptr);
+    st.Append(1.0);
+    ASSERT_EQ(st.ActualBufferSize(), 64);
+    TMemoryStream stream;
+    st.SaveToStream(stream);
+    const std::vector<uint8_t> bytes = stream.Bytes();
+    const std::string name = "\x10" "ActualBufferSize";
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), name.begin(), name.end()), bytes.end());
+    TSignalStoreBuffer back(nullptr);
+    stream.SetPosition(0);
+    back.LoadFromStream(stream);
+    EXPECT_EQ(back.ActualBufferSize(), 0);
+    EXPECT_EQ(back.Data().Length(), 0);
 }
 
 }  // namespace test_signal_buffers

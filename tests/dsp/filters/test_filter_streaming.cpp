@@ -278,6 +278,31 @@ TEST(Streaming, EdgeCasesAndTexts) {
     rates.F->SetDownDelay(2);
     rates.F->SetDownSample(2);
     EXPECT_EQ(rates.F->DownDelay(), 1);
+    // Limited above only: a negative phase is stored, and preparing the FIR state refuses it.
+    for (bool up : {true, false}) {
+        TFilterRig phase;
+        TVec h;
+        TableTaps("low", h);
+        phase.F->SetTaps(&h);
+        phase.F->SetExternalTaps(true);
+        phase.F->SetResponse(rstFIR);
+        phase.F->SetUpSample(2);
+        phase.F->SetDownSample(2);
+        if (up)
+            phase.F->SetUpDelay(-1);
+        else
+            phase.F->SetDownDelay(-1);
+        phase.F->SetUpSample(3);
+        phase.F->SetDownSample(3);
+        EXPECT_EQ(up ? phase.F->UpDelay() : phase.F->DownDelay(), -1) << up;
+        try {
+            phase.F->Prepare();
+            ADD_FAILURE() << "a negative phase prepared " << up;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message().rfind("ippsFirMRInitAllocd failed with error ", 0), 0u) << e.Message();
+        }
+        EXPECT_FALSE(phase.F->Prepared());
+    }
 }
 
 // The output rate is the rate of what the data are.

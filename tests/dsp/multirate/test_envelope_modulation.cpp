@@ -2,6 +2,7 @@
 // the demodulator, modulator and narrow band-pass (tones moved, rates, factor rules).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "dsp/multirate/envelope_detector.h"
 #include "dsp/multirate/modulation.h"
@@ -202,6 +203,61 @@ TEST(Modulation, BandpassAppliesItsScaleFactorOnce) {
         for (size_t i = 0; i < y.size(); ++i) ASSERT_NEAR(y[i], 2 * unit[i], 1e-30) << i;
     }
     EXPECT_GT(*std::max_element(unit.begin(), unit.end()), 0.5);
+}
+
+// An editor's parameter update changes no setting: every rate-change component goes on
+// with its filter history, so its output equals that of a run without the updates.
+template <class C>
+void ExpectParameterUpdatesKeepTheHistory(const char* Name, const std::function<void(TRateRig<C>&)>& Configure) {
+    SCOPED_TRACE(Name);
+    TVec x;
+    FillSignal(x, 4800);
+    TRateRig<C> plain, updated;
+    Configure(plain);
+    Configure(updated);
+    const std::vector<TSample> expected = plain.RunInBlocks(x, {960});
+    std::vector<TSample> got;
+    TVec block;
+    for (int at = 0; at < x.Length(); at += 960) {
+        if (at > 0) updated.R->ParamUpdate(nullptr);
+        block.Size(960, false);
+        block.Copy(x, at, 0, 960);
+        const TVec& out = updated.Run(block);
+        got.insert(got.end(), out.Values(), out.Values() + (out.IsComplex() ? 2 : 1) * out.Length());
+    }
+    ASSERT_GT(expected.size(), 0u);
+    EXPECT_EQ(got, expected);
+}
+
+TEST(Modulation, ParameterUpdatesKeepTheFilterHistory) {
+    ExpectParameterUpdatesKeepTheHistory<TSignalDecimator>("decimator", [](auto& r) { r.R->SetFactor(4); });
+    ExpectParameterUpdatesKeepTheHistory<TSignalInterpolator>("interpolator", [](auto& r) { r.R->SetFactor(4); });
+    ExpectParameterUpdatesKeepTheHistory<TSignalRateConverter>("converter", [](auto& r) {
+        r.In->SetSamplingFrequency(1000);
+        r.R->SetFactor(0.3);
+    });
+    ExpectParameterUpdatesKeepTheHistory<TSignalEnvelopeDetector>("envelope", [](auto& r) {
+        r.R->SetHilbertRipple(1e-3);
+        r.R->SetHilbertTransBW(0.05);
+        r.R->SetFactor(4);
+    });
+    ExpectParameterUpdatesKeepTheHistory<TSignalModulator>("modulator", [](auto& r) {
+        r.In->SetSamplingFrequency(1000);
+        r.R->SetFactor(4);
+        r.R->SetCarrierFrequency(2);
+    });
+    ExpectParameterUpdatesKeepTheHistory<TSignalDemodulator>("demodulator", [](auto& r) {
+        r.In->SetSamplingFrequency(10000);
+        r.R->SetSubBandFrequency(0.2);
+        r.R->SetSubBandWidth(0.05);
+        r.R->SetRipple(1e-4);
+    });
+    ExpectParameterUpdatesKeepTheHistory<TSignalBandpass>("band-pass", [](auto& r) {
+        r.In->SetSamplingFrequency(1000);
+        r.R->SetSubBandFrequency(0.1);
+        r.R->SetSubBandWidth(0.02);
+        r.R->SetRipple(1e-3);
+    });
 }
 
 TEST(Modulation, BandpassTooNarrowIsRefused) {

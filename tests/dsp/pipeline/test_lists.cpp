@@ -43,6 +43,29 @@ TEST(Lists, ANamedListNamesItsItemsAndSharesItsSettings) {
     EXPECT_FALSE(list->Items(2)->Active());
 }
 
+// The signal list owns the items it makes (a spectrum list's have no owner); either list
+// frees them, and an extracted item is neither in the list nor owned by it any more.
+TEST(Lists, TheSignalListOwnsItsItems) {
+    std::unique_ptr<TSignalList> signals(new TSignalList(nullptr));
+    signals->SetName("Reader");
+    signals->SetCount(3);
+    EXPECT_EQ(signals->ComponentCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(signals->Items(i)->Owner(), signals.get());
+    EXPECT_EQ(signals->FindComponent("Reader1"), signals->Items(1));
+    signals->SetCount(2);
+    EXPECT_EQ(signals->ComponentCount(), 2);
+    std::unique_ptr<TRixComponent> extracted(signals->Extract(1));
+    EXPECT_EQ(extracted->Owner(), nullptr);
+    EXPECT_EQ(signals->ComponentCount(), 1);
+    signals.reset();  // the extracted item outlives the list
+    EXPECT_EQ(extracted->Name(), "Reader1");
+
+    TSpectrumList spectra(nullptr);
+    spectra.SetCount(2);
+    EXPECT_EQ(spectra.Items(0)->Owner(), nullptr);
+    EXPECT_EQ(spectra.ComponentCount(), 0);
+}
+
 TEST(Lists, AnItemsOwnHandlerIsReplacedWhenAdded) {
     std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
     int own = 0;

@@ -51,7 +51,7 @@ const TClassInfo& TConnectorHolder::StaticClassInfo() {
 
 TEST(Registration, StagesAndListsAreMadeByName) {
     PipelineStartup();
-    for (const char* name : {"TSignal", "TSpectrum", "TSignalList", "TSpectrumList"}) {
+    for (const char* name : {"TSignal", "TSpectrum", "TSignalList"}) {
         const TRegisteredClass* c = GetRegisteredClass(name);
         ASSERT_NE(c, nullptr) << name;
         ASSERT_TRUE(c->Create) << name;
@@ -59,6 +59,8 @@ TEST(Registration, StagesAndListsAreMadeByName) {
         std::unique_ptr<TComponent> made(c->Create(nullptr));
         EXPECT_EQ(made->ClassName(), name);
     }
+    // The spectrum list is the ancestor of the analysers' lists, not a class of its own.
+    EXPECT_EQ(GetRegisteredClass("TSpectrumList"), nullptr);
 }
 
 struct TCollectionCase {

@@ -158,11 +158,11 @@ inline double SweepLevel(const std::vector<double>& S) {
 // True in the single build for a level it cannot hold with normal squares (1e-15 .. 1e15).
 inline bool SingleCannotHoldLevel(double Level) { return TPrecisionTraits::Single && (Level < 1e-15 || Level > 1e15); }
 
-// True in the single build for an exponent window ending below its smallest normal number
-// (raised to it there).
+// True in the single build for an exponent window ending below the least value the
+// analyzer takes there (raised to it).
 inline bool SingleRaisesExpWindow(const std::vector<double>& S) {
     return TPrecisionTraits::Single && Setting(S, sfWindow) == wtExponent &&
-           S[sfExpWindow] < std::numeric_limits<float>::min();
+           S[sfExpWindow] < TSpectrumAnalyzer::ExpWindowFloor;
 }
 
 // An analyzer configured by the settings S of a sweep row, reading the row's frame.

@@ -185,8 +185,16 @@ TEST(AnalyzerSettings, ClampsAndRestarts) {
     EXPECT_EQ(rig.A->SidelobeAtt(), 13);
     rig.A->SetSidelobeAtt(1000);
     EXPECT_EQ(rig.A->SidelobeAtt(), 300);
-    rig.A->SetExpWindow(0);
-    EXPECT_GT(rig.A->ExpWindow(), 0);
+    // Values below one unit in the last place above the smallest normal double (in the
+    // single build 1.175495e-38) become that value; the smallest normal number itself too.
+    const double floor = TPrecisionTraits::Single ? 1.175495e-38 : 2.225073858507202e-308;
+    for (double v : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                     static_cast<double>(std::numeric_limits<TSample>::min())}) {
+        rig.A->SetExpWindow(v);
+        EXPECT_EQ(rig.A->ExpWindow(), floor) << v;
+    }
+    rig.A->SetExpWindow(floor * 2);
+    EXPECT_EQ(rig.A->ExpWindow(), floor * 2);
     EXPECT_EQ(rig.A->EditorFormClassName(), "TSpectrumAnaForm");
 
     // Without an input the window is only stored.

@@ -54,18 +54,25 @@ TEST(ChirpZEstimate, SettersAndEmptyContours) {
     EXPECT_EQ(c.StartRadius(), 0);
     c.SetStartRadius(1);
 
-    // A step of 0 and start = stop give no points and a finite scale.
+    // A step of 0 and start = stop give no points: no lines to scale, and the scale
+    // (ActualZeroPadding 0 over 0 lines) is not a number.
     rig.A->SetMethod(smCZT);
     c.SetStopFrequency(200);
     c.SetFrequencyStep(0);
     rig.Run(TestSignal(64), 1000);
     EXPECT_EQ(rig.A->Length(), 0);
-    EXPECT_TRUE(std::isfinite(rig.A->SpectrumScale()));
+    EXPECT_EQ(rig.A->ActualZeroPadding(), 0);
+    EXPECT_TRUE(std::isnan(rig.A->SpectrumScale()));
     c.SetFrequencyStep(1);
     c.SetStopFrequency(10);
     c.SetStartFrequency(10);
     rig.A->Update();
     EXPECT_EQ(rig.A->Length(), 0);
+    EXPECT_TRUE(std::isnan(rig.A->SpectrumScale()));
+    // A contour of points scales as usual again.
+    c.SetStopFrequency(20);
+    rig.A->Update();
+    EXPECT_EQ(rig.A->Length(), 10);
     EXPECT_TRUE(std::isfinite(rig.A->SpectrumScale()));
 }
 

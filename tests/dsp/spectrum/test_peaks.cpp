@@ -125,8 +125,19 @@ TEST(Peaks, FilterRemovesAFoundSine) {
     for (int i = 0; i < 4096; ++i) top = std::max(top, std::fabs(double(rig.In->Data().Values()[i])));
     EXPECT_LT(top, TPrecisionTraits::Single ? 1e-3 : 1e-5);
 
-    rig.A->Stats().SetAveraging(avLinearInf);
-    EXPECT_THROW(rig.A->Peaks().Filter(0), Exception);
+    // An averaged spectrum or another interpolation is refused as the library refuses.
+    for (bool averaged : {true, false}) {
+        rig.A->Stats().SetAveraging(averaged ? avLinearInf : avNone);
+        rig.A->Peaks().Interpolation().SetMethod(averaged ? imNumeric : imQuadratic);
+        try {
+            rig.A->Peaks().Filter(0);
+            ADD_FAILURE() << averaged;
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(e.Message(),
+                      "Peak interpolation must be numeric and spectrum may not be averaged. Complex spectrum must be "
+                      "available.");
+        }
+    }
     TStaticSpectrumAnalyzer s(nullptr);
     s.Marks().Add();
     try {

@@ -183,6 +183,34 @@ TEST(SpectrumStats, BlockModeAveragesOnlyLinearTypes) {
     EXPECT_EQ(a.Stats().Averaged(), 0u);
 }
 
+// Every update starts alike, in both modes and for every type that is not complex: the
+// limits of a closed block (and its deviations, without CalcStdDev) go with the next frame
+// of a type that block mode does not average.
+TEST(SpectrumStats, UpdatesOfEveryTypeStartAlike) {
+    for (TAveraging next : {avNone, avExponentInf, avPeakHold, avPeakAndDecay}) {
+        for (bool recursive : {false, true}) {
+            SCOPED_TRACE(std::to_string(next) + (recursive ? " recursive" : " block"));
+            TAnalyzerRig rig;
+            TSpectrumStats& s = rig.A->Stats();
+            s.SetAveraging(avLinearInf);
+            s.SetRecursive(false);
+            s.SetCalcMinMax(true);
+            s.SetCalcLimits(true);
+            for (int i = 0; i < 2; ++i) rig.Run(TestSignal(64), 1000);
+            rig.A->UpdateSpectrumStats();
+            ASSERT_TRUE(s.ConfidenceLimitsPresent());
+            s.SetAveraging(next);
+            s.SetRecursive(recursive);
+            // Recursive min/max tracking keeps its running limits in the lists.
+            if (recursive) s.SetCalcMinMax(false);
+            rig.Run(TestSignal(64), 1000);
+            EXPECT_FALSE(s.ConfidenceLimitsPresent());
+            EXPECT_EQ(s.UpperLimit().Count(), 0);
+            EXPECT_EQ(s.StdDev().Count(), 0);
+        }
+    }
+}
+
 // A steady input under exponential averaging has deviation 0 (the weighted mean and
 // the deviation weigh the frames alike).
 TEST(SpectrumStats, ExponentialDeviationOfASteadyInputIsZero) {
@@ -274,6 +302,59 @@ TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
     // Every analyzer has its report.
     ReportsStartup();
     EXPECT_EQ(ReportOf(*rig.A).Owner(), rig.A.get());
+}
+
+// Closing a complex block average and changing the display scale of a complex average
+// show the complex mean, as the recursive update does; a block leaves the peaks to its
+// closing, as the other types' blocks do. The statistics keep nothing for these types, so
+// neither deviations nor limits are asked for.
+TEST(SpectrumStats, ComplexAveragesCloseAndRescale) {
+    const std::vector<double> x = TestSignal(256);
+    const std::vector<std::vector<double>> frames = {Slice(x, 0, 128), Slice(x, 128, 128)};
+    // The mean shown linearly and in dB by a recursive complex average.
+    auto shown = [&](bool Log) {
+        TAnalyzerRig rig;
+        rig.A->SetLogarithmic(Log);
+        rig.A->Stats().SetAveraging(avCplxLinearInf);
+        for (const auto& f : frames) rig.Run(f, 1000);
+        return std::vector<TSample>(rig.A->Amplt().Values(), rig.A->Amplt().Values() + rig.A->Amplt().Length());
+    };
+    const std::vector<TSample> linear = shown(false), db = shown(true);
+    ASSERT_EQ(linear.size(), 64u);
+    auto expectShown = [](const TVec& Got, const std::vector<TSample>& Expected, const char* Trace) {
+        ASSERT_EQ(Got.Length(), static_cast<int>(Expected.size())) << Trace;
+        for (size_t i = 0; i < Expected.size(); ++i)
+            ASSERT_NEAR(Got.Values()[i], Expected[i], TPrecisionTraits::Single ? 1e-4 : 1e-10) << Trace << " " << i;
+    };
+    for (bool recursive : {true, false}) {
+        for (bool limits : {false, true}) {
+            SCOPED_TRACE(std::string(recursive ? "recursive" : "block") + (limits ? ", limits" : ""));
+            TAnalyzerRig rig;
+            TSpectrumStats& s = rig.A->Stats();
+            s.SetAveraging(avCplxLinearInf);
+            s.SetRecursive(recursive);
+            s.SetCalcStdDev(limits);
+            s.SetCalcLimits(limits);
+            rig.A->Peaks().SetTraceMethod(ptLargest);
+            for (const auto& f : frames) rig.Run(f, 1000);
+            // A block leaves the peaks (and the dB scale) to its closing.
+            EXPECT_EQ(rig.A->Marks().Count(), recursive ? 1 : 0);
+            if (!recursive) {
+                ASSERT_NO_THROW(rig.A->UpdateSpectrumStats());
+                EXPECT_EQ(rig.A->Marks().Count(), 1);
+                EXPECT_EQ(s.Averaged(), 2u);
+                expectShown(rig.A->Amplt(), linear, "closed");
+            }
+            rig.A->SetLogarithmic(true);
+            ASSERT_NO_THROW(rig.A->UpdateLogarithmic());
+            expectShown(rig.A->Amplt(), db, "in dB");
+            rig.A->SetLogarithmic(false);
+            ASSERT_NO_THROW(rig.A->UpdateLogarithmic());
+            expectShown(rig.A->Amplt(), linear, "linear again");
+            EXPECT_EQ(s.Averaged(), 2u);
+            EXPECT_FALSE(s.ConfidenceLimitsPresent());
+        }
+    }
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ double FramePeak(const std::vector<double>& S) {
 }
 
 // Rows that the single-precision build cannot represent: samples, lines or their
-// squares beyond its range, and exponent windows whose end value lies below its
-// smallest normal number (the analyzer raises them to it there).
+// squares beyond its range, and exponent windows whose end value lies below the least
+// one the analyzer takes there (it raises them to that value).
 bool OutsideSingleRange(const std::vector<double>& S, double Rounding) {
     if (!TPrecisionTraits::Single) return false;
     auto outside = [](double X) { return X != 0 && (X > 1e15 || X < 1e-15); };
     if (outside(FramePeak(S)) || outside(Rounding)) return true;
-    return static_cast<int>(S[sfWindow]) == wtExponent && S[sfExpWindow] < std::numeric_limits<float>::min();
+    return static_cast<int>(S[sfWindow]) == wtExponent && S[sfExpWindow] < TSpectrumAnalyzer::ExpWindowFloor;
 }
 
 // How far a line may be off, as a share of the row's rounding scale (what the rounding

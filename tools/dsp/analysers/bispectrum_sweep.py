@@ -11,7 +11,7 @@ SingleLinesOnly, over the rows of a few Lines (also below 0 and beyond the last 
 
 Expected values: the triple products X[a]·X[b]·conj X[a + b] summed directly over the
 frames in the two-sided triangle layout, averaged as the analyzer averages (the mean of
-the frames; (old·(k − 1) + new)/k with k = ExpDecay, at least 2; the last frame), then
+the frames; (old·(k − 1) + new)/k with k = ExpDecay, the new frame for 1; the last frame), then
 |B|²/Σ|B|², |B|²/(P(a)·P(b)·P(a + b)) (0 where the normalisation is 0) or the cube root
 of |B|.
 
@@ -112,7 +112,7 @@ def row_of(rng, s):
             B, R, P, S = b, np.abs(b) ** 2, np.abs(X) ** 2, np.abs(b)
             avg = 1
             continue
-        k = avg + 1 if s["averaging"] == 0 else max(int(s["expdecay"]), 2)
+        k = avg + 1 if s["averaging"] == 0 else int(s["expdecay"])
         keep, new = (k - 1) / k, 1 / k
         B, R, P, S = B * keep + b * new, R * keep + np.abs(b) ** 2 * new, P * keep + np.abs(X) ** 2 * new, \
             S * keep + np.abs(b) * new

@@ -92,9 +92,8 @@ def display(s, spectra):
             elif not recursive:
                 S, Px, Py = S + new[0], Px + new[1], Py + new[2]
             else:
-                # The running update takes a length of at least 2 (an exponential
-                # length of 1 averages two frames).
-                k = max(int(s["expdecay"]), 2) if avg == 2 else count + 1
+                # An exponential length of 1 keeps the new frame alone.
+                k = int(s["expdecay"]) if avg == 2 else count + 1
                 S, Px, Py = [(a * (k - 1) + b) / k for a, b in zip((S, Px, Py), new)]
             count += 1
         else:
