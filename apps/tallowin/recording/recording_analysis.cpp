@@ -106,7 +106,9 @@ void TRecordingAnalysis::ApplySettings(const TRecorderAppState& State, const TRe
     const TCaptureSettings& s = Network.Settings();
     const double fs = s.SamplingFrequency;
     FRawBufferLength = State.RawBufferLength();
-    FRawLength = FRawBufferLength;
+    // The capture hands out no more than its history holds: a longer buffer gets that much
+    // (a fetch of more would be refused on every tick, and the raw displays would stand).
+    FRawLength = std::min(FRawBufferLength, LongestFetch);
     FZoom = State.ZoomSpectrumEnabled();
     FExtended = FZoom && State.ZoomSpectrumExtResolution();
     const double width = double(State.ZoomSpectrumStop()) - double(State.ZoomSpectrumStart());

@@ -241,6 +241,23 @@ TEST(RecordingAnalysis, DebugLinesDescribeTheBlock) {
                                              std::string("EnvBufferList[0].Length = ") + k.Length,
                                              "EnvBufferList[0].SamplingFrequency = 23.4375",
                                              "SignalCoreIn.ExtendedBufferTime = 1000ms",
+TEST(RecordingAnalysis, TheDisplaysFetchNoMoreThanTheCaptureKeeps) {
+    // Settings applied while the capture runs with a history of 6000 samples: a raw buffer
+    // longer than that (with or without the zoom band) is fetched at 6000, one shorter
+    // whole. A fetch beyond the history would be refused on every display tick.
+    struct TCase {
+        bool Zoom;
+        int RawBufferLength, RawLength;
+    };
+    for (const TCase& k : {TCase{false, 10000, 6000}, TCase{false, 5000, 5000}, TCase{true, 400, 6000}}) {
+        SCOPED_TRACE(testing::Message() << k.Zoom << " " << k.RawBufferLength);
+        TRig rig(15, k.Zoom);
+        rig.State.SetRawBufferLength(k.RawBufferLength);
+        rig.Analysis.ApplySettings(rig.State, rig.Net, 6000);
+        EXPECT_EQ(rig.Analysis.RawLength(), k.RawLength);
+    }
+}
+
                                              "SignalCoreIn.InputDataLength = 32768"};
         if (k.Updated) expected.push_back("EnvSpectrogramList.Update called!");
         EXPECT_EQ(rig.Analysis.DebugLines(12.34, 1000, 32768, k.Monitor), expected);
