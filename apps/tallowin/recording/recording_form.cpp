@@ -47,7 +47,7 @@
 
 namespace {
 
-const char* const kSavedKey = "Settings/RecordingSaved";
+const char* const kSavedKey = "RecordingSaved";
 
 std::string WithoutExtension(const std::string& Name) {
     const size_t dot = Name.find_last_of('.');
@@ -177,11 +177,18 @@ TSignalRecordingForm::~TSignalRecordingForm() {
     ReleaseRecordingFile();
 }
 
-bool TSignalRecordingForm::LastRecordingSaved() { return QSettings().value(kSavedKey, true).toBool(); }
+bool TSignalRecordingForm::LastRecordingSaved() { return OpenProgramSettings()->value(kSavedKey, true).toBool(); }
 
 void TSignalRecordingForm::SetWasSaved(bool Value) {
     FWasSaved = Value;
-    QSettings().setValue(kSavedKey, Value);
+    // Beside "LastFileName" and "FirstRun"; the start-up's settings object while it is open.
+    if (FRegini) {
+        FRegini->setValue(kSavedKey, Value);
+        FRegini->sync();
+    } else {
+        std::unique_ptr<QSettings> settings = OpenProgramSettings();
+        settings->setValue(kSavedKey, Value);
+    }
 }
 
 bool TSignalRecordingForm::Recording() const { return FRunning; }

@@ -29,6 +29,8 @@
 #include "apps/tallowin/recording/recording_settings_form.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "platform/settings_path.h"
+#include "visual/controls/application_title.h"
 #include "apps/tallowin/sections/time_sections.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
@@ -95,7 +97,7 @@ struct TRig {
         State.SetDynamics(Dynamics);
         State.SetRecordingDevice(-1);
         // Each case starts as after a saved recording.
-        QSettings().remove("Settings/RecordingSaved");
+        TSignalRecordingForm::OpenProgramSettings()->remove("RecordingSaved");
         Form = std::make_unique<TSignalRecordingForm>(State);
     }
     ~TRig() {
@@ -288,7 +290,11 @@ TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedUnlessACopyFails) {
 TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
     TRig rig;
     rig.Record(800);
-    // Another window (the next program run) reads the mark from the configuration.
+    // The mark is kept where the program keeps "LastFileName" and "FirstRun".
+    const auto program =
+        OpenSettings(ParseRegistryKey("\\Software\\Ostrel Research\\" + ApplicationTitle().toStdString()), "Settings");
+    EXPECT_FALSE(program->value("RecordingSaved", true).toBool());
+    // Another window (the next program run) reads the mark from there.
     rig.Form = std::make_unique<TSignalRecordingForm>(rig.State);
     EXPECT_FALSE(rig.Form->WasSaved());
     const auto before = QFile(QString::fromStdString(rig.Path("Default.wav"))).size();
