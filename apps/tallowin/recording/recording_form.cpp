@@ -152,13 +152,10 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     connect(FSaveAsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveAsActionExecute(); }); });
     connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { SwitchWriters(On); });
     BuildMenus();
-    // The status panels are 200, 400 and 100 pixels wide; the recording's text gets the room
-    // it takes in the bar's font, for hours of recording in a file of thousands of megabytes,
-    // and samples the computer lost on the way.
-    const int statusWidth = statusBar()->fontMetrics().horizontalAdvance(
-        "Raw: 00:00:00, Size = 0000.000MB, Env = 00.000MB, Energy = 00.000MB, Dropped = 0000000  ");
+    // The status panels are 200, 400 and 100 pixels wide; a text longer than its panel ends
+    // in "..." and shows whole in the panel's tool tip.
     FStreamPanel = new TStatusPanel(200, this);
-    FStatusPanel = new TStatusPanel(std::max(400, statusWidth), this);
+    FStatusPanel = new TStatusPanel(400, this);
     FStatusPanel->setObjectName("StatusPanel");
     FConfigPanel = new TStatusPanel(100, this);
     for (QLabel* panel : {FStreamPanel, FStatusPanel, FConfigPanel}) statusBar()->addWidget(panel);

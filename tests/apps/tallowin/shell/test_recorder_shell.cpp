@@ -65,13 +65,12 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     EXPECT_EQ(rig.Form().size(), first.size());
     EXPECT_GE(rig.Form().findChild<QWidget*>("DisplayPanel")->height(), 400);
     // The copies' progress bar lies over the third status panel, hidden: right of the stream
-    // panel (200 pixels) and the recording's text (400, or what that text takes in the font).
+    // panel (200 pixels) and the recording's text (400).
     rig.Form().resize(1000, 700);
-    const int statusWidth = rig.Form().findChild<TStatusPanel*>("StatusPanel")->PanelWidth();
-    EXPECT_GE(statusWidth, 400);
+    EXPECT_EQ(rig.Form().findChild<TStatusPanel*>("StatusPanel")->PanelWidth(), 400);
     const QRect bar = rig.Form().ProgressPanel()->geometry();
-    EXPECT_EQ(bar.left(), 3 + 200 + statusWidth);
-    EXPECT_EQ(bar.width(), 1000 - (3 + 200 + statusWidth) - 8);
+    EXPECT_EQ(bar.left(), 3 + 200 + 400);
+    EXPECT_EQ(bar.width(), 1000 - (3 + 200 + 400) - 8);
     EXPECT_FALSE(rig.Form().ProgressPanel()->isVisible());
     // F12 shows the debug window whatever has the focus.
     QComboBox& box = rig.Form().Displays().SlotSelectionBox();
