@@ -438,11 +438,12 @@ void TSignalRecordingForm::FinishRun() {
 void TSignalRecordingForm::CheckRecordingLevel() {
     const int channel = FNetwork.QuietChannel();
     if (channel < 0) return;
-    UserPrompts().ShowMessage("The maximum detected peak value of the signal recorded on channel " +
-                              std::to_string(channel) + " is more than 32x smaller than available " +
-                              "dynamic range of the A/D. The recording volume was too low and " +
-                              "this results in greater than otherwise " +
-                              "noise and hiss. Consider adjusting the recording volume for the next recording!");
+    UserPrompts().ShowMessageBox("The maximum detected peak value of the signal recorded on channel " +
+                                     std::to_string(channel) + " is more than 32x smaller than available " +
+                                     "dynamic range of the A/D. The recording volume was too low and " +
+                                     "this results in greater than otherwise " +
+                                     "noise and hiss. Consider adjusting the recording volume for the next recording!",
+                                 TMessageKind::mkWarning);
 }
 
 bool TSignalRecordingForm::CopyRecordingFile(const std::string& Source, const std::string& Destination, int64_t First,

@@ -315,7 +315,8 @@ void TSignalRecordingForm::LoadDefaultConfiguration() {
     if (QFileInfo::exists(QString::fromStdString(FDefaultsPath)))
         LoadConfiguration(FDefaultsPath);
     else
-        UserPrompts().ShowMessage("Default settings file \"" + FDefaultsPath + "\"  not found!");
+        UserPrompts().ShowMessageBox("Default settings file \"" + FDefaultsPath + "\"  not found!",
+                                     TMessageKind::mkConfirmation);
 }
 
 void TSignalRecordingForm::SaveConfiguration(const std::string& FileName) {

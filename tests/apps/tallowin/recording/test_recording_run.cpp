@@ -40,6 +40,8 @@
 #include "tests/signalio/audio/audio_test_support.h"
 #include "tests/support/oracle_table.h"
 #include "tests/visual/controls/recording_prompts.h"
+#include "visual/slots/slot_item.h"
+#include "visual/slots/slot_list.h"
 
 namespace {
 namespace test_recording_run {
@@ -221,6 +223,21 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
         EXPECT_TRUE(rig.Prompts->Questions.empty());
         rig.Form->StopActionExecute();
     }
+}
+
+TEST(RecordingRun, ATooQuietRecordingIsWarnedOfAtStop) {
+    // Channel 1 scaled to a thousandth peaks at 0.00025, far below 1/32 of its monitor's
+    // upper limit: a warning box names it.
+    TRig rig;
+    EnsureInputSlots(rig.State.Slots(), 2);
+    rig.State.Slots().Items(1)->SetScaleFactor(0.001);
+    rig.Record(800);
+    ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
+    EXPECT_EQ(rig.Prompts->Messages[0],
+              "The maximum detected peak value of the signal recorded on channel 1 is more than 32x smaller than "
+              "available dynamic range of the A/D. The recording volume was too low and this results in greater than "
+              "otherwise noise and hiss. Consider adjusting the recording volume for the next recording!");
+    EXPECT_EQ(rig.Prompts->MessageKinds[0], TMessageKind::mkWarning);
 }
 
 TEST(RecordingRun, ANarrowZoomGetsTheHistoryItsSpectraNeed) {

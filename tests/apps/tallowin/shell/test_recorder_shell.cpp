@@ -48,6 +48,8 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     EXPECT_EQ(rig.Form().windowTitle().toStdString(), std::string("Wavemire - Tallowin - single precision math - ") +
                                                           (sizeof(void*) == 8 ? "64bit app" : "32bit app"));
     // Nothing makes the platform append the program's name to the titles again.
+    // A confirmation box with only an OK button.
+    EXPECT_EQ(rig.Prompts->MessageKinds[0], TMessageKind::mkConfirmation);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(rig.State().RawBufferLength(), 4000);
     EXPECT_EQ(rig.State().RecordingDevice(), -1);
