@@ -474,7 +474,9 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     TFileChoice choice;
     choice.Filter = "PCM Audio|*.wav";
     choice.DefaultExt = "wav";
-    choice.FileName = FState.LastRecordingLocation();
+    choice.ConfirmOverwrite = false;
+    // The dialog starts where it was last confirmed.
+    choice.FileName = FSaveAsFileName;
     if (!UserPrompts().ChooseSaveFile(choice)) return;
     FState.SetLastRecordingLocation(QFileInfo(QString::fromStdString(choice.FileName)).absolutePath().toStdString() + "/");
     const std::string base = WithoutExtension(choice.FileName);
@@ -490,6 +492,7 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     if (ok && FState.StoreEnergy()) ok = CopyRecordingFile(FEnergyName, base + "-energy.dat", 0, -1);
     FStartAction->setEnabled(true);
     if (ok && whole) SetWasSaved(true);
+    FSaveAsFileName = choice.FileName;
 }
 
 void TSignalRecordingForm::RecordingSettingsActionExecute() {

@@ -236,6 +236,8 @@ private:
     bool FFirstRun = false;
     std::string FAppTitle = "Recorder";
     std::string FRawName, FEnvelopeName, FEnergyName;
+    // The name "Save As..." was last confirmed with: its dialog starts there.
+    std::string FSaveAsFileName;
     int FLockFd = -1;
 
     // The program's shell.

@@ -225,6 +225,27 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
     }
 }
 
+TEST(RecordingRun, SaveAsStartsWhereItWasLastConfirmedAndReplacesUnasked) {
+    // The folder of the last target is kept in the state, but the dialog does not start
+    // there: it starts empty, then at the name it was last confirmed with.
+    TRig rig;
+    rig.State.SetLastRecordingLocation(rig.Path("elsewhere/"));
+    rig.Record(300);
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Path("first.wav");
+    for (const std::string& started : {std::string(), rig.Path("first.wav")}) {
+        rig.Form->SaveAsActionExecute();
+        const TFileChoice& asked = rig.Prompts->LastRequest;
+        EXPECT_EQ(asked.FileName, started);
+        EXPECT_EQ(asked.Filter, "PCM Audio|*.wav");
+        EXPECT_EQ(asked.DefaultExt, "wav");
+        EXPECT_FALSE(asked.ConfirmOverwrite);
+        EXPECT_EQ(rig.State.LastRecordingLocation(), rig.Path(""));
+        EXPECT_TRUE(rig.Form->WasSaved());
+    }
+    EXPECT_TRUE(rig.Prompts->Questions.empty());
+}
+
 TEST(RecordingRun, ATooQuietRecordingIsWarnedOfAtStop) {
     // Channel 1 scaled to a thousandth peaks at 0.00025, far below 1/32 of its monitor's
     // upper limit: a warning box names it.
