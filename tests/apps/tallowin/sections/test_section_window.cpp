@@ -195,6 +195,7 @@ TEST(SectionWindow, ConfigFilesSaveAndLoadThroughTheFileChoices) {
     form.Button("Save config file")->click();
     EXPECT_EQ(prompts->LastRequest.FileName, work + "Signal.section");
     EXPECT_EQ(prompts->LastRequest.Filter, "Section file|*.section");
+    EXPECT_EQ(prompts->LastRequest.DefaultExt, "");
 
     TSectionSelectionForm other;
     other.BeginEditing(work, nullptr);
@@ -209,13 +210,13 @@ TEST(SectionWindow, ConfigFilesSaveAndLoadThroughTheFileChoices) {
         TFileStream f(work + "mine.section", fmCreate);
         const int32_t count = 5;
         f.WriteBuffer(&count, 4);
-    }
         const double times[] = {1000, 2000};
         f.WriteBuffer(times, 16);
         const std::string name = work + "short.wav";
         const int32_t length = int32_t(name.size());
         f.WriteBuffer(&length, 4);
         f.WriteBuffer(name.data(), length);
+    }
     other.Button("Load config file")->click();
     ASSERT_EQ(prompts->Messages.size(), 1u);
     EXPECT_EQ(prompts->Messages[0], "Stream read error");
