@@ -363,6 +363,12 @@ void TRecordingAnalysis::ClearBuffers() {
     }
 }
 
+void TRecordingAnalysis::UpdateZoomBands() {
+    if (FExtended) return;
+    for (int c = 0; c < ChannelCount(); ++c)
+        if (FRawSignals->Items(c)->Data().Length() > 1) UpdateZoomBand(*FChannels[size_t(c)]);
+}
+
 const TSignalStoreBuffer& TRecordingAnalysis::EnvelopeBuffer(int Channel) const { return FChannels.at(size_t(Channel))->Envelope; }
 const TSignalStoreBuffer& TRecordingAnalysis::EnergyBuffer(int Channel) const { return FChannels.at(size_t(Channel))->Energy; }
 TSpectrumAnalyzer& TRecordingAnalysis::EnvelopeSpectrum(int Channel) { return FChannels.at(size_t(Channel))->EnvelopeSpc; }

@@ -12,8 +12,9 @@
 // Per display tick: the newest samples of every channel (the caller fetches RawLength of
 // them and calibrates them) give the raw spectra. With the zoom spectrum on, a demodulator
 // first moves the zoomed band down to its own rate, and the spectra analyse its last
-// RawBufferLength samples; RawLength is then what the demodulator needs for that (at most
-// what the capture's history can hold, RecorderLongestMonitorFetch). The capture is to keep
+// RawBufferLength samples; RawLength is then what the demodulator needs for that. RawLength
+// is never more than the capture's history can hold (RecorderLongestMonitorFetch, or what
+// the running capture keeps), with or without the zoom. The capture is to keep
 // RawLength samples (RecorderExtendedBufferTime): it can only hand out what it holds, and
 // settings applied while it runs get no more than the history it runs with.
 //
@@ -66,7 +67,8 @@ public:
     // block), the raw stream's analyses (zoom band, buffer lengths, spectrogram frames and
     // window), the cross spectrum's inputs; the envelope, energy and raw spectrograms and
     // the bispectra start again, the envelope and energy spectrograms keeping their length.
-    // LongestFetch is the most samples the capture's history holds for the raw displays.
+    // LongestFetch is the most samples the capture's history holds for the raw displays:
+    // no display fetches more.
     void ApplySettings(const TRecorderAppState& State, const TRecordingNetwork& Network, int LongestFetch);
     int ChannelCount() const { return int(FChannels.size()); }
 
@@ -97,6 +99,8 @@ public:
     void ClearBuffers();
 
     // The display timer's destination: one signal per channel.
+    // With the zoom on, the zoomed bands of the same samples only (what the orbits show).
+    void UpdateZoomBands();
     TSignalList& RawSignals() { return *FRawSignals; }
     int RawLength() const { return FRawLength; }
 

@@ -373,21 +373,28 @@ void TSignalRecordingForm::RawSignalTimerTimer() {
     if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused() || FAnalysis->BlocksFeedRawDisplays()) return;
     const auto start = TTickThrottle::TClock::now();
     if (!FTickThrottle.Due(start, FRawSignalTimer->Interval())) return;
-    // The raw displays fetch only the newest samples they show, calibrated as the files are.
-    if (FMonitorAction->isChecked() && FRunning &&
+    // The time-signal, spectrum, combined, orbital and cross-spectrum displays of the raw
+    // stream fetch the newest samples they show, calibrated as the files are; the others
+    // show nothing of them.
+    const TDataDisplay display = FDisplays ? FDisplays->ActiveDisplay() : rdSignal;
+    const bool raw = !FDisplays || FDisplays->ActiveSignalAnalysis() == ssRaw;
+    const bool fed = display == rdSignal || display == rdSpectrum || display == rdSignalSpectrum ||
+                     display == rdOrbital || display == rdCrossSpectral;
+    if (raw && fed && FMonitorAction->isChecked() && FRunning &&
         FSignalCoreIn->MonitorInput(FAnalysis->RawSignals(), FAnalysis->RawLength())) {
         const TSlotList& slotList = FState.Slots();
-        TSignalList& raw = FAnalysis->RawSignals();
-        for (int i = 0; i < raw.Count() && i < slotList.Count(); ++i)
-            Calibrate(raw.Items(i)->Data().Values(), raw.Items(i)->Data().Length(), slotList.Items(i)->ScaleFactor(),
-                      slotList.Items(i)->OffsetValue());
-        // The time-signal charts redraw from the fresh samples.
-        for (int i = 0; i < raw.Count(); ++i) raw.Items(i)->UpdateNotify();
-        if (FCrossSpectrumShown) {
+        TSignalList& fetched = FAnalysis->RawSignals();
+        for (int i = 0; i < fetched.Count() && i < slotList.Count(); ++i)
+            Calibrate(fetched.Items(i)->Data().Values(), fetched.Items(i)->Data().Length(),
+                      slotList.Items(i)->ScaleFactor(), slotList.Items(i)->OffsetValue());
+        // The time-signal charts and the orbits redraw from the fresh samples.
+        for (int i = 0; i < fetched.Count(); ++i) fetched.Items(i)->UpdateNotify();
+        if (display == rdCrossSpectral)
             FAnalysis->UpdateCrossSpectrum();
-        } else {
+        else if (display == rdOrbital)
+            FAnalysis->UpdateZoomBands();
+        else
             FAnalysis->UpdateRawSpectra();
-        }
     }
     UpdateStatusText();
     FTickThrottle.Worked(start, TTickThrottle::TClock::now());
