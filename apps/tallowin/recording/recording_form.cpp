@@ -485,6 +485,7 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     // The dialog starts where it was last confirmed.
     choice.FileName = FSaveAsFileName;
     if (!UserPrompts().ChooseSaveFile(choice)) return;
+    FSaveAsFileName = choice.FileName;
     FState.SetLastRecordingLocation(QFileInfo(QString::fromStdString(choice.FileName)).absolutePath().toStdString() + "/");
     const std::string base = WithoutExtension(choice.FileName);
     const std::string target = base + ".wav";
@@ -499,7 +500,6 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     if (ok && FState.StoreEnergy()) ok = CopyRecordingFile(FEnergyName, base + "-energy.dat", 0, -1);
     FStartAction->setEnabled(true);
     if (ok && whole) SetWasSaved(true);
-    FSaveAsFileName = choice.FileName;
 }
 
 void TSignalRecordingForm::RecordingSettingsActionExecute() {
