@@ -3,11 +3,16 @@
 // Per block (after the file road has processed it): the envelope and energy values join
 // their histories, each kept to its buffer length whether or not anything is shown; with
 // Monitor on, their spectra are computed and, once a history is full, its spectrogram takes
-// the spectrum, at one spectrum per block. While a spectrogram display is up, the raw
+// the spectrum: the envelope's once per block, the energy's once per fill of the network's
+// statistics buffers (more than once per block where the energy frame is shorter than the
+// envelope's decimation factor). The histories outlive a configuration of the same rate;
+// "Clear buffers" empties them. While a spectrogram display is up, the raw
 // stream is cut into frames of SpectrogramWindowLength samples every RawSpectrogramStep ms;
 // each frame is multiplied by the spectrogram window, zero padded to twice its length and
 // transformed, and its magnitude is the raw spectrogram's next spectrum (no full spectrum
 // analysis per frame).
+//
+// The raw spectrogram's frames and the bispectra's are taken with or without Monitor.
 //
 // Per display tick: the newest samples of every channel (the caller fetches RawLength of
 // them and calibrates them) give the raw spectra. With the zoom spectrum on, a demodulator
@@ -72,11 +77,13 @@ public:
     void ApplySettings(const TRecorderAppState& State, const TRecordingNetwork& Network, int LongestFetch);
     int ChannelCount() const { return int(FChannels.size()); }
 
-    // After the network processed a block: the histories grow; with Monitor the envelope and
-    // energy spectra and spectrograms update, with RawSpectrogram too the raw spectrogram,
-    // with Bicoherence the bispectrum analysers.
-    // At the extended zoom resolution, with Monitor, the raw spectra (or, with CrossSpectrum,
-    // the cross spectrum) are taken from the block's demodulated band as well.
+    // After the network processed a block: the histories grow; with Monitor the envelope
+    // spectrum and spectrogram update once per block, the energy ones once per fill of the
+    // network's statistics buffers. With RawSpectrogram the raw spectrogram takes the
+    // block's frames, with Bicoherence the bispectrum analysers do, with or without Monitor.
+    // At the extended zoom resolution the raw spectra (or, with CrossSpectrum, the cross
+    // spectrum) are taken from the block's demodulated band as well. Without Monitor
+    // nothing that draws is told.
     void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram, bool Bicoherence = false,
                       bool CrossSpectrum = false);
     // The next block does not follow the last one (the capture dropped samples between
@@ -90,6 +97,8 @@ public:
     void UpdateRawSpectra();
     // The cross spectrum of the same samples (nothing with fewer than two channels).
     void UpdateCrossSpectrum();
+    // With the zoom on, the zoomed bands of the same samples only (what the orbits show).
+    void UpdateZoomBands();
     // The debug memo of the block just processed: the time since the previous block, the
     // envelope history's sizes and the capture's buffering, then whether the envelope
     // spectrogram took a spectrum.
@@ -99,8 +108,6 @@ public:
     void ClearBuffers();
 
     // The display timer's destination: one signal per channel.
-    // With the zoom on, the zoomed bands of the same samples only (what the orbits show).
-    void UpdateZoomBands();
     TSignalList& RawSignals() { return *FRawSignals; }
     int RawLength() const { return FRawLength; }
 

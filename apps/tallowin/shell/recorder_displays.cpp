@@ -377,7 +377,7 @@ void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
         return;
     }
     if (FContext.FeedsShown)
-        FContext.FeedsShown(IsSpectrogramDisplay(Display) && FActiveSignalAnalysis == ssRaw, Display == rdCrossSpectral,
+        FContext.FeedsShown(IsSpectrogramDisplay(Display), Display == rdCrossSpectral,
                             IsBicoherenceDisplay(Display));
 }
 
