@@ -79,24 +79,33 @@ TRecordingAnalysis::~TRecordingAnalysis() = default;
 void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecordingNetwork& Network) {
     const TCaptureSettings& s = Network.Settings();
     const double fs = s.SamplingFrequency;
-    // Envelope and energy spectra come once per block.
+    // Envelope spectra come once per block.
     FBlocksPerSecond = fs / s.InputDataLength;
     FBlocks = 0;
-    FChannels.clear();
+    // The channels the network has; those that stay keep their histories and analysers.
+    FChannels.resize(size_t(s.ChannelCount));
     FRawSignals->SetCount(s.ChannelCount);
-    for (int c = 0; c < s.ChannelCount; ++c) {
-        auto ch = std::make_unique<TChannel>();
-        ch->Envelope.SetSamplingFrequency(fs / Network.DecimationFactor());
-        ch->EnvelopeSpc.SetInput(&ch->Envelope);
-        ch->EnvelopeGram.SetInput(&ch->EnvelopeSpc);
+    const double envelopeRate = fs / Network.DecimationFactor(), energyRate = fs / Network.EnergyFrame();
+    for (auto& ch : FChannels) {
+        if (!ch) {
+            ch = std::make_unique<TChannel>();
+            ch->EnvelopeSpc.SetInput(&ch->Envelope);
+            ch->EnvelopeGram.SetInput(&ch->EnvelopeSpc);
+            ch->EnergySpc.SetInput(&ch->Energy);
+            ch->EnergyGram.SetInput(&ch->EnergySpc);
+        }
+        // A history taken at another rate is no part of the new one: it starts empty.
+        if (ch->Envelope.SamplingFrequency() != envelopeRate) {
+            ch->Envelope.Reset();
+            ch->Envelope.SetSamplingFrequency(envelopeRate);
+        }
+        if (ch->Energy.SamplingFrequency() != energyRate) {
+            ch->Energy.Reset();
+            ch->Energy.SetSamplingFrequency(energyRate);
+        }
         ch->EnvelopeGram.SetMaxSpectrumCount(State.EnvelopeSpectrogramCount());
-        ch->Energy.SetSamplingFrequency(fs / Network.EnergyFrame());
-        ch->EnergySpc.SetInput(&ch->Energy);
-        ch->EnergyGram.SetInput(&ch->EnergySpc);
         ch->EnergyGram.SetMaxSpectrumCount(State.EnergySpectrogramCount());
-        FChannels.push_back(std::move(ch));
     }
-    // The bispectra start over with the run's channels.
     FBiSpectra->SetCount(s.ChannelCount);
     ApplySettings(State, Network, RecorderLongestMonitorFetch(fs));
 }

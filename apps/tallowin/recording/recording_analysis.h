@@ -66,7 +66,9 @@ public:
     TRecordingAnalysis& operator=(const TRecordingAnalysis&) = delete;
 
     // Sizes every per-channel stage to the network's channels and sets it from State (which
-    // the network has accepted), emptying the histories and spectrograms.
+    // the network has accepted), as ApplySettings does, and sets the envelope and energy
+    // spectrograms' lengths. The channels that stay keep their histories and analysers,
+    // except that a history of another rate (the processing rate changed) starts empty.
     void Configure(const TRecorderAppState& State, const TRecordingNetwork& Network);
     // What changes while the capture runs: the histories' lengths (they are cut at the next
     // block), the raw stream's analyses (zoom band, buffer lengths, spectrogram frames and

@@ -285,12 +285,25 @@ void TSignalRecordingForm::SwitchWriters(bool On) {
 
 void TSignalRecordingForm::StartActionExecute() {
     FClearBuffersAction->setEnabled(true);
-    if (FRunning) return;
+    if (FDisplays) FDisplays->EnableStreams();
+    // No other configuration while a recording runs; Stop allows it again.
+    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(false);
+    if (FRunning || FSignalCoreIn->Active()) return;
     FStartAction->setChecked(false);
     if (!FWasSaved && !UserPrompts().AskYesNo(
                           "The current recording was not yet saved. Are you sure you want to overwrite?"))
         return;
     if (!ChooseRecordingFiles()) return;
+    setWindowTitle(QString::fromStdString(FAppTitle + " - " + FRawName));
+    TSlotList& slotList = FState.Slots();
+    const auto markSlots = [&](int From) {
+        for (int i = From; i < slotList.Count(); ++i) {
+            slotList.Items(i)->SetFileName(FRawName);
+            slotList.Items(i)->SetHasValidData(true);
+        }
+    };
+    markSlots(0);
+    const int marked = slotList.Count();
     try {
         // The very first recording asks for the settings, starting from the default device.
         if (FFirstRun) {
@@ -307,15 +320,9 @@ void TSignalRecordingForm::StartActionExecute() {
         ReleaseRecordingFile();
         throw;
     }
-    setWindowTitle(QString::fromStdString(FAppTitle + " - " + FRawName));
-    TSlotList& slotList = FState.Slots();
-    for (int i = 0; i < slotList.Count(); ++i) {
-        slotList.Items(i)->SetFileName(FRawName);
-        slotList.Items(i)->SetHasValidData(true);
-    }
+    // The slots of channels beyond the first two, made by the configuration.
+    markSlots(marked);
     FRunning = true;
-    // No other configuration while a recording runs; Stop allows it again.
-    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(false);
     FOverviewDrawing->Reset();
     FStartAction->setChecked(true);
     try {
@@ -326,11 +333,11 @@ void TSignalRecordingForm::StartActionExecute() {
     }
     const TCaptureSettings& s = FNetwork.Settings();
     FStreamPanel->setText(QString::fromStdString(FormatSignalDescription(s.SamplingFrequency, s.Precision, s.ChannelCount, 0)));
-    SetWasSaved(false);
     if (FDisplays) {
-        FDisplays->EnableStreams();
+        FDisplays->ClearDisplayedData();
         FDisplays->SwitchDisplay(FDisplays->ActiveDisplay());
     }
+    SetWasSaved(false);
 }
 
 void TSignalRecordingForm::SignalCoreInInputBufferReady() {

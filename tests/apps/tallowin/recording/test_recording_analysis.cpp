@@ -140,6 +140,42 @@ TEST(RecordingAnalysis, TheEnergySpectrogramTakesASpectrumPerStatisticsBufferFil
     }
 }
 
+TEST(RecordingAnalysis, AConfigurationKeepsTheHistoriesOfItsRate) {
+    // The settings applied again (as the settings dialog does between runs) keep each
+    // channel's envelope and energy history, and its analysers; the spectrograms start
+    // again. Another processing rate gives values of another rate: those histories start
+    // empty.
+    TRig rig;
+    rig.Feed(3, true, false);
+    const TSpectrumAnalyzer* analyser = &rig.Analysis.EnvelopeSpectrum(0);
+    const auto values = [](const TSignal& S) {
+        return std::vector<double>(S.Data().Values(), S.Data().Values() + S.Data().Length());
+    };
+    const std::vector<double> before = values(rig.Analysis.EnvelopeBuffer(0));
+    ASSERT_EQ(before.size(), 40u);
+    rig.Net.Configure(CaptureSettingsOf(rig.State));
+    rig.Analysis.Configure(rig.State, rig.Net);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 40) << c;
+        EXPECT_EQ(rig.Analysis.EnergyBuffer(c).Data().Length(), 32) << c;
+        EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(c).Count(), 0) << c;
+        EXPECT_EQ(rig.Analysis.EnergySpectrogram(c).Count(), 0) << c;
+    }
+    EXPECT_EQ(&rig.Analysis.EnvelopeSpectrum(0), analyser);
+    EXPECT_EQ(values(rig.Analysis.EnvelopeBuffer(0)), before);
+    // A full history: the next block's spectrum reaches the spectrogram at once.
+    rig.Feed(1, true, false);
+    EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(0).Count(), 1);
+    rig.State.SetSamplingFrequency(44100);
+    rig.Net.Configure(CaptureSettingsOf(rig.State));
+    rig.Analysis.Configure(rig.State, rig.Net);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 0) << c;
+        EXPECT_EQ(rig.Analysis.EnergyBuffer(c).Data().Length(), 0) << c;
+        EXPECT_DOUBLE_EQ(rig.Analysis.EnvelopeBuffer(c).SamplingFrequency(), 44100.0 / 2048) << c;
+    }
+}
+
 TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
     // Frames of 1024 samples start every step, across blocks: a step shorter than the
     // frame overlaps them, a longer one passes over samples (into the next block too).
