@@ -79,24 +79,33 @@ TRecordingAnalysis::~TRecordingAnalysis() = default;
 void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecordingNetwork& Network) {
     const TCaptureSettings& s = Network.Settings();
     const double fs = s.SamplingFrequency;
-    // Envelope and energy spectra come once per block.
+    // Envelope spectra come once per block.
     FBlocksPerSecond = fs / s.InputDataLength;
     FBlocks = 0;
-    FChannels.clear();
+    // The channels the network has; those that stay keep their histories and analysers.
+    FChannels.resize(size_t(s.ChannelCount));
     FRawSignals->SetCount(s.ChannelCount);
-    for (int c = 0; c < s.ChannelCount; ++c) {
-        auto ch = std::make_unique<TChannel>();
-        ch->Envelope.SetSamplingFrequency(fs / Network.DecimationFactor());
-        ch->EnvelopeSpc.SetInput(&ch->Envelope);
-        ch->EnvelopeGram.SetInput(&ch->EnvelopeSpc);
+    const double envelopeRate = fs / Network.DecimationFactor(), energyRate = fs / Network.EnergyFrame();
+    for (auto& ch : FChannels) {
+        if (!ch) {
+            ch = std::make_unique<TChannel>();
+            ch->EnvelopeSpc.SetInput(&ch->Envelope);
+            ch->EnvelopeGram.SetInput(&ch->EnvelopeSpc);
+            ch->EnergySpc.SetInput(&ch->Energy);
+            ch->EnergyGram.SetInput(&ch->EnergySpc);
+        }
+        // A history taken at another rate is no part of the new one: it starts empty.
+        if (ch->Envelope.SamplingFrequency() != envelopeRate) {
+            ch->Envelope.Reset();
+            ch->Envelope.SetSamplingFrequency(envelopeRate);
+        }
+        if (ch->Energy.SamplingFrequency() != energyRate) {
+            ch->Energy.Reset();
+            ch->Energy.SetSamplingFrequency(energyRate);
+        }
         ch->EnvelopeGram.SetMaxSpectrumCount(State.EnvelopeSpectrogramCount());
-        ch->Energy.SetSamplingFrequency(fs / Network.EnergyFrame());
-        ch->EnergySpc.SetInput(&ch->Energy);
-        ch->EnergyGram.SetInput(&ch->EnergySpc);
         ch->EnergyGram.SetMaxSpectrumCount(State.EnergySpectrogramCount());
-        FChannels.push_back(std::move(ch));
     }
-    // The bispectra start over with the run's channels.
     FBiSpectra->SetCount(s.ChannelCount);
     ApplySettings(State, Network, RecorderLongestMonitorFetch(fs));
 }
@@ -106,7 +115,9 @@ void TRecordingAnalysis::ApplySettings(const TRecorderAppState& State, const TRe
     const TCaptureSettings& s = Network.Settings();
     const double fs = s.SamplingFrequency;
     FRawBufferLength = State.RawBufferLength();
-    FRawLength = FRawBufferLength;
+    // The capture hands out no more than its history holds: a longer buffer gets that much
+    // (a fetch of more would be refused on every tick, and the raw displays would stand).
+    FRawLength = std::min(FRawBufferLength, LongestFetch);
     FZoom = State.ZoomSpectrumEnabled();
     FExtended = FZoom && State.ZoomSpectrumExtResolution();
     const double width = double(State.ZoomSpectrumStop()) - double(State.ZoomSpectrumStart());
@@ -183,43 +194,82 @@ void TRecordingAnalysis::ApplySettings(const TRecorderAppState& State, const TRe
     FSpectrogramWindow.Mul(TSample(2.0 / FWindowLength / (mean != 0 ? mean : 1)));
 }
 
+namespace {
+
+// Without Monitor the stages still compute, but tell nothing that draws: no chart changes.
+class TQuietUpdates {
+public:
+    TQuietUpdates(bool Quiet, std::initializer_list<TAnalysis*> Stages) {
+        if (!Quiet) return;
+        for (TAnalysis* a : Stages)
+            if (!a->SuspendNotifyUpdate()) {
+                a->SetSuspendNotifyUpdate(true);
+                FStages.push_back(a);
+            }
+    }
+    ~TQuietUpdates() {
+        for (TAnalysis* a : FStages) a->SetSuspendNotifyUpdate(false);
+    }
+    TQuietUpdates(const TQuietUpdates&) = delete;
+    TQuietUpdates& operator=(const TQuietUpdates&) = delete;
+
+private:
+    std::vector<TAnalysis*> FStages;
+};
+
+}  // namespace
+
 void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram,
                                       bool Bicoherence, bool CrossSpectrum) {
     if (!Network.BlockAnalysed()) return;
     ++FBlocks;
+    const double fills = Network.EnergyFillsPerSecond();
     for (int c = 0; c < ChannelCount(); ++c) {
         TChannel& ch = *FChannels[size_t(c)];
-        // The histories keep their newest samples whether or not anything is shown.
+        // The histories keep their newest samples whether or not anything is shown. The
+        // envelope's spectrum follows each block; once its history is full, its spectrogram
+        // takes the spectrum, at one per block (a spectrum of a history that holds nothing
+        // yet has nothing to show).
         ch.Envelope.Append(Network.EnvelopeBlock(c));
         if (ch.Envelope.Data().Length() > FEnvelopeLength) ch.Envelope.Shift(FEnvelopeLength - ch.Envelope.Data().Length());
-        const std::vector<TSample>& energy = Network.EnergyBlock(c);
-        for (TSample v : energy) ch.Energy.Append(double(v));
-        if (ch.Energy.Data().Length() > FEnergyLength) ch.Energy.Shift(FEnergyLength - ch.Energy.Data().Length());
-        if (!Monitor) continue;
-        // What shows the histories redraws from them.
-        ch.Envelope.UpdateNotify();
-        ch.Energy.UpdateNotify();
-        // A spectrum of a history that holds nothing yet has nothing to show.
-        if (ch.Envelope.Data().Length() > 1) {
+        if (Monitor && ch.Envelope.Data().Length() > 1) {
             ch.EnvelopeSpc.Update();
             if (ch.Envelope.Data().Length() >= FEnvelopeLength) {
                 ch.EnvelopeGram.SetSpectralSamplingFrequency(FBlocksPerSecond);
                 ch.EnvelopeGram.Update();
             }
         }
-        if (ch.Energy.Data().Length() > 1) {
+        // The energy's follows each fill of the statistics buffer, at the fills' rate.
+        const std::vector<TSample>& energy = Network.EnergyBlock(c);
+        size_t taken = 0;
+        const auto take = [&](size_t Upto) {
+            for (; taken < Upto; ++taken) ch.Energy.Append(double(energy[taken]));
+            if (ch.Energy.Data().Length() > FEnergyLength) ch.Energy.Shift(FEnergyLength - ch.Energy.Data().Length());
+        };
+        for (const int end : Network.EnergyFillEnds(c)) {
+            take(size_t(end));
+            if (!Monitor || ch.Energy.Data().Length() <= 1) continue;
             ch.EnergySpc.Update();
             if (ch.Energy.Data().Length() >= FEnergyLength) {
-                ch.EnergyGram.SetSpectralSamplingFrequency(FBlocksPerSecond);
+                ch.EnergyGram.SetSpectralSamplingFrequency(fills);
                 ch.EnergyGram.Update();
             }
         }
+        take(energy.size());
+        // What shows the histories redraws from them.
+        if (Monitor) {
+            ch.Envelope.UpdateNotify();
+            ch.Energy.UpdateNotify();
+        }
+        // The raw stream feeds the display that is up with or without Monitor (a spectrogram
+        // without gaps); without it nothing that draws is told.
         if (!RawSpectrogram && !Bicoherence && !FExtended) continue;
+        TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
+        const TQuietUpdates quiet(!Monitor, {&ch.ExtDemod, &ch.ExtBuffer, &ch.RawSpc, &ch.RawGram, &bi});
         const TSignal& stream = BlockStream(ch, Network.CalibratedBlock(c));
         if (RawSpectrogram) {
             FrameStream(ch, stream.Data(), [&](const TSample* f) { SpectrogramFrame(ch, stream, f); });
         } else if (Bicoherence) {
-            TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
             ch.BiFrame.SetSamplingFrequency(stream.SamplingFrequency());
             FrameStream(ch, stream.Data(), [&](const TSample* f) {
                 TVec& d = ch.BiFrame.Data();
@@ -232,9 +282,11 @@ void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Mon
         }
     }
     // The cross spectrum reads both channels' windows, so it follows them.
-    if (Monitor && FExtended && CrossSpectrum && !RawSpectrogram && !Bicoherence && ChannelCount() >= 2 &&
-        FChannels[0]->ExtBuffer.Data().Length() > 1 && FChannels[1]->ExtBuffer.Data().Length() > 1)
+    if (FExtended && CrossSpectrum && !RawSpectrogram && !Bicoherence && ChannelCount() >= 2 &&
+        FChannels[0]->ExtBuffer.Data().Length() > 1 && FChannels[1]->ExtBuffer.Data().Length() > 1) {
+        const TQuietUpdates quiet(!Monitor, {FCross.get()});
         FCross->Update();
+    }
 }
 
 const TSignal& TRecordingAnalysis::BlockStream(TChannel& Channel, const TVec& Block) {
@@ -309,6 +361,12 @@ void TRecordingAnalysis::UpdateRawSpectra() {
         UpdateZoomBand(ch);
         ch.RawSpc.Update();
     }
+}
+
+void TRecordingAnalysis::UpdateZoomBands() {
+    if (FExtended) return;
+    for (int c = 0; c < ChannelCount(); ++c)
+        if (FRawSignals->Items(c)->Data().Length() > 1) UpdateZoomBand(*FChannels[size_t(c)]);
 }
 
 void TRecordingAnalysis::UpdateZoomBand(TChannel& Channel) {

@@ -3,17 +3,23 @@
 // Per block (after the file road has processed it): the envelope and energy values join
 // their histories, each kept to its buffer length whether or not anything is shown; with
 // Monitor on, their spectra are computed and, once a history is full, its spectrogram takes
-// the spectrum, at one spectrum per block. While a spectrogram display is up, the raw
+// the spectrum: the envelope's once per block, the energy's once per fill of the network's
+// statistics buffers (more than once per block where the energy frame is shorter than the
+// envelope's decimation factor). The histories outlive a configuration of the same rate;
+// "Clear buffers" empties them. While a spectrogram display is up, the raw
 // stream is cut into frames of SpectrogramWindowLength samples every RawSpectrogramStep ms;
 // each frame is multiplied by the spectrogram window, zero padded to twice its length and
 // transformed, and its magnitude is the raw spectrogram's next spectrum (no full spectrum
 // analysis per frame).
 //
+// The raw spectrogram's frames and the bispectra's are taken with or without Monitor.
+//
 // Per display tick: the newest samples of every channel (the caller fetches RawLength of
 // them and calibrates them) give the raw spectra. With the zoom spectrum on, a demodulator
 // first moves the zoomed band down to its own rate, and the spectra analyse its last
-// RawBufferLength samples; RawLength is then what the demodulator needs for that (at most
-// what the capture's history can hold, RecorderLongestMonitorFetch). The capture is to keep
+// RawBufferLength samples; RawLength is then what the demodulator needs for that. RawLength
+// is never more than the capture's history can hold (RecorderLongestMonitorFetch, or what
+// the running capture keeps), with or without the zoom. The capture is to keep
 // RawLength samples (RecorderExtendedBufferTime): it can only hand out what it holds, and
 // settings applied while it runs get no more than the history it runs with.
 //
@@ -60,21 +66,26 @@ public:
     TRecordingAnalysis& operator=(const TRecordingAnalysis&) = delete;
 
     // Sizes every per-channel stage to the network's channels and sets it from State (which
-    // the network has accepted), emptying the histories and spectrograms.
+    // the network has accepted), as ApplySettings does, and sets the envelope and energy
+    // spectrograms' lengths. The channels that stay keep their histories and analysers,
+    // except that a history of another rate (the processing rate changed) starts empty.
     void Configure(const TRecorderAppState& State, const TRecordingNetwork& Network);
     // What changes while the capture runs: the histories' lengths (they are cut at the next
     // block), the raw stream's analyses (zoom band, buffer lengths, spectrogram frames and
     // window), the cross spectrum's inputs; the envelope, energy and raw spectrograms and
     // the bispectra start again, the envelope and energy spectrograms keeping their length.
-    // LongestFetch is the most samples the capture's history holds for the raw displays.
+    // LongestFetch is the most samples the capture's history holds for the raw displays:
+    // no display fetches more.
     void ApplySettings(const TRecorderAppState& State, const TRecordingNetwork& Network, int LongestFetch);
     int ChannelCount() const { return int(FChannels.size()); }
 
-    // After the network processed a block: the histories grow; with Monitor the envelope and
-    // energy spectra and spectrograms update, with RawSpectrogram too the raw spectrogram,
-    // with Bicoherence the bispectrum analysers.
-    // At the extended zoom resolution, with Monitor, the raw spectra (or, with CrossSpectrum,
-    // the cross spectrum) are taken from the block's demodulated band as well.
+    // After the network processed a block: the histories grow; with Monitor the envelope
+    // spectrum and spectrogram update once per block, the energy ones once per fill of the
+    // network's statistics buffers. With RawSpectrogram the raw spectrogram takes the
+    // block's frames, with Bicoherence the bispectrum analysers do, with or without Monitor.
+    // At the extended zoom resolution the raw spectra (or, with CrossSpectrum, the cross
+    // spectrum) are taken from the block's demodulated band as well. Without Monitor
+    // nothing that draws is told.
     void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram, bool Bicoherence = false,
                       bool CrossSpectrum = false);
     // The next block does not follow the last one (the capture dropped samples between
@@ -88,6 +99,8 @@ public:
     void UpdateRawSpectra();
     // The cross spectrum of the same samples (nothing with fewer than two channels).
     void UpdateCrossSpectrum();
+    // With the zoom on, the zoomed bands of the same samples only (what the orbits show).
+    void UpdateZoomBands();
     // The debug memo of the block just processed: the time since the previous block, the
     // envelope history's sizes and the capture's buffering, then whether the envelope
     // spectrogram took a spectrum.

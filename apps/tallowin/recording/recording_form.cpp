@@ -47,7 +47,7 @@
 
 namespace {
 
-const char* const kSavedKey = "Settings/RecordingSaved";
+const char* const kSavedKey = "RecordingSaved";
 
 std::string WithoutExtension(const std::string& Name) {
     const size_t dot = Name.find_last_of('.');
@@ -152,13 +152,10 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     connect(FSaveAsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveAsActionExecute(); }); });
     connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { SwitchWriters(On); });
     BuildMenus();
-    // The status panels are 200, 400 and 100 pixels wide; the recording's text gets the room
-    // it takes in the bar's font, for hours of recording in a file of thousands of megabytes,
-    // and samples the computer lost on the way.
-    const int statusWidth = statusBar()->fontMetrics().horizontalAdvance(
-        "Raw: 00:00:00, Size = 0000.000MB, Env = 00.000MB, Energy = 00.000MB, Dropped = 0000000  ");
+    // The status panels are 200, 400 and 100 pixels wide; a text longer than its panel ends
+    // in "..." and shows whole in the panel's tool tip.
     FStreamPanel = new TStatusPanel(200, this);
-    FStatusPanel = new TStatusPanel(std::max(400, statusWidth), this);
+    FStatusPanel = new TStatusPanel(400, this);
     FStatusPanel->setObjectName("StatusPanel");
     FConfigPanel = new TStatusPanel(100, this);
     for (QLabel* panel : {FStreamPanel, FStatusPanel, FConfigPanel}) statusBar()->addWidget(panel);
@@ -177,11 +174,18 @@ TSignalRecordingForm::~TSignalRecordingForm() {
     ReleaseRecordingFile();
 }
 
-bool TSignalRecordingForm::LastRecordingSaved() { return QSettings().value(kSavedKey, true).toBool(); }
+bool TSignalRecordingForm::LastRecordingSaved() { return OpenProgramSettings()->value(kSavedKey, true).toBool(); }
 
 void TSignalRecordingForm::SetWasSaved(bool Value) {
     FWasSaved = Value;
-    QSettings().setValue(kSavedKey, Value);
+    // Beside "LastFileName" and "FirstRun"; the start-up's settings object while it is open.
+    if (FRegini) {
+        FRegini->setValue(kSavedKey, Value);
+        FRegini->sync();
+    } else {
+        std::unique_ptr<QSettings> settings = OpenProgramSettings();
+        settings->setValue(kSavedKey, Value);
+    }
 }
 
 bool TSignalRecordingForm::Recording() const { return FRunning; }
@@ -281,12 +285,25 @@ void TSignalRecordingForm::SwitchWriters(bool On) {
 
 void TSignalRecordingForm::StartActionExecute() {
     FClearBuffersAction->setEnabled(true);
-    if (FRunning) return;
+    if (FDisplays) FDisplays->EnableStreams();
+    // No other configuration while a recording runs; Stop allows it again.
+    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(false);
+    if (FRunning || FSignalCoreIn->Active()) return;
     FStartAction->setChecked(false);
     if (!FWasSaved && !UserPrompts().AskYesNo(
                           "The current recording was not yet saved. Are you sure you want to overwrite?"))
         return;
     if (!ChooseRecordingFiles()) return;
+    setWindowTitle(QString::fromStdString(FAppTitle + " - " + FRawName));
+    TSlotList& slotList = FState.Slots();
+    const auto markSlots = [&](int From) {
+        for (int i = From; i < slotList.Count(); ++i) {
+            slotList.Items(i)->SetFileName(FRawName);
+            slotList.Items(i)->SetHasValidData(true);
+        }
+    };
+    markSlots(0);
+    const int marked = slotList.Count();
     try {
         // The very first recording asks for the settings, starting from the default device.
         if (FFirstRun) {
@@ -303,15 +320,9 @@ void TSignalRecordingForm::StartActionExecute() {
         ReleaseRecordingFile();
         throw;
     }
-    setWindowTitle(QString::fromStdString(FAppTitle + " - " + FRawName));
-    TSlotList& slotList = FState.Slots();
-    for (int i = 0; i < slotList.Count(); ++i) {
-        slotList.Items(i)->SetFileName(FRawName);
-        slotList.Items(i)->SetHasValidData(true);
-    }
+    // The slots of channels beyond the first two, made by the configuration.
+    markSlots(marked);
     FRunning = true;
-    // No other configuration while a recording runs; Stop allows it again.
-    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(false);
     FOverviewDrawing->Reset();
     FStartAction->setChecked(true);
     try {
@@ -322,11 +333,11 @@ void TSignalRecordingForm::StartActionExecute() {
     }
     const TCaptureSettings& s = FNetwork.Settings();
     FStreamPanel->setText(QString::fromStdString(FormatSignalDescription(s.SamplingFrequency, s.Precision, s.ChannelCount, 0)));
-    SetWasSaved(false);
     if (FDisplays) {
-        FDisplays->EnableStreams();
+        FDisplays->ClearDisplayedData();
         FDisplays->SwitchDisplay(FDisplays->ActiveDisplay());
     }
+    SetWasSaved(false);
 }
 
 void TSignalRecordingForm::SignalCoreInInputBufferReady() {
@@ -369,21 +380,28 @@ void TSignalRecordingForm::RawSignalTimerTimer() {
     if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused() || FAnalysis->BlocksFeedRawDisplays()) return;
     const auto start = TTickThrottle::TClock::now();
     if (!FTickThrottle.Due(start, FRawSignalTimer->Interval())) return;
-    // The raw displays fetch only the newest samples they show, calibrated as the files are.
-    if (FMonitorAction->isChecked() && FRunning &&
+    // The time-signal, spectrum, combined, orbital and cross-spectrum displays of the raw
+    // stream fetch the newest samples they show, calibrated as the files are; the others
+    // show nothing of them.
+    const TDataDisplay display = FDisplays ? FDisplays->ActiveDisplay() : rdSignal;
+    const bool raw = !FDisplays || FDisplays->ActiveSignalAnalysis() == ssRaw;
+    const bool fed = display == rdSignal || display == rdSpectrum || display == rdSignalSpectrum ||
+                     display == rdOrbital || display == rdCrossSpectral;
+    if (raw && fed && FMonitorAction->isChecked() && FRunning &&
         FSignalCoreIn->MonitorInput(FAnalysis->RawSignals(), FAnalysis->RawLength())) {
         const TSlotList& slotList = FState.Slots();
-        TSignalList& raw = FAnalysis->RawSignals();
-        for (int i = 0; i < raw.Count() && i < slotList.Count(); ++i)
-            Calibrate(raw.Items(i)->Data().Values(), raw.Items(i)->Data().Length(), slotList.Items(i)->ScaleFactor(),
-                      slotList.Items(i)->OffsetValue());
-        // The time-signal charts redraw from the fresh samples.
-        for (int i = 0; i < raw.Count(); ++i) raw.Items(i)->UpdateNotify();
-        if (FCrossSpectrumShown) {
+        TSignalList& fetched = FAnalysis->RawSignals();
+        for (int i = 0; i < fetched.Count() && i < slotList.Count(); ++i)
+            Calibrate(fetched.Items(i)->Data().Values(), fetched.Items(i)->Data().Length(),
+                      slotList.Items(i)->ScaleFactor(), slotList.Items(i)->OffsetValue());
+        // The time-signal charts and the orbits redraw from the fresh samples.
+        for (int i = 0; i < fetched.Count(); ++i) fetched.Items(i)->UpdateNotify();
+        if (display == rdCrossSpectral)
             FAnalysis->UpdateCrossSpectrum();
-        } else {
+        else if (display == rdOrbital)
+            FAnalysis->UpdateZoomBands();
+        else
             FAnalysis->UpdateRawSpectra();
-        }
     }
     UpdateStatusText();
     FTickThrottle.Worked(start, TTickThrottle::TClock::now());
@@ -434,11 +452,12 @@ void TSignalRecordingForm::FinishRun() {
 void TSignalRecordingForm::CheckRecordingLevel() {
     const int channel = FNetwork.QuietChannel();
     if (channel < 0) return;
-    UserPrompts().ShowMessage("The maximum detected peak value of the signal recorded on channel " +
-                              std::to_string(channel) + " is more than 32x smaller than available " +
-                              "dynamic range of the A/D. The recording volume was too low and " +
-                              "this results in greater than otherwise " +
-                              "noise and hiss. Consider adjusting the recording volume for the next recording!");
+    UserPrompts().ShowMessageBox("The maximum detected peak value of the signal recorded on channel " +
+                                     std::to_string(channel) + " is more than 32x smaller than available " +
+                                     "dynamic range of the A/D. The recording volume was too low and " +
+                                     "this results in greater than otherwise " +
+                                     "noise and hiss. Consider adjusting the recording volume for the next recording!",
+                                 TMessageKind::mkWarning);
 }
 
 bool TSignalRecordingForm::CopyRecordingFile(const std::string& Source, const std::string& Destination, int64_t First,
@@ -469,8 +488,11 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     TFileChoice choice;
     choice.Filter = "PCM Audio|*.wav";
     choice.DefaultExt = "wav";
-    choice.FileName = FState.LastRecordingLocation();
+    choice.ConfirmOverwrite = false;
+    // The dialog starts where it was last confirmed.
+    choice.FileName = FSaveAsFileName;
     if (!UserPrompts().ChooseSaveFile(choice)) return;
+    FSaveAsFileName = choice.FileName;
     FState.SetLastRecordingLocation(QFileInfo(QString::fromStdString(choice.FileName)).absolutePath().toStdString() + "/");
     const std::string base = WithoutExtension(choice.FileName);
     const std::string target = base + ".wav";

@@ -9,8 +9,8 @@
 // "Default_20.wav" is taken without a further test, unless another recorder holds it (Start
 // is then refused). "Save As..." is enabled while the navigation chart shows a recording; a
 // copy made while recording does not count as saving it. Whether the last recording was
-// saved is kept in the configuration's "Settings" section, so Start asks before it
-// overwrites a recording a previous run left unsaved.
+// saved is kept in the program's "Settings" section beside "LastFileName" and "FirstRun",
+// so Start asks before it overwrites a recording a previous run left unsaved.
 //
 // The program's start-up (FormCreate, after construction) opens the registry section
 // "Settings", makes the displays (TRecorderDisplays), restores the last configuration
@@ -131,8 +131,11 @@ public:
     QString StatusText() const;
     QString StreamText() const;
 
-    // Whether the previous recording was saved, as the configuration remembers it.
+    // Whether the previous recording was saved, as the program's settings remember it.
     static bool LastRecordingSaved();
+    // The program's settings section ("Settings" under the registry key of the program's
+    // title): "LastFileName", "FirstRun" and whether the last recording was saved.
+    static std::unique_ptr<QSettings> OpenProgramSettings();
 
     // Start-up: DefaultsPath is the defaults file beside the executable; Debug and Customize
     // are the program's windows (F12 shows Debug).
@@ -233,6 +236,8 @@ private:
     bool FFirstRun = false;
     std::string FAppTitle = "Recorder";
     std::string FRawName, FEnvelopeName, FEnergyName;
+    // The name "Save As..." was last confirmed with: its dialog starts there.
+    std::string FSaveAsFileName;
     int FLockFd = -1;
 
     // The program's shell.

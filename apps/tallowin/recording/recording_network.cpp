@@ -130,6 +130,7 @@ struct TRecordingNetwork::TChannel {
     TSignalBrowseBuffer Overview{nullptr};
     TSignalSaturationWarning Monitor{nullptr};
     std::vector<TSample> EnergyValues;  // the energy values of the current block
+    std::vector<int> EnergyFillEnds;    // where in them the statistics buffer filled
 };
 
 TRecordingNetwork::TRecordingNetwork()
@@ -314,9 +315,12 @@ void TRecordingNetwork::ProcessBlock(TSignalList& Channels, const std::vector<TS
         envLength = ch.Decimator.Data().Length();
         ch.EnergyFrames.Write();
         ch.EnergyValues.clear();
+        ch.EnergyFillEnds.clear();
         while (ch.EnergyFrames.Read()) {
             ch.Energy.Update();
             ch.EnergyValues.push_back(ch.Energy.NewestValue());
+            // The cycle starts again: the buffer has just filled.
+            if (ch.Energy.Counter() == 0) ch.EnergyFillEnds.push_back(int(ch.EnergyValues.size()));
         }
         energy[size_t(c)] = ch.EnergyValues.data();
         energyLength = int(ch.EnergyValues.size());
@@ -349,6 +353,14 @@ const TVec& TRecordingNetwork::CalibratedBlock(int Channel) const { return FChan
 const TVec& TRecordingNetwork::EnvelopeBlock(int Channel) const { return FChannels.at(size_t(Channel))->Decimator.Data(); }
 const std::vector<TSample>& TRecordingNetwork::EnergyBlock(int Channel) const {
     return FChannels.at(size_t(Channel))->EnergyValues;
+}
+
+const std::vector<int>& TRecordingNetwork::EnergyFillEnds(int Channel) const {
+    return FChannels.at(size_t(Channel))->EnergyFillEnds;
+}
+
+double TRecordingNetwork::EnergyFillsPerSecond() const {
+    return FSettings.SamplingFrequency / FEnergyFrame / (FSettings.InputDataLength / FFactor);
 }
 
 TSignalSaturationWarning& TRecordingNetwork::Monitor(int Channel) { return FChannels.at(size_t(Channel))->Monitor; }

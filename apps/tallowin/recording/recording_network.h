@@ -117,6 +117,11 @@ public:
     const TVec& CalibratedBlock(int Channel) const;
     const TVec& EnvelopeBlock(int Channel) const;
     const std::vector<TSample>& EnergyBlock(int Channel) const;
+    // Where in EnergyBlock a statistics buffer filled (the count of values up to the end of
+    // each fill): every InputDataLength / DecimationFactor values of the run.
+    const std::vector<int>& EnergyFillEnds(int Channel) const;
+    // The statistics buffers' fills per second: 1 / their sampling time.
+    double EnergyFillsPerSecond() const;
     bool BlockAnalysed() const { return FBlockAnalysed; }
 
     // Per-channel parts the form draws and checks.

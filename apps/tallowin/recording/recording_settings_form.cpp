@@ -628,7 +628,7 @@ void TRecordingSettingsForm::ExclusiveBoxClick() {
     FillDeviceBox();
     // A stored device the new list does not hold raises the capture's range message; the
     // dialog stays open, so another device can be chosen.
-    FSignalIn->SetDeviceIndex(FState.RecordingDevice());
+    SelectStoredDevice();
     DeviceBox->setCurrentIndex(FState.RecordingDevice());
     ShowDeviceFormats();
     RefreshDisplayLabels();
@@ -644,8 +644,21 @@ void TRecordingSettingsForm::LoopbackBoxClick() {
         FState.SetRecordingDevice(0);
     }
     DeviceBox->setCurrentIndex(FState.RecordingDevice());
-    FSignalIn->SetDeviceIndex(FState.RecordingDevice());
+    SelectStoredDevice();
     ShowDeviceFormats();
+}
+
+void TRecordingSettingsForm::SelectStoredDevice() {
+    try {
+        FSignalIn->SetDeviceIndex(FState.RecordingDevice());
+    } catch (...) {
+        // The rates and formats shown were the previous device's: no device of the new list
+        // is chosen, and an answer still awaited from the previous one is not shown.
+        FSBox->clear();
+        DynamicsHWBox->clear();
+        FFormatsPending = false;
+        throw;
+    }
 }
 
 void TRecordingSettingsForm::RawBufferEditChange() {

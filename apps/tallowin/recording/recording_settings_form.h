@@ -126,6 +126,9 @@ private:
     void Connect();
 
     void FillDeviceBox();
+    // The capture's device := RecordingDevice; when the device list does not hold it, the
+    // rate and format lists are emptied and the range message raised.
+    void SelectStoredDevice();
     // The state's device, or -1 (stored) when the current list does not hold it.
     int UsableDevice();
     void RefreshRatesAndFormats();

@@ -254,7 +254,6 @@ void TSectionSelectionForm::SaveConfigClick() {
     TFileChoice choice;
     choice.Filter = SectionFileFilter;
     choice.FileName = FWorkPath + FDefaultFilename + ".section";
-    choice.DefaultExt = "section";
     if (UserPrompts().ChooseSaveFile(choice)) FSections.SaveToFile(choice.FileName);
 }
 

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The smallest section a file can hold: two doubles and a name length.
-constexpr int64_t MinSectionBytes = 8 + 8 + 4;
-
 int32_t ReadInt32(TStream& Stream) {
     int32_t v = 0;
     Stream.ReadBuffer(&v, 4);
@@ -115,24 +112,22 @@ void TSectionList::SaveToStream(TStream& Stream) const {
 }
 
 void TSectionList::LoadFromStream(TStream& Stream) {
+    FItems.clear();
     const int32_t count = ReadInt32(Stream);
-    if (count < 0 || count > (Stream.Size() - Stream.Position()) / MinSectionBytes)
-        throw EReadError("Section count " + std::to_string(count) + " exceeds the file");
-    std::vector<std::unique_ptr<TSectionDescriptor>> loaded;
-    loaded.reserve(static_cast<size_t>(count));
+    // Each section is appended as it is read; a short file ends with the stream's read
+    // error and the sections before it. Nothing is allocated for what the file cannot hold:
+    // neither the count nor a name length is trusted before the bytes are there.
     for (int32_t i = 0; i < count; ++i) {
-        auto s = std::make_unique<TSectionDescriptor>();
-        s->Start = ReadDouble(Stream);
-        s->Stop = ReadDouble(Stream);
+        TSectionDescriptor s;
+        s.Start = ReadDouble(Stream);
+        s.Stop = ReadDouble(Stream);
         const int32_t length = ReadInt32(Stream);
-        if (length < 0 || length > Stream.Size() - Stream.Position())
-            throw EReadError("Section name length " + std::to_string(length) + " exceeds the file");
+        if (length < 0 || length > Stream.Size() - Stream.Position()) throw EReadError(platform_messages::ReadError);
         std::string name(static_cast<size_t>(length), '\0');
         Stream.ReadBuffer(name.data(), length);
-        s->Filename = Cp1252ToUtf8(name);
-        loaded.push_back(std::move(s));
+        s.Filename = Cp1252ToUtf8(name);
+        Add() = s;
     }
-    FItems.swap(loaded);
 }
 
 void TSectionList::SaveToFile(const std::string& FileName) const {

@@ -5,9 +5,10 @@
 //
 // Section file (little-endian): Int32 count, then per section Start and Stop (IEEE
 // doubles, ms), an Int32 name length and the name in code page 1252 (no terminator).
-// Loading checks the count and every name length against the bytes left before taking
-// anything, reads into a new list and takes it over only when the whole file was read:
-// a short, inflated or malformed file raises EReadError and leaves the list as it was.
+// Loading empties the list and appends the sections in file order; a file shorter than its
+// count claims raises the stream's read error (EReadError) with the sections read so far in
+// the list. A name length beyond the bytes left (or below 0) raises that error before the
+// name is allocated.
 #pragma once
 
 #include <cstdint>

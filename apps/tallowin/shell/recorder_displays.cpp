@@ -321,6 +321,26 @@ void TRecorderDisplays::ResetRawSpectrogram() {
     for (int c = 0; c < a.ChannelCount(); ++c) a.RawSpectrogram(c).Reset();
 }
 
+void TRecorderDisplays::ClearDisplayedData() {
+    for (int i = 0; i < FContext.State->Slots().Count(); ++i) {
+        if (TSignal* signal = CurrentSignal(i)) {
+            const int n = signal->Data().Length();
+            // A history publishes its store: the store is zeroed.
+            if (auto* history = dynamic_cast<TSignalStoreBuffer*>(signal)) {
+                history->Reset();
+                history->Shift(n);
+            } else {
+                signal->Data().SetZero();
+            }
+        }
+        // Only the run's own analysers: the kept settings hold no spectrum.
+        if (i >= FContext.Analysis->ChannelCount()) continue;
+        TSpectrumAnalyzer* analyzer = CurrentAnalyzer(i);
+        analyzer->Amplt().SetZero();
+        analyzer->ResetAveraging();
+    }
+}
+
 void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
     QWidget* area = FContext.DisplayArea;
     const bool shown = IsDualDisplay(Display) || IsSpectrogramDisplay(Display) || Display == rdOrbital ||
@@ -377,7 +397,7 @@ void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
         return;
     }
     if (FContext.FeedsShown)
-        FContext.FeedsShown(IsSpectrogramDisplay(Display) && FActiveSignalAnalysis == ssRaw, Display == rdCrossSpectral,
+        FContext.FeedsShown(IsSpectrogramDisplay(Display), Display == rdCrossSpectral,
                             IsBicoherenceDisplay(Display));
 }
 

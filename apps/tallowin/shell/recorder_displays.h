@@ -97,6 +97,9 @@ public:
     void ResetAveragingActionExecute();
     // Empties the raw spectrograms of every channel.
     void ResetRawSpectrogram();
+    // Start's clearing: for every slot the signal shown in the active stream is zeroed
+    // (its length kept), its spectrum analyser's amplitude zeroed and its averaging reset.
+    void ClearDisplayedData();
     // Copies the kept analyser settings into the run's analysers (after each configuration).
     void ApplyAnalyzerSettings();
 

@@ -49,7 +49,9 @@ TRecorderProgram::TRecorderProgram(const std::string& DefaultsPath) : FDefaultsP
 }
 
 TRecorderProgram::~TRecorderProgram() {
-    // Windows first, the state they use last.
+    // Windows first, the state they use last; the section window before the main form it
+    // belongs to.
+    if (FForms) FForms->SectionSelection.reset();
     FMainForm.reset();
     FForms.reset();
     FDebugForm.reset();
@@ -69,7 +71,8 @@ void TRecorderProgram::CreateForms() {
     FForms->ImagesAndIcons = std::make_unique<TImagesAndIconsForm>();
     FForms->CrossCorrSettings = std::make_unique<TCrossCorrSettingsForm>();
     FForms->TimedRecording = std::make_unique<TTimedRecordingForm>();
-    FForms->SectionSelection = std::make_unique<TSectionSelectionForm>();
+    // Centred on the main form, over which it opens.
+    FForms->SectionSelection = std::make_unique<TSectionSelectionForm>(FMainForm.get());
     FMainForm->SectionActions().SetSectionForm(FForms->SectionSelection.get());
     FForms->SurfacePlotEditor = std::make_unique<TSurfacePlotEditor>(static_cast<QWidget*>(nullptr));
     FForms->SpectrogramScaling = std::make_unique<TSpectrogramScalingForm>();

@@ -61,6 +61,10 @@ int NextPow2AtLeast2(int64_t N) {
 
 }  // namespace
 
+std::unique_ptr<QSettings> TSignalRecordingForm::OpenProgramSettings() {
+    return OpenSettings(ParseRegistryKey(kRegistryRoot + ApplicationTitle().toStdString()), "Settings");
+}
+
 void TSignalRecordingForm::BuildMenus() {
     auto action = [this](const char* Name, const char* Caption, const char* Shortcut) {
         auto* a = new QAction(Caption, this);
@@ -146,7 +150,7 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     QApplication::instance()->installEventFilter(new THintDuration(3500, this));
     Controller().SetThreadCount(1);
     const std::string title = ApplicationTitle().toStdString();
-    FRegini = OpenSettings(ParseRegistryKey(kRegistryRoot + title), "Settings");
+    FRegini = OpenProgramSettings();
     FAboutForm = new TAboutForm(this);
     // The suffix names the build the program was made as.
     FAppTitle = title + " - single precision math" + (sizeof(void*) == 8 ? " - 64bit app" : " - 32bit app");
@@ -311,7 +315,8 @@ void TSignalRecordingForm::LoadDefaultConfiguration() {
     if (QFileInfo::exists(QString::fromStdString(FDefaultsPath)))
         LoadConfiguration(FDefaultsPath);
     else
-        UserPrompts().ShowMessage("Default settings file \"" + FDefaultsPath + "\"  not found!");
+        UserPrompts().ShowMessageBox("Default settings file \"" + FDefaultsPath + "\"  not found!",
+                                     TMessageKind::mkConfirmation);
 }
 
 void TSignalRecordingForm::SaveConfiguration(const std::string& FileName) {

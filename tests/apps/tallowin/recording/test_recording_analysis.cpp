@@ -1,6 +1,7 @@
 // The recording's live analyses on the journey's fixture fed block by block: the envelope
-// and energy histories keep their newest values whether or not Monitor is on, their
-// spectrograms take one spectrum per block once a history is full (and only with Monitor),
+// and energy histories keep their newest values whether or not Monitor is on (and across a
+// configuration of the same rate), their spectrograms take a spectrum per block (the
+// energy's per statistics buffer fill) once a history is full (and only with Monitor),
 // the raw spectrogram's frames are windowed, padded and transformed as the numpy table
 // says, and the raw spectra follow the samples the display timer fetched.
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ struct TRig {
     std::function<TSample(int64_t, int)> Source = Fixture;
 
     explicit TRig(float RawSpectrogramStep = 15, bool Zoom = false, bool Extended = false, float ZoomStart = 900,
-                  float ZoomStop = 1100) {
+                  float ZoomStop = 1100, float Fs = 48000) {
+        State.SetSamplingFrequency(Fs);
         State.SetRawSpectrogramStep(RawSpectrogramStep);
         State.SetZoomSpectrumEnabled(Zoom);
         State.SetZoomSpectrumExtResolution(Extended);
@@ -115,6 +117,65 @@ TEST(RecordingAnalysis, HistoriesKeepTheirNewestValuesAndSpectrogramsFollowMonit
     EXPECT_EQ(rig.Analysis.EnergyBuffer(1).Data().Length(), 0);
 }
 
+TEST(RecordingAnalysis, TheEnergySpectrogramTakesASpectrumPerStatisticsBufferFill) {
+    // At 8000 Hz a block of 4096 samples holds 16 energy frames of 256 and the statistics
+    // buffers hold 4096 / 512 = 8 values: two fills a block, at 8000 / 2048 = 3.90625 per
+    // second. The history of 32 values is full after the fourth fill; from then on each
+    // fill gives a spectrum (with Monitor). At 48000 Hz a block is one fill.
+    struct TCase {
+        float Fs;
+        int Blocks, Spectra, Spectrum;
+        double Rate;
+    };
+    for (const TCase& k : {TCase{8000, 4, 5, 8, 8000.0 / 2048}, TCase{48000, 4, 3, 4, 48000.0 / 32768}}) {
+        SCOPED_TRACE(k.Fs);
+        TRig rig(15, false, false, 900, 1100, k.Fs);
+        rig.Feed(k.Blocks, true, false);
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(rig.Analysis.EnergyBuffer(c).Data().Length(), 32) << c;
+            EXPECT_EQ(rig.Analysis.EnergySpectrum(c).UpdateCount(), uint64_t(k.Spectrum)) << c;
+            EXPECT_EQ(rig.Analysis.EnergySpectrogram(c).Count(), k.Spectra) << c;
+            EXPECT_DOUBLE_EQ(rig.Analysis.EnergySpectrogram(c).SpectralSamplingFrequency(), k.Rate) << c;
+        }
+    }
+}
+
+TEST(RecordingAnalysis, AConfigurationKeepsTheHistoriesOfItsRate) {
+    // The settings applied again (as the settings dialog does between runs) keep each
+    // channel's envelope and energy history, and its analysers; the spectrograms start
+    // again. Another processing rate gives values of another rate: those histories start
+    // empty.
+    TRig rig;
+    rig.Feed(3, true, false);
+    const TSpectrumAnalyzer* analyser = &rig.Analysis.EnvelopeSpectrum(0);
+    const auto values = [](const TSignal& S) {
+        return std::vector<double>(S.Data().Values(), S.Data().Values() + S.Data().Length());
+    };
+    const std::vector<double> before = values(rig.Analysis.EnvelopeBuffer(0));
+    ASSERT_EQ(before.size(), 40u);
+    rig.Net.Configure(CaptureSettingsOf(rig.State));
+    rig.Analysis.Configure(rig.State, rig.Net);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 40) << c;
+        EXPECT_EQ(rig.Analysis.EnergyBuffer(c).Data().Length(), 32) << c;
+        EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(c).Count(), 0) << c;
+        EXPECT_EQ(rig.Analysis.EnergySpectrogram(c).Count(), 0) << c;
+    }
+    EXPECT_EQ(&rig.Analysis.EnvelopeSpectrum(0), analyser);
+    EXPECT_EQ(values(rig.Analysis.EnvelopeBuffer(0)), before);
+    // A full history: the next block's spectrum reaches the spectrogram at once.
+    rig.Feed(1, true, false);
+    EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(0).Count(), 1);
+    rig.State.SetSamplingFrequency(44100);
+    rig.Net.Configure(CaptureSettingsOf(rig.State));
+    rig.Analysis.Configure(rig.State, rig.Net);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 0) << c;
+        EXPECT_EQ(rig.Analysis.EnergyBuffer(c).Data().Length(), 0) << c;
+        EXPECT_DOUBLE_EQ(rig.Analysis.EnvelopeBuffer(c).SamplingFrequency(), 44100.0 / 2048) << c;
+    }
+}
+
 TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
     // Frames of 1024 samples start every step, across blocks: a step shorter than the
     // frame overlaps them, a longer one passes over samples (into the next block too).
@@ -125,10 +186,13 @@ TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
     for (const TCase& k : {TCase{15, 1, (32768 - 1024) / 720 + 1}, TCase{15, 2, (65536 - 1024) / 720 + 1},
                            TCase{50, 1, (32768 - 1024) / 2400 + 1}, TCase{50, 3, (98304 - 1024) / 2400 + 1},
                            TCase{1000, 3, (98304 - 1024) / 48000 + 1}}) {
-        TRig rig(k.StepMs);
-        rig.Feed(k.Blocks, true, true);
-        EXPECT_EQ(rig.Analysis.RawSpectrogram(1).Count(), k.Frames) << k.StepMs << " " << k.Blocks;
-        EXPECT_DOUBLE_EQ(rig.Analysis.RawSpectrogram(1).SpectralSamplingFrequency(), 1000.0 / k.StepMs);
+        // With Monitor off the frames are taken all the same: the spectrogram has no gaps.
+        for (const bool monitor : {true, false}) {
+            TRig rig(k.StepMs);
+            rig.Feed(k.Blocks, monitor, true);
+            EXPECT_EQ(rig.Analysis.RawSpectrogram(1).Count(), k.Frames) << k.StepMs << " " << k.Blocks << " " << monitor;
+            EXPECT_DOUBLE_EQ(rig.Analysis.RawSpectrogram(1).SpectralSamplingFrequency(), 1000.0 / k.StepMs);
+        }
     }
     TRig rig;
     rig.Feed(1, true, true);
@@ -174,6 +238,23 @@ TEST(RecordingAnalysis, RawSpectraFollowTheFetchedSamples) {
             const TSpectrumAnalyzer& s1 = rig.Analysis.RawSpectrum(1);
             EXPECT_NEAR(PeakFrequency(s1), 440, 48000.0 / (2.0 * s1.Length()));
         }
+    }
+}
+
+TEST(RecordingAnalysis, TheDisplaysFetchNoMoreThanTheCaptureKeeps) {
+    // Settings applied while the capture runs with a history of 6000 samples: a raw buffer
+    // longer than that (with or without the zoom band) is fetched at 6000, one shorter
+    // whole. A fetch beyond the history would be refused on every display tick.
+    struct TCase {
+        bool Zoom;
+        int RawBufferLength, RawLength;
+    };
+    for (const TCase& k : {TCase{false, 10000, 6000}, TCase{false, 5000, 5000}, TCase{true, 400, 6000}}) {
+        SCOPED_TRACE(testing::Message() << k.Zoom << " " << k.RawBufferLength);
+        TRig rig(15, k.Zoom);
+        rig.State.SetRawBufferLength(k.RawBufferLength);
+        rig.Analysis.ApplySettings(rig.State, rig.Net, 6000);
+        EXPECT_EQ(rig.Analysis.RawLength(), k.RawLength);
     }
 }
 
@@ -249,14 +330,14 @@ TEST(RecordingAnalysis, DebugLinesDescribeTheBlock) {
 
 TEST(RecordingAnalysis, BispectraTakeTheRawStreamsFramesWhileBicoherenceIsShown) {
     // The raw spectrogram's frames (1024 samples every 15 ms) go to each channel's
-    // bispectrum instead: one average per frame, none without Monitor, and the raw
+    // bispectrum instead: one average per frame, with or without Monitor, and the raw
     // spectrogram takes nothing meanwhile. Channel 0's analyser sees its 1 kHz tone.
     struct TCase {
         int Blocks;
         bool Monitor;
         uint32_t Averaged;
     };
-    for (const TCase& k : {TCase{1, false, 0}, TCase{1, true, (32768 - 1024) / 720 + 1},
+    for (const TCase& k : {TCase{1, false, (32768 - 1024) / 720 + 1}, TCase{1, true, (32768 - 1024) / 720 + 1},
                            TCase{2, true, (65536 - 1024) / 720 + 1}}) {
         SCOPED_TRACE(testing::Message() << k.Blocks << " " << k.Monitor);
         TRig rig;
@@ -267,7 +348,6 @@ TEST(RecordingAnalysis, BispectraTakeTheRawStreamsFramesWhileBicoherenceIsShown)
             EXPECT_EQ(list.Items(c)->Stats().Averaged(), k.Averaged) << c;
             EXPECT_EQ(rig.Analysis.RawSpectrogram(c).Count(), 0);
         }
-        if (!k.Monitor) continue;
         const TBiSpectrumAnalyzer& bi = *list.Items(0);
         EXPECT_DOUBLE_EQ(bi.SamplingFrequency(), 48000);
         EXPECT_EQ(bi.Input()->Data().Length(), 1024);
@@ -335,7 +415,7 @@ TEST(RecordingAnalysis, ExtendedZoomFeedsTheRawDisplaysFromTheBlocks) {
     // samples at 400 Hz) repeats across it.
     const TSample* w = window.Data().Values();
     for (int i = 4; i < 400; ++i) EXPECT_NEAR(w[i], w[i - 4], 1e-3) << i;
-    // A display tick with other samples, and blocks without Monitor, leave the spectra.
+    // A display tick with other samples leaves the spectra.
     TVec before;
     before.Copy(s0.Amplt());
     TSignalList& raw = rig.Analysis.RawSignals();
@@ -343,12 +423,24 @@ TEST(RecordingAnalysis, ExtendedZoomFeedsTheRawDisplaysFromTheBlocks) {
         raw.Items(c)->Data().Size(rig.Analysis.RawLength(), false);
         raw.Items(c)->Data().SetZero();
     }
+    const uint64_t updates = s0.UpdateCount();
     rig.Analysis.UpdateRawSpectra();
     rig.Analysis.UpdateCrossSpectrum();
-    rig.Feed(1, false, false);
+    rig.Analysis.UpdateZoomBands();
+    EXPECT_EQ(s0.UpdateCount(), updates);
     ASSERT_EQ(s0.Amplt().Length(), before.Length());
     for (int i = 0; i < before.Length(); ++i) EXPECT_EQ(s0.Amplt().Values()[i], before.Values()[i]) << i;
     EXPECT_EQ(rig.Analysis.CrossSpectrum().ComplexSpectrum().Length(), 0);
+    // Blocks without Monitor go on feeding the window and the spectra, telling nothing
+    // that draws; with Monitor they tell.
+    int told = 0;
+    rig.Analysis.RawSpectrum(0).SetOnNotifyUpdate([&](TObject*) { ++told; });
+    rig.Feed(1, false, false);
+    EXPECT_EQ(s0.UpdateCount(), updates + 1);
+    EXPECT_EQ(told, 0);
+    rig.Feed(1, true, false);
+    EXPECT_EQ(s0.UpdateCount(), updates + 2);
+    EXPECT_EQ(told, 1);
     // Without the extended resolution the ticks feed them, and the window stays unused.
     TRig plain(15, true, false);
     EXPECT_FALSE(plain.Analysis.BlocksFeedRawDisplays());

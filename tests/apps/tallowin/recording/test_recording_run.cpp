@@ -29,6 +29,8 @@
 #include "apps/tallowin/recording/recording_settings_form.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "platform/settings_path.h"
+#include "visual/controls/application_title.h"
 #include "apps/tallowin/sections/time_sections.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
@@ -38,6 +40,8 @@
 #include "tests/signalio/audio/audio_test_support.h"
 #include "tests/support/oracle_table.h"
 #include "tests/visual/controls/recording_prompts.h"
+#include "visual/slots/slot_item.h"
+#include "visual/slots/slot_list.h"
 
 namespace {
 namespace test_recording_run {
@@ -95,7 +99,7 @@ struct TRig {
         State.SetDynamics(Dynamics);
         State.SetRecordingDevice(-1);
         // Each case starts as after a saved recording.
-        QSettings().remove("Settings/RecordingSaved");
+        TSignalRecordingForm::OpenProgramSettings()->remove("RecordingSaved");
         Form = std::make_unique<TSignalRecordingForm>(State);
     }
     ~TRig() {
@@ -221,6 +225,42 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
     }
 }
 
+TEST(RecordingRun, SaveAsStartsWhereItWasLastConfirmedAndReplacesUnasked) {
+    // The folder of the last target is kept in the state, but the dialog does not start
+    // there: it starts empty, then at the name it was last confirmed with.
+    TRig rig;
+    rig.State.SetLastRecordingLocation(rig.Path("elsewhere/"));
+    rig.Record(300);
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Path("first.wav");
+    for (const std::string& started : {std::string(), rig.Path("first.wav")}) {
+        rig.Form->SaveAsActionExecute();
+        const TFileChoice& asked = rig.Prompts->LastRequest;
+        EXPECT_EQ(asked.FileName, started);
+        EXPECT_EQ(asked.Filter, "PCM Audio|*.wav");
+        EXPECT_EQ(asked.DefaultExt, "wav");
+        EXPECT_FALSE(asked.ConfirmOverwrite);
+        EXPECT_EQ(rig.State.LastRecordingLocation(), rig.Path(""));
+        EXPECT_TRUE(rig.Form->WasSaved());
+    }
+    EXPECT_TRUE(rig.Prompts->Questions.empty());
+}
+
+TEST(RecordingRun, ATooQuietRecordingIsWarnedOfAtStop) {
+    // Channel 1 scaled to a thousandth peaks at 0.00025, far below 1/32 of its monitor's
+    // upper limit: a warning box names it.
+    TRig rig;
+    EnsureInputSlots(rig.State.Slots(), 2);
+    rig.State.Slots().Items(1)->SetScaleFactor(0.001);
+    rig.Record(800);
+    ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
+    EXPECT_EQ(rig.Prompts->Messages[0],
+              "The maximum detected peak value of the signal recorded on channel 1 is more than 32x smaller than "
+              "available dynamic range of the A/D. The recording volume was too low and this results in greater than "
+              "otherwise noise and hiss. Consider adjusting the recording volume for the next recording!");
+    EXPECT_EQ(rig.Prompts->MessageKinds[0], TMessageKind::mkWarning);
+}
+
 TEST(RecordingRun, ANarrowZoomGetsTheHistoryItsSpectraNeed) {
     // The band 980 .. 1020 Hz comes at 80 Hz; 400 of its samples need 262144 captured ones
     // (5.5 s, with the filters' delay), more than the capture keeps at its usual 1000 ms
@@ -288,7 +328,11 @@ TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedUnlessACopyFails) {
 TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
     TRig rig;
     rig.Record(800);
-    // Another window (the next program run) reads the mark from the configuration.
+    // The mark is kept where the program keeps "LastFileName" and "FirstRun".
+    const auto program =
+        OpenSettings(ParseRegistryKey("\\Software\\Ostrel Research\\" + ApplicationTitle().toStdString()), "Settings");
+    EXPECT_FALSE(program->value("RecordingSaved", true).toBool());
+    // Another window (the next program run) reads the mark from there.
     rig.Form = std::make_unique<TSignalRecordingForm>(rig.State);
     EXPECT_FALSE(rig.Form->WasSaved());
     const auto before = QFile(QString::fromStdString(rig.Path("Default.wav"))).size();

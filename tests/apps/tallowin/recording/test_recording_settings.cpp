@@ -444,7 +444,7 @@ TEST(RecordingSettings, TheFirstRecordingAsksForTheSettingsOnTheDefaultDevice) {
     state.SetTemporaryDir(dir.path().toStdString());
     state.SetRecordingDevice(1);
     state.SetDynamicsHW(asp16);
-    QSettings().remove("Settings/RecordingSaved");
+    TSignalRecordingForm::OpenProgramSettings()->remove("RecordingSaved");
     TSignalRecordingForm form(state);
     EXPECT_FALSE(form.ClearBuffersAction()->isEnabled());
     form.SetFirstRun(true);

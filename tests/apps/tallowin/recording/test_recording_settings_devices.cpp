@@ -1,8 +1,8 @@
 // The recording settings dialog's device lists: a JACK server (floats at its own rate
 // only) offers its rate, at once after a device, Exclusive or Loopback change; each device
 // is opened once however often it is chosen; unticking "Use default" shows the lists of
-// the device then shown; a stored device that Exclusive leaves out of the list is refused
-// with the capture's message while the dialog stays open.
+// the device then shown; a stored device that Exclusive or Loopback leaves out of the list
+// is refused with the capture's message while the dialog stays open, its lists emptied.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -123,35 +123,51 @@ TEST(RecordingSettingsDevices, ListsAreRefreshedAtOnceAfterEachChange) {
     }
 }
 
-// A stored device beyond the list that ticking Exclusive makes raises the capture's range
-// message; the dialog stays open on the new list, where another device can be chosen.
-TEST(RecordingSettingsDevices, AStoredDeviceExclusiveLeavesOutIsRefused) {
-    TRig rig;
-    TStringList shared, exclusive;
-    {
-        TSignalCoreAudioIn in(nullptr);
-        in.GetDeviceList(shared);
-        in.SetExclusive(true);
-        in.GetDeviceList(exclusive);
+// A stored device beyond the list that ticking Exclusive (or unticking Loopback) makes
+// raises the capture's range message; the dialog stays open on the new list, where another
+// device can be chosen, and shows no rate or format of the device chosen before.
+TEST(RecordingSettingsDevices, AStoredDeviceTheNewListLeavesOutIsRefused) {
+    struct TCase {
+        const char* Name;
+        bool Loopback;  // before the click; Exclusive is its opposite after it
+    };
+    for (const TCase& k : {TCase{"Exclusive ticked", false}, TCase{"Loopback unticked", true}}) {
+        SCOPED_TRACE(k.Name);
+        TRig rig;
+        TStringList before, after;
+        {
+            TSignalCoreAudioIn in(nullptr);
+            in.SetLoopbackOutputDevices(k.Loopback);
+            in.GetDeviceList(before);
+            in.SetLoopbackOutputDevices(false);
+            in.SetExclusive(!k.Loopback);
+            in.GetDeviceList(after);
+        }
+        ASSERT_GT(before.Count(), after.Count());
+        const int beyond = before.Count() - 1;
+        rig.State.SetLoopbackHW(k.Loopback);
+        rig.State.SetRecordingDevice(beyond);
+        rig.Form.Load(rig.In);
+        ASSERT_EQ(rig.In.DeviceIndex(), beyond);
+        ASSERT_TRUE(WaitUntil([&] { return rig.Form.FSBox->count() > 0 && rig.Form.DynamicsHWBox->count() > 0; }));
+        (k.Loopback ? rig.Form.LoopbackBox : rig.Form.ExclusiveBox)->click();
+        ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
+        EXPECT_EQ(rig.Prompts->Messages[0], "TSignalCoreAudio.SetDeviceIndex: Value " + std::to_string(beyond) +
+                                                " does not fall within the range from -1 to " +
+                                                std::to_string(after.Count() - 1));
+        EXPECT_EQ(rig.State.ExclusiveHW(), !k.Loopback);
+        EXPECT_FALSE(rig.State.LoopbackHW());
+        EXPECT_EQ(rig.State.RecordingDevice(), beyond);
+        EXPECT_EQ(rig.Form.DeviceBox->count(), after.Count());
+        EXPECT_EQ(rig.In.DeviceIndex(), -1);
+        EXPECT_EQ(rig.Form.FSBox->count(), 0);
+        EXPECT_EQ(rig.Form.DynamicsHWBox->count(), 0);
+        Choose(rig.Form.DeviceBox, 0);
+        EXPECT_EQ(rig.State.RecordingDevice(), 0);
+        EXPECT_EQ(rig.In.DeviceIndex(), 0);
+        EXPECT_TRUE(WaitUntil([&] { return rig.Form.FSBox->count() > 0; }));
+        EXPECT_EQ(rig.Prompts->Messages.size(), 1u);
     }
-    ASSERT_GT(shared.Count(), exclusive.Count());
-    const int beyond = shared.Count() - 1;
-    rig.State.SetRecordingDevice(beyond);
-    rig.Form.Load(rig.In);
-    ASSERT_EQ(rig.In.DeviceIndex(), beyond);
-    rig.Form.ExclusiveBox->click();
-    ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
-    EXPECT_EQ(rig.Prompts->Messages[0], "TSignalCoreAudio.SetDeviceIndex: Value " + std::to_string(beyond) +
-                                            " does not fall within the range from -1 to " +
-                                            std::to_string(exclusive.Count() - 1));
-    EXPECT_TRUE(rig.State.ExclusiveHW());
-    EXPECT_EQ(rig.State.RecordingDevice(), beyond);
-    EXPECT_EQ(rig.Form.DeviceBox->count(), exclusive.Count());
-    EXPECT_EQ(rig.In.DeviceIndex(), -1);
-    Choose(rig.Form.DeviceBox, 0);
-    EXPECT_EQ(rig.State.RecordingDevice(), 0);
-    EXPECT_EQ(rig.In.DeviceIndex(), 0);
-    EXPECT_EQ(rig.Prompts->Messages.size(), 1u);
 }
 
 TEST(RecordingSettingsDevices, EachDeviceIsOpenedOnceHoweverOftenChosen) {

@@ -195,6 +195,7 @@ TEST(SectionWindow, ConfigFilesSaveAndLoadThroughTheFileChoices) {
     form.Button("Save config file")->click();
     EXPECT_EQ(prompts->LastRequest.FileName, work + "Signal.section");
     EXPECT_EQ(prompts->LastRequest.Filter, "Section file|*.section");
+    EXPECT_EQ(prompts->LastRequest.DefaultExt, "");
 
     TSectionSelectionForm other;
     other.BeginEditing(work, nullptr);
@@ -203,15 +204,24 @@ TEST(SectionWindow, ConfigFilesSaveAndLoadThroughTheFileChoices) {
     EXPECT_EQ(other.StringGrid()->rowCount(), 2);
     EXPECT_EQ(Row(other, 1)[4], work + "Signal_1.wav");
 
-    // A damaged file is refused with a message and the list stays.
+    // A file shorter than its count claims: the read error is shown, and the list holds the
+    // sections read before it (here the one section the file holds of five).
     {
         TFileStream f(work + "mine.section", fmCreate);
         const int32_t count = 5;
         f.WriteBuffer(&count, 4);
+        const double times[] = {1000, 2000};
+        f.WriteBuffer(times, 16);
+        const std::string name = work + "short.wav";
+        const int32_t length = int32_t(name.size());
+        f.WriteBuffer(&length, 4);
+        f.WriteBuffer(name.data(), length);
     }
     other.Button("Load config file")->click();
-    EXPECT_EQ(prompts->Messages.size(), 1u);
-    EXPECT_EQ(other.Sections().Count(), 2);
+    ASSERT_EQ(prompts->Messages.size(), 1u);
+    EXPECT_EQ(prompts->Messages[0], "Stream read error");
+    ASSERT_EQ(other.Sections().Count(), 1);
+    EXPECT_EQ(other.Sections().Items(0).Filename, work + "short.wav");
 }
 
 TEST(SectionWindow, ExecuteReadsTheBandsAndWritesThemBackWithPendingEdits) {

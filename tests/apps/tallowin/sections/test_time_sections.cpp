@@ -1,6 +1,6 @@
 // Time sections: the time text, sample ranges in double precision, the list's order and
-// checks, and the ".section" file byte for byte (golden bytes from tools/), with short
-// and inflated files refused while the list stays as it was.
+// checks, and the ".section" file byte for byte (golden bytes from tools/); a short or
+// inflated file keeps the sections read before it ends.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -125,29 +125,62 @@ TEST(SectionFile, TwoSectionsMatchTheGoldenBytesAndComeBack) {
     EXPECT_EQ(loaded.Items(0).Filename, "/x/?.wav");
 }
 
-TEST(SectionFile, ShortOrInflatedFilesLeaveTheListAsItWas) {
+TEST(SectionFile, AShortOrInflatedFileKeepsTheSectionsReadBeforeIt) {
+    // Loading empties the list, then appends section by section: where the bytes end (or a
+    // name length claims more than is left), the stream's read error leaves the sections
+    // read so far. A count of 0 or below reads nothing.
     const std::vector<uint8_t> golden = RecorderGoldenBytes("section_two");
+    const size_t second = 4 + 8 + 8 + 4 + (std::string(GoldenStorageDir) + "Signal_0.wav").size();
     const auto withInt32 = [&](size_t At, int32_t Value) {
         std::vector<uint8_t> b = golden;
         std::memcpy(b.data() + At, &Value, 4);
         return b;
     };
-    std::vector<std::vector<uint8_t>> bad;
-    for (size_t cut : {size_t(0), size_t(3), size_t(4), size_t(20), size_t(24), golden.size() - 1})
-        bad.emplace_back(golden.begin(), golden.begin() + static_cast<long>(cut));
-    bad.push_back(withInt32(0, 3));           // one section more than the bytes hold
-    bad.push_back(withInt32(0, 0x7fffffff));  // a count no file holds
-    bad.push_back(withInt32(0, -1));
-    bad.push_back(withInt32(20, 1 << 30));    // the first name longer than the file
-    bad.push_back(withInt32(20, -5));
-    for (const auto& bytes : bad) {
-        SCOPED_TRACE(bytes.size());
+    const auto cut = [&](size_t Size) { return std::vector<uint8_t>(golden.begin(), golden.begin() + long(Size)); };
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        bool Raises;
+        int Kept;  // sections read before it ended
+    };
+    const TCase cases[] = {
+        {"empty", cut(0), true, 0},
+        {"count cut", cut(3), true, 0},
+        {"first times cut", cut(20), true, 0},
+        {"first name length cut", cut(22), true, 0},
+        {"first name cut", cut(second - 1), true, 0},
+        {"second times cut", cut(second + 8), true, 1},
+        {"second name cut", cut(golden.size() - 1), true, 1},
+        {"one section more than the file holds", withInt32(0, 3), true, 2},
+        {"a count no file holds", withInt32(0, 0x7fffffff), true, 2},
+        {"the first name longer than the file", withInt32(20, 1 << 30), true, 0},
+        {"a negative first name length", withInt32(20, -5), true, 0},
+        {"a negative second name length", withInt32(second + 16, -1), true, 1},
+        {"a negative count", withInt32(0, -1), false, 0},
+        {"one section fewer than the file holds", withInt32(0, 1), false, 1},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
         TSectionList list;
-        list.Add() = {7, 8, "kept"};
-        TMemoryStream s(bytes);
-        EXPECT_THROW(list.LoadFromStream(s), EReadError);
-        ASSERT_EQ(list.Count(), 1);
-        EXPECT_EQ(list.Items(0).Filename, "kept");
+        list.Add() = {7, 8, "before"};
+        TMemoryStream s(k.Bytes);
+        if (k.Raises) {
+            try {
+                list.LoadFromStream(s);
+                ADD_FAILURE() << "loaded";
+            } catch (const EReadError& e) {
+                EXPECT_STREQ(e.what(), "Stream read error");
+            }
+        } else {
+            EXPECT_NO_THROW(list.LoadFromStream(s));
+        }
+        const TSectionList whole = GoldenList();
+        ASSERT_EQ(list.Count(), k.Kept);
+        for (int i = 0; i < k.Kept; ++i) {
+            EXPECT_EQ(list.Items(i).Start, whole.Items(i).Start) << i;
+            EXPECT_EQ(list.Items(i).Stop, whole.Items(i).Stop) << i;
+            EXPECT_EQ(list.Items(i).Filename, whole.Items(i).Filename) << i;
+        }
     }
 }
 

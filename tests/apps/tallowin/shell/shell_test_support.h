@@ -47,7 +47,6 @@ struct TShellRig {
         SetUserPrompts(std::move(prompts));
         QFile::remove(SettingsFileName(ParseRegistryKey(RecorderRegistryKey)));
         QFile::remove(QString::fromStdString(GetDefaultConfigFileName()));
-        QSettings().remove("Settings/RecordingSaved");
         const int64_t frames = 48000 * 20;
         Captured.resize(size_t(frames) * 2 * sizeof(float));
         for (int64_t i = 0; i < frames; ++i)

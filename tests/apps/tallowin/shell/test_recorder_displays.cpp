@@ -329,6 +329,43 @@ TEST(RecorderDisplays, EnvelopeAndEnergyTimeSignalsRedrawDuringARecording) {
     rig.Form().StopActionExecute();
 }
 
+// The display ticks fetch the newest raw samples for the displays that show them: the
+// orbits redraw from them without the spectra being taken; a spectrogram shows none of them
+// and nothing is fetched; the time signals take them and their spectra.
+TEST(RecorderDisplays, DisplayTicksFetchOnlyForTheDisplaysOfTheFetchedSamples) {
+    TShellRig rig;
+    rig.Launch();
+    rig.State().SetZoomSpectrumEnabled(false);
+    TRecorderDisplays& d = rig.Form().Displays();
+    TRecordingAnalysis& live = rig.Form().Analysis();
+    d.DisplayAction(rdOrbital)->trigger();
+    core_audio_test::TBlockFeed feed = StartFedRecording(rig);
+    const uint64_t spectra = live.RawSpectrum(0).UpdateCount();
+    ASSERT_TRUE(audio_test::WaitUntil([&] {
+        feed.Step();
+        return live.RawSignals().Items(0)->Data().Length() == rig.State().RawBufferLength();
+    }));
+    EXPECT_EQ(live.RawSpectrum(0).UpdateCount(), spectra);
+    d.DisplayAction(rdSpectrogram)->trigger();
+    for (int c = 0; c < 2; ++c) live.RawSignals().Items(c)->Data().Size(0, false);
+    // Two more blocks and half a second of ticks.
+    const int64_t until = rig.Form().SignalCoreIn().ElapsedSamples() + 2 * int64_t(rig.Form().SignalCoreIn().InputDataLength());
+    ASSERT_TRUE(audio_test::WaitUntil([&] {
+        feed.Step();
+        return rig.Form().SignalCoreIn().ElapsedSamples() >= until;
+    }));
+    audio_test::Spin(500);
+    EXPECT_GT(live.RawSpectrogram(0).Count(), 0);
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(live.RawSignals().Items(c)->Data().Length(), 0) << c;
+    EXPECT_EQ(live.RawSpectrum(0).UpdateCount(), spectra);
+    d.DisplayAction(rdSignal)->trigger();
+    EXPECT_TRUE(audio_test::WaitUntil([&] {
+        feed.Step();
+        return live.RawSpectrum(0).UpdateCount() > spectra && live.RawSignals().Items(0)->Data().Length() > 0;
+    }));
+    rig.Form().StopActionExecute();
+}
+
 // Channel 0 a 200 Hz tone at 0.501, channel 1 the rig's 440 Hz at 0.25: both inside every
 // zoomed band below.
 float JoinFixture(int64_t I, int C) {

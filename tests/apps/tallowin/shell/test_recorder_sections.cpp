@@ -105,6 +105,9 @@ TEST(RecorderSections, TheWindowOpensOnTheBandsFromTheMenuAndADoubleClick) {
     rig.State().SetStorageDir(rig.Path("store/"));
     TChart& chart = rig.Form().OverviewChart();
     TSectionSelectionForm& form = *rig.Form().SectionActions().SectionForm();
+    // Away from the screen's centre: the window opens centred on the main form.
+    rig.Form().setGeometry(0, 0, 1000, 700);
+    QApplication::processEvents();
     for (const TRoute& k : routes) {
         SCOPED_TRACE(k.Name);
         // A band dragged so that its end lies before its start.
@@ -120,8 +123,11 @@ TEST(RecorderSections, TheWindowOpensOnTheBandsFromTheMenuAndADoubleClick) {
         bool shown = false;
         std::string workPath;
         double start = 0, stop = 0;
+        QPoint centre, mainCentre;
         QTimer::singleShot(0, &form, [&] {
             shown = QApplication::activeModalWidget() == &form;
+            centre = form.geometry().center();
+            mainCentre = rig.Form().geometry().center();
             workPath = form.WorkPath();
             if (form.Sections().Count() == 1) {
                 start = form.Sections().Items(0).Start;
@@ -131,6 +137,9 @@ TEST(RecorderSections, TheWindowOpensOnTheBandsFromTheMenuAndADoubleClick) {
         });
         k.Open(rig);
         EXPECT_TRUE(shown);
+        // Within the window frames' margins.
+        EXPECT_LE((centre - mainCentre).manhattanLength(), 16) << centre.x() << "," << centre.y() << " against "
+                                                              << mainCentre.x() << "," << mainCentre.y();
         EXPECT_EQ(workPath, rig.Path("store/"));
         EXPECT_EQ(start, 2000);
         EXPECT_EQ(stop, 3000);

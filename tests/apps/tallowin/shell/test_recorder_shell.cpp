@@ -1,7 +1,8 @@
 // The recorder's life cycle: a clean start (its window centred at a useful size, as at
 // every start), the configuration file and the two registry values closing writes, what
 // the next start restores, the defaults file, damaged and foreign
-// configuration files, the settings actions, and closing during a recording or a copy.
+// configuration files, the settings actions, Start's first steps and its clearing, and
+// closing during a recording or a copy.
 #include <gtest/gtest.h>
 
 #include <QHelpEvent>
@@ -28,11 +29,14 @@
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/bispectrum.h"
 #include "dsp/analysers/cross_spectrum.h"
+#include "dsp/buffers/signal_buffers.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "tests/apps/tallowin/shell/shell_test_support.h"
 #include "visual/common/window_placement.h"
 #include "visual/controls/status_panel.h"
 #include "visual/displays/dual_charts_form.h"
+#include "visual/slots/slot_item.h"
+#include "visual/slots/slot_list.h"
 
 namespace {
 namespace test_recorder_shell {
@@ -44,6 +48,8 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     rig.Launch();
     ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
     EXPECT_EQ(rig.Prompts->Messages[0], "Default settings file \"" + rig.DefaultsPath() + "\"  not found!");
+    // A confirmation box with only an OK button.
+    EXPECT_EQ(rig.Prompts->MessageKinds[0], TMessageKind::mkConfirmation);
     // The last suffix names the build the program was made as.
     EXPECT_EQ(rig.Form().windowTitle().toStdString(), std::string("Wavemire - Tallowin - single precision math - ") +
                                                           (sizeof(void*) == 8 ? "64bit app" : "32bit app"));
@@ -65,13 +71,12 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     EXPECT_EQ(rig.Form().size(), first.size());
     EXPECT_GE(rig.Form().findChild<QWidget*>("DisplayPanel")->height(), 400);
     // The copies' progress bar lies over the third status panel, hidden: right of the stream
-    // panel (200 pixels) and the recording's text (400, or what that text takes in the font).
+    // panel (200 pixels) and the recording's text (400).
     rig.Form().resize(1000, 700);
-    const int statusWidth = rig.Form().findChild<TStatusPanel*>("StatusPanel")->PanelWidth();
-    EXPECT_GE(statusWidth, 400);
+    EXPECT_EQ(rig.Form().findChild<TStatusPanel*>("StatusPanel")->PanelWidth(), 400);
     const QRect bar = rig.Form().ProgressPanel()->geometry();
-    EXPECT_EQ(bar.left(), 3 + 200 + statusWidth);
-    EXPECT_EQ(bar.width(), 1000 - (3 + 200 + statusWidth) - 8);
+    EXPECT_EQ(bar.left(), 3 + 200 + 400);
+    EXPECT_EQ(bar.width(), 1000 - (3 + 200 + 400) - 8);
     EXPECT_FALSE(rig.Form().ProgressPanel()->isVisible());
     // F12 shows the debug window whatever has the focus.
     QComboBox& box = rig.Form().Displays().SlotSelectionBox();
@@ -472,6 +477,82 @@ TEST(RecorderShell, ClosingDuringARecordingCompletesItsFiles) {
     EXPECT_EQ(rig.Prompts->Questions,
               std::vector<std::string>{"The current recording was not yet saved. Are you sure you want to overwrite?"});
     EXPECT_FALSE(rig.Form().Recording());
+}
+
+TEST(RecorderShell, StartSetsItsActionsFirstAndNamesTheRunBeforeTheNetwork) {
+    TShellRig rig;
+    rig.Launch();
+    rig.RecordFor(300);
+    rig.Form().StopActionExecute();
+    rig.Close();
+    // The next run of the program: the recording left is not yet saved.
+    rig.Launch();
+    TRecorderDisplays& d = rig.Form().Displays();
+    EXPECT_FALSE(d.SignalEnvelopeAction()->isEnabled());
+    EXPECT_TRUE(rig.Form().LoadSettingsAction()->isEnabled());
+    const std::string title = rig.Form().windowTitle().toStdString();
+    rig.Form().StartActionExecute();  // answered No
+    ASSERT_EQ(rig.Prompts->Questions.size(), 1u);
+    EXPECT_FALSE(rig.Form().Recording());
+    EXPECT_FALSE(rig.Form().StartAction()->isChecked());
+    EXPECT_TRUE(rig.Form().ClearBuffersAction()->isEnabled());
+    EXPECT_TRUE(d.SignalEnvelopeAction()->isEnabled());
+    EXPECT_TRUE(d.SignalEnergyAction()->isEnabled());
+    EXPECT_FALSE(rig.Form().LoadSettingsAction()->isEnabled());
+    EXPECT_EQ(rig.Form().windowTitle().toStdString(), title);
+    // A start whose settings the network refuses has named its run and its slots already.
+    rig.Prompts->Confirms.push_back(true);
+    rig.State().SetChannelCount(0);
+    EXPECT_THROW(rig.Form().StartActionExecute(), Exception);
+    EXPECT_FALSE(rig.Form().Recording());
+    EXPECT_EQ(rig.Form().RawFileName(), rig.Path("Default.wav"));
+    EXPECT_EQ(rig.Form().windowTitle().toStdString(), rig.Form().AppTitle() + " - " + rig.Path("Default.wav"));
+    TSlotList& slotList = rig.State().Slots();
+    ASSERT_EQ(slotList.Count(), 2);
+    for (int i = 0; i < slotList.Count(); ++i) {
+        EXPECT_EQ(slotList.Items(i)->FileName(), rig.Path("Default.wav")) << i;
+        EXPECT_TRUE(slotList.Items(i)->HasValidData()) << i;
+    }
+}
+
+TEST(RecorderShell, StartClearsTheShownStreamAndConfiguringKeepsTheHistories) {
+    TShellRig rig;
+    rig.Launch();
+    rig.RecordFor(2500);
+    rig.Form().StopActionExecute();
+    TRecordingAnalysis& live = rig.Form().Analysis();
+    std::vector<double> envelope[2], energy[2];
+    const auto values = [](const TSignal& S) {
+        return std::vector<double>(S.Data().Values(), S.Data().Values() + S.Data().Length());
+    };
+    for (int c = 0; c < 2; ++c) {
+        envelope[c] = values(live.EnvelopeBuffer(c));
+        energy[c] = values(live.EnergyBuffer(c));
+        ASSERT_GT(envelope[c].size(), 1u) << c;
+        ASSERT_GT(energy[c].size(), 1u) << c;
+    }
+    // The settings applied between runs keep both histories.
+    rig.Form().ConfigureNetwork();
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(values(live.EnvelopeBuffer(c)), envelope[c]) << c;
+        EXPECT_EQ(values(live.EnergyBuffer(c)), energy[c]) << c;
+    }
+    // Start with the envelope shown zeroes that history (its length kept) and its
+    // spectrum; the energy history stays as it was. The device gives nothing more.
+    TRecorderDisplays& d = rig.Form().Displays();
+    d.SignalEnvelopeAction()->trigger();
+    rig.Prompts->Confirms.push_back(true);
+    rig.Form().StartActionExecute();
+    ASSERT_TRUE(rig.Form().Recording());
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(values(live.EnvelopeBuffer(c)), std::vector<double>(envelope[c].size(), 0.0)) << c;
+        const TVec& amplitude = live.EnvelopeSpectrum(c).Amplt();
+        ASSERT_GT(amplitude.Length(), 0) << c;
+        EXPECT_EQ(amplitude.Max(), 0) << c;
+        EXPECT_EQ(amplitude.Min(), 0) << c;
+        EXPECT_EQ(values(live.EnergyBuffer(c)), energy[c]) << c;
+    }
+    rig.Form().StopActionExecute();
 }
 
 TEST(RecorderShell, ClosingDuringSaveAsEndsTheCopyFirst) {

@@ -16,6 +16,7 @@
 #include "tests/apps/tallowin/shell/shell_test_support.h"
 #include "tests/visual/controls/window_layout_checks.h"
 #include "visual/common/window_placement.h"
+#include "visual/controls/status_panel.h"
 
 namespace {
 namespace test_window_pictures {
@@ -87,11 +88,16 @@ void ExpectToolBarsWhole(QMainWindow& Window) {
     }
 }
 
-// Every one-line text Window shows (status panels included) fits its label.
+// Every one-line text Window shows fits its label. The status panels keep their set widths
+// (200, 400 and 100 pixels): a longer text ends in "..." there, whole in the tool tip.
 void ExpectLabelsWhole(QWidget& Window) {
     for (QLabel* label : Window.findChildren<QLabel*>()) {
         if (!label->isVisibleTo(&Window) || label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
             continue;
+        if (auto* panel = dynamic_cast<TStatusPanel*>(label)) {
+            EXPECT_EQ(panel->width(), panel->PanelWidth()) << "\"" << label->text().toStdString() << "\"";
+            continue;
+        }
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
             << "\"" << label->text().toStdString() << "\" cut";
     }
