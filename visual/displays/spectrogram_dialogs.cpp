@@ -47,6 +47,16 @@ QButtonGroup* Radios(const char* Prefix, const QStringList& Items, QGroupBox* Bo
     return group;
 }
 
+// Edit with its unit to its right, as one row of a form.
+QHBoxLayout* WithUnit(QWidget* Edit, const char* Unit) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(Edit, 1);
+    auto* unit = new QLabel(Unit);
+    unit->setObjectName(Edit->objectName() + "Unit");
+    row->addWidget(unit);
+    return row;
+}
+
 void Check(QButtonGroup* Group, int Id) {
     if (QAbstractButton* b = Group->button(Id)) b->setChecked(true);
 }
@@ -331,13 +341,13 @@ TAddTraceForm::TAddTraceForm(QWidget* Parent) : QDialog(Parent) {
     FFullBandwidth = new QCheckBox("Use full bandwidth", band);
     FFullBandwidth->setObjectName("FullBandwidth");
     FFullBandwidth->setChecked(true);
-    bandLayout->addRow("Low:", FBandwidthL);
-    bandLayout->addRow("High:", FBandwidthH);
+    bandLayout->addRow("Low:", WithUnit(FBandwidthL, "[Hz]"));
+    bandLayout->addRow("High:", WithUnit(FBandwidthH, "[Hz]"));
     bandLayout->addRow(FFullBandwidth);
     auto* interval = new QGroupBox("Percentage of bandwidth around the peak", step2);
     auto* intervalLayout = new QFormLayout(interval);
     FTraceInterval = NumberEdit("TraceIntervalEdit", "0", "100", "0.###", interval);
-    intervalLayout->addRow("Trace interval:", FTraceInterval);
+    intervalLayout->addRow("Trace interval:", WithUnit(FTraceInterval, "[%]"));
     step2Layout->addWidget(band);
     step2Layout->addWidget(interval);
     FPages->addWidget(step2);

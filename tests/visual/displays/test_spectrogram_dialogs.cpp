@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -161,6 +162,10 @@ TEST(AddTraceForm, WizardPagesAndLiveEdits) {
         next->click();
         captions.push_back(form.windowTitle());
         chart_test_support::SavePicture(form.grab().toImage(), "add_trace_step2");
+        // The band edits are in hertz, the trace interval in percent, each unit beside its edit.
+        for (auto [edit, unit] : {std::pair{"BandwidthLEditUnit", "[Hz]"}, std::pair{"BandwidthHEditUnit", "[Hz]"},
+                                  std::pair{"TraceIntervalEditUnit", "[%]"}})
+            EXPECT_EQ(Find<QLabel>(form, edit)->text().toStdString(), unit) << edit;
         Find<TRixFloatEdit>(form, "TraceIntervalEdit")->SetPosition(20);
         next->click();
         Find<QRadioButton>(form, "Peaks3")->click();
