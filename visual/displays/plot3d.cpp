@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
@@ -735,6 +736,14 @@ void TPlot3D::PrintIt(double ScaleF, QPrinter& Printer) {
         p.end();
     }
     SetSuppressPaint(was);
+}
+
+void TPlot3D::PrintPreview(QWidget* Parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(width() >= height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintPreviewDialog dialog(&printer, Parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* P) { PrintIt(1, *P); });
+    dialog.exec();
 }
 
 void TPlot3D::CopyToOpenPrinter(QPainter& Printer, int& x, int& y, double ScaleF) {

@@ -237,6 +237,9 @@ class TPlot3D : public QWidget, public TComponent {
     // Prints the plot onto one page of Printer, ScaleF times its size on screen, centred
     // horizontally half an inch from the top.
     void PrintIt(double ScaleF, QPrinter& Printer);
+    // The print preview of the plot at its size on screen (PrintIt), over Parent; printing
+    // is chosen there.
+    void PrintPreview(QWidget* Parent);
     // Draws into an open print job at (x, y) printer pixels and advances both by the
     // drawing's size on paper.
     void CopyToOpenPrinter(QPainter& Printer, int& x, int& y, double ScaleF);

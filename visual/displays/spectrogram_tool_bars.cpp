@@ -308,6 +308,7 @@ void TSpectrogramChartsForm::BuildSurfacePanel(QAction* AmplitudeRange,
     } surfaceActions[] = {
         {"SurfaceCopyAction", "&Copy...", "Copy surface to clipboard", [this] { FPlot3D->CopyToClipboardWMF(); }},
         {"SurfaceSaveAction", "&Save...", "Save surface", [this] { AskAndSaveSurface(); }},
+        {"SurfacePrintAction", "&Print...", "Print preview surface", [this] { FPlot3D->PrintPreview(this); }},
         {"SurfaceEditAction", "&Edit..", "Edit surface", [this] { EditSurface(); }},
         {"SurfacePeakScaleAction", "Reset peak scale", "Reset peak-scale, if auto peak scaled.",
          [this] { FPlot3D->ResetPeakScale(); }},

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "numeric/core/errors.h"
@@ -18,6 +20,7 @@
 #include "tests/visual/displays/test_spectrogram_charts_support.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_pictures.h"
 #include "visual/chart/chart_startup.h"
 #include "visual/chart/chart_tools.h"
 #include "visual/common/chart_handling.h"
@@ -27,6 +30,7 @@
 #include "visual/displays/spectrogram_traces.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
+#include "visual/series/fast_line_series.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/series_startup.h"
 #include "visual/series/signal_series.h"
@@ -95,6 +99,8 @@ TEST(SpectrogramChartsForm, WaterfallReusesItsOldestSliceInFront) {
     EXPECT_EQ(none.form.WaterfallChart().Series(0)->XValues().Count(), 0);
 }
 
+// Without a spectrogram the cursor display clears the colour map, the cursor trace and the
+// spectrum; the marks and the traces' curves on the signal chart stay.
 TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
     TGram gram(16, 10, 6);
     TFixture f;
@@ -108,11 +114,84 @@ TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
         EXPECT_EQ(f.form.SlotIdx(), -1);
         f.form.UpdateDisplay(gram.List.get(), d);
         EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0) << d;
-        for (TChart* c : std::initializer_list<TChart*>{&f.form.SpectrumChart(), &f.form.SignalChart()})
-            for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << d;
     }
     EXPECT_EQ(f.form.Plot3D().GridCols(), 0);
     EXPECT_EQ(f.form.Plot3D().GridRows(), 0);
+
+    f.slotList.SetCurrentSlotIndex(0);
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateColorLines(0.5, 40);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    TSignalChart& signal = f.form.SignalChart();
+    TChartSeries* marks = signal.FindSeries("MarkSeries");
+    TChartSeries* trace = signal.FindSeries("CursorTrace");
+    ASSERT_TRUE(marks && trace);
+    marks->AddXY(0.1, 1);
+    marks->AddXY(0.2, 2);
+    auto* amplitudes = new TRixFastLineSeries(&signal);
+    amplitudes->SetName("AmpltSeries1");
+    amplitudes->SetParentChart(&signal);
+    for (int i = 0; i < 3; ++i) amplitudes->AddXY(i, 10 * i);
+    TChartSeries* spectrum = f.form.SpectrumChart().Spectrums().Items(0)->Series();
+    ASSERT_TRUE(spectrum);
+    EXPECT_GT(spectrum->Count(), 0);
+    EXPECT_GT(trace->Count(), 0);
+    f.slotList.SetCurrentSlotIndex(-1);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    EXPECT_EQ(spectrum->Count(), 0);
+    EXPECT_EQ(trace->Count(), 0);
+    EXPECT_EQ(marks->Count(), 2);
+    EXPECT_EQ(amplitudes->Count(), 3);
+}
+
+// The waterfall's amplitude axis is fixed and its tool holds the peaks: slices of a lower
+// amplitude leave the scale where the highest slice put it.
+TEST(SpectrogramChartsForm, WaterfallAmplitudeAxisHoldsItsPeaks) {
+    TGram gram(8, 10, 1);  // the slice holds 0 .. 7
+    TFixture f;
+    f.form.SetSlicesCount(2);
+    f.form.SwitchDisplay(rdWaterfall, &f.host);
+    TChart& w = f.form.WaterfallChart();
+    EXPECT_FALSE(w.LeftAxis().Automatic());
+    f.form.UpdateDisplay(gram.List.get(), rdWaterfall);
+    ChartToImage(w, 400, 300);
+    const double high = w.LeftAxis().Maximum();
+    EXPECT_GE(high, 7);
+    // Three slices of a tenth the amplitude replace both slices of the chart.
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 8; ++i) gram.S->Amplt().Values()[i] = static_cast<TSample>(0.1 * i);
+        gram.G->Update();
+        f.form.UpdateDisplay(gram.List.get(), rdWaterfall);
+        chart_test_support::SavePicture(ChartToImage(w, 400, 300), "waterfall_held");
+    }
+    for (int i = 0; i < w.SeriesCount(); ++i) EXPECT_LE(w.Series(i)->MaxYValue(), 0.71);
+    EXPECT_DOUBLE_EQ(w.LeftAxis().Maximum(), high);
+    EXPECT_FALSE(w.LeftAxis().Automatic());
+}
+
+// Only the two plain maps make their axes automatic; the surface's map keeps a zoom or a
+// stored range.
+TEST(SpectrogramChartsForm, OnlyThePlainMapsTakeAutomaticAxes) {
+    TFixture f;
+    const struct {
+        TDataDisplay Display;
+        TChart* Map;
+        bool Automatic;
+    } cases[] = {{rdSpectrogram, &f.form.PeriodogramChart(), true},
+                 {rdSpectrogram2, &f.form.PeriodogramChart2(), true},
+                 {rdSpectrogramSurface, &f.form.PeriodogramChart3(), false}};
+    for (const auto& c : cases) {
+        c.Map->BottomAxis().SetMinMax(1, 2);
+        c.Map->LeftAxis().SetMinMax(30, 40);
+        f.form.SwitchDisplay(c.Display, &f.host);
+        EXPECT_EQ(c.Map->BottomAxis().Automatic(), c.Automatic) << c.Display;
+        EXPECT_EQ(c.Map->LeftAxis().Automatic(), c.Automatic) << c.Display;
+        if (!c.Automatic) {
+            EXPECT_EQ(c.Map->BottomAxis().Maximum(), 2) << c.Display;
+            EXPECT_EQ(c.Map->LeftAxis().Minimum(), 30) << c.Display;
+        }
+        EXPECT_EQ(f.form.Series1().ParentChart(), c.Map) << c.Display;
+    }
 }
 
 TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
