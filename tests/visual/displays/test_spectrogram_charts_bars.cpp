@@ -255,6 +255,8 @@ TEST(SpectrogramChartsBars, BalanceBarsAndResampleBoxesActOnTheirPalettes) {
         f.form.SwitchDisplay(c.Display, &f.host);
         EXPECT_EQ(bar->value(), c.Plot ? -37 : 46) << c.Bar;
         EXPECT_DOUBLE_EQ(p.ColorBalance(), 0.456) << c.Bar;
+        // A bar set from its palette says so in its hint too.
+        EXPECT_EQ(bar->toolTip().toStdString(), c.Plot ? "Color balance = -37%" : "Color balance = 46%") << c.Bar;
     }
 
     const struct {
