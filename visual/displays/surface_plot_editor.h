@@ -9,10 +9,11 @@
 // "StepsEdit", "PaletteScaling", "ResetButton", "BottomColor", "TopColor", "MidColor",
 // "UseMidColor", "SwapButton", "SharpContrast", "RainbowBottom", "RainbowMid",
 // "RainbowTop", "MidToTop", "BottomToMid", "BottomToTop", "ColorBalance",
-// "ColorBalanceMid", "CubeFrame", "MeshColor", "MeshVisible", "BackgroundColor",
-// "HighFaceColor", "LowFaceColor", "FrontFrameColor", "BackFrameColor", "XScale",
-// "YScale", "ZScale", "XRotation", "ZRotation", "Magnification", "GridResolution"
-// (sliders with a label named after them + "Label"), "OKButton".
+// "ColorBalanceMid", "CubeFrame" (a group of the radio buttons "CubeFrame0" ..
+// "CubeFrame2"), "MeshColor", "MeshVisible", "BackgroundColor", "HighFaceColor",
+// "LowFaceColor", "FrontFrameColor", "BackFrameColor", "XScale", "YScale", "ZScale",
+// "XRotation", "ZRotation", "Magnification", "GridResolution" (sliders with a label named
+// after them + "Label"; the two balance bars have none), "OKButton".
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include "platform/component.h"
 #include "visual/chart/chart_types.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -68,6 +70,7 @@ private:
     QWidget* MakeFramesPage();
     QWidget* MakeViewPage();
     QWidget* MakeResolutionPage();
+    // A bar with its value label shown in Format (a null Format: no label).
     QSlider* Bar(const char* Name, const QString& Caption, int Min, int Max, const char* Format, double Scale, QWidget* Parent,
                  std::function<void(int)> Changed);
     TButtonColor* Swatch(const char* Name, const QString& Caption, std::function<TColor()> Get,
@@ -98,7 +101,7 @@ private:
     QComboBox *FRainbowBottom = nullptr, *FRainbowMid = nullptr, *FRainbowTop = nullptr;
     QCheckBox *FMidToTop = nullptr, *FBottomToMid = nullptr, *FBottomToTop = nullptr;
     QSlider *FBalance = nullptr, *FBalanceMid = nullptr;
-    QComboBox* FCubeFrame = nullptr;
+    QButtonGroup* FCubeFrame = nullptr;
     QCheckBox* FMeshVisible = nullptr;
     // The swatches of the plot's own colours: mesh, background, then the four cube colours.
     std::vector<TButtonColor*> FPlotSwatches;
