@@ -7,12 +7,17 @@
 #include <QVersionNumber>
 
 #include "numeric/core/types.h"
+#include "program_version.h"
 
 QString VersionText(const QString& Version) {
     // A text that does not start with a number gives a null version, whose parts read 0.
     const QVersionNumber number = QVersionNumber::fromString(Version.trimmed());
     return QString::asprintf("%d.%d", number.majorVersion(), number.minorVersion());
 }
+
+QString ProgramVersion() { return QStringLiteral(WAVEMIRE_VERSION); }
+
+void SetProgramVersion() { QCoreApplication::setApplicationVersion(ProgramVersion()); }
 
 QString PrecisionText() {
     if constexpr (sizeof(TSample) == sizeof(double))

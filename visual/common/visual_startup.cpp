@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "visual/chart/chart_startup.h"
+#include "visual/common/about_form.h"
 #include "visual/controls/controls_startup.h"
 #include "visual/displays/surface_plot_editor.h"
 #include "visual/editors/editors_startup.h"
@@ -19,4 +20,5 @@ void VisualStartup() {
         EditorsStartup();
         RegisterSurfacePlotEditor();
     });
+    SetProgramVersion();
 }
