@@ -20,7 +20,6 @@
 #include "visual/common/data_display.h"
 
 class QAction;
-class QDoubleSpinBox;
 class QScrollBar;
 class TComponent;
 class TSignal;
@@ -36,6 +35,7 @@ class TChartActionSave;
 class TChartActionPrint;
 class TChartActionEditor;
 class TChartEditor;
+class TRixFloatEdit;
 
 class TOrbitalAnalysisForm {
 public:
@@ -73,7 +73,9 @@ public:
     QAction* TwoChannelAction() const { return FTwoChannelAction; }
     QAction* InterpolationAction() const { return FInterpolationAction; }
     QAction* CircleAction() const { return FCircleAction; }
-    QDoubleSpinBox* RadiusEdit() const { return FRadiusEdit; }
+    // The circle's radius: 0 to 1E308 (the largest sample value in the single build), shown
+    // with all its digits.
+    TRixFloatEdit* RadiusEdit() const { return FRadiusEdit; }
     QScrollBar* WindowSizeBar() const { return FWindowSizeBar; }
     // The bar's place on the tool bar: an owner that supplies live signals shows it.
     QAction* WindowSizeBarAction() const { return FWindowSizeBarAction; }
@@ -113,6 +115,9 @@ private:
     TSignal* OwnerSignal(int SlotIdx) const;
     // Raises the radius edit to 1.1 × the largest finite amplitude of Orbit.
     void RaiseRadius(const TVec& Orbit);
+    // The radius typed; a text that is no number counts as 0 when AsZero, else raises the
+    // conversion error.
+    double Radius(bool AsZero) const;
     void RecomputeAll();
 
     TChartHandling FCharts{1};
@@ -143,6 +148,6 @@ private:
     QMetaObject::Connection FTwoChannelHandler;
     QAction* FInterpolationAction;
     QAction* FCircleAction;
-    QDoubleSpinBox* FRadiusEdit;
+    TRixFloatEdit* FRadiusEdit;
     QScrollBar* FWindowSizeBar;
 };
