@@ -466,7 +466,10 @@ void TOrbitalAnalysisForm::ResetPeakScale() {
     if (Slots) DrawSlotSeries(Slots->CurrentSlotIndex());
 }
 
+void TOrbitalAnalysisForm::SetSeriesChooser(TSlotsToChartForm* Value) { FSharedChooser = Value; }
+
 TSlotsToChartForm& TOrbitalAnalysisForm::SeriesChooser() {
+    if (FSharedChooser) return *FSharedChooser;
     if (!FChooser) FChooser = std::make_unique<TSlotsToChartForm>();
     return *FChooser;
 }

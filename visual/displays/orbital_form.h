@@ -101,8 +101,10 @@ public:
     // The series chooser on the orbit chart: the selected slots ticked where they are shown;
     // confirmed changes go through SwitchSeriesVisible and the legend follows its box.
     void ChooseSeries();
-    // The chooser's dialog (made on first use).
+    // The chooser: the program's one, handed over at start-up; a form used on its own makes
+    // its own at first use.
     TSlotsToChartForm& SeriesChooser();
+    void SetSeriesChooser(TSlotsToChartForm* Value);
     // The radius increment of the circle for axis maxima F: a "nice" step.
     static double NiceRadiusStep(double F);
 
@@ -129,6 +131,7 @@ private:
     TSignalRateConverter* FRateConverter;
     std::vector<std::unique_ptr<TSignal>> FSignals;
     std::unique_ptr<TSlotsToChartForm> FChooser;
+    QPointer<TSlotsToChartForm> FSharedChooser;
     // Work space of Recompute and the drawing, kept so that a redraw of a long signal does
     // not take fresh memory each time.
     TVec FHilbert, FRe, FIm, FOrbit, FFiltered;

@@ -29,6 +29,7 @@
 #include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/displays/spectrogram_traces.h"
+#include "visual/displays/surface_plot_editor.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
 #include "visual/series/color_palette.h"
@@ -183,7 +184,7 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
             return line != nullptr;
         },
         [this](TSpectrogram& Spectrogram) {
-            TAddTraceForm wizard(this);
+            TAddTraceForm& wizard = AddTraceWizard();
             wizard.Execute(Spectrogram);
             return !wizard.Cancel();
         },
@@ -343,6 +344,8 @@ void TSpectrogramChartsForm::ConnectLines() {
 }
 
 TSpectrogramChartsForm::~TSpectrogramChartsForm() {
+    // The program's editor outlives the form: it lets go of the plot and of the redraw.
+    if (FSurfaceEditor) FSurfaceEditor->Release(*FPlot3D);
     // The parts go before the charts they draw on.
     FTraces.reset();
     FScaling.reset();

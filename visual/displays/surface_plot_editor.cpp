@@ -398,6 +398,16 @@ QWidget* TSurfacePlotEditor::MakeResolutionPage() {
 
 // ----- showing the plot -----
 
+TPlot3D* TSurfacePlotEditor::SurfacePlot() const { return FPlot; }
+
+void TSurfacePlotEditor::Release(TPlot3D& Plot) {
+    if (FPlot != &Plot) return;
+    Plot.OnUpdateEditor = nullptr;
+    FPlot = nullptr;
+    OnUpdateSpectrogram = nullptr;
+    hide();
+}
+
 void TSurfacePlotEditor::Execute(TPlot3D& Src) {
     if (FPlot && FPlot != &Src) FPlot->OnUpdateEditor = nullptr;
     FPlot = &Src;

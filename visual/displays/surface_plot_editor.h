@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "platform/component.h"
 #include "visual/chart/chart_types.h"
@@ -53,7 +54,10 @@ class TSurfacePlotEditor : public QDialog, public TComponent {
     // Binds the editor to Src until the next Execute, selects the first page and shows it
     // without waiting.
     void Execute(TPlot3D& Src);
-    TPlot3D* SurfacePlot() const { return FPlot; }
+    TPlot3D* SurfacePlot() const;
+    // When bound to Plot: lets go of it and of OnUpdateSpectrogram and hides (the owner of
+    // the plot is going).
+    void Release(TPlot3D& Plot);
     // Called with the plot as Sender after the grid resolution changed.
     std::function<void(TObject* Sender)> OnUpdateSpectrogram;
 
@@ -83,7 +87,7 @@ private:
     // Runs Action through ShowErrors, only while a plot is bound.
     void Edit(const std::function<void(TPlot3D&)>& Action);
 
-    TPlot3D* FPlot = nullptr;
+    QPointer<TPlot3D> FPlot;
     QTabWidget* FPages = nullptr;
     QTabBar* FAxisTabs = nullptr;
     QCheckBox* FAxisVisible = nullptr;

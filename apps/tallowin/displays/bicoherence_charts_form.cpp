@@ -28,6 +28,7 @@
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_scaling.h"
+#include "visual/displays/surface_plot_editor.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
 #include "visual/series/color_palette.h"
@@ -158,6 +159,8 @@ TBicoherenceChartsForm::TBicoherenceChartsForm(QWidget* Parent)
 }
 
 TBicoherenceChartsForm::~TBicoherenceChartsForm() {
+    // The program's editor outlives the form: it lets go of the plot and of the redraw.
+    if (FSurfaceEditor) FSurfaceEditor->Release(*FPlot3D);
     // The part before the charts it draws on, the charts before the spectrum they show.
     FTraces.reset();
     FCharts.reset();

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "numeric/matrix/rix.h"
@@ -124,6 +125,10 @@ public:
     TRixGridSeries& Series1();
     QListWidget& TraceListBox() const { return *FTraceList; }
     QComboBox& SurfaceResampleBox() const { return *FSurfaceResample; }
+    // The surface's editor: the program's one, made once at start-up and handed over here;
+    // a form used on its own makes its own at first use.
+    TSurfacePlotEditor& SurfaceEditor();
+    void SetSurfaceEditor(TSurfacePlotEditor* Value);
 
 protected:
     // Presses and releases on the maps with lines, and the second map's resizes.
@@ -177,5 +182,5 @@ private:
                  *FMapPeakScaleAction = nullptr, *FSwapColorsAction = nullptr, *FSharpContrastAction = nullptr;
     TIdleAction *FAutoPeakAction = nullptr, *FAutoPeakSurfaceAction = nullptr;
     bool FLogMap = false;
-    TSurfacePlotEditor* FSurfaceEditor = nullptr;
+    QPointer<TSurfacePlotEditor> FSurfaceEditor;
 };

@@ -273,9 +273,18 @@ void TBicoherenceChartsForm::AskAndSaveSurface() {
 }
 
 void TBicoherenceChartsForm::EditSurface() {
-    if (!FSurfaceEditor) {
-        FSurfaceEditor = new TSurfacePlotEditor(this);
-        FSurfaceEditor->OnUpdateSpectrogram = [this](TObject*) { ShowErrors([this] { DrawSurface(); }); };
-    }
-    FSurfaceEditor->Execute(*FPlot3D);
+    TSurfacePlotEditor& editor = SurfaceEditor();
+    editor.Execute(*FPlot3D);
+    // Set after Execute: the editor tells the form whose plot it shows last.
+    editor.OnUpdateSpectrogram = [this](TObject*) { ShowErrors([this] { DrawSurface(); }); };
+}
+
+TSurfacePlotEditor& TBicoherenceChartsForm::SurfaceEditor() {
+    if (!FSurfaceEditor) FSurfaceEditor = new TSurfacePlotEditor(this);
+    return *FSurfaceEditor;
+}
+
+void TBicoherenceChartsForm::SetSurfaceEditor(TSurfacePlotEditor* Value) {
+    if (FSurfaceEditor && FSurfaceEditor != Value) FSurfaceEditor->Release(*FPlot3D);
+    FSurfaceEditor = Value;
 }

@@ -27,6 +27,9 @@
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_charts_form.h"
+#include "visual/displays/spectrogram_dialogs.h"
+#include "visual/displays/spectrogram_scaling.h"
+#include "visual/displays/surface_plot_editor.h"
 #include "visual/displays/spectrogram_traces.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
@@ -427,6 +430,47 @@ TEST(SpectrogramChartsForm, SixChartBlockRoundTrips) {
     EXPECT_EQ(fresh.form.PeriodogramChart2().SeriesCount(), 1);
     ASSERT_EQ(fresh.form.SpectrumChart().Spectrums().Count(), 1);
     EXPECT_EQ(fresh.form.SpectrumChart().Spectrums().Items(0)->Series(), fresh.form.SpectrumChart().Series(0));
+}
+
+// The program's dialogs, handed to the form, are the ones it opens; the editor outlives the
+// form and lets go of its plot when the form goes.
+TEST(SpectrogramChartsForm, OpensTheDialogsItWasHanded) {
+    TGram gram(16, 10, 6);
+    TSlotList slotList;
+    slotList.SetCount(1);
+    slotList.SetCurrentSlotIndex(0);
+    QWidget host;
+    new QVBoxLayout(&host);
+    TAddTraceForm wizard;
+    TSpectrogramScalingForm scaling;
+    TSurfacePlotEditor editor;
+    auto form = std::make_unique<TSpectrogramChartsForm>();
+    form->SetSlots(&slotList);
+    form->SetAddTraceWizard(&wizard);
+    form->SetScalingDialog(&scaling);
+    form->SetSurfaceEditor(&editor);
+    form->SwitchDisplay(rdSpectrogram2, &host);
+    form->UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    form->UpdateColorLines(0.5, 40);
+    for (auto [action, dialog] : {std::pair<const char*, QDialog*>{"AddTraceAction", &wizard},
+                                  std::pair<const char*, QDialog*>{"AmplitudeRangeAction", &scaling}}) {
+        QWidget* shown = nullptr;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QDialog*>(shown)) d->reject();
+        });
+        chart_test_support::Find<QAction>(*form, action)->trigger();
+        EXPECT_EQ(shown, dialog) << action;
+    }
+    form->SwitchDisplay(rdSpectrogramSurface, &host);
+    chart_test_support::Find<QAction>(*form, "SurfaceEditAction")->trigger();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.SurfacePlot(), &form->Plot3D());
+    EXPECT_EQ(form->findChildren<TSurfacePlotEditor*>().size(), 0);
+    form.reset();
+    EXPECT_EQ(editor.SurfacePlot(), nullptr);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(editor.OnUpdateSpectrogram);
 }
 
 TEST(SpectrogramChartsForm, AddTraceRunsTheWizardOnTheFrequencyLine) {
