@@ -62,6 +62,9 @@ void TSurfacePlotEditor::Build() {
     setWindowTitle("Surface chart editor");
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
+    // The program's editor has no parent window: left open, it must not keep the program
+    // running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumWidth(480);
     auto* layout = new QVBoxLayout(this);
     FPages = new QTabWidget(this);
