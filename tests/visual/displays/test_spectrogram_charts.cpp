@@ -167,6 +167,7 @@ TEST(SpectrogramChartsForm, WaterfallAmplitudeAxisHoldsItsPeaks) {
         f.form.UpdateDisplay(gram.List.get(), rdWaterfall);
         chart_test_support::SavePicture(ChartToImage(w, 400, 300), "waterfall_held");
     }
+    chart_test_support::SavePicture(ChartToImage(w, 400, 300, 2), "waterfall_held_ratio2");
     for (int i = 0; i < w.SeriesCount(); ++i) EXPECT_LE(w.Series(i)->MaxYValue(), 0.71);
     EXPECT_DOUBLE_EQ(w.LeftAxis().Maximum(), high);
     EXPECT_FALSE(w.LeftAxis().Automatic());
