@@ -12,7 +12,7 @@
 // "SpectrogramVisibleAction", the trace list's "AddTraceAction", "DeleteTraceAction",
 // "ClearAllTracesAction", "NormalizeFreqAction", "SaveTraceAction", the waterfall's
 // "WaterfallEditAction", "WaterfallPeakScaleAction", "LogWaterfallAction", and the
-// surface's "SurfaceCopyAction", "SurfaceSaveAction", "SurfaceEditAction",
+// surface's "SurfaceCopyAction", "SurfaceSaveAction", "SurfacePrintAction", "SurfaceEditAction",
 // "SurfacePeakScaleAction", "SurfaceSwapColorsAction", "ResetColorBoxAction",
 // "AutoPeakScaleSurfaceAction". The palette menus are "PaletteMenu", "PaletteMenu2",
 // "PaletteMenu3" (the colour maps) and "SurfacePaletteMenu"; the colour-balance bars
