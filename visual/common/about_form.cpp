@@ -7,7 +7,8 @@
 #include <QVersionNumber>
 
 #include "numeric/core/types.h"
-#include "program_version.h"
+// Generated when the build is configured (cmake/program_version.h.in).
+#include "visual/common/program_version.h"
 
 QString VersionText(const QString& Version) {
     // A text that does not start with a number gives a null version, whose parts read 0.
