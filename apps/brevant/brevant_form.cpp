@@ -45,6 +45,7 @@
 #include "visual/controls/status_panel.h"
 #include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
+#include "visual/controls/float_edit.h"
 #include "visual/displays/orbital_form.h"
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_processing.h"
@@ -237,7 +238,7 @@ bool TBrevantForm::LoadConfiguration(const std::string& FileName) {
         FNavigation->ChartLoaded();
         FNavigation->Chart().BottomAxis().SetAutomatic(true);
     };
-    hooks.AfterGeneratorDisplay = [this] { FOrbital->RadiusEdit()->setValue(0); };
+    hooks.AfterGeneratorDisplay = [this] { FOrbital->RadiusEdit()->SetPosition(0); };
     // The workers read the analysers and slots the file replaces.
     StopWorkers();
     const TBrevantConfigOutcome outcome = LoadBrevantConfigurationFile(FileName, ConfigParts(), hooks);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     SetUserPrompts(std::make_unique<TQtUserPrompts>());
     TBrevantApp brevant;
     TBrevantForm form(brevant);
+    TBrevantDisplayDialogs dialogs(form);
     form.show();
     return app.exec();
 }

@@ -7,12 +7,18 @@
 #include <QVersionNumber>
 
 #include "numeric/core/types.h"
+// Generated when the build is configured (cmake/program_version.h.in).
+#include "visual/common/program_version.h"
 
 QString VersionText(const QString& Version) {
     // A text that does not start with a number gives a null version, whose parts read 0.
     const QVersionNumber number = QVersionNumber::fromString(Version.trimmed());
     return QString::asprintf("%d.%d", number.majorVersion(), number.minorVersion());
 }
+
+QString ProgramVersion() { return QStringLiteral(WAVEMIRE_VERSION); }
+
+void SetProgramVersion() { QCoreApplication::setApplicationVersion(ProgramVersion()); }
 
 QString PrecisionText() {
     if constexpr (sizeof(TSample) == sizeof(double))

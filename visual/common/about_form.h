@@ -10,6 +10,10 @@
 // Major and minor number of a version text "major.minor..." as "%d.%d"; "0.0" for a text
 // that does not start with a number (a missing minor number counts as 0).
 QString VersionText(const QString& Version);
+// The version the programs are built with ("major.minor").
+QString ProgramVersion();
+// Makes it the application's version, which the about box shows.
+void SetProgramVersion();
 // The precision line of this build: 64-bit samples in the file analyser's build, 32-bit in
 // the recorder's.
 QString PrecisionText();

@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "visual/chart/chart_startup.h"
+#include "visual/common/about_form.h"
 #include "visual/controls/controls_startup.h"
+#include "visual/displays/surface_plot_editor.h"
 #include "visual/editors/editors_startup.h"
 #include "visual/series/series_startup.h"
 #include "visual/tools/tools_startup.h"
@@ -16,5 +18,7 @@ void VisualStartup() {
         ToolsStartup();
         ControlsStartup();
         EditorsStartup();
+        RegisterSurfacePlotEditor();
     });
+    SetProgramVersion();
 }

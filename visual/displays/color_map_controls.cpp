@@ -87,15 +87,21 @@ QScrollBar* NewColorBalanceBar(QWidget* Parent, const char* Name) {
     return bar;
 }
 
+namespace {
+void ShowBalanceHint(QScrollBar& Bar) { Bar.setToolTip("Color balance = " + QString::number(Bar.value()) + "%"); }
+}  // namespace
+
 void BarToColorBalance(QScrollBar& Bar, TColorPalette* Palette) {
-    const int position = Bar.value();
-    if (Palette) Palette->SetColorBalance(position / 100.0);
-    Bar.setToolTip("Color balance = " + QString::number(position) + "%");
+    if (Palette) Palette->SetColorBalance(Bar.value() / 100.0);
+    ShowBalanceHint(Bar);
 }
 
 void ColorBalanceToBar(const TColorPalette& Palette, QScrollBar& Bar) {
-    const QSignalBlocker quiet(Bar);
-    Bar.setValue(FloatToIntSaturate<int>(Palette.ColorBalance() * 100));
+    {
+        const QSignalBlocker quiet(Bar);
+        Bar.setValue(FloatToIntSaturate<int>(Palette.ColorBalance() * 100));
+    }
+    ShowBalanceHint(Bar);
 }
 
 QComboBox* NewResampleBox(QWidget* Parent, const char* Name) {

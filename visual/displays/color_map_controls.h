@@ -36,7 +36,8 @@ QScrollBar* NewColorBalanceBar(QWidget* Parent, const char* Name);
 // The bar's position becomes the palette's ColorBalance (position / 100) and its hint
 // "Color balance = " + position + "%".
 void BarToColorBalance(QScrollBar& Bar, TColorPalette* Palette);
-// The bar shows the palette's balance in percent, rounded, without acting on it again.
+// The bar shows the palette's balance in percent, rounded, without acting on it again, and
+// its hint says so.
 void ColorBalanceToBar(const TColorPalette& Palette, QScrollBar& Bar);
 
 // Resample boxes of the colour maps: "Default", "Average", "Peak".

@@ -1,7 +1,6 @@
 #include "visual/displays/orbital_form.h"
 
 #include <QAction>
-#include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "dsp/multirate/rate_converter.h"
 #include "dsp/routines/filter_states.h"
 #include "dsp/routines/measures.h"
+#include "platform/exceptions.h"
 #include "platform/user_prompts.h"
 #include "signalio/reader/signal_read.h"
 #include "visual/displays/slot_chart_pairs.h"
@@ -26,12 +26,15 @@
 #include "visual/slots/slots_to_chart_form.h"
 #include "visual/tools/chart_actions.h"
 #include "visual/controls/flow_tool_bar.h"
+#include "visual/controls/float_edit.h"
 
 namespace {
 namespace orbital_form {
 
-// The largest radius the edit takes.
-constexpr double MaxRadius = 1E308;
+// The largest radius the edit takes: 1E308, or the largest sample value where a sample
+// holds no more.
+constexpr double MaxRadius = std::min(1E308, double(std::numeric_limits<TSample>::max()));
+const char* const MaxRadiusText = sizeof(TSample) == sizeof(double) ? "1E308" : "3.4E38";
 
 // Dst := Count samples of Src from From on (nothing when Count <= 0).
 void CopyRange(const TVec& Src, int From, int Count, TVec& Dst) {
@@ -120,11 +123,15 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
     FCircleAction->setCheckable(true);
     FCircleAction->setChecked(true);
     FCircleAction->setToolTip("Draw a circle with specified radius");
-    FRadiusEdit = new QDoubleSpinBox(bar);
-    FRadiusEdit->setDecimals(6);
-    FRadiusEdit->setRange(0, MaxRadius);
-    FRadiusEdit->setSingleStep(10);
-    FRadiusEdit->setValue(1);
+    FRadiusEdit = new TRixFloatEdit(bar);
+    FRadiusEdit->SetName("RadiusEdit");
+    FRadiusEdit->SetMinValue("0");
+    FRadiusEdit->SetMaxValue(MaxRadiusText);
+    FRadiusEdit->SetIncrement("10");
+    // Every digit shown: a radius is read back from its text, and a small orbit's radius
+    // would read back as 0 in a fixed number of decimals.
+    FRadiusEdit->SetScientific(true);
+    FRadiusEdit->SetPosition(1);
     FRadiusEdit->setToolTip("Radius");
     bar->addWidget(FRadiusEdit);
     FWindowSizeBar = new QScrollBar(Qt::Horizontal, bar);
@@ -141,7 +148,7 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
         QObject::connect(FTwoChannelAction, &QAction::triggered, [this] { ShowErrors([this] { RecomputeAll(); }); });
     QObject::connect(FInterpolationAction, &QAction::triggered, [this] { ShowErrors([this] { RecomputeAll(); }); });
     QObject::connect(FCircleAction, &QAction::triggered, [this] { ShowErrors([this] { DrawCircle(); }); });
-    QObject::connect(FRadiusEdit, &QDoubleSpinBox::valueChanged, [this] { ShowErrors([this] { DrawCircle(); }); });
+    QObject::connect(FRadiusEdit, &QLineEdit::textChanged, [this] { ShowErrors([this] { DrawCircle(); }); });
     QObject::connect(FWindowSizeBar, &QScrollBar::valueChanged, [this](int Position) {
         FWindowSizeBar->setToolTip("Showing " + QString::number(Position) + "% of input samples.");
     });
@@ -341,7 +348,16 @@ void TOrbitalAnalysisForm::RaiseRadius(const TVec& Orbit) {
         if (std::isfinite(a)) largest = std::max(largest, a);
     }
     const double radius = std::min(1.1 * largest, MaxRadius);
-    if (radius > FRadiusEdit->value()) FRadiusEdit->setValue(radius);
+    if (radius > Radius(true)) FRadiusEdit->SetPosition(radius);
+}
+
+double TOrbitalAnalysisForm::Radius(bool AsZero) const {
+    if (!AsZero) return FRadiusEdit->Position();
+    try {
+        return FRadiusEdit->Position();
+    } catch (const EConvertError&) {
+        return 0;
+    }
 }
 
 void TOrbitalAnalysisForm::DrawSlotSeries(int SlotIdx) {
@@ -429,7 +445,7 @@ void TOrbitalAnalysisForm::DrawCircle() {
         for (TChartAxis* axis : axes) axis->SetAutomaticMaximum(true);
         return;
     }
-    const double r = FRadiusEdit->value();
+    const double r = Radius(false);
     constexpr int points = 4096;
     circle.Clear();
     for (int k = 0; k < points; ++k) {
@@ -446,11 +462,14 @@ void TOrbitalAnalysisForm::DrawCircle() {
 }
 
 void TOrbitalAnalysisForm::ResetPeakScale() {
-    FRadiusEdit->setValue(0);
+    FRadiusEdit->SetPosition(0);
     if (Slots) DrawSlotSeries(Slots->CurrentSlotIndex());
 }
 
+void TOrbitalAnalysisForm::SetSeriesChooser(TSlotsToChartForm* Value) { FSharedChooser = Value; }
+
 TSlotsToChartForm& TOrbitalAnalysisForm::SeriesChooser() {
+    if (FSharedChooser) return *FSharedChooser;
     if (!FChooser) FChooser = std::make_unique<TSlotsToChartForm>();
     return *FChooser;
 }

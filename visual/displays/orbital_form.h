@@ -20,7 +20,6 @@
 #include "visual/common/data_display.h"
 
 class QAction;
-class QDoubleSpinBox;
 class QScrollBar;
 class TComponent;
 class TSignal;
@@ -36,6 +35,7 @@ class TChartActionSave;
 class TChartActionPrint;
 class TChartActionEditor;
 class TChartEditor;
+class TRixFloatEdit;
 
 class TOrbitalAnalysisForm {
 public:
@@ -73,7 +73,9 @@ public:
     QAction* TwoChannelAction() const { return FTwoChannelAction; }
     QAction* InterpolationAction() const { return FInterpolationAction; }
     QAction* CircleAction() const { return FCircleAction; }
-    QDoubleSpinBox* RadiusEdit() const { return FRadiusEdit; }
+    // The circle's radius: 0 to 1E308 (the largest sample value in the single build), shown
+    // with all its digits.
+    TRixFloatEdit* RadiusEdit() const { return FRadiusEdit; }
     QScrollBar* WindowSizeBar() const { return FWindowSizeBar; }
     // The bar's place on the tool bar: an owner that supplies live signals shows it.
     QAction* WindowSizeBarAction() const { return FWindowSizeBarAction; }
@@ -99,8 +101,10 @@ public:
     // The series chooser on the orbit chart: the selected slots ticked where they are shown;
     // confirmed changes go through SwitchSeriesVisible and the legend follows its box.
     void ChooseSeries();
-    // The chooser's dialog (made on first use).
+    // The chooser: the program's one, handed over at start-up; a form used on its own makes
+    // its own at first use.
     TSlotsToChartForm& SeriesChooser();
+    void SetSeriesChooser(TSlotsToChartForm* Value);
     // The radius increment of the circle for axis maxima F: a "nice" step.
     static double NiceRadiusStep(double F);
 
@@ -113,6 +117,9 @@ private:
     TSignal* OwnerSignal(int SlotIdx) const;
     // Raises the radius edit to 1.1 × the largest finite amplitude of Orbit.
     void RaiseRadius(const TVec& Orbit);
+    // The radius typed; a text that is no number counts as 0 when AsZero, else raises the
+    // conversion error.
+    double Radius(bool AsZero) const;
     void RecomputeAll();
 
     TChartHandling FCharts{1};
@@ -124,6 +131,7 @@ private:
     TSignalRateConverter* FRateConverter;
     std::vector<std::unique_ptr<TSignal>> FSignals;
     std::unique_ptr<TSlotsToChartForm> FChooser;
+    QPointer<TSlotsToChartForm> FSharedChooser;
     // Work space of Recompute and the drawing, kept so that a redraw of a long signal does
     // not take fresh memory each time.
     TVec FHilbert, FRe, FIm, FOrbit, FFiltered;
@@ -143,6 +151,6 @@ private:
     QMetaObject::Connection FTwoChannelHandler;
     QAction* FInterpolationAction;
     QAction* FCircleAction;
-    QDoubleSpinBox* FRadiusEdit;
+    TRixFloatEdit* FRadiusEdit;
     QScrollBar* FWindowSizeBar;
 };

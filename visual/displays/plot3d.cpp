@@ -1,10 +1,13 @@
 #include "visual/displays/plot3d.h"
 
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
@@ -90,12 +93,12 @@ int TPlot3DFont::Height() const {
 }
 
 void TPlot3DFont::SetHeight(int Value) {
-    // Within MaxFontHeight pixels either way: a larger font cannot be drawn as tick labels.
-    const int height = std::clamp(Value, -MaxFontHeight, MaxFontHeight);
-    if (height > 0)
-        FFont.setPixelSize(height);
-    else if (height < 0)
-        FFont.setPointSizeF(-height * 72.0 / 96);
+    if (Value > 0)
+        FFont.setPixelSize(Value);
+    else if (Value < 0)
+        // The lowest Integer has no positive counterpart: it stands for the largest height,
+        // whose pixel size still fits an integer.
+        FFont.setPointSizeF(std::min(-static_cast<double>(Value), double(INT32_MAX)) * 72.0 / 96);
     Changed();
 }
 
@@ -128,7 +131,13 @@ const TClassInfo& TPlot3D::StaticClassInfo() {
             p.Integer("Height", &TPlot3D::Height, &TPlot3D::SetHeight);
             p.Object("Font", [](TPlot3D& P) -> TPlot3DFont& { return P.FontProperties(); })
                 .Stored(+[](const TPlot3D& P) { return P.PlotFont() != P.FDefaultFont; });
+            p.Enumeration("Align", &TPlot3D::Align, &TPlot3D::SetAlign,
+                          {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}, alNone);
             p.Boolean("Visible", &TPlot3D::ControlVisible, &TPlot3D::SetControlVisible, true);
+            p.Boolean("ShowHint", &TPlot3D::ShowHint, &TPlot3D::SetShowHint)
+                .Stored(+[](const TPlot3D& P) { return !P.ParentShowHint(); });
+            p.Component("PopupMenu", &TPlot3D::PopupMenu, &TPlot3D::SetPopupMenu);
+            p.Boolean("ParentShowHint", &TPlot3D::ParentShowHint, &TPlot3D::SetParentShowHint, true);
             p.Integer("ColorBakGnd", &TPlot3D::ColorBakGnd, &TPlot3D::SetColorBakGnd);
             p.Boolean("ColorCodeAvg", &TPlot3D::ColorCodeAvg, &TPlot3D::SetColorCodeAvg);
             p.Integer("ColorCubeFrame", &TPlot3D::ColorCubeFrame, &TPlot3D::SetColorCubeFrame);
@@ -197,6 +206,65 @@ void TPlot3D::SetControlVisible(bool Value) {
     if (Value == FControlVisible) return;
     FControlVisible = Value;
     update();
+}
+
+void TPlot3D::SetAlign(TAlign Value) {
+    FAlign = Value;
+    WatchParent();
+    ApplyAlign();
+}
+
+void TPlot3D::SetShowHint(bool Value) {
+    FShowHint = Value;
+    FParentShowHint = false;
+}
+
+void TPlot3D::WatchParent() {
+    QWidget* parent = parentWidget();
+    if (FWatchedParent == parent) return;
+    if (FWatchedParent) FWatchedParent->removeEventFilter(this);
+    FWatchedParent = parent;
+    if (parent) parent->installEventFilter(this);
+}
+
+void TPlot3D::ApplyAlign() {
+    QWidget* parent = parentWidget();
+    if (!parent || parent->layout() || FAlign == alNone || FAlign == alCustom) return;
+    const QRect r = parent->contentsRect();
+    switch (FAlign) {
+        case alTop: setGeometry(r.left(), r.top(), r.width(), height()); break;
+        case alBottom: setGeometry(r.left(), r.bottom() + 1 - height(), r.width(), height()); break;
+        case alLeft: setGeometry(r.left(), r.top(), width(), r.height()); break;
+        case alRight: setGeometry(r.right() + 1 - width(), r.top(), width(), r.height()); break;
+        default: setGeometry(r); break;
+    }
+}
+
+bool TPlot3D::event(QEvent* Event) {
+    switch (Event->type()) {
+        case QEvent::ParentChange:
+            WatchParent();
+            ApplyAlign();
+            break;
+        case QEvent::ToolTip:
+            if (!FParentShowHint && !FShowHint) return true;
+            break;
+        default: break;
+    }
+    return QWidget::event(Event);
+}
+
+bool TPlot3D::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FWatchedParent && Event->type() == QEvent::Resize) ApplyAlign();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TPlot3D::contextMenuEvent(QContextMenuEvent* Event) {
+    if (auto* menu = dynamic_cast<QMenu*>(FPopupMenu.Get())) {
+        menu->popup(Event->globalPos());
+        return;
+    }
+    QWidget::contextMenuEvent(Event);
 }
 
 void TPlot3D::SetColor(TColor& Field, TColor Value) {
@@ -737,6 +805,14 @@ void TPlot3D::PrintIt(double ScaleF, QPrinter& Printer) {
     SetSuppressPaint(was);
 }
 
+void TPlot3D::PrintPreview(QWidget* Parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(width() >= height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintPreviewDialog dialog(&printer, Parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* P) { PrintIt(1, *P); });
+    dialog.exec();
+}
+
 void TPlot3D::CopyToOpenPrinter(QPainter& Printer, int& x, int& y, double ScaleF) {
     const double screen = logicalDpiX();
     const double dpi = Printer.device()->logicalDpiX();
@@ -801,9 +877,8 @@ void TPlot3D::SaveToStream(TStream& Stream) {
 
 void TPlot3D::LoadFromStream(TStream& Stream) {
     const std::string name = Name();
-    // A block without a font leaves the font the plot was made with.
+    // The font declares no default: a block without one leaves the font as it is.
     const QFont font = FFont;
-    FFont = FDefaultFont;
     try {
         LoadComponentBlock(*this, Stream);
     } catch (...) {

@@ -22,12 +22,15 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include "numeric/matrix/rix.h"
 #include "platform/component.h"
+#include "platform/component_reference.h"
 #include "visual/chart/chart_types.h"
 
+class QContextMenuEvent;
 class QPainter;
 class QPrinter;
 class TColorPalette;
@@ -38,6 +41,9 @@ enum TMouseActMode {
     maDragCrossH, maDragLabel, maRotate, maRotAndZoom, maRotXOnly, maRotZOnly
 };
 enum TPlotBoundingBox { bbNone, bbFrame, bbFaces };
+// Where a control sits in a parent that lays out no children of its own: along an edge
+// (as high or as wide as it is), over the whole parent, or where it was put.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TP3ScaleKind { p3skX, p3skY, p3skZ };
 using TPoints = std::array<QPoint, 4>;
 
@@ -89,12 +95,10 @@ private:
 };
 
 // A font as the plot streams it (its "Font" block): Height in pixels (negative: the
-// character height of a point size at 96 pixels per inch, -11 for 8 points; kept within
-// MaxFontHeight either way), Name (the family) and Style (fsBold, fsItalic, fsUnderline,
-// fsStrikeOut).
+// character height of a point size at 96 pixels per inch, -11 for 8 points), Name (the
+// family) and Style (fsBold, fsItalic, fsUnderline, fsStrikeOut).
 class TPlot3DFont : public TPersistent {
     WAVEMIRE_PUBLISHED(TPlot3DFont)
-    static constexpr int MaxFontHeight = 1000;
 
     explicit TPlot3DFont(QFont& Font) : FFont(Font) {}
 
@@ -150,6 +154,19 @@ class TPlot3D : public QWidget, public TComponent {
     void SetHeight(int Value) { resize(width(), Value); }
     bool ControlVisible() const { return FControlVisible; }
     void SetControlVisible(bool Value);
+    // Kept to in a parent without a layout (a layout places the plot itself).
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    // Whether the plot shows its hint; setting it stops taking the parent's choice.
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    // While set, hints show as the parent's do (Qt's default: shown).
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value) { FParentShowHint = Value; }
+    // The menu a right click pops up: a component that is a QMenu; another component is
+    // only held.
+    TComponent* PopupMenu() const { return FPopupMenu.Get(); }
+    void SetPopupMenu(TComponent* Value) { FPopupMenu.Set(Value); }
 
     TColor ColorBakGnd() const { return FColorBakGnd; }
     void SetColorBakGnd(TColor Value) { SetColor(FColorBakGnd, Value); }
@@ -237,6 +254,9 @@ class TPlot3D : public QWidget, public TComponent {
     // Prints the plot onto one page of Printer, ScaleF times its size on screen, centred
     // horizontally half an inch from the top.
     void PrintIt(double ScaleF, QPrinter& Printer);
+    // The print preview of the plot at its size on screen (PrintIt), over Parent; printing
+    // is chosen there.
+    void PrintPreview(QWidget* Parent);
     // Draws into an open print job at (x, y) printer pixels and advances both by the
     // drawing's size on paper.
     void CopyToOpenPrinter(QPainter& Printer, int& x, int& y, double ScaleF);
@@ -263,8 +283,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
+    // The geometry Align gives in the parent, and the parent's resizes watched for it.
+    void ApplyAlign();
+    void WatchParent();
     struct TVec3 {
         double x, y, z;
     };
@@ -324,6 +350,11 @@ private:
     QFont FFont, FDefaultFont;
     TPlot3DFont FFontProperties{FFont};
     bool FControlVisible = true;
+    TAlign FAlign = alNone;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TComponentReference<TComponent> FPopupMenu;
+    QPointer<QWidget> FWatchedParent;
 };
 
 // Registers TPlot3D and TPlot3DAxis for streaming (idempotent).

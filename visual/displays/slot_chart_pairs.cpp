@@ -573,7 +573,10 @@ void TSlotChartPairs::FireSeriesVisibilityChanged() {
     if (OnSeriesVisibilityChanged) OnSeriesVisibilityChanged(nullptr);
 }
 
+void TSlotChartPairs::SetSeriesChooser(TSlotsToChartForm* Value) { FSharedChooser = Value; }
+
 TSlotsToChartForm& TSlotChartPairs::SeriesChooser() {
+    if (FSharedChooser) return *FSharedChooser;
     if (!FChooser) FChooser = std::make_unique<TSlotsToChartForm>();
     return *FChooser;
 }

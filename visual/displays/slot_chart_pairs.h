@@ -151,7 +151,10 @@ public:
 
     // The series chooser on the shown display's upper (lower) chart, paired with the other.
     void ChooseSeries(bool Upper);
+    // The chooser: the program's one, handed over at start-up; a form used on its own makes
+    // its own at first use.
     TSlotsToChartForm& SeriesChooser();
+    void SetSeriesChooser(TSlotsToChartForm* Value);
 
     const TChartBar& Bar(int ChartIndex) const { return FBars[ChartIndex]; }
     const TChartActionSet& UpperActions() const { return FUpperActions; }
@@ -215,6 +218,7 @@ private:
     TChartActionSet FUpperActions, FLowerActions;
     TChartEditor* FChartEditor;
     std::unique_ptr<TSlotsToChartForm> FChooser;
+    QPointer<TSlotsToChartForm> FSharedChooser;
     // The hidden form: its pages hold the panels. An owner's window that goes first takes
     // a shown panel with it.
     QPointer<QTabWidget> FPages;

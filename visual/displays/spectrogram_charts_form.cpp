@@ -29,6 +29,7 @@
 #include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/displays/spectrogram_traces.h"
+#include "visual/displays/surface_plot_editor.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
 #include "visual/series/color_palette.h"
@@ -183,7 +184,7 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
             return line != nullptr;
         },
         [this](TSpectrogram& Spectrogram) {
-            TAddTraceForm wizard(this);
+            TAddTraceForm& wizard = AddTraceWizard();
             wizard.Execute(Spectrogram);
             return !wizard.Cancel();
         },
@@ -198,8 +199,10 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
 
 void TSpectrogramChartsForm::DesignCharts() {
     TComponent* owner = FOwner.get();
-    // The waterfall's amplitude holds its peaks.
+    // The waterfall's amplitude axis is fixed: its tool holds the peaks of the slices, so
+    // the scale does not jump with every slice.
     AddPeakHoldTool(*FWaterfall, FWaterfall->LeftAxis(), true);
+    FWaterfall->LeftAxis().SetAutomatic(false);
     DesignCursorCharts(*FSpectrum, *FSignal, "CursorTrace", "MarkSeries");
     CursorTraceSeries();  // the trace of the first copy draws the form's cursor signal
     DesignCursorCharts(*FSpectrum1, *FSignal1, "CursorTrace1", "MarkSeries1");
@@ -341,6 +344,8 @@ void TSpectrogramChartsForm::ConnectLines() {
 }
 
 TSpectrogramChartsForm::~TSpectrogramChartsForm() {
+    // The program's editor outlives the form: it lets go of the plot and of the redraw.
+    if (FSurfaceEditor) FSurfaceEditor->Release(*FPlot3D);
     // The parts go before the charts they draw on.
     FTraces.reset();
     FScaling.reset();
@@ -406,14 +411,15 @@ void TSpectrogramChartsForm::SwitchDisplay(TDataDisplay ScreenIndex, QWidget* aP
     panel->show();
     switch (ScreenIndex) {
         case rdSpectrogram:
-        case rdSpectrogram2:
-        case rdSpectrogramSurface: {
+        case rdSpectrogram2: {
             TChart* chart = static_cast<TChart*>(CurrentSpcChart());
             chart->BottomAxis().SetAutomatic(true);
             chart->LeftAxis().SetAutomatic(true);
             Series1().SetParentChart(chart);
             break;
         }
+        // The surface's map keeps its axes: a zoom or a stored range of it stays.
+        case rdSpectrogramSurface: Series1().SetParentChart(FPeriodogram3); break;
         default: break;
     }
     PointActionsAt(ScreenIndex);
@@ -540,8 +546,9 @@ void TSpectrogramChartsForm::ClearCursorCharts() {
     // A spectrum of a spectrogram no longer shown must not draw itself here again.
     TSpectrumTeeCollection& items = FSpectrum->Spectrums();
     for (int i = 0; i < items.Count(); ++i) items.Items(i)->SetInput(nullptr);
-    for (TChart* c : std::initializer_list<TChart*>{FSpectrum, FSignal})
-        for (int i = 0; i < c->SeriesCount(); ++i) c->Series(i)->Clear();
+    // The spectrum and the cursor trace go; the marks and the traces' curves stay.
+    if (TChartSeries* spectrum = SpectrumItem().Series()) spectrum->Clear();
+    CursorTraceSeries().Clear();
 }
 
 TSpectrumTeeItem& TSpectrogramChartsForm::SpectrumItem() {

@@ -12,7 +12,7 @@
 // "SpectrogramVisibleAction", the trace list's "AddTraceAction", "DeleteTraceAction",
 // "ClearAllTracesAction", "NormalizeFreqAction", "SaveTraceAction", the waterfall's
 // "WaterfallEditAction", "WaterfallPeakScaleAction", "LogWaterfallAction", and the
-// surface's "SurfaceCopyAction", "SurfaceSaveAction", "SurfaceEditAction",
+// surface's "SurfaceCopyAction", "SurfaceSaveAction", "SurfacePrintAction", "SurfaceEditAction",
 // "SurfacePeakScaleAction", "SurfaceSwapColorsAction", "ResetColorBoxAction",
 // "AutoPeakScaleSurfaceAction". The palette menus are "PaletteMenu", "PaletteMenu2",
 // "PaletteMenu3" (the colour maps) and "SurfacePaletteMenu"; the colour-balance bars
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "numeric/core/types.h"
@@ -37,6 +38,8 @@
 #include "visual/displays/color_map_controls.h"
 
 class QAction;
+class TAddTraceForm;
+class TSpectrogramScalingForm;
 class QComboBox;
 class QListWidget;
 class QScrollBar;
@@ -83,6 +86,15 @@ public:
     TDataDisplay ActiveDisplay() const { return FActiveDisplay; }
     TSpectrogramScaling& Scaling() const { return *FScaling; }
     TSpectrogramTraces& Traces() const { return *FTraces; }
+
+    // The dialogs the form opens: the program's own, made once at start-up and handed over
+    // here; a form used on its own makes its own at first use.
+    TSurfacePlotEditor& SurfaceEditor();
+    void SetSurfaceEditor(TSurfacePlotEditor* Value);
+    TSpectrogramScalingForm& ScalingDialog();
+    void SetScalingDialog(TSpectrogramScalingForm* Value);
+    TAddTraceForm& AddTraceWizard();
+    void SetAddTraceWizard(TAddTraceForm* Value);
 
     // Slices kept by the waterfall; lowering it frees the series beyond it at once.
     int SlicesCount() const { return FSlicesCount; }
@@ -247,5 +259,7 @@ private:
     TChartAction *FCopyAction = nullptr, *FSaveAction = nullptr, *FPrintAction = nullptr, *FEditAction = nullptr,
                  *FMapPeakScaleAction = nullptr, *FSwapColorsAction = nullptr, *FSharpContrastAction = nullptr;
     std::vector<QAction*> FMapAutoPeakActions;
-    TSurfacePlotEditor* FSurfaceEditor = nullptr;
+    QPointer<TSurfacePlotEditor> FSurfaceEditor;
+    QPointer<TSpectrogramScalingForm> FScalingDialog;
+    QPointer<TAddTraceForm> FAddTraceWizard;
 };

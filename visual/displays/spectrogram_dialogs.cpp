@@ -47,6 +47,16 @@ QButtonGroup* Radios(const char* Prefix, const QStringList& Items, QGroupBox* Bo
     return group;
 }
 
+// Edit with its unit to its right, as one row of a form.
+QHBoxLayout* WithUnit(QWidget* Edit, const char* Unit) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(Edit, 1);
+    auto* unit = new QLabel(Unit);
+    unit->setObjectName(Edit->objectName() + "Unit");
+    row->addWidget(unit);
+    return row;
+}
+
 void Check(QButtonGroup* Group, int Id) {
     if (QAbstractButton* b = Group->button(Id)) b->setChecked(true);
 }
@@ -74,7 +84,10 @@ TSpectrogramOptionsForm::TSpectrogramOptionsForm(QWidget* Parent) : QDialog(Pare
     FSidelobeAtt = NumberEdit("SidelobeAttBox", "0", "1E30", "0", page);
     FSidelobeAtt->SetIntegerIncrement(true);
     FSidelobeAtt->setToolTip("Define the sidelobe attenuation of Kaisers and Chebyshevs window functions");
-    connect(FSidelobeAtt, &QLineEdit::textChanged, this, [this] { SidelobeAtt = FSidelobeAtt->Position(); });
+    // A text that is no number shows the conversion error and leaves the value as it was;
+    // the dialog stays open.
+    connect(FSidelobeAtt, &QLineEdit::textChanged, this,
+            [this] { ShowErrors([this] { SidelobeAtt = FSidelobeAtt->Position(); }); });
     form->addRow("Sidelobe attenuation:", FSidelobeAtt);
     FLengthBox = new QComboBox(page);
     FLengthBox->setObjectName("LengthBox");
@@ -93,11 +106,13 @@ TSpectrogramOptionsForm::TSpectrogramOptionsForm(QWidget* Parent) : QDialog(Pare
     form->addRow("Length:", FLengthBox);
     FFreqStart = NumberEdit("FreqStartEdit", "-1E30", "1E30", "0", page);
     FFreqStart->setToolTip("Starting frequency. Use Start and Stop to draw only a stripe of the spectrogram.");
-    connect(FFreqStart, &QLineEdit::textChanged, this, [this] { BandwidthL = FFreqStart->Position(); });
+    connect(FFreqStart, &QLineEdit::textChanged, this,
+            [this] { ShowErrors([this] { BandwidthL = FFreqStart->Position(); }); });
     form->addRow("Start:", FFreqStart);
     FFreqStop = NumberEdit("StopFrequencyEdit", "-1E30", "1E30", "0", page);
     FFreqStop->setToolTip("Final frequency. Leave Start and Stop at 0 to ignore this");
-    connect(FFreqStop, &QLineEdit::textChanged, this, [this] { BandwidthH = FFreqStop->Position(); });
+    connect(FFreqStop, &QLineEdit::textChanged, this,
+            [this] { ShowErrors([this] { BandwidthH = FFreqStop->Position(); }); });
     form->addRow("Stop:", FFreqStop);
     layout->addWidget(page);
 
@@ -120,7 +135,9 @@ TSpectrogramOptionsForm::TSpectrogramOptionsForm(QWidget* Parent) : QDialog(Pare
     // Each handler writes the other edits with BlockEdit set, so they do not answer.
     connect(FFrameCountEdit, &QLineEdit::textChanged, this, [this] {
         if (FBlockEdit) return;
-        FrameCount = FFrameCountEdit->IntPosition();
+        int frames = 0;
+        if (!ShowErrors([&] { frames = FFrameCountEdit->IntPosition(); })) return;
+        FrameCount = frames;
         const TOverlappingMethod method = OverlappingMethod;
         OverlappingMethod = omFromFrameCount;
         Derive();
@@ -132,7 +149,9 @@ TSpectrogramOptionsForm::TSpectrogramOptionsForm(QWidget* Parent) : QDialog(Pare
     });
     connect(FPercentEdit, &QLineEdit::textChanged, this, [this] {
         if (FBlockEdit) return;
-        OverlappingPercent = FPercentEdit->Position();
+        double percent = 0;
+        if (!ShowErrors([&] { percent = FPercentEdit->Position(); })) return;
+        OverlappingPercent = percent;
         Derive();
         FBlockEdit = true;
         FSamplesEdit->SetIntPosition(CustomOverlappingS);
@@ -141,7 +160,9 @@ TSpectrogramOptionsForm::TSpectrogramOptionsForm(QWidget* Parent) : QDialog(Pare
     });
     connect(FSamplesEdit, &QLineEdit::textChanged, this, [this] {
         if (FBlockEdit) return;
-        CustomOverlappingS = FSamplesEdit->IntPosition();
+        int samples = 0;
+        if (!ShowErrors([&] { samples = FSamplesEdit->IntPosition(); })) return;
+        CustomOverlappingS = samples;
         Derive();
         FBlockEdit = true;
         FPercentEdit->SetPosition(OverlappingPercent);
@@ -320,13 +341,13 @@ TAddTraceForm::TAddTraceForm(QWidget* Parent) : QDialog(Parent) {
     FFullBandwidth = new QCheckBox("Use full bandwidth", band);
     FFullBandwidth->setObjectName("FullBandwidth");
     FFullBandwidth->setChecked(true);
-    bandLayout->addRow("Low:", FBandwidthL);
-    bandLayout->addRow("High:", FBandwidthH);
+    bandLayout->addRow("Low:", WithUnit(FBandwidthL, "[Hz]"));
+    bandLayout->addRow("High:", WithUnit(FBandwidthH, "[Hz]"));
     bandLayout->addRow(FFullBandwidth);
     auto* interval = new QGroupBox("Percentage of bandwidth around the peak", step2);
     auto* intervalLayout = new QFormLayout(interval);
     FTraceInterval = NumberEdit("TraceIntervalEdit", "0", "100", "0.###", interval);
-    intervalLayout->addRow("Trace interval:", FTraceInterval);
+    intervalLayout->addRow("Trace interval:", WithUnit(FTraceInterval, "[%]"));
     step2Layout->addWidget(band);
     step2Layout->addWidget(interval);
     FPages->addWidget(step2);

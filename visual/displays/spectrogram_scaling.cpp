@@ -11,6 +11,7 @@
 
 #include "dsp/analysers/spectrogram.h"
 #include "numeric/core/errors.h"
+#include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/series/color_palette.h"
 #include "visual/slots/slot_item.h"
@@ -104,25 +105,24 @@ TSpectrogramScalingForm::TSpectrogramScalingForm(QWidget* Parent) : QDialog(Pare
         items->addLayout(row);
     }
     connect(FItems, &QButtonGroup::idClicked, this, [this](int Item) { ItemClicked(Item); });
-    // Each edit pushes the other along, so the minimum never exceeds the maximum.
-    connect(FMaxEdit, &QLineEdit::textChanged, this, [this] {
-        if (FCoupling) return;
-        FCoupling = true;
-        if (FMaxEdit->Position() < FMinEdit->Position()) FMinEdit->SetPosition(FMaxEdit->Position());
-        FCoupling = false;
-    });
-    connect(FMinEdit, &QLineEdit::textChanged, this, [this] {
-        if (FCoupling) return;
-        FCoupling = true;
-        if (FMinEdit->Position() > FMaxEdit->Position()) FMaxEdit->SetPosition(FMinEdit->Position());
-        FCoupling = false;
-    });
+    // Each edit pushes the other along, so the minimum never exceeds the maximum. A text
+    // that is no number shows the conversion error and moves nothing; the dialog stays.
+    connect(FMaxEdit, &QLineEdit::textChanged, this, [this] { Couple(*FMaxEdit, *FMinEdit, false); });
+    connect(FMinEdit, &QLineEdit::textChanged, this, [this] { Couple(*FMinEdit, *FMaxEdit, true); });
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("OkButton");
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // Both limits are read before the dialog closes: one that is no number shows the
+    // conversion error and keeps the dialog open with everything typed in it.
+    connect(ok, &QPushButton::clicked, this, [this] {
+        ShowErrors([this] {
+            FMaxEdit->Position();
+            FMinEdit->Position();
+            accept();
+        });
+    });
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("CancelButton");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -130,6 +130,16 @@ TSpectrogramScalingForm::TSpectrogramScalingForm(QWidget* Parent) : QDialog(Pare
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+}
+
+void TSpectrogramScalingForm::Couple(TRixFloatEdit& Changed, TRixFloatEdit& Other, bool Minimum) {
+    if (FCoupling) return;
+    FCoupling = true;
+    ShowErrors([&] {
+        const double value = Changed.Position();
+        if (Minimum ? value > Other.Position() : value < Other.Position()) Other.SetPosition(value);
+    });
+    FCoupling = false;
 }
 
 void TSpectrogramScalingForm::ItemClicked(int Item) {

@@ -62,6 +62,9 @@ public:
 private:
     // The custom range's edits are enabled only for its item.
     void ItemClicked(int Item);
+    // Changed's value moves Other along when it passes it (above it for the minimum, below
+    // it for the maximum).
+    void Couple(TRixFloatEdit& Changed, TRixFloatEdit& Other, bool Minimum);
 
     QButtonGroup* FItems;
     TRixFloatEdit *FMinEdit, *FMaxEdit;

@@ -68,12 +68,8 @@ void TSpectrogramChartsForm::BuildPanels() {
     FSharpContrastAction = new TSharpContrastAction(this);
     FSharpContrastAction->setObjectName("SharpContrastAction");
     QAction* amplitudeRange = NewAction("AmplitudeRangeAction", "Amplitude range...", "");
-    connect(amplitudeRange, &QAction::triggered, this, [this] {
-        ShowErrors([this] {
-            TSpectrogramScalingForm dialog(this);
-            FScaling->ExecuteAmplitudeRange(dialog);
-        });
-    });
+    connect(amplitudeRange, &QAction::triggered, this,
+            [this] { ShowErrors([this] { FScaling->ExecuteAmplitudeRange(ScalingDialog()); }); });
     auto mapPalette = [this](TPaletteMenuEntry Entry) {
         if (TRixGridSeries* grid = CurrentGridSeries()) ApplyMapPalette(grid->ColorPalette(), Entry);
     };
@@ -308,6 +304,7 @@ void TSpectrogramChartsForm::BuildSurfacePanel(QAction* AmplitudeRange,
     } surfaceActions[] = {
         {"SurfaceCopyAction", "&Copy...", "Copy surface to clipboard", [this] { FPlot3D->CopyToClipboardWMF(); }},
         {"SurfaceSaveAction", "&Save...", "Save surface", [this] { AskAndSaveSurface(); }},
+        {"SurfacePrintAction", "&Print...", "Print preview surface", [this] { FPlot3D->PrintPreview(this); }},
         {"SurfaceEditAction", "&Edit..", "Edit surface", [this] { EditSurface(); }},
         {"SurfacePeakScaleAction", "Reset peak scale", "Reset peak-scale, if auto peak scaled.",
          [this] { FPlot3D->ResetPeakScale(); }},
@@ -388,12 +385,35 @@ void TSpectrogramChartsForm::AskAndSaveSurface() {
 }
 
 void TSpectrogramChartsForm::EditSurface() {
-    if (!FSurfaceEditor) {
-        FSurfaceEditor = new TSurfacePlotEditor(this);
-        FSurfaceEditor->OnUpdateSpectrogram = [this](TObject*) { DrawSurface(); };
-    }
-    FSurfaceEditor->Execute(*FPlot3D);
+    TSurfacePlotEditor& editor = SurfaceEditor();
+    editor.Execute(*FPlot3D);
+    // Set after Execute: the editor tells the form whose plot it shows last.
+    editor.OnUpdateSpectrogram = [this](TObject*) { ShowErrors([this] { DrawSurface(); }); };
 }
+
+TSurfacePlotEditor& TSpectrogramChartsForm::SurfaceEditor() {
+    if (!FSurfaceEditor) FSurfaceEditor = new TSurfacePlotEditor(this);
+    return *FSurfaceEditor;
+}
+
+void TSpectrogramChartsForm::SetSurfaceEditor(TSurfacePlotEditor* Value) {
+    if (FSurfaceEditor && FSurfaceEditor != Value) FSurfaceEditor->Release(*FPlot3D);
+    FSurfaceEditor = Value;
+}
+
+TSpectrogramScalingForm& TSpectrogramChartsForm::ScalingDialog() {
+    if (!FScalingDialog) FScalingDialog = new TSpectrogramScalingForm(this);
+    return *FScalingDialog;
+}
+
+void TSpectrogramChartsForm::SetScalingDialog(TSpectrogramScalingForm* Value) { FScalingDialog = Value; }
+
+TAddTraceForm& TSpectrogramChartsForm::AddTraceWizard() {
+    if (!FAddTraceWizard) FAddTraceWizard = new TAddTraceForm(this);
+    return *FAddTraceWizard;
+}
+
+void TSpectrogramChartsForm::SetAddTraceWizard(TAddTraceForm* Value) { FAddTraceWizard = Value; }
 
 void TSpectrogramChartsForm::SetNavigatingLines(bool Value) {
     TChart *signal = FSignal, *spectrum = FSpectrum;

@@ -1,5 +1,6 @@
 #include "visual/displays/surface_plot_editor.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -60,6 +62,9 @@ void TSurfacePlotEditor::Build() {
     setWindowTitle("Surface chart editor");
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
+    // The program's editor has no parent window: left open, it must not keep the program
+    // running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumWidth(480);
     auto* layout = new QVBoxLayout(this);
     FPages = new QTabWidget(this);
@@ -99,17 +104,20 @@ QSlider* TSurfacePlotEditor::Bar(const char* Name, const QString& Caption, int M
     auto* bar = new QSlider(Qt::Horizontal, Parent);
     bar->setObjectName(Name);
     bar->setRange(Min, Max);
-    auto* label = new QLabel(Parent);
-    label->setObjectName(QString(Name) + "Label");
-    const std::string format = Format;
-    label->setText(QString::fromStdString(FormatFloat(format, bar->value() / Scale)));
+    QLabel* label = nullptr;
+    const std::string format = Format ? Format : "";
+    if (Format) {
+        label = new QLabel(Parent);
+        label->setObjectName(QString(Name) + "Label");
+        label->setText(QString::fromStdString(FormatFloat(format, bar->value() / Scale)));
+    }
     connect(bar, &QSlider::valueChanged, this, [=, this](int Position) {
-        label->setText(QString::fromStdString(FormatFloat(format, Position / Scale)));
+        if (label) label->setText(QString::fromStdString(FormatFloat(format, Position / Scale)));
         Edit([&](TPlot3D&) { Changed(Position); });
     });
     auto* row = new QHBoxLayout;
     row->addWidget(bar, 1);
-    row->addWidget(label);
+    if (label) row->addWidget(label);
     if (auto* form = qobject_cast<QFormLayout*>(Parent->layout())) form->addRow(Caption, row);
     return bar;
 }
@@ -291,16 +299,27 @@ QWidget* TSurfacePlotEditor::MakeFramesPage() {
     auto* layout = new QVBoxLayout(page);
     auto* control = new QGroupBox("Color control", page);
     control->setLayout(new QFormLayout);
-    FBalance = Bar("ColorBalance", "Color balance:", -100, 100, "0", 1, control,
+    // The balance bars carry no value label.
+    FBalance = Bar("ColorBalance", "Color balance:", -100, 100, nullptr, 1, control,
                    [this](int V) { FPlot->ColorPalette().SetColorBalance(V / 100.0); });
-    FBalanceMid = Bar("ColorBalanceMid", "Middle color balance:", -100, 100, "0", 1, control,
+    FBalanceMid = Bar("ColorBalanceMid", "Middle color balance:", -100, 100, nullptr, 1, control,
                       [this](int V) { FPlot->ColorPalette().SetColorBalanceMid(V / 100.0); });
     layout->addWidget(control);
-    FCubeFrame = Box("CubeFrame", {"None", "Wireframe", "Filled faces"}, page);
-    connect(FCubeFrame, &QComboBox::activated, this,
-            [this](int Item) { Edit([&](TPlot3D& P) { P.SetBoundBox(static_cast<TPlotBoundingBox>(Item)); }); });
+    // "Cube frame": one radio button per kind of box, in the order of TPlotBoundingBox.
     auto* frame = new QGroupBox("Cube frame", page);
-    (new QVBoxLayout(frame))->addWidget(FCubeFrame);
+    frame->setObjectName("CubeFrame");
+    auto* frameLayout = new QHBoxLayout(frame);
+    FCubeFrame = new QButtonGroup(frame);
+    const char* const frames[] = {"None", "Wireframe", "Filled faces"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QRadioButton(frames[i], frame);
+        button->setObjectName(QString("CubeFrame%1").arg(i));
+        FCubeFrame->addButton(button, i);
+        frameLayout->addWidget(button);
+    }
+    frameLayout->addStretch();
+    connect(FCubeFrame, &QButtonGroup::idClicked, this,
+            [this](int Item) { Edit([&](TPlot3D& P) { P.SetBoundBox(static_cast<TPlotBoundingBox>(Item)); }); });
     layout->addWidget(frame);
     auto* mesh = new QGroupBox("Surface mesh", page);
     auto* meshLayout = new QVBoxLayout(mesh);
@@ -373,12 +392,24 @@ QWidget* TSurfacePlotEditor::MakeResolutionPage() {
         FPlot->SetGridResolution(V);
         if (OnUpdateSpectrogram) OnUpdateSpectrogram(FPlot);
     });
+    // The plot's own resolution to begin with: showing a plot of 80 then moves nothing.
+    FResolution->setValue(80);
     layout->addWidget(group);
     layout->addStretch();
     return page;
 }
 
 // ----- showing the plot -----
+
+TPlot3D* TSurfacePlotEditor::SurfacePlot() const { return FPlot; }
+
+void TSurfacePlotEditor::Release(TPlot3D& Plot) {
+    if (FPlot != &Plot) return;
+    Plot.OnUpdateEditor = nullptr;
+    FPlot = nullptr;
+    OnUpdateSpectrogram = nullptr;
+    hide();
+}
 
 void TSurfacePlotEditor::Execute(TPlot3D& Src) {
     if (FPlot && FPlot != &Src) FPlot->OnUpdateEditor = nullptr;
@@ -412,7 +443,7 @@ void TSurfacePlotEditor::showEvent(QShowEvent* Event) {
     FMidToTop->setChecked(palette.Rainbow().MidToTop());
     FBottomToMid->setChecked(palette.Rainbow().BottomToMid());
     FBottomToTop->setChecked(palette.Rainbow().BottomToTop());
-    FCubeFrame->setCurrentIndex(FPlot->BoundBox());
+    if (QAbstractButton* frame = FCubeFrame->button(FPlot->BoundBox())) frame->setChecked(true);
     FMeshVisible->setChecked(FPlot->MeshVisible());
     RepaintPaletteSwatches();
     for (TButtonColor* s : FPlotSwatches) s->Repaint();

@@ -9,10 +9,11 @@
 // "StepsEdit", "PaletteScaling", "ResetButton", "BottomColor", "TopColor", "MidColor",
 // "UseMidColor", "SwapButton", "SharpContrast", "RainbowBottom", "RainbowMid",
 // "RainbowTop", "MidToTop", "BottomToMid", "BottomToTop", "ColorBalance",
-// "ColorBalanceMid", "CubeFrame", "MeshColor", "MeshVisible", "BackgroundColor",
-// "HighFaceColor", "LowFaceColor", "FrontFrameColor", "BackFrameColor", "XScale",
-// "YScale", "ZScale", "XRotation", "ZRotation", "Magnification", "GridResolution"
-// (sliders with a label named after them + "Label"), "OKButton".
+// "ColorBalanceMid", "CubeFrame" (a group of the radio buttons "CubeFrame0" ..
+// "CubeFrame2"), "MeshColor", "MeshVisible", "BackgroundColor", "HighFaceColor",
+// "LowFaceColor", "FrontFrameColor", "BackFrameColor", "XScale", "YScale", "ZScale",
+// "XRotation", "ZRotation", "Magnification", "GridResolution" (sliders with a label named
+// after them + "Label"; the two balance bars have none), "OKButton".
 #pragma once
 
 #include <cstddef>
@@ -20,10 +21,12 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "platform/component.h"
 #include "visual/chart/chart_types.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -51,7 +54,10 @@ class TSurfacePlotEditor : public QDialog, public TComponent {
     // Binds the editor to Src until the next Execute, selects the first page and shows it
     // without waiting.
     void Execute(TPlot3D& Src);
-    TPlot3D* SurfacePlot() const { return FPlot; }
+    TPlot3D* SurfacePlot() const;
+    // When bound to Plot: lets go of it and of OnUpdateSpectrogram and hides (the owner of
+    // the plot is going).
+    void Release(TPlot3D& Plot);
     // Called with the plot as Sender after the grid resolution changed.
     std::function<void(TObject* Sender)> OnUpdateSpectrogram;
 
@@ -68,6 +74,7 @@ private:
     QWidget* MakeFramesPage();
     QWidget* MakeViewPage();
     QWidget* MakeResolutionPage();
+    // A bar with its value label shown in Format (a null Format: no label).
     QSlider* Bar(const char* Name, const QString& Caption, int Min, int Max, const char* Format, double Scale, QWidget* Parent,
                  std::function<void(int)> Changed);
     TButtonColor* Swatch(const char* Name, const QString& Caption, std::function<TColor()> Get,
@@ -80,7 +87,7 @@ private:
     // Runs Action through ShowErrors, only while a plot is bound.
     void Edit(const std::function<void(TPlot3D&)>& Action);
 
-    TPlot3D* FPlot = nullptr;
+    QPointer<TPlot3D> FPlot;
     QTabWidget* FPages = nullptr;
     QTabBar* FAxisTabs = nullptr;
     QCheckBox* FAxisVisible = nullptr;
@@ -98,7 +105,7 @@ private:
     QComboBox *FRainbowBottom = nullptr, *FRainbowMid = nullptr, *FRainbowTop = nullptr;
     QCheckBox *FMidToTop = nullptr, *FBottomToMid = nullptr, *FBottomToTop = nullptr;
     QSlider *FBalance = nullptr, *FBalanceMid = nullptr;
-    QComboBox* FCubeFrame = nullptr;
+    QButtonGroup* FCubeFrame = nullptr;
     QCheckBox* FMeshVisible = nullptr;
     // The swatches of the plot's own colours: mesh, background, then the four cube colours.
     std::vector<TButtonColor*> FPlotSwatches;

@@ -27,6 +27,8 @@
 #include "visual/common/chart_handling.h"
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
+#include "visual/displays/spectrogram_scaling.h"
+#include "visual/displays/surface_plot_editor.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
 #include "visual/series/color_palette.h"
@@ -157,6 +159,8 @@ TBicoherenceChartsForm::TBicoherenceChartsForm(QWidget* Parent)
 }
 
 TBicoherenceChartsForm::~TBicoherenceChartsForm() {
+    // The program's editor outlives the form: it lets go of the plot and of the redraw.
+    if (FSurfaceEditor) FSurfaceEditor->Release(*FPlot3D);
     // The part before the charts it draws on, the charts before the spectrum they show.
     FTraces.reset();
     FCharts.reset();
@@ -230,8 +234,22 @@ TRixGridSeries& TBicoherenceChartsForm::Series1() {
 void TBicoherenceChartsForm::SetMinMax() {
     TColorPalette& palette = Series1().ColorPalette();
     palette.SetAutoMaxMin(false);
-    palette.SetMinValue(0);
-    palette.SetMaxValue(1);
+    palette.SetMinValue(FLogMap ? AmplitudeToDecibel(SpectrogramAmplitudeFloor) : 0);
+    palette.SetMaxValue(FLogMap ? AmplitudeToDecibel(1) : 1);
+}
+
+void TBicoherenceChartsForm::SetLogMap(bool Value) {
+    if (Value == FLogMap) return;
+    FLogMap = Value;
+    TColorPalette& palette = Series1().ColorPalette();
+    if (Value) {
+        palette.SetMinValue(AmplitudeToDecibel(palette.MinValue() == 0 ? SpectrogramAmplitudeFloor : palette.MinValue()));
+        palette.SetMaxValue(AmplitudeToDecibel(palette.MaxValue()));
+    } else {
+        palette.SetMinValue(DecibelToAmplitude(palette.MinValue()));
+        palette.SetMaxValue(DecibelToAmplitude(palette.MaxValue()));
+    }
+    RedrawActive();
 }
 
 TCustomChart* TBicoherenceChartsForm::CurrentSpcChart() const {
@@ -262,8 +280,11 @@ void TBicoherenceChartsForm::SwitchDisplay(TDataDisplay ScreenIndex, QWidget* aP
     if (aParent && aParent->layout()) aParent->layout()->addWidget(panel);
     panel->show();
     auto* chart = static_cast<TChart*>(CurrentSpcChart());
-    chart->BottomAxis().SetAutomatic(true);
-    chart->LeftAxis().SetAutomatic(true);
+    // The surface's map keeps its axes: a zoom of it stays.
+    if (ScreenIndex != rdBicoherenceSurface) {
+        chart->BottomAxis().SetAutomatic(true);
+        chart->LeftAxis().SetAutomatic(true);
+    }
     series.SetParentChart(chart);
     PointActionsAt(ScreenIndex);
     if (ScreenIndex == rdBicoherence2) {
@@ -329,6 +350,15 @@ void TBicoherenceChartsForm::DrawColorMap() {
         return;
     }
     series.SetMatrix(FBicoherence);
+    if (FLogMap) {
+        TRix& m = series.EditMatrix();
+        TSample* v = m.PValues(0, 0);
+        const int64_t n = int64_t(m.Rows()) * m.Cols();
+        // A value of no bicoherence (0) shows at the floor, not at minus infinity.
+        for (int64_t i = 0; i < n; ++i)
+            v[i] = static_cast<TSample>(v[i] >= SpectrogramAmplitudeFloor ? AmplitudeToDecibel(v[i])
+                                                                            : AmplitudeToDecibel(SpectrogramAmplitudeFloor));
+    }
     series.SetXOffset(a->BandWidthL());
     series.SetYOffset(a->BandWidthL());
     series.SetXStep(a->HzRes());

@@ -15,9 +15,11 @@
 // The actions are the form's children, found by their names: "CopyAction", "SaveAction",
 // "PrintAction", "EditAction", "SwapColorsAction", "SharpContrastAction",
 // "SpectrogramPeakScaleAction" (all bound to the shown map), "AutoPeakScaleAction",
+// "LogSpectrogramAction",
 // "NavigatingLinesAction", "SpectrogramVisibleAction", the trace list's "AddTraceAction",
 // "DeleteTraceAction", "ClearAllTracesAction", "SaveTraceAction", and the surface's
-// "SurfaceCopyAction", "SurfaceSaveAction", "SurfaceEditAction", "SurfacePeakScaleAction",
+// "SurfaceCopyAction", "SurfaceSaveAction", "SurfacePrintAction", "SurfaceEditAction",
+// "SurfacePeakScaleAction", "SurfaceSharpContrastAction",
 // "SurfaceSwapColorsAction", "ResetColorBoxAction", "AutoPeakScaleSurfaceAction".
 #pragma once
 
@@ -25,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "numeric/matrix/rix.h"
@@ -80,8 +83,13 @@ public:
     void SwitchDisplay(TDataDisplay ScreenIndex, QWidget* aParent);
     // The current slot's analyser of the list (null: none) redrawn on the active display.
     void UpdateDisplay(TBiSpectrumAnalyzerList* SpectrogramList, TDataDisplay ActiveDisplay);
-    // The map's colour range fixed to 0 .. 1.
+    // The map's colour range fixed to 0 .. 1 (-160 .. 0 dB while the maps show decibels).
     void SetMinMax();
+    // "Log": the colour maps show 20 · log10 of the bicoherence (a value below 1e-8 at
+    // -160 dB) and the map palette's limits are converted with them, as the spectrogram
+    // maps' "Log" converts theirs; the slices, traces and surface stay linear.
+    bool LogMap() const { return FLogMap; }
+    void SetLogMap(bool Value);
     // "Display type not supported!" outside the three bicoherence displays.
     TCustomChart* CurrentSpcChart() const;
 
@@ -117,6 +125,10 @@ public:
     TRixGridSeries& Series1();
     QListWidget& TraceListBox() const { return *FTraceList; }
     QComboBox& SurfaceResampleBox() const { return *FSurfaceResample; }
+    // The surface's editor: the program's one, made once at start-up and handed over here;
+    // a form used on its own makes its own at first use.
+    TSurfacePlotEditor& SurfaceEditor();
+    void SetSurfaceEditor(TSurfacePlotEditor* Value);
 
 protected:
     // Presses and releases on the maps with lines, and the second map's resizes.
@@ -169,5 +181,6 @@ private:
     TChartAction *FCopyAction = nullptr, *FSaveAction = nullptr, *FPrintAction = nullptr, *FEditAction = nullptr,
                  *FMapPeakScaleAction = nullptr, *FSwapColorsAction = nullptr, *FSharpContrastAction = nullptr;
     TIdleAction *FAutoPeakAction = nullptr, *FAutoPeakSurfaceAction = nullptr;
-    TSurfacePlotEditor* FSurfaceEditor = nullptr;
+    bool FLogMap = false;
+    QPointer<TSurfacePlotEditor> FSurfaceEditor;
 };

@@ -89,6 +89,10 @@ void TBicoherenceChartsForm::BuildPeriodogramPanel(const std::function<void(TPal
     };
     bar->addAction(FAutoPeakAction);
     bar->addAction(FMapPeakScaleAction);
+    auto* log = NewAction("LogSpectrogramAction", "Log", "Logarithmic amplitude scale", true);
+    connect(log, &QAction::triggered, this, [this](bool Checked) { ShowErrors([&] { SetLogMap(Checked); }); });
+    log->OnUpdate = [this](TIdleAction* a) { a->setChecked(FLogMap); };
+    bar->addAction(log);
     bar->addAction(FSharpContrastAction);
     FResampleBox = NewResampleBox(bar, "PixelResampleBox");
     bar->addWidget(FResampleBox);
@@ -173,6 +177,7 @@ void TBicoherenceChartsForm::BuildSurfacePanel(const std::function<void(TPalette
     } surfaceActions[] = {
         {"SurfaceCopyAction", "&Copy...", "Copy surface to clipboard", [this] { FPlot3D->CopyToClipboardWMF(); }},
         {"SurfaceSaveAction", "&Save...", "Save surface", [this] { AskAndSaveSurface(); }},
+        {"SurfacePrintAction", "&Print...", "Print preview surface", [this] { FPlot3D->PrintPreview(this); }},
         {"SurfaceEditAction", "&Edit..", "Edit surface", [this] { EditSurface(); }},
         {"SurfacePeakScaleAction", "Reset peak scale", "Reset peak-scale, if auto peak scaled.",
          [this] { FPlot3D->ResetPeakScale(); }},
@@ -192,6 +197,13 @@ void TBicoherenceChartsForm::BuildSurfacePanel(const std::function<void(TPalette
     };
     connect(FAutoPeakSurfaceAction, &QAction::triggered, this, [this] { FAutoPeakSurfaceAction->Update(); });
     bar->addAction(FAutoPeakSurfaceAction);
+    // Sharp contrast of the surface's palette; the tick follows the palette.
+    auto* sharp = NewAction("SurfaceSharpContrastAction", "Sharp contrast",
+                            "Enables sharp color transitions for three color model.", true);
+    connect(sharp, &QAction::triggered, this,
+            [this](bool Checked) { FPlot3D->ColorPalette().SetSharpContrast(Checked); });
+    sharp->OnUpdate = [this](TIdleAction* a) { a->setChecked(FPlot3D->ColorPalette().SharpContrast()); };
+    bar->addAction(sharp);
     AddMenuButton(*bar, NewPaletteMenu(this, "SurfacePaletteMenu", SurfacePaletteEntries,
                                        [this](TPaletteMenuEntry Entry) {
                                            ApplySurfacePalette(FPlot3D->ColorPalette(), Entry);
@@ -261,9 +273,18 @@ void TBicoherenceChartsForm::AskAndSaveSurface() {
 }
 
 void TBicoherenceChartsForm::EditSurface() {
-    if (!FSurfaceEditor) {
-        FSurfaceEditor = new TSurfacePlotEditor(this);
-        FSurfaceEditor->OnUpdateSpectrogram = [this](TObject*) { ShowErrors([this] { DrawSurface(); }); };
-    }
-    FSurfaceEditor->Execute(*FPlot3D);
+    TSurfacePlotEditor& editor = SurfaceEditor();
+    editor.Execute(*FPlot3D);
+    // Set after Execute: the editor tells the form whose plot it shows last.
+    editor.OnUpdateSpectrogram = [this](TObject*) { ShowErrors([this] { DrawSurface(); }); };
+}
+
+TSurfacePlotEditor& TBicoherenceChartsForm::SurfaceEditor() {
+    if (!FSurfaceEditor) FSurfaceEditor = new TSurfacePlotEditor(this);
+    return *FSurfaceEditor;
+}
+
+void TBicoherenceChartsForm::SetSurfaceEditor(TSurfacePlotEditor* Value) {
+    if (FSurfaceEditor && FSurfaceEditor != Value) FSurfaceEditor->Release(*FPlot3D);
+    FSurfaceEditor = Value;
 }

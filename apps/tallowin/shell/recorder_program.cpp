@@ -8,6 +8,8 @@
 #include "apps/tallowin/recorder/recorder_startup.h"
 #include "apps/tallowin/recording/recording_form.h"
 #include "apps/tallowin/sections/section_selection_form.h"
+#include "apps/tallowin/displays/bicoherence_charts_form.h"
+#include "apps/tallowin/shell/recorder_displays.h"
 #include "apps/tallowin/shell/recorder_forms.h"
 #include "apps/tallowin/shell/recorder_sections.h"
 #include "visual/common/customize_form.h"
@@ -16,6 +18,10 @@
 #include "visual/controls/application_title.h"
 #include "visual/controls/qt_user_prompts.h"
 #include "platform/user_prompts.h"
+#include "visual/displays/cross_spectrum_charts_form.h"
+#include "visual/displays/dual_charts_form.h"
+#include "visual/displays/orbital_form.h"
+#include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/displays/surface_plot_editor.h"
@@ -76,6 +82,16 @@ void TRecorderProgram::CreateForms() {
     FMainForm->SectionActions().SetSectionForm(FForms->SectionSelection.get());
     FForms->SurfacePlotEditor = std::make_unique<TSurfacePlotEditor>(static_cast<QWidget*>(nullptr));
     FForms->SpectrogramScaling = std::make_unique<TSpectrogramScalingForm>();
+    // The display forms open the program's dialogs, not dialogs of their own.
+    TRecorderDisplays& displays = FMainForm->Displays();
+    displays.Charts().SetSeriesChooser(FForms->SlotsToChart.get());
+    displays.CrossCharts().SetSeriesChooser(FForms->SlotsToChart.get());
+    displays.OrbitalCharts().SetSeriesChooser(FForms->SlotsToChart.get());
+    TSpectrogramChartsForm& spectrogram = displays.SpectroCharts();
+    spectrogram.SetSurfaceEditor(FForms->SurfacePlotEditor.get());
+    spectrogram.SetScalingDialog(FForms->SpectrogramScaling.get());
+    spectrogram.SetAddTraceWizard(FForms->AddTrace.get());
+    displays.BicoherenceCharts().SetSurfaceEditor(FForms->SurfacePlotEditor.get());
 }
 
 int RunRecorderProgram(QApplication& App) {

@@ -16,6 +16,7 @@
 #include "tests/visual/controls/picture_support.h"
 #include "visual/common/about_form.h"
 #include "visual/common/customize_form.h"
+#include "visual/common/visual_startup.h"
 
 namespace {
 namespace test_about_forms {
@@ -46,6 +47,19 @@ TEST(AboutForm, ShowsNameVersionAndPrecision) {
     EXPECT_EQ(form.CloseButton->text(), "Close");
     form.show();
     Picture(form, sizeof(TSample) == 8 ? "about_form_d" : "about_form_s");
+}
+
+// Both programs are given a version when they are built; their start-up makes it the
+// application's, and the about box shows it.
+TEST(AboutForm, ProgramsShowTheVersionTheyWereBuiltWith) {
+    EXPECT_NE(VersionText(ProgramVersion()), "0.0");
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion("");
+    VisualStartup();
+    EXPECT_EQ(QCoreApplication::applicationVersion(), ProgramVersion());
+    TAboutForm form;
+    QCoreApplication::setApplicationVersion(before);
+    EXPECT_EQ(form.VersionLabel->text(), VersionText(ProgramVersion()));
 }
 
 TEST(AboutForm, WithoutAVersionShowsZero) {

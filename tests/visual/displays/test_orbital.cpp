@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,8 +19,10 @@
 #include "signalio/writer/signal_write.h"
 #include "tests/support/temp_dir.h"
 #include "tests/visual/chart/chart_test_support.h"
+#include "tests/visual/controls/recording_prompts.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/signal_series.h"
+#include "visual/controls/float_edit.h"
 #include "visual/displays/orbital_form.h"
 #include "visual/slots/slot_list.h"
 #include "visual/slots/slots_to_chart_form.h"
@@ -102,8 +104,8 @@ TEST(OrbitalForm, SineOfOneRealChannelDrawsTheCircleOfItsAmplitude) {
     }
     // The filter's edge within a block of an owner's signal reaches past the circle: the
     // radius follows it.
-    EXPECT_GE(f.form.RadiusEdit()->value(), 2.2 * (1 - 0.002));
-    EXPECT_NEAR(f.form.Chart().LeftAxis().Maximum(), 1.1 * f.form.RadiusEdit()->value(), 1e-9);
+    EXPECT_GE(f.form.RadiusEdit()->Position(), 2.2 * (1 - 0.002));
+    EXPECT_NEAR(f.form.Chart().LeftAxis().Maximum(), 1.1 * f.form.RadiusEdit()->Position(), 1e-9);
     EXPECT_EQ(f.form.Chart().LeftAxis().Minimum(), 0);
 }
 
@@ -113,7 +115,7 @@ TEST(OrbitalForm, CircleRadiusSetsAxesAndANiceRingStep) {
     } cases[] = {{10, 11, 5}, {8, 8.8, 2}, {1, 1.1, 0.5}, {1000, 1100, 500}, {0.5, 0.55, 0.2}};
     TOrbitFixture f(0);
     for (const TCase& c : cases) {
-        f.form.RadiusEdit()->setValue(c.Radius);
+        f.form.RadiusEdit()->SetPosition(c.Radius);
         SCOPED_TRACE(c.Radius);
         for (TChartAxis* a : {&f.form.Chart().LeftAxis(), &f.form.Chart().RightAxis(), &f.form.Chart().TopAxis(),
                               &f.form.Chart().BottomAxis()}) {
@@ -145,7 +147,7 @@ TEST(OrbitalForm, CircleRadiusSetsAxesAndANiceRingStep) {
 TEST(OrbitalForm, CircleCrossesTheAxesWhereTheirLabelsSayItsRadius) {
     TOrbitFixture f(0);
     f.Show();
-    f.form.RadiusEdit()->setValue(2);
+    f.form.RadiusEdit()->SetPosition(2);
     const TSignalPolarSeries& circle = f.form.CircleSeries();
     ASSERT_EQ(circle.Count(), 4096);
     // Point k lies at the angle k·4π/4096 from the top, clockwise: 0 top, 512 right,
@@ -188,15 +190,35 @@ TEST(OrbitalForm, ResetPeakScaleFollowsTheCurrentSlotsLargestAmplitude) {
     Rotating(*f.owned[0], 100, 3);
     Rotating(*f.owned[1], 100, 5);
     f.slotList.SetCurrentSlotIndex(0);
-    f.form.RadiusEdit()->setValue(100);
+    f.form.RadiusEdit()->SetPosition(100);
     f.Show();
-    EXPECT_EQ(f.form.RadiusEdit()->value(), 100);  // only raised while drawing
+    EXPECT_EQ(f.form.RadiusEdit()->Position(), 100);  // only raised while drawing
     // Turned by +90°: (3cos, 3sin) -> (-3sin, 3cos).
     EXPECT_NEAR(f.Orbit(0)->XValues()[5], -3 * std::sin(0.5), 1e-5);
     EXPECT_NEAR(f.Orbit(0)->YValues()[5], 3 * std::cos(0.5), 1e-5);
     f.form.ResetPeakScaleAction()->trigger();
-    EXPECT_NEAR(f.form.RadiusEdit()->value(), 3.3, 1e-5);
+    EXPECT_NEAR(f.form.RadiusEdit()->Position(), 3.3, 1e-5);
     EXPECT_NEAR(f.form.Chart().LeftAxis().Maximum(), 3.63, 1e-4);
+}
+
+// The radius edit keeps every digit: a small orbit raises it to 1.1 times its amplitude
+// and the axes follow, where a fixed number of decimals read it back as 0.
+TEST(OrbitalForm, ASmallOrbitKeepsItsRadius) {
+    TPromptsScope prompts;
+    TOrbitFixture f(1);
+    Rotating(*f.owned[0], 100, 2e-7);
+    f.form.RadiusEdit()->SetPosition(0);
+    f.Show();
+    EXPECT_NEAR(f.form.RadiusEdit()->Position(), 2.2e-7, 1e-12);
+    EXPECT_NEAR(f.form.Chart().LeftAxis().Maximum(), 2.42e-7, 1e-12);
+    EXPECT_NEAR(f.form.CircleSeries().XValues().Value(1), 2.2e-7 * std::sin(4 * M_PI / 4096), 1e-13);
+    // A radius typed that is no number shows the conversion error; the drawing then counts
+    // it as 0 and raises it again.
+    f.form.RadiusEdit()->setText("-");
+    EXPECT_EQ(prompts->Messages, std::vector<std::string>{"'-' is not a valid floating point value"});
+    f.form.UpdateSeries();
+    EXPECT_NEAR(f.form.RadiusEdit()->Position(), 2.2e-7, 1e-12);
+    EXPECT_EQ(prompts->Messages.size(), 1u);
 }
 
 TEST(OrbitalForm, OwnerSignalsPairInTwoChannelModeAndCutToTheWindowSize) {
@@ -264,7 +286,7 @@ TEST(OrbitalForm, NonFiniteSamplesLeaveTheRadiusFinite) {
         Rotating(*f.owned[0], 50, 1);
         f.owned[0]->Data().CValues()[10] = TCplx{TSample(c.Bad), 0};
         f.Show();
-        const double r = f.form.RadiusEdit()->value();
+        const double r = f.form.RadiusEdit()->Position();
         EXPECT_TRUE(std::isfinite(r));
         // A huge sample is infinite in single precision.
         const double expected = std::isfinite(TSample(c.Bad)) ? c.Radius : 1.1;
@@ -311,7 +333,7 @@ TEST(OrbitalForm, RecomputeTurnsAFileChannelIntoItsAnalyticSignal) {
         EXPECT_NEAR(z.CValues()[k].Im, HilbertPeriod[(3000 + k) % 20], 2 * 0.001 + 1e-4) << k;
     }
     // The complex signal's largest amplitude is the sine's, within the transformer's ripple.
-    EXPECT_NEAR(f.form.RadiusEdit()->value(), 2.2, 2.2 * 0.002);
+    EXPECT_NEAR(f.form.RadiusEdit()->Position(), 2.2, 2.2 * 0.002);
     EXPECT_NEAR(f.form.Chart().BottomAxis().Maximum(), 2.42, 2.42 * 0.002);
     // Without OnGetData the prepared signal is drawn as it is, whatever the window size.
     f.form.WindowSizeBar()->setValue(10);

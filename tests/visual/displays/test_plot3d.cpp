@@ -262,7 +262,7 @@ TEST(Plot3D, StreamBlocksRoundTripAndOtherClassesAreRefused) {
 
 // The tick labels' font is part of the block once it differs from the plot's first font,
 // right after the size: its height (negative: points at 96 pixels per inch), name and style.
-// A block without it gives the first font back.
+// The font declares no default: a block without it leaves the font the plot has.
 TEST(Plot3D, TheTickLabelFontIsStoredOnceChanged) {
     auto saved = [](TPlot3D& Plot) {
         TMemoryStream s;
@@ -303,13 +303,76 @@ TEST(Plot3D, TheTickLabelFontIsStoredOnceChanged) {
 
     TMemoryStream without(std::vector<uint8_t>(plainBlock.begin(), plainBlock.end()));
     fresh.LoadFromStream(without);
-    EXPECT_EQ(fresh.PlotFont(), first);
+    EXPECT_EQ(fresh.PlotFont().family().toStdString(), "Wavemire Serif");
+    EXPECT_EQ(fresh.PlotFont().pointSizeF(), 12);
+    EXPECT_NE(fresh.PlotFont(), first);
 
-    // Heights beyond what tick labels can show are kept within 1000 pixels.
-    for (const auto& [height, kept] : {std::pair{-2147483647 - 1, -1000}, {2147483647, 1000}, {-16, -16}, {20, 20}}) {
+    // Every height is kept; only the lowest Integer, whose negation overflows, stands for
+    // the largest.
+    for (const auto& [height, kept] : {std::pair{-2147483647 - 1, -2147483647}, {2147483647, 2147483647},
+                                       {1200, 1200}, {-1500, -1500}, {-16, -16}, {20, 20}}) {
         fresh.FontProperties().SetHeight(height);
         EXPECT_EQ(fresh.FontProperties().Height(), kept) << height;
     }
+    // A large font draws its labels.
+    fresh.resize(400, 300);
+    fresh.FontProperties().SetHeight(1200);
+    const QImage big = fresh.RenderImage();
+    EXPECT_EQ(big.size(), QSize(400, 300));
+}
+
+// The control's own stored properties: Align, ShowHint, PopupMenu and ParentShowHint follow
+// Font and Visible in the block, each written only when it is not its default, and a block
+// holding them loads.
+TEST(Plot3D, AlignHintsAndPopupMenuAreStored) {
+    TComponent owner(nullptr);
+    auto* menu = new TComponent(&owner);
+    menu->SetName("PopupMenu1");
+    auto* plot = new TPlot3D(&owner);
+    auto block = [](TPlot3D& Plot) {
+        TMemoryStream s;
+        Plot.SaveToStream(s);
+        return std::string(s.Bytes().begin(), s.Bytes().end());
+    };
+    const std::string plain = block(*plot);
+    for (const char* name : {"Align", "ShowHint", "PopupMenu", "ParentShowHint"})
+        EXPECT_EQ(plain.find(name), std::string::npos) << name;
+    plot->SetAlign(alClient);
+    plot->SetShowHint(true);
+    EXPECT_FALSE(plot->ParentShowHint());
+    plot->SetPopupMenu(menu);
+    const std::string full = block(*plot);
+    const size_t align = full.find("\x05" "Align"), hint = full.find("\x08" "ShowHint"),
+                 popup = full.find("\x09" "PopupMenu"), parentHint = full.find("\x0e" "ParentShowHint"),
+                 colour = full.find("ColorBakGnd");
+    ASSERT_NE(align, std::string::npos);
+    EXPECT_LT(full.find("\x06" "Height"), align);
+    EXPECT_LT(align, hint);
+    EXPECT_LT(hint, popup);
+    EXPECT_LT(popup, parentHint);
+    EXPECT_LT(parentHint, colour);
+
+    auto* fresh = new TPlot3D(&owner);
+    TMemoryStream s(std::vector<uint8_t>(full.begin(), full.end()));
+    fresh->LoadFromStream(s);
+    EXPECT_EQ(fresh->Align(), alClient);
+    EXPECT_TRUE(fresh->ShowHint());
+    EXPECT_FALSE(fresh->ParentShowHint());
+    EXPECT_EQ(fresh->PopupMenu(), menu);
+    EXPECT_EQ(block(*fresh), full);
+
+    // Align places the plot in a parent that lays out nothing itself.
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    fresh->setParent(&parent);
+    EXPECT_EQ(fresh->geometry(), QRect(0, 0, 300, 200));
+    parent.resize(320, 240);
+    EXPECT_EQ(fresh->geometry(), QRect(0, 0, 320, 240));
+    fresh->resize(100, 50);
+    fresh->SetAlign(alBottom);
+    EXPECT_EQ(fresh->geometry(), QRect(0, 190, 320, 50));
+    fresh->setParent(nullptr);
 }
 
 TEST(Plot3D, PicturesTakeTheirNames) {

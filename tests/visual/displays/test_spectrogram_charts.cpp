@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "numeric/core/errors.h"
@@ -18,15 +20,20 @@
 #include "tests/visual/displays/test_spectrogram_charts_support.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_pictures.h"
 #include "visual/chart/chart_startup.h"
 #include "visual/chart/chart_tools.h"
 #include "visual/common/chart_handling.h"
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_charts_form.h"
+#include "visual/displays/spectrogram_dialogs.h"
+#include "visual/displays/spectrogram_scaling.h"
+#include "visual/displays/surface_plot_editor.h"
 #include "visual/displays/spectrogram_traces.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
+#include "visual/series/fast_line_series.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/series_startup.h"
 #include "visual/series/signal_series.h"
@@ -95,6 +102,8 @@ TEST(SpectrogramChartsForm, WaterfallReusesItsOldestSliceInFront) {
     EXPECT_EQ(none.form.WaterfallChart().Series(0)->XValues().Count(), 0);
 }
 
+// Without a spectrogram the cursor display clears the colour map, the cursor trace and the
+// spectrum; the marks and the traces' curves on the signal chart stay.
 TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
     TGram gram(16, 10, 6);
     TFixture f;
@@ -108,11 +117,85 @@ TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
         EXPECT_EQ(f.form.SlotIdx(), -1);
         f.form.UpdateDisplay(gram.List.get(), d);
         EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0) << d;
-        for (TChart* c : std::initializer_list<TChart*>{&f.form.SpectrumChart(), &f.form.SignalChart()})
-            for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << d;
     }
     EXPECT_EQ(f.form.Plot3D().GridCols(), 0);
     EXPECT_EQ(f.form.Plot3D().GridRows(), 0);
+
+    f.slotList.SetCurrentSlotIndex(0);
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateColorLines(0.5, 40);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    TSignalChart& signal = f.form.SignalChart();
+    TChartSeries* marks = signal.FindSeries("MarkSeries");
+    TChartSeries* trace = signal.FindSeries("CursorTrace");
+    ASSERT_TRUE(marks && trace);
+    marks->AddXY(0.1, 1);
+    marks->AddXY(0.2, 2);
+    auto* amplitudes = new TRixFastLineSeries(&signal);
+    amplitudes->SetName("AmpltSeries1");
+    amplitudes->SetParentChart(&signal);
+    for (int i = 0; i < 3; ++i) amplitudes->AddXY(i, 10 * i);
+    TChartSeries* spectrum = f.form.SpectrumChart().Spectrums().Items(0)->Series();
+    ASSERT_TRUE(spectrum);
+    EXPECT_GT(spectrum->Count(), 0);
+    EXPECT_GT(trace->Count(), 0);
+    f.slotList.SetCurrentSlotIndex(-1);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    EXPECT_EQ(spectrum->Count(), 0);
+    EXPECT_EQ(trace->Count(), 0);
+    EXPECT_EQ(marks->Count(), 2);
+    EXPECT_EQ(amplitudes->Count(), 3);
+}
+
+// The waterfall's amplitude axis is fixed and its tool holds the peaks: slices of a lower
+// amplitude leave the scale where the highest slice put it.
+TEST(SpectrogramChartsForm, WaterfallAmplitudeAxisHoldsItsPeaks) {
+    TGram gram(8, 10, 1);  // the slice holds 0 .. 7
+    TFixture f;
+    f.form.SetSlicesCount(2);
+    f.form.SwitchDisplay(rdWaterfall, &f.host);
+    TChart& w = f.form.WaterfallChart();
+    EXPECT_FALSE(w.LeftAxis().Automatic());
+    f.form.UpdateDisplay(gram.List.get(), rdWaterfall);
+    ChartToImage(w, 400, 300);
+    const double high = w.LeftAxis().Maximum();
+    EXPECT_GE(high, 7);
+    // Three slices of a tenth the amplitude replace both slices of the chart.
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 8; ++i) gram.S->Amplt().Values()[i] = static_cast<TSample>(0.1 * i);
+        gram.G->Update();
+        f.form.UpdateDisplay(gram.List.get(), rdWaterfall);
+        chart_test_support::SavePicture(ChartToImage(w, 400, 300), "waterfall_held");
+    }
+    chart_test_support::SavePicture(ChartToImage(w, 400, 300, 2), "waterfall_held_ratio2");
+    for (int i = 0; i < w.SeriesCount(); ++i) EXPECT_LE(w.Series(i)->MaxYValue(), 0.71);
+    EXPECT_DOUBLE_EQ(w.LeftAxis().Maximum(), high);
+    EXPECT_FALSE(w.LeftAxis().Automatic());
+}
+
+// Only the two plain maps make their axes automatic; the surface's map keeps a zoom or a
+// stored range.
+TEST(SpectrogramChartsForm, OnlyThePlainMapsTakeAutomaticAxes) {
+    TFixture f;
+    const struct {
+        TDataDisplay Display;
+        TChart* Map;
+        bool Automatic;
+    } cases[] = {{rdSpectrogram, &f.form.PeriodogramChart(), true},
+                 {rdSpectrogram2, &f.form.PeriodogramChart2(), true},
+                 {rdSpectrogramSurface, &f.form.PeriodogramChart3(), false}};
+    for (const auto& c : cases) {
+        c.Map->BottomAxis().SetMinMax(1, 2);
+        c.Map->LeftAxis().SetMinMax(30, 40);
+        f.form.SwitchDisplay(c.Display, &f.host);
+        EXPECT_EQ(c.Map->BottomAxis().Automatic(), c.Automatic) << c.Display;
+        EXPECT_EQ(c.Map->LeftAxis().Automatic(), c.Automatic) << c.Display;
+        if (!c.Automatic) {
+            EXPECT_EQ(c.Map->BottomAxis().Maximum(), 2) << c.Display;
+            EXPECT_EQ(c.Map->LeftAxis().Minimum(), 30) << c.Display;
+        }
+        EXPECT_EQ(f.form.Series1().ParentChart(), c.Map) << c.Display;
+    }
 }
 
 TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
@@ -348,6 +431,47 @@ TEST(SpectrogramChartsForm, SixChartBlockRoundTrips) {
     EXPECT_EQ(fresh.form.PeriodogramChart2().SeriesCount(), 1);
     ASSERT_EQ(fresh.form.SpectrumChart().Spectrums().Count(), 1);
     EXPECT_EQ(fresh.form.SpectrumChart().Spectrums().Items(0)->Series(), fresh.form.SpectrumChart().Series(0));
+}
+
+// The program's dialogs, handed to the form, are the ones it opens; the editor outlives the
+// form and lets go of its plot when the form goes.
+TEST(SpectrogramChartsForm, OpensTheDialogsItWasHanded) {
+    TGram gram(16, 10, 6);
+    TSlotList slotList;
+    slotList.SetCount(1);
+    slotList.SetCurrentSlotIndex(0);
+    QWidget host;
+    new QVBoxLayout(&host);
+    TAddTraceForm wizard;
+    TSpectrogramScalingForm scaling;
+    TSurfacePlotEditor editor;
+    auto form = std::make_unique<TSpectrogramChartsForm>();
+    form->SetSlots(&slotList);
+    form->SetAddTraceWizard(&wizard);
+    form->SetScalingDialog(&scaling);
+    form->SetSurfaceEditor(&editor);
+    form->SwitchDisplay(rdSpectrogram2, &host);
+    form->UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    form->UpdateColorLines(0.5, 40);
+    for (auto [action, dialog] : {std::pair<const char*, QDialog*>{"AddTraceAction", &wizard},
+                                  std::pair<const char*, QDialog*>{"AmplitudeRangeAction", &scaling}}) {
+        QWidget* shown = nullptr;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QDialog*>(shown)) d->reject();
+        });
+        chart_test_support::Find<QAction>(*form, action)->trigger();
+        EXPECT_EQ(shown, dialog) << action;
+    }
+    form->SwitchDisplay(rdSpectrogramSurface, &host);
+    chart_test_support::Find<QAction>(*form, "SurfaceEditAction")->trigger();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.SurfacePlot(), &form->Plot3D());
+    EXPECT_EQ(form->findChildren<TSurfacePlotEditor*>().size(), 0);
+    form.reset();
+    EXPECT_EQ(editor.SurfacePlot(), nullptr);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(editor.OnUpdateSpectrogram);
 }
 
 TEST(SpectrogramChartsForm, AddTraceRunsTheWizardOnTheFrequencyLine) {

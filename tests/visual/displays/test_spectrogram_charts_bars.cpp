@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QEventLoop>
@@ -95,6 +97,7 @@ TEST(SpectrogramChartsBars, ActionsCarryTheirCaptionsHintsAndTicks) {
         {"SaveTraceAction", "Save trace", "Save trace", false, false},
         {"SurfaceCopyAction", "&Copy...", nullptr, false, false},
         {"SurfaceSaveAction", "&Save...", nullptr, false, false},
+        {"SurfacePrintAction", "&Print...", "Print preview surface", false, false},
         {"SurfaceEditAction", "&Edit..", nullptr, false, false},
         {"SurfacePeakScaleAction", "Reset peak scale", nullptr, false, false},
         {"SurfaceSwapColorsAction", "Swap colors", nullptr, false, false},
@@ -252,6 +255,8 @@ TEST(SpectrogramChartsBars, BalanceBarsAndResampleBoxesActOnTheirPalettes) {
         f.form.SwitchDisplay(c.Display, &f.host);
         EXPECT_EQ(bar->value(), c.Plot ? -37 : 46) << c.Bar;
         EXPECT_DOUBLE_EQ(p.ColorBalance(), 0.456) << c.Bar;
+        // A bar set from its palette says so in its hint too.
+        EXPECT_EQ(bar->toolTip().toStdString(), c.Plot ? "Color balance = -37%" : "Color balance = 46%") << c.Bar;
     }
 
     const struct {
@@ -611,6 +616,36 @@ TEST(SpectrogramChartsBars, SurfaceActionsSaveTheChosenFileAndResetTheBox) {
     f.Action("ResetColorBoxAction").trigger();
     EXPECT_DOUBLE_EQ(band->TopValue(), 80);
     EXPECT_DOUBLE_EQ(band->LeftValue(), 0);
+}
+
+// The surface panel prints: its print action previews the plot drawn onto a printer.
+TEST(SpectrogramChartsBars, SurfacePrintActionPreviewsThePlot) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogramSurface, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogramSurface);
+    ASSERT_GT(f.form.Plot3D().GridCols(), 0);
+    int printed = 0;
+    f.form.Plot3D().OnDataRendered = [&](TObject*, QPainter& Canvas) {
+        if (Canvas.device()->devType() == QInternal::Printer) ++printed;
+    };
+    bool previewed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if ((dialog && printed > 0) || ++tries > 1000) {
+            previewed = dialog != nullptr;
+            poll.stop();
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+        }
+    });
+    poll.start();
+    f.Action("SurfacePrintAction").trigger();
+    EXPECT_TRUE(previewed);
+    EXPECT_GT(printed, 0);
+    f.form.Plot3D().OnDataRendered = nullptr;
 }
 
 TEST(SpectrogramChartsBars, SlicesEditAndCountStayTogether) {

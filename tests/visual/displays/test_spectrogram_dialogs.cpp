@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -105,6 +106,47 @@ TEST(SpectrogramOptionsForm, EditsBandsAndRefusals) {
     EXPECT_EQ(slot.SamplesToAnalyzePerFrame(), 1024);
 }
 
+// Text typed into an edit that is no number ("-" or "." on the way to a number) shows the
+// conversion error; the dialog stays open and the value stays as it was.
+TEST(SpectrogramOptionsForm, TextThatIsNoNumberShowsTheErrorAndKeepsTheValue) {
+    TPromptsScope prompts;
+    TSignal input(nullptr);
+    input.SetSamplingFrequency(1000);
+    TSpectrumAnalyzer analyser(nullptr);
+    analyser.SetInput(&input);
+    analyser.SetSidelobeAtt(80);
+    TSlotItem slot;
+    slot.SetSamplingFrequency(1000);
+    slot.SetSamplesToAnalyzePerFrame(256);
+    slot.SetOverlappingMethod(omCustomSamples);
+    slot.SetOverlappingSamples(128);
+    slot.SetBandwidthL(100);
+    slot.SetBandwidthH(400);
+    TSpectrogramOptionsForm form;
+    const char* const edits[] = {"SidelobeAttBox",        "FreqStartEdit",  "StopFrequencyEdit",
+                                 "CustomOverlappingEdit", "FrameCountEdit", "CustomOverlappingSEdit"};
+    int stayed = 0;
+    WhenShown([&] {
+        for (const char* name : edits)
+            for (const char* text : {"-", "."}) {
+                Find<TRixFloatEdit>(form, name)->setText(text);
+                stayed += form.isVisible();
+            }
+        Find<QPushButton>(form, "OkButton")->click();
+    });
+    ASSERT_TRUE(form.Execute(slot, analyser, 10));
+    EXPECT_EQ(stayed, 12);
+    ASSERT_EQ(prompts->Messages.size(), 12u);
+    EXPECT_EQ(prompts->Messages[0], "'-' is not a valid floating point value");
+    EXPECT_EQ(prompts->Messages[1], "'.' is not a valid floating point value");
+    EXPECT_EQ(analyser.SidelobeAtt(), 80);
+    EXPECT_EQ(slot.BandwidthL(), 100);
+    EXPECT_EQ(slot.BandwidthH(), 400);
+    EXPECT_EQ(slot.OverlappingSamples(), 128);
+    EXPECT_NEAR(slot.OverlappingPercent(), 50, 1e-4);
+    EXPECT_EQ(slot.FrameCountToAnalyze(), 78);
+}
+
 TEST(AddTraceForm, WizardPagesAndLiveEdits) {
     TSpectrumAnalyzer analyser(nullptr);
     TSpectrogram spectrogram(nullptr);
@@ -120,6 +162,10 @@ TEST(AddTraceForm, WizardPagesAndLiveEdits) {
         next->click();
         captions.push_back(form.windowTitle());
         chart_test_support::SavePicture(form.grab().toImage(), "add_trace_step2");
+        // The band edits are in hertz, the trace interval in percent, each unit beside its edit.
+        for (auto [edit, unit] : {std::pair{"BandwidthLEditUnit", "[Hz]"}, std::pair{"BandwidthHEditUnit", "[Hz]"},
+                                  std::pair{"TraceIntervalEditUnit", "[%]"}})
+            EXPECT_EQ(Find<QLabel>(form, edit)->text().toStdString(), unit) << edit;
         Find<TRixFloatEdit>(form, "TraceIntervalEdit")->SetPosition(20);
         next->click();
         Find<QRadioButton>(form, "Peaks3")->click();

@@ -9,6 +9,7 @@
 #include "dsp/analysers/spectrogram.h"
 #include "numeric/core/errors.h"
 #include "tests/visual/chart/chart_test_support.h"
+#include "tests/visual/controls/recording_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/series/color_palette.h"
@@ -262,6 +263,38 @@ TEST(SpectrogramScalingForm, OkTakesTheChoiceAndCancelKeepsIt) {
     f.scaling.ExecuteAmplitudeRange(dialog);
     EXPECT_EQ(f.scaling.AmplitudeScaling(), ssCustom);
     EXPECT_FALSE(f.map.AutoMaxMin());
+}
+
+// A limit that is no number ("-", "." on the way to one) shows the conversion error and
+// moves the other limit nowhere; OK then keeps the dialog open until both are numbers.
+TEST(SpectrogramScalingForm, TextThatIsNoNumberShowsTheErrorAndKeepsTheDialogOpen) {
+    TPromptsScope prompts;
+    TFixture f;
+    f.scaling.SetAmplitudeScaling(ssCustom);
+    TSpectrogramScalingForm dialog;
+    bool openAfterOk = false;
+    QTimer::singleShot(0, [&] {
+        auto* minEdit = Find<TRixFloatEdit>(dialog, "MinEdit");
+        auto* maxEdit = Find<TRixFloatEdit>(dialog, "MaxEdit");
+        maxEdit->setText("-");
+        minEdit->setText(".");
+        EXPECT_EQ(maxEdit->text(), "-");
+        EXPECT_EQ(minEdit->text(), ".");
+        Find<QPushButton>(dialog, "OkButton")->click();
+        openAfterOk = dialog.isVisible();
+        maxEdit->SetPosition(0.5);  // the minimum is still no number: its error again
+        minEdit->SetPosition(0.25);
+        Find<QPushButton>(dialog, "OkButton")->click();
+    });
+    f.scaling.ExecuteAmplitudeRange(dialog);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(prompts->Messages, (std::vector<std::string>{"'-' is not a valid floating point value",
+                                                           "'.' is not a valid floating point value",
+                                                           "'-' is not a valid floating point value",
+                                                           "'.' is not a valid floating point value"}));
+    EXPECT_NEAR(f.scaling.AmplitudeScalingValueMax(), 0.5, 1e-7);
+    EXPECT_NEAR(f.scaling.AmplitudeScalingValueMin(), 0.25, 1e-7);
+    ExpectRange(f.map, 0.25, 0.5, "custom", 1e-6);
 }
 
 }  // namespace test_spectrogram_scaling

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -12,7 +13,9 @@
 
 #include "tests/visual/chart/chart_test_support.h"
 #include "tests/visual/controls/recording_prompts.h"
+#include "platform/class_registry.h"
 #include "visual/chart/chart_choosers.h"
+#include "visual/common/visual_startup.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/surface_plot_editor.h"
 #include "visual/series/color_palette.h"
@@ -70,6 +73,27 @@ TEST(SurfacePlotEditor, OpeningTakesTheBarsPositionsIntoThePlot) {
     editor.close();
 }
 
+// The resolution bar starts at the plot's own 80, so the first showing resamples nothing;
+// the balance bars carry no value label; the class is registered at start-up.
+TEST(SurfacePlotEditor, StartsAtEightyAndIsRegistered) {
+    TSurfacePlotEditor editor;
+    EXPECT_EQ(Find<QSlider>(editor, "GridResolution")->value(), 80);
+    EXPECT_EQ(Find<QLabel>(editor, "GridResolutionLabel")->text(), "80");
+    for (const char* label : {"ColorBalanceLabel", "ColorBalanceMidLabel"})
+        EXPECT_EQ(editor.findChild<QLabel*>(label), nullptr) << label;
+    int updates = 0;
+    editor.OnUpdateSpectrogram = [&](TObject*) { ++updates; };
+    TPlot3D plot;
+    editor.Execute(plot);
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(plot.GridResolution(), 80);
+    Find<QTabWidget>(editor, "Pages")->setCurrentIndex(2);
+    chart_test_support::SavePicture(editor.grab().toImage(), "surface_editor_frames");
+    editor.close();
+    VisualStartup();
+    EXPECT_NE(GetRegisteredClass("TSurfacePlotEditor"), nullptr);
+}
+
 TEST(SurfacePlotEditor, AxisControlsWriteTheChosenAxis) {
     TPromptsScope prompts;
     TPlot3D plot;
@@ -124,10 +148,12 @@ TEST(SurfacePlotEditor, TheMiddleColourWaitsForItsBox) {
     EXPECT_EQ(palette.MidColor(), Blue);
     EXPECT_TRUE(Find<QCheckBox>(editor, "MidToTop")->isEnabled());
 
-    // Frame and palette boxes.
-    Find<QComboBox>(editor, "CubeFrame")->setCurrentIndex(0);
-    emit Find<QComboBox>(editor, "CubeFrame")->activated(0);
+    // Frame and palette boxes: "Cube frame" is three radio buttons, the plot's shown.
+    EXPECT_TRUE(Find<QRadioButton>(editor, "CubeFrame2")->isChecked());
+    Find<QRadioButton>(editor, "CubeFrame0")->click();
     EXPECT_EQ(plot.BoundBox(), bbNone);
+    Find<QRadioButton>(editor, "CubeFrame1")->click();
+    EXPECT_EQ(plot.BoundBox(), bbFrame);
     emit Find<QComboBox>(editor, "PaletteScaling")->activated(1);
     EXPECT_EQ(palette.PaletteScale(), ppsPeakHold);
     Find<QPushButton>(editor, "HighFaceColor")->click();

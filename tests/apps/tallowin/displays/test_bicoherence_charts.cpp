@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/visual/controls/picture_support.h"
 #include "tests/visual/controls/recording_prompts.h"
+#include "visual/chart/action_updates.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_axis.h"
 #include "visual/chart/chart_series.h"
@@ -354,6 +357,81 @@ TEST(BicoherenceChartsForm, FixedColourRangeHidesThePeakScaleActions) {
         auto* action = f.form.findChild<QAction*>(name);
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isVisible()) << name;
+    }
+}
+
+// The map's tool bar holds "Log": the maps show the bicoherence in decibels, the fixed
+// range converted with them; the surface's tool bar holds "Sharp contrast" of its palette.
+TEST(BicoherenceChartsForm, LogAndSharpContrastSitOnTheirToolBars) {
+    TCoupling coupling(kBandStart);
+    TFixture f;
+    f.form.SetMinMax();
+    f.Show(rdBicoherence, coupling.List.get());
+    auto* bar = f.host.findChild<QToolBar*>("ToolBar");
+    ASSERT_TRUE(bar);
+    QAction* log = f.form.findChild<QAction*>("LogSpectrogramAction");
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(bar->actions().contains(log));
+    EXPECT_EQ(log->text(), "Log");
+    EXPECT_EQ(log->toolTip(), "Logarithmic amplitude scale");
+    EXPECT_TRUE(log->isCheckable());
+    const double coupled = At(f.form.Series1().Matrix(), kF2, kF1);
+    log->trigger();
+    EXPECT_TRUE(f.form.LogMap());
+    const TColorPalette& palette = f.form.Series1().ColorPalette();
+    EXPECT_NEAR(palette.MinValue(), -160, 1e-9);
+    EXPECT_NEAR(palette.MaxValue(), 0, 1e-9);
+    const TRix& m = f.form.Series1().Matrix();
+    EXPECT_NEAR(At(m, kF2, kF1), 20 * std::log10(coupled), 1e-4);
+    // The matrix the slices and traces read stays linear.
+    EXPECT_NEAR(At(f.form.Bicoherence(), kF2, kF1), coupled, 1e-6);
+    UpdateIdleActions();
+    EXPECT_TRUE(log->isChecked());
+    log->trigger();
+    EXPECT_FALSE(f.form.LogMap());
+    EXPECT_NEAR(palette.MinValue(), 1e-8, 1e-15);
+    EXPECT_NEAR(palette.MaxValue(), 1, 1e-9);
+    EXPECT_NEAR(At(f.form.Series1().Matrix(), kF2, kF1), coupled, 1e-6);
+
+    f.Show(rdBicoherenceSurface, coupling.List.get());
+    auto* surfaceBar = f.host.findChild<QToolBar*>("SurfaceToolBar");
+    ASSERT_TRUE(surfaceBar);
+    QAction* sharp = f.form.findChild<QAction*>("SurfaceSharpContrastAction");
+    ASSERT_TRUE(sharp);
+    EXPECT_TRUE(surfaceBar->actions().contains(sharp));
+    EXPECT_EQ(sharp->text(), "Sharp contrast");
+    QAction* print = f.form.findChild<QAction*>("SurfacePrintAction");
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(surfaceBar->actions().contains(print));
+    sharp->trigger();
+    EXPECT_TRUE(f.form.Plot3D().ColorPalette().SharpContrast());
+    EXPECT_FALSE(f.form.Series1().ColorPalette().SharpContrast());
+    f.form.Plot3D().ColorPalette().SetSharpContrast(false);
+    UpdateIdleActions();
+    EXPECT_FALSE(sharp->isChecked());
+}
+
+// Only the first two displays make their map's axes automatic; the surface's map keeps a
+// zoom.
+TEST(BicoherenceChartsForm, OnlyThePlainMapsTakeAutomaticAxes) {
+    TFixture f;
+    const struct {
+        TDataDisplay Display;
+        TChart* Map;
+        bool Automatic;
+    } cases[] = {{rdBicoherence, &f.form.PeriodogramChart(), true},
+                 {rdBicoherence2, &f.form.PeriodogramChart2(), true},
+                 {rdBicoherenceSurface, &f.form.PeriodogramChart3(), false}};
+    for (const auto& c : cases) {
+        c.Map->BottomAxis().SetMinMax(1200, 1800);
+        c.Map->LeftAxis().SetMinMax(1100, 1500);
+        f.form.SwitchDisplay(c.Display, &f.host);
+        EXPECT_EQ(c.Map->BottomAxis().Automatic(), c.Automatic) << c.Display;
+        EXPECT_EQ(c.Map->LeftAxis().Automatic(), c.Automatic) << c.Display;
+        if (!c.Automatic) {
+            EXPECT_EQ(c.Map->BottomAxis().Minimum(), 1200) << c.Display;
+            EXPECT_EQ(c.Map->LeftAxis().Maximum(), 1500) << c.Display;
+        }
     }
 }
 

@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenuBar>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
@@ -29,9 +31,14 @@
 #include "visual/controls/rix_dialog.h"
 #include "visual/chart/chart_series.h"
 #include "dsp/multirate/rate_converter.h"
+#include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/displays/orbital_form.h"
 #include "visual/displays/spectrogram_charts_form.h"
+#include "visual/displays/spectrogram_dialogs.h"
+#include "visual/displays/spectrogram_scaling.h"
+#include "visual/displays/surface_plot_editor.h"
+#include "visual/slots/slots_to_chart_form.h"
 #include "visual/series/color_palette.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/analysis_chart.h"
@@ -265,6 +272,45 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
         rig.Prompts->Messages.clear();
         k.Run(rig);
     }
+}
+
+// One series chooser, one surface editor, one scaling dialog and one add-trace wizard for the
+// program, made at start-up: every display form opens those.
+TEST(RecorderDisplays, TheDisplayFormsOpenTheProgramsOwnDialogs) {
+    TShellRig rig;
+    rig.Launch();
+    TRecorderDisplays& d = rig.Form().Displays();
+    auto count = [](auto* Kind) {
+        using T = std::remove_pointer_t<decltype(Kind)>;
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets()) n += dynamic_cast<T*>(w) != nullptr;
+        return n;
+    };
+    TSlotsToChartForm& chooser = d.Charts().SeriesChooser();
+    EXPECT_EQ(&d.CrossCharts().SeriesChooser(), &chooser);
+    EXPECT_EQ(&d.OrbitalCharts().SeriesChooser(), &chooser);
+    EXPECT_EQ(count(static_cast<TSlotsToChartForm*>(nullptr)), 1);
+
+    d.DisplayAction(rdSpectrogramSurface)->trigger();
+    d.SpectroCharts().findChild<QAction*>("SurfaceEditAction")->trigger();
+    d.DisplayAction(rdBicoherenceSurface)->trigger();
+    d.BicoherenceCharts().findChild<QAction*>("SurfaceEditAction")->trigger();
+    EXPECT_EQ(count(static_cast<TSurfacePlotEditor*>(nullptr)), 1);
+    EXPECT_EQ(&d.SpectroCharts().SurfaceEditor(), &d.BicoherenceCharts().SurfaceEditor());
+    EXPECT_EQ(d.SpectroCharts().SurfaceEditor().SurfacePlot(), &d.BicoherenceCharts().Plot3D());
+    d.SpectroCharts().SurfaceEditor().close();
+
+    int scalingDialogs = 0;
+    QTimer::singleShot(0, [&] {
+        scalingDialogs = count(static_cast<TSpectrogramScalingForm*>(nullptr));
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    d.DisplayAction(rdSpectrogram)->trigger();
+    d.SpectroCharts().findChild<QAction*>("AmplitudeRangeAction")->trigger();
+    EXPECT_EQ(scalingDialogs, 1);
+    d.SpectroCharts().AddTraceWizard();
+    EXPECT_EQ(count(static_cast<TAddTraceForm*>(nullptr)), 1);
+    rig.Close();
 }
 
 TEST(RecorderDisplays, MenusCarryTheirEntriesInOrder) {
