@@ -51,7 +51,9 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   set(PLAYBACK_OUT ${dir}/playback.raw)
   configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
   add_dependencies(test_apps_tallowin_audio_${p} test_paced_pcm test_mixer_ctl)
-  target_compile_definitions(test_apps_tallowin_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
+  # The volume tests unplug the control device through the plugin itself.
+  target_compile_definitions(test_apps_tallowin_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}"
+    WAVEMIRE_MIXER_PLUGIN="${MIXER_PLUGIN_PATH}")
   set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
   # The sound server's tests start one of their own and play into it through libpulse.
   target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::PULSE_SIMPLE)

@@ -1,32 +1,30 @@
 #include "apps/tallowin/audio/device_formats.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 
-namespace {
-
-// One device being asked: its answer once Done.
-struct TProbe {
-    TDeviceKey Key;
-    int64_t Generation = 0;
-    bool Done = false;
-    bool GivenUp = false;     // a wait stopped waiting for it
-    bool Background = false;  // asked ahead: its answer is told
-    TPcmCapabilities Result;
-};
-
-struct TAnswer {
-    TDeviceKey Key;
-    TPcmCapabilities Capabilities;
-};
-
-}  // namespace
-
 struct TDeviceFormats::TShared {
+    // One device being asked: its answer once Done.
+    struct TProbe {
+        TDeviceKey Key;
+        int64_t Generation = 0;
+        bool Done = false;
+        bool GivenUp = false;     // a wait stopped waiting for it
+        bool Background = false;  // asked ahead: its answer is told
+        TPcmCapabilities Result;
+    };
+
+    struct TAnswer {
+        TDeviceKey Key;
+        TPcmCapabilities Capabilities;
+    };
+
     std::mutex Lock;
     std::condition_variable Changed;
     std::vector<TAnswer> Known;
@@ -63,9 +61,13 @@ struct TDeviceFormats::TShared {
         UnderWay.push_back(p);
         return p;
     }
-    void Tell() {
-        std::lock_guard<std::mutex> guard(ReadyLock);
-        if (Ready) Ready();
+    // A Ready that raises loses its notice only: the answer is kept all the same.
+    void Tell() noexcept {
+        try {
+            std::lock_guard<std::mutex> guard(ReadyLock);
+            if (Ready) Ready();
+        } catch (...) {
+        }
     }
 };
 
@@ -73,41 +75,65 @@ namespace {
 
 using TShared = TDeviceFormats::TShared;
 
+// The answer of a probe that could not ask its device: a raised exception, or no memory
+// to keep what the device answered.
+TPcmCapabilities FailedProbe(int Error) {
+    TPcmCapabilities failed;
+    failed.Error = Error;
+    return failed;
+}
+
 // Asks the device of Probe (entered as under way) with no lock held, then keeps its answer;
-// true when the answer kept is to be told (asked ahead, or waited for in vain).
-bool RunProbe(TShared& S, TProbe& Probe) {
+// true when the answer kept is to be told (asked ahead, or waited for in vain). Raises
+// nothing: whatever goes wrong answers the probe as failed, so that its waiters go on.
+bool RunProbe(TShared& S, TShared::TProbe& Probe) noexcept {
     TPcmCapabilities found;
-    bool answered = false;
     try {
         found = TPcmPassStream::Probe(Probe.Key.Id, Probe.Key.Stream, Probe.Key.Channels, TDeviceFormats::Rates(),
                                       Probe.Key.Config);
-        answered = found.Error == 0;
+    } catch (const std::bad_alloc&) {
+        found = FailedProbe(-ENOMEM);
     } catch (...) {
-        // A probe that raised answers nothing: the device is asked again the next time.
+        found = FailedProbe(-EIO);
     }
     std::lock_guard<std::mutex> guard(S.Lock);
-    Probe.Result = found;
+    bool keep = found.Error == 0 && !S.Stopped && Probe.Generation == S.Generation && !S.Find(Probe.Key);
+    if (keep) {
+        try {
+            S.Known.push_back({Probe.Key, found});
+        } catch (...) {
+            keep = false;
+            found = FailedProbe(-ENOMEM);
+        }
+    }
+    Probe.Result = std::move(found);
     Probe.Done = true;
     S.UnderWay.erase(
         std::find_if(S.UnderWay.begin(), S.UnderWay.end(), [&](const auto& p) { return p.get() == &Probe; }));
-    const bool keep = answered && !S.Stopped && Probe.Generation == S.Generation && !S.Find(Probe.Key);
-    if (keep) S.Known.push_back({Probe.Key, found});
     S.Changed.notify_all();
     return keep && (Probe.Background || Probe.GivenUp);
 }
 
 // The queue's thread: probes the queued keys one after the other, telling each answer kept.
-void ServeQueue(const std::shared_ptr<TShared>& S) {
+// A key that cannot be taken up (no memory) ends the thread; the keys behind it stay queued
+// for the next ProbeInBackground.
+void ServeQueue(const std::shared_ptr<TShared>& S) noexcept {
     for (;;) {
-        std::shared_ptr<TProbe> probe;
+        std::shared_ptr<TShared::TProbe> probe;
         {
             std::lock_guard<std::mutex> guard(S->Lock);
-            while (!S->Stopped && !S->Queue.empty() && !probe) {
-                const TDeviceKey key = S->Queue.front();
-                S->Queue.pop_front();
-                if (S->Find(key) || S->Running(key)) continue;
-                probe = S->Enter(key);
-                probe->Background = true;
+            try {
+                while (!S->Stopped && !S->Queue.empty() && !probe) {
+                    if (S->Find(S->Queue.front()) || S->Running(S->Queue.front())) {
+                        S->Queue.pop_front();
+                        continue;
+                    }
+                    probe = S->Enter(S->Queue.front());
+                    S->Queue.pop_front();
+                    probe->Background = true;
+                }
+            } catch (...) {
+                probe.reset();
             }
             if (!probe) {
                 S->QueueServed = false;
@@ -146,11 +172,11 @@ const std::vector<unsigned>& TDeviceFormats::Rates() {
 
 bool TDeviceFormats::Get(const TDeviceKey& Key, TPcmCapabilities& Dst) {
     std::unique_lock<std::mutex> lock(F->Lock);
-    if (const TAnswer* a = F->Find(Key)) {
+    if (const TShared::TAnswer* a = F->Find(Key)) {
         Dst = a->Capabilities;
         return true;
     }
-    std::shared_ptr<TProbe> probe = F->Running(Key);
+    std::shared_ptr<TShared::TProbe> probe = F->Running(Key);
     if (probe && probe->GivenUp) return false;
     if (!probe) {
         probe = F->Enter(Key);
@@ -186,10 +212,14 @@ void TDeviceFormats::ProbeInBackground(const std::vector<TDeviceKey>& Keys) {
     F->QueueServed = true;
 }
 
-bool TDeviceFormats::Halt() {
+bool TDeviceFormats::Halt(const TDeviceKey& Device) {
     std::unique_lock<std::mutex> lock(F->Lock);
     F->Queue.clear();
-    return F->Changed.wait_for(lock, std::chrono::milliseconds(F->WaitMs), [&] { return F->OnlyGivenUp(); });
+    const auto holds = [&] {
+        return std::any_of(F->UnderWay.begin(), F->UnderWay.end(), [&](const auto& p) { return p->Key.SameDevice(Device); });
+    };
+    F->Changed.wait_for(lock, std::chrono::milliseconds(F->WaitMs), [&] { return !holds() && F->OnlyGivenUp(); });
+    return !holds();
 }
 
 void TDeviceFormats::Forget() {

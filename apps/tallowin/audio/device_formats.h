@@ -6,15 +6,18 @@
 // whose opening hangs (a sound server or a JACK server that stopped answering) holds only
 // that thread. Get answers with the kept answer, or waits for the device's probe (the one
 // under way, or one it starts) at most WaitMs and then goes on without an answer; a probe
-// that a wait gave up on is not waited for again, and its answer, when it comes, is kept
-// and told through Ready. ProbeInBackground asks a list of devices ahead, one after the
-// other, and tells each answer through Ready. Ready is called on the probing thread and
+// that a wait gave up on is not waited for again by Get, and its answer, when it comes, is
+// kept and told through Ready. ProbeInBackground asks a list of devices ahead, one after
+// the other, and tells each answer through Ready. Ready is called on the probing thread and
 // must not call into this object. No device is probed twice at the same time. Only answers
-// are kept: a device that could not be opened is asked again the next time. Halt drops the
-// queued probes and waits at most WaitMs for the ones under way (not for those a wait gave
-// up on), so that the device may then be opened for a stream. Forget drops the queued
-// probes and every answer (the devices were listed again); an answer under way is then not
-// kept.
+// are kept: a device that could not be opened is asked again the next time. Whatever a
+// probe's thread meets (a probe or a Ready that raises, no memory for the answer) stays on
+// that thread: a probe that raised answers as a device that could not be opened.
+// Halt drops the queued probes so that a device may be opened for a stream: it waits at
+// most WaitMs until no probe of that device is under way (one a wait gave up on included)
+// and no other probe is under way but those a wait gave up on, and answers whether the
+// device is free of probes. Forget drops the queued probes and every answer (the devices
+// were listed again); an answer under way is then not kept.
 //
 // Threads: every member may be called from any thread. The destructor drops what is
 // queued, tells nothing more through Ready and waits at most WaitMs for the probes under
@@ -34,8 +37,10 @@ struct TDeviceKey {
     std::string Id, Config;
     TPcmStream Stream = TPcmStream::Capture;
     int Channels = 2;
-    bool operator==(const TDeviceKey& Other) const {
-        return Id == Other.Id && Config == Other.Config && Stream == Other.Stream && Channels == Other.Channels;
+    bool operator==(const TDeviceKey& Other) const { return SameDevice(Other) && Channels == Other.Channels; }
+    // The same device, at any channel count.
+    bool SameDevice(const TDeviceKey& Other) const {
+        return Id == Other.Id && Config == Other.Config && Stream == Other.Stream;
     }
 };
 
@@ -58,8 +63,9 @@ public:
     bool Known(const TDeviceKey& Key) const;
     // Queues the keys not yet known, in their order, ahead of those already queued.
     void ProbeInBackground(const std::vector<TDeviceKey>& Keys);
-    // False when a probe was still under way at the end of the wait.
-    bool Halt();
+    // False when a probe of Device's device (Id, Config and Stream; any channel count) was
+    // still under way at the end of the wait: the device may still be held.
+    bool Halt(const TDeviceKey& Device);
     void Forget();
 
     // The state the probing threads share with the object (defined in the source).

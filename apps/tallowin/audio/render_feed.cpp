@@ -5,6 +5,7 @@
 void TRenderFeed::Reset(int Channels, int PassFrames, int RingCapacity) {
     FRings = std::vector<TSampleRing>(static_cast<size_t>(Channels));
     for (TSampleRing& r : FRings) r.Reset(std::max(RingCapacity, PassFrames));
+    FSpares = std::vector<TSpare>(static_cast<size_t>(Channels));
     FOutputs.assign(static_cast<size_t>(Channels), std::vector<TSample>(static_cast<size_t>(PassFrames), TSample(0)));
     FPointers.clear();
     for (auto& o : FOutputs) FPointers.push_back(o.data());
@@ -19,8 +20,38 @@ void TRenderFeed::Reset(int Channels, int PassFrames, int RingCapacity) {
 
 void TRenderFeed::Append(int Channel, const TSample* Src, int n) {
     TSampleRing& ring = FRings[static_cast<size_t>(Channel)];
-    ring.Reserve(n);
+    if (ring.Free() < n) {
+        TSpare& spare = FSpares[static_cast<size_t>(Channel)];
+        if (spare.Capacity >= ring.Count() + n) {
+            ring.Adopt(spare.Data, spare.Capacity);
+            spare.Capacity = 0;
+        } else {
+            ring.Reserve(4 * n);
+        }
+    }
     ring.Append(Src, n);
+}
+
+bool TRenderFeed::Tight(int n) const {
+    return std::any_of(FRings.begin(), FRings.end(), [n](const TSampleRing& r) { return r.Free() < n; });
+}
+
+void TRenderFeed::PrepareRoom(int n) {
+    // The buffers' capacity changes on this thread only; what they hold may only shrink
+    // until the append.
+    for (size_t c = 0; c < FRings.size(); ++c) {
+        const int capacity = FRings[c].Capacity();
+        const int wanted = std::max(2 * capacity, capacity + 4 * n);
+        TSpare& spare = FSpares[c];
+        if (spare.Capacity >= wanted) continue;
+        spare.Data = TSampleRing::Storage(wanted);
+        spare.Capacity = wanted;
+    }
+}
+
+void TRenderFeed::ReleaseRetired() {
+    for (TSpare& spare : FSpares)
+        if (spare.Capacity == 0) spare.Data.reset();
 }
 
 void TRenderFeed::ZeroOutputs() {
@@ -67,7 +98,8 @@ void TRenderFeed::Prepare(int n, const TPassState& State, std::atomic<bool>& Sto
             Ramp(n, false);
             fPlaybackPaused = true;
         } else {
-            if (State.StopRequested && fStopping == 0) fStopping = 1;
+            // A stop asked for while paused starts the count of silent passes afresh.
+            if (State.StopRequested) fStopping = 1;
             Silence(n);
         }
         return;

@@ -11,12 +11,22 @@
 // - a refill is asked for when the buffers hold one extended-buffer time or less, at most
 //   every half extended-buffer time.
 // The owner hands its feed the two ways to reach its owning thread (TContext) and the
-// run's state each pass (TPassState); it holds its lock around every call but Reset.
+// run's state each pass (TPassState); it holds its lock around every call but Reset,
+// PrepareRoom and ReleaseRetired.
+//
+// The buffers never grow under the lock by an allocation the owner could have made before:
+// an owner that asks Tight under the lock and, when it answers true, PrepareRoom without
+// it, appends into storage made beforehand, and frees what was left behind with
+// ReleaseRetired. An Append that finds no such storage (an owner that does not ask) grows
+// the buffer itself, at least doubling it and leaving room for three more blocks like the
+// one that did not fit: a source whose blocks outgrow the buffers makes them grow at its
+// first block, at Start, before the device's thread runs, and seldom or never after.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "apps/tallowin/audio/sample_ring.h"
@@ -50,6 +60,14 @@ public:
 
     // Appends n samples of Src to channel Channel's buffer, growing it (owning thread).
     void Append(int Channel, const TSample* Src, int n);
+    // Owning thread, lock held: whether appending n samples to some channel needs room
+    // that is not there.
+    bool Tight(int n) const;
+    // Owning thread, without the lock: storage for every channel's buffer to grow into
+    // when n more samples are appended (see above).
+    void PrepareRoom(int n);
+    // Owning thread, without the lock: frees the storage growth left behind.
+    void ReleaseRetired();
     // The source has ended: what the buffers hold still plays.
     void SetSourceEnded() { FSourceEnded.store(true, std::memory_order_release); }
     bool SourceEnded() const { return FSourceEnded.load(std::memory_order_acquire); }
@@ -64,8 +82,16 @@ private:
     void Ramp(int n, bool FadeIn);
     void Silence(int n);
 
+    // Storage for a channel's buffer to grow into (Capacity 0: none, Data the storage left
+    // behind, if any).
+    struct TSpare {
+        std::unique_ptr<TSample[]> Data;
+        int Capacity = 0;
+    };
+
     TContext FContext;
     std::vector<TSampleRing> FRings;
+    std::vector<TSpare> FSpares;
     std::vector<std::vector<TSample>> FOutputs;
     std::vector<const TSample*> FPointers;
     int FLastPassFrames = 0;

@@ -1,6 +1,9 @@
 // A circular buffer of samples, allocated up front: the extended buffer of one channel
-// between the buffer thread and the owning thread. Only the owning thread makes it grow.
-// Not locked: its users hold their component's lock around every call.
+// between the buffer thread and the owning thread. Only the owning thread makes it grow,
+// into storage it may make beforehand, without the lock (Storage, Adopt); a ring that has
+// to grow at least doubles, so that one filled past its room again and again grows a few
+// times in a run, not at every fill. Not locked: its users hold their component's lock
+// around every call but Storage.
 //
 // Consumed samples stay in place until appends overwrite them, so the newest samples, up to
 // the capacity, can be read for monitoring even after they were handed on as a block.
@@ -18,21 +21,33 @@ public:
     // it went round would fault on the buffer thread all through its first lap.
     void Reset(int Capacity) {
         FCapacity = std::max(Capacity, 1);
-        FData.reset(new TSample[static_cast<size_t>(FCapacity)]());
+        FData = Storage(FCapacity);
         FRead = FCount = FHistory = 0;
+    }
+    // Cleared storage for Capacity samples (see Reset), for Adopt.
+    static std::unique_ptr<TSample[]> Storage(int Capacity) {
+        return std::unique_ptr<TSample[]>(new TSample[static_cast<size_t>(std::max(Capacity, 1))]());
     }
     void Clear() { FRead = FCount = FHistory = 0; }
     int Capacity() const { return FCapacity; }
     int Count() const { return FCount; }
     int Free() const { return Capacity() - FCount; }
 
+    // The capacity a ring that lacks room for n more samples grows to.
+    int Grown(int n) const { return std::max(2 * FCapacity, FCount + n); }
     // Makes room for n more samples, keeping what is buffered (allocates: owning thread only).
     void Reserve(int n) {
         if (Free() >= n) return;
-        std::unique_ptr<TSample[]> grown(new TSample[static_cast<size_t>(FCount + n)]);
-        Peek(grown.get(), FCount);
-        FData.swap(grown);
-        FCapacity = FCount + n;
+        const int capacity = Grown(n);
+        std::unique_ptr<TSample[]> grown = Storage(capacity);
+        Adopt(grown, capacity);
+    }
+    // Moves what is buffered into Spare, storage for Capacity samples (at least Count()),
+    // and goes on in it; Spare then holds the storage left behind. Allocates nothing.
+    void Adopt(std::unique_ptr<TSample[]>& Spare, int Capacity) {
+        Peek(Spare.get(), FCount);
+        FData.swap(Spare);
+        FCapacity = Capacity;
         FRead = 0;
         FHistory = FCount;
     }

@@ -19,12 +19,30 @@ const char* const kUnplugged =
 constexpr int32_t kDeviceFormatsReady = 3410;
 // The notice of a stream on a sound server that was made anew after an xrun.
 constexpr int32_t kServerStreamRenewed = 3411;
+// The notice of an OnVolumeChanged handler that raised on the watcher's thread.
+constexpr int32_t kVolumeHandlerFailed = 3412;
+
+const char* const kInitializeInUse =
+    "IAudioClient.Initialize: The endpoint device is already in use. Either the device is being used in exclusive "
+    "mode, or the device is being used in shared mode and the caller asked to use the device in exclusive mode.";
 
 [[noreturn]] void Refuse(const char* Setting) {
     throw Exception(std::string(Setting) + " can only be set when Active property is false!");
 }
 
 }  // namespace
+
+std::string InitializeErrorText(int Code) {
+    switch (Code) {
+        case -EBUSY: return kInitializeInUse;
+        case -ENOMEM: return "IAudioClient.Initialize: Out of memory!";
+        case -ECONNREFUSED: return "IAudioClient.Initialize: The Windows audio service is not running.";
+        case -ENODEV:
+        case -EBADFD:
+        case -ENOENT: return std::string("IAudioClient.Initialize:") + kUnplugged + ".";
+        default: return "IAudioClient.Initialize: " + PcmErrorText(Code);
+    }
+}
 
 const TClassInfo& TSignalCoreAudio::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalCoreAudio>(
@@ -156,10 +174,21 @@ void TSignalCoreAudio::SelectDevice(int Index) {
     FVolumeControl->Bind(ControlNameOf(FDevice),
                          FDataFlow == eRender ? TMixerDirection::Playback : TMixerDirection::Capture);
     if (!FVolumeControl->Held()) return;
-    FAudioVolumeCallback = std::make_unique<TAudioVolumeCallback>(*FVolumeControl, [this](TAudioVolumeCallback& s) {
-        std::lock_guard<std::mutex> guard(FVolumeEventLock);
-        if (FOnVolumeChanged) FOnVolumeChanged(s);
-    });
+    FAudioVolumeCallback = std::make_unique<TAudioVolumeCallback>(
+        *FVolumeControl,
+        [this](TAudioVolumeCallback& s) {
+            std::lock_guard<std::mutex> guard(FVolumeEventLock);
+            if (FOnVolumeChanged) FOnVolumeChanged(s);
+        },
+        // What the handler raised is raised on the owning thread; the watch goes on.
+        [this](std::exception_ptr Failure) {
+            {
+                std::lock_guard<std::mutex> guard(FVolumeEventLock);
+                if (FVolumeFailure) return;  // one report is pending already
+                FVolumeFailure = std::move(Failure);
+            }
+            FNotifier->Post({kVolumeHandlerFailed, 0, 0});
+        });
 }
 
 void TSignalCoreAudio::SetOnVolumeChanged(TVolumeChangedEvent Value) {
@@ -194,9 +223,9 @@ bool TSignalCoreAudio::IsFormatSupported() {
     const int result = TPcmPassStream::Test(FDevice.Id, direction, wanted, closest, FDevice.Config);
     if (result == 0) return true;
     if (result == -EINVAL)
-        FErrorMessage = ClosestMatchText(FExclusive, closest);
+        SetErrorMessage(ClosestMatchText(FExclusive, closest));
     else
-        FErrorMessage = CallError("pAudioClient.IsFormatSupported", result, ".");
+        SetErrorMessage(CallError("pAudioClient.IsFormatSupported", result, "."));
     return false;
 }
 
@@ -205,21 +234,26 @@ TDeviceKey TSignalCoreAudio::KeyOf(const TAudioEndpoint& Endpoint) const {
             ChannelCount()};
 }
 
+bool TSignalCoreAudio::AskFormats(TPcmCapabilities& Dst) {
+    FFormatsUnanswered = false;
+    if (FDevice.Id.empty()) return false;
+    if (!FFormats->Get(KeyOf(FDevice), Dst)) {
+        FFormatsUnanswered = true;
+        SetErrorMessage("pAudioClient.IsFormatSupported: The audio endpoint device did not answer.");
+        return false;
+    }
+    if (Dst.Error != 0) {
+        SetErrorMessage(CallError("pAudioClient.IsFormatSupported", Dst.Error, "."));
+        return false;
+    }
+    return true;
+}
+
 void TSignalCoreAudio::GetSupportedSamplingFrequencies(TStringList& Dst) {
     Dst.Clear();
-    FFormatsUnanswered = false;
-    if (FDevice.Id.empty()) return;
     // What IsFormatSupported answers for each rate, from the device's answer.
     TPcmCapabilities taken;
-    if (!FFormats->Get(KeyOf(FDevice), taken)) {
-        FFormatsUnanswered = true;
-        FErrorMessage = "pAudioClient.IsFormatSupported: The audio endpoint device did not answer.";
-        return;
-    }
-    if (taken.Error != 0) {
-        FErrorMessage = CallError("pAudioClient.IsFormatSupported", taken.Error, ".");
-        return;
-    }
+    if (!AskFormats(taken)) return;
     for (unsigned rate : TDeviceFormats::Rates())
         if (taken.Takes(PcmKindOf(FPrecisionHw), rate)) Dst.Add(std::to_string(rate));
 }
@@ -235,19 +269,15 @@ void TSignalCoreAudio::PrepareDeviceFormats() {
 
 void TSignalCoreAudio::GetSupportedPrecisionHWs(TStringList& Dst) {
     Dst.Clear();
-    const TCoreAudioPrecision saved = FPrecisionHw;
-    try {
-        TStringList rates;
-        for (int i = 0; i < kCoreAudioPrecisionCount; ++i) {
-            FPrecisionHw = static_cast<TCoreAudioPrecision>(i);
-            GetSupportedSamplingFrequencies(rates);
-            if (rates.Count() > 0) Dst.Add(CoreAudioPrecisionToText(FPrecisionHw));
-        }
-    } catch (...) {
-        FPrecisionHw = saved;
-        throw;
+    // Every kind from the one answer: PrecisionHw is left as it is.
+    TPcmCapabilities taken;
+    if (!AskFormats(taken)) return;
+    for (int i = 0; i < kCoreAudioPrecisionCount; ++i) {
+        const TCoreAudioPrecision kind = static_cast<TCoreAudioPrecision>(i);
+        const auto& rates = TDeviceFormats::Rates();
+        if (std::any_of(rates.begin(), rates.end(), [&](unsigned r) { return taken.Takes(PcmKindOf(kind), r); }))
+            Dst.Add(CoreAudioPrecisionToText(kind));
     }
-    FPrecisionHw = saved;
 }
 
 // ----- errors ---------------------------------------------------------------------------
@@ -265,7 +295,9 @@ std::string TSignalCoreAudio::CallError(const std::string& Call, int Code, const
             return Call +
                    ": The endpoint device is already in use. Either the device is being used in exclusive mode, or the "
                    "device is being used in shared mode and the caller asked to use the device in exclusive mode." ;
-        case -ECONNREFUSED: return Call + ": The Windows audio service is not running" + End;
+        // The text ends in a full stop; a call whose texts end in "!" adds it after that.
+        case -ECONNREFUSED:
+            return Call + ": The Windows audio service is not running." + (std::string(End) == "." ? "" : End);
         default: return Call + ": " + PcmErrorText(Code) + End;
     }
 }
@@ -277,7 +309,8 @@ void TSignalCoreAudio::StartBase() {
     if (DisabledOrDisconnected()) throw Exception("The selected CoreAudio hardware is disabled or disconnected!");
     SetPaused(false);
     FProcessingTime.store(0);
-    FErrorMessage.clear();
+    SetErrorMessage({});
+    RCInitialized = false;
     fStopRequested.store(false);
     StopSignaled.store(false);
 }
@@ -285,9 +318,10 @@ void TSignalCoreAudio::StartBase() {
 void TSignalCoreAudio::OpenStream() {
     if (FOnStart) FOnStart(this);
     if (FDevice.Id.empty()) throw Exception("TSignalCoreIn: Device not specifed with DeviceIndex!");
-    FFormats->Halt();
+    // A probe of the device still inside its opening holds it: the device is in use.
+    if (!FFormats->Halt(KeyOf(FDevice))) throw Exception(kInitializeInUse);
     FStream.Close();
-    if (!IsFormatSupported()) throw Exception(FErrorMessage);
+    if (!IsFormatSupported()) throw Exception(ErrorMessage());
     TPcmStreamFormat format;
     format.Kind = PcmKindOf(FPrecisionHw);
     format.Channels = ChannelCount();
@@ -304,17 +338,8 @@ void TSignalCoreAudio::OpenStream() {
     FServerGain = -1;
     const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
     if (err == 0 && FDevice.Server) FServerVolume.Find();
-    if (err < 0) {
-        if (err == -EBUSY)
-            throw Exception(
-                "IAudioClient.Initialize: The endpoint device is already in use. Either the device is being used in "
-                "exclusive mode, or the device is being used in shared mode and the caller asked to use the device in "
-                "exclusive mode.");
-        if (err == -ECONNREFUSED) throw Exception("IAudioClient.Initialize: The Windows audio service is not running.");
-        if (err == -ENODEV || err == -EBADFD || err == -ENOENT)
-            throw Exception(std::string("IAudioClient.Initialize:") + kUnplugged + ".");
-        throw Exception("IAudioClient.Initialize: " + PcmErrorText(err));
-    }
+    if (err < 0) throw Exception(InitializeErrorText(err));
+    FStreamPrecisionHw = FPrecisionHw;
 }
 
 void TSignalCoreAudio::BeginRun() {
@@ -351,11 +376,13 @@ void TSignalCoreAudio::InternalStop() {
         ApplyActive(false);
         FRun.fetch_add(1, std::memory_order_acq_rel);
         FStream.Close();
+        RCInitialized = false;
         throw;
     }
     ApplyActive(false);
     FRun.fetch_add(1, std::memory_order_acq_rel);
     FStream.Close();
+    RCInitialized = false;
     if (FOnStop) FOnStop(this);
 }
 
@@ -424,8 +451,23 @@ void TSignalCoreAudio::SetVolume(float Value) {
 
 void TSignalCoreAudio::Post(int32_t Message) { FNotifier->Post({Message, Run(), 0}); }
 
+std::string TSignalCoreAudio::ErrorMessage() const {
+    std::lock_guard<std::mutex> guard(FErrorLock);
+    return FErrorMessage;
+}
+
+void TSignalCoreAudio::SetErrorMessage(std::string Message) {
+    std::lock_guard<std::mutex> guard(FErrorLock);
+    FErrorMessage = std::move(Message);
+}
+
 void TSignalCoreAudio::ThreadFailed(const std::string& Message) {
-    FThreadError = Message;
+    // Kept before the post: whoever learns of the failure finds its text.
+    {
+        std::lock_guard<std::mutex> guard(FErrorLock);
+        FErrorMessage = Message;
+        FThreadError = Message;
+    }
     Post(WM_AUDIO_ERROR);
 }
 
@@ -433,6 +475,33 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
     if (Notice.Code == kDeviceFormatsReady) {
         if (FOnDeviceFormatsReady) FOnDeviceFormatsReady(this);
         return;
+    }
+    if (Notice.Code == kVolumeHandlerFailed) {
+        std::exception_ptr failure;
+        {
+            std::lock_guard<std::mutex> guard(FVolumeEventLock);
+            failure = std::move(FVolumeFailure);
+            FVolumeFailure = nullptr;
+        }
+        if (failure) std::rethrow_exception(failure);
+        return;
+    }
+    // A failure is raised whatever became of its run: one that a Stop ended meanwhile (the
+    // pass failed while the Stop waited for it) still failed, and is not stopped again.
+    if (Notice.Code == WM_AUDIO_ERROR) {
+        std::string message;
+        {
+            std::lock_guard<std::mutex> guard(FErrorLock);
+            message = FThreadError;
+        }
+        if (Notice.Value1 == Run() && ActiveFlag()) {
+            // The device failed: what it still holds is given up if it cannot be read.
+            try {
+                Stop();
+            } catch (const Exception&) {
+            }
+        }
+        throw Exception(message);
     }
     if (Notice.Value1 != Run() || !ActiveFlag()) return;
     switch (Notice.Code) {
@@ -446,16 +515,6 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
                 throw Exception(
                     "ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
             break;
-        case WM_AUDIO_ERROR: {
-            const std::string message = FThreadError;
-            // The device failed: what it still holds is given up if it cannot be read.
-            try {
-                Stop();
-            } catch (const Exception&) {
-            }
-            FErrorMessage = message;
-            throw Exception(message);
-        }
         default: break;
     }
 }

@@ -6,25 +6,32 @@
 // Threads: construction, settings, Start, Stop and the messages run on the owning thread
 // (it runs a Qt event loop: the GUI thread). The buffer thread runs the derived class's
 // passes. Messages carry the number of the run that posted them; those of a run that has
-// ended do nothing. A pass's failure stops processing and reaches the owning thread as
-// WM_AUDIO_ERROR: the component stops there and the message is raised as an exception from
-// the event loop (the notifier's exception handler reports it).
+// ended do nothing, but for a failure. A pass's failure stops processing, is kept as
+// ErrorMessage and reaches the owning thread as WM_AUDIO_ERROR: the component stops there
+// (unless a Stop ended the run meanwhile) and the message is raised as an exception from
+// the event loop (the notifier's exception handler reports it). An OnVolumeChanged handler
+// that raises on the watcher's thread is raised from the event loop the same way.
 //
 // Stop switches the thread off and waits until it has acknowledged that no pass runs (at
-// most one 20 ms wait for the device), then releases the stream.
+// most one 20 ms wait for the device), then releases the stream. The stream's hardware
+// format is fixed for a run when the stream opens: PrecisionHw set meanwhile (or cycled by
+// the format lists) takes effect at the next Start.
 //
 // The formats a device takes (GetSupportedSamplingFrequencies, GetSupportedPrecisionHWs)
 // are asked once per device and channel count and kept until the devices are listed
 // again (device_formats.h). The device is asked on a thread of its own; the owning thread
 // waits for it a bounded time and then goes on with empty lists, ErrorMessage saying that
 // the device did not answer (FormatsUnanswered); OnDeviceFormatsReady tells on the owning
-// thread when such an answer comes later. PrepareDeviceFormats asks every listed device
-// ahead; OnDeviceFormatsReady tells each answer. Start first ends that asking (waiting a
-// bounded time for a device being asked), so that no device is held twice.
+// thread when such an answer comes later. Both lists come from one answer of the device,
+// so that a device that cannot be opened is opened once per list, not once per format.
+// PrepareDeviceFormats asks every listed device ahead; OnDeviceFormatsReady tells each
+// answer. Start first ends that asking, waiting a bounded time for a device being asked;
+// a device still being asked then is reported in use, so that no device is held twice.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +55,9 @@ inline constexpr int32_t WM_AUDIO_FILL_OUTPUT = 3406;
 inline constexpr int32_t WM_AUDIO_INPUT_READY = 3407;
 inline constexpr int32_t WM_AUDIO_STOPPED = 3408;
 inline constexpr int32_t WM_AUDIO_ERROR = 3409;
+
+// The text of a stream that could not be opened (Code: the device's negative errno code).
+std::string InitializeErrorText(int Code);
 
 class TSignalCoreAudio : public TSignalList {
     WAVEMIRE_PUBLISHED(TSignalCoreAudio)
@@ -111,7 +121,9 @@ class TSignalCoreAudio : public TSignalList {
     // read or set.
     float Volume();
     void SetVolume(float Value);
-    const std::string& ErrorMessage() const { return FErrorMessage; }
+    // The last failure's text (any thread may have written it: a pass writes it before it
+    // reports the failure).
+    std::string ErrorMessage() const;
 
     virtual void Start();
     virtual void Stop();
@@ -184,6 +196,10 @@ protected:
     TSample StreamGain() const { return FDevice.Server ? TSample(1) : FStreamGain.load(std::memory_order_acquire); }
     // Any thread: posts Message for the current run.
     void Post(int32_t Message);
+    void SetErrorMessage(std::string Message);
+    // The hardware format of the open stream, fixed at OpenStream for the run: the passes
+    // convert with it.
+    TCoreAudioPrecision StreamPrecisionHw() const { return FStreamPrecisionHw; }
     // The text of a failed stream call: Call + ": " + the meaning of Code + End.
     std::string CallError(const std::string& Call, int Code, const char* End) const;
     // Must be the first thing a derived destructor does: stops the run and ends the thread.
@@ -194,25 +210,30 @@ protected:
 
     TDataFlow FDataFlow;
     TPcmPassStream FStream;
-    std::mutex cs;
+    mutable std::mutex cs;
     TNotifyEvent FOnProcessRealTime, FOnStart, FOnStop;
     std::atomic<bool> FPaused{false};
     std::atomic<bool> fStopRequested{false};
     std::atomic<bool> StopSignaled{false};
     std::atomic<int64_t> FElapsedBase{0};
-    std::string FErrorMessage;
     double FSamplingFrequency = 48000;
     bool BuffersAllocated = false;
+    // Rate conversion in use for the run (cleared at Start and at Stop).
+    bool RCInitialized = false;
 
 private:
     void ApplyActive(bool Value);
     void ThreadFailed(const std::string& Message);
+    // Owning thread: the formats the device takes, from its kept answer; false (the lists
+    // empty, ErrorMessage why) without one.
+    bool AskFormats(TPcmCapabilities& Dst);
     void SelectDevice(int Index);
     TDeviceKey KeyOf(const TAudioEndpoint& Endpoint) const;
 
     double FRipple = 1e-5, FTransBW = 0.1;
     TPrecision FPrecision = prSmallInt;
     TCoreAudioPrecision FPrecisionHw = asp16;
+    TCoreAudioPrecision FStreamPrecisionHw = asp16;
     int FExtendedBufferTime = 500;
     int FDesiredLatency = 10;
     bool FExclusive = false;
@@ -229,7 +250,9 @@ private:
     int64_t FSeenXruns = 0;  // buffer thread: the xruns the last pass saw
     std::atomic<bool> FActiveFlag{false};
     std::atomic<int64_t> FRun{1};
-    std::string FThreadError;  // written by the buffer thread before it posts the error
+    mutable std::mutex FErrorLock;  // over the two texts below
+    std::string FErrorMessage;
+    std::string FThreadError;  // the failure the last WM_AUDIO_ERROR reports
     std::unique_ptr<TOwnerNotifier> FNotifier;
     std::unique_ptr<TBufferThread> FBufferThread;
     std::unique_ptr<TDeviceFormats> FFormats;
@@ -239,4 +262,5 @@ private:
     std::unique_ptr<TAudioVolumeCallback> FAudioVolumeCallback;
     std::mutex FVolumeEventLock;  // OnVolumeChanged is set on the owning thread, fired on the watcher's
     TVolumeChangedEvent FOnVolumeChanged;
+    std::exception_ptr FVolumeFailure;  // under FVolumeEventLock: raised by OnVolumeChanged, not yet reported
 };

@@ -1,5 +1,6 @@
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/multirate/rate_converter.h"
@@ -71,7 +72,7 @@ void TSignalCoreAudioIn::Start() {
 void TSignalCoreAudioIn::AllocateBuffers() {
     FChannels = ChannelCount();
     FBlock = FInputDataLength;
-    FScale = static_cast<TSample>(CaptureScaleFactor(Precision(), PrecisionHw()));
+    FScale = static_cast<TSample>(CaptureScaleFactor(Precision(), StreamPrecisionHw()));
     FPacketFrames = static_cast<int>(FStream.BufferFrames());
     FPacketBytes.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FStream.FrameBytes()), 0);
     FMux.assign(std::max<size_t>(2048, static_cast<size_t>(FChannels)), TSample(0));
@@ -90,6 +91,7 @@ void TSignalCoreAudioIn::AllocateBuffers() {
     FConverters.clear();
     FConverterInputs.clear();
     FConverterStages.clear();
+    FConvertedIn = FConvertedOut = 0;
     RCInitialized = FFactor != 1.0;
     if (RCInitialized) {
         for (int c = 0; c < FChannels; ++c) {
@@ -127,7 +129,21 @@ void TSignalCoreAudioIn::AllocateBuffers() {
     BuffersAllocated = true;
 }
 
-void TSignalCoreAudioIn::Stop() { InternalStop(); }
+void TSignalCoreAudioIn::Stop() {
+    // From the handler the stop waits until it has returned; a stop under way needs no
+    // other.
+    if (FInHandler) {
+        if (!FDraining) FStopDeferred = true;
+        return;
+    }
+    InternalStop();
+}
+
+void TSignalCoreAudioIn::RunDeferredStop() {
+    if (!FStopDeferred) return;
+    FStopDeferred = false;
+    Stop();
+}
 
 void TSignalCoreAudioIn::StopGracefully() {
     TSignalCoreAudio::StopGracefully();
@@ -136,6 +152,14 @@ void TSignalCoreAudioIn::StopGracefully() {
 }
 
 void TSignalCoreAudioIn::DrainStopped() {
+    FDraining = true;
+    struct TClear {
+        TSignalCoreAudioIn& In;
+        ~TClear() {
+            In.FDraining = false;
+            In.FStopDeferred = false;
+        }
+    } clear{*this};
     // The device's rest, in packets, while the rings have room between the deliveries.
     for (;;) {
         if (!FExtBuffers.empty() && FExtBuffers[0].Free() < FPacketFrames && !DeliverWholeBlocks()) return;
@@ -143,6 +167,13 @@ void TSignalCoreAudioIn::DrainStopped() {
         if (frames <= 0) break;
         HandOffInput(frames, false);
         if (frames < FPacketFrames) break;
+    }
+    if (RCInitialized && FHasHandler.load() && !Paused() && !FExtBuffers.empty()) {
+        // Room for a converted block (the rings hold more than that once the whole blocks
+        // are out).
+        const int out = static_cast<int>(std::ceil(kConverterBlock * FFactor)) + 16;
+        if (FExtBuffers[0].Free() < out && !DeliverWholeBlocks()) return;
+        FlushConverters();
     }
     if (!DeliverWholeBlocks() || !FHasHandler.load() || FExtBuffers.empty()) return;
     const int rest = FExtBuffers[0].Count();
@@ -156,12 +187,34 @@ void TSignalCoreAudioIn::DrainStopped() {
     }
     FLastBlock = true;
     try {
-        FOnInputBufferReady(this);
+        FireBlock();
     } catch (...) {
         FLastBlock = false;
         throw;
     }
     FLastBlock = false;
+}
+
+void TSignalCoreAudioIn::FlushConverters() {
+    // What the stages still hold goes through as one block padded with zeros; of what the
+    // converters give for it, the samples that stand for those input samples: the run's
+    // output is then as long as its input at the delivered rate.
+    const int held = FConverterStages.empty() ? 0 : FConverterStages[0].Count();
+    if (held <= 0) return;
+    const int64_t wanted = std::llround(static_cast<double>(FConvertedIn) * FFactor) - FConvertedOut;
+    int taken = 0;
+    for (int c = 0; c < FChannels; ++c) {
+        const size_t ch = static_cast<size_t>(c);
+        TVec& in = FConverterInputs[ch]->Data();
+        FConverterStages[ch].Peek(in.Values(), held);
+        std::fill(in.Values() + held, in.Values() + kConverterBlock, TSample(0));
+        FConverterStages[ch].Consume(held);
+        TSignalRateConverter& rc = *FConverters[ch];
+        rc.Update();
+        taken = static_cast<int>(std::clamp<int64_t>(wanted, 0, rc.Data().Length()));
+        FExtBuffers[ch].Append(rc.Data().Values(), taken);
+    }
+    FConvertedOut += taken;
 }
 
 // ----- the passes -----------------------------------------------------------------------
@@ -174,7 +227,7 @@ long TSignalCoreAudioIn::ReadPacket(long Frames, bool Throw) {
     }
     if (got == 0) return 0;
     std::lock_guard<std::mutex> guard(cs);
-    PacketToChannels(FPacketBytes.data(), PrecisionHw(), FChannels, static_cast<int>(got), FScale * StreamGain(),
+    PacketToChannels(FPacketBytes.data(), StreamPrecisionHw(), FChannels, static_cast<int>(got), FScale * StreamGain(),
                      FInputPointers.data(), FMux.data());
     FLastPacketFrames = static_cast<int>(got);
     return got;
@@ -225,8 +278,10 @@ void TSignalCoreAudioIn::HandOffInput(long Frames, bool PostReady) {
                 TSignalRateConverter& rc = *FConverters[ch];
                 rc.Update();
                 FExtBuffers[ch].Append(rc.Data().Values(), rc.Data().Length());
+                if (c == 0) FConvertedOut += rc.Data().Length();
             }
         }
+        if (RCInitialized) FConvertedIn += Frames;
         buffered = FExtBuffers[0].Count();
         FHandedOff += buffered - before;
         if (buffered > FDropLimit) {
@@ -270,9 +325,20 @@ bool TSignalCoreAudioIn::DeliverWholeBlocks() {
                 FExtBuffers[static_cast<size_t>(c)].Consume(FBlock);
             }
         }
-        FOnInputBufferReady(this);
+        FireBlock();
         if (Run() != run) return false;
+        // A Stop the handler asked for delivers the rest itself.
+        if (FStopDeferred) return true;
     }
+}
+
+void TSignalCoreAudioIn::FireBlock() {
+    FInHandler = true;
+    struct TClear {
+        bool& Flag;
+        ~TClear() { Flag = false; }
+    } clear{FInHandler};
+    FOnInputBufferReady(this);
 }
 
 void TSignalCoreAudioIn::TakeDrops() {
@@ -283,7 +349,20 @@ void TSignalCoreAudioIn::TakeDrops() {
     FDropsDelivered = drops;
 }
 
-void TSignalCoreAudioIn::DeliverInputBuffers() { DeliverWholeBlocks(); }
+void TSignalCoreAudioIn::DeliverInputBuffers() {
+    try {
+        DeliverWholeBlocks();
+    } catch (...) {
+        // The handler raised after it asked to stop: the run still stops, and what the
+        // handler raised is what is reported.
+        try {
+            RunDeferredStop();
+        } catch (...) {
+        }
+        throw;
+    }
+    RunDeferredStop();
+}
 
 // ----- monitors -------------------------------------------------------------------------
 
@@ -293,7 +372,12 @@ double TSignalCoreAudioIn::RateConverterFilterDelay() {
 
 double TSignalCoreAudioIn::ActualLatency() const {
     if (ChannelCount() == 0 || SamplingFrequency() <= 0) return 0;
-    return FLastPacketFrames / SamplingFrequency() * 1000.0;
+    int frames = 0;
+    {
+        std::lock_guard<std::mutex> guard(cs);
+        frames = FLastPacketFrames;
+    }
+    return frames / SamplingFrequency() * 1000.0;
 }
 
 void TSignalCoreAudioIn::BufferStats(int& BufferSize, int& BufferedSamples) {
@@ -307,18 +391,18 @@ bool TSignalCoreAudioIn::MonitorInput(TSignalList& Dst, int Samples) {
     if (!Active()) return false;
     // The thread fills the extended buffers only for a component with a handler.
     if (!FHasHandler.load()) SetOnInputBufferReady([](TObject*) {});
+    // Sized before the lock: the buffer thread never waits for an allocation.
     Dst.SetCount(FChannels);
-    std::lock_guard<std::mutex> guard(cs);
-    bool copied = true;
     for (int c = 0; c < FChannels; ++c) {
         TSignal* s = Dst.Items(c);
         s->Data().Size(Samples);
         s->SetSamplingFrequency(SamplingFrequency());
-        if (!copied) continue;
-        // The newest samples, also those already handed on as a block.
-        if (!FExtBuffers[static_cast<size_t>(c)].PeekNewest(s->Data().Values(), Samples)) copied = false;
     }
-    return copied;
+    std::lock_guard<std::mutex> guard(cs);
+    for (int c = 0; c < FChannels; ++c)
+        // The newest samples, also those already handed on as a block.
+        if (!FExtBuffers[static_cast<size_t>(c)].PeekNewest(Dst.Items(c)->Data().Values(), Samples)) return false;
+    return true;
 }
 
 void TSignalCoreAudioIn::MonitorInputBuffer(TVec& Dst, int Channel) {

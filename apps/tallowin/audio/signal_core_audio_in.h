@@ -10,9 +10,12 @@
 // dropped, counted in InputBufferSkipped and SamplesDropped. Device overruns are recovered
 // and their frames counted in SamplesDropped too.
 //
-// Stop (and StopGracefully) takes what the device still holds, delivers every whole block,
-// then the rest as one shorter final block (LastBlock() is true during that call), then
-// fires OnStop. Messages of a finished run deliver nothing.
+// Stop (and StopGracefully) takes what the device still holds and what the rate converters
+// still hold, delivers every whole block, then the rest as one shorter final block
+// (LastBlock() is true during that call), then fires OnStop. Messages of a finished run
+// deliver nothing. A Stop called from OnInputBufferReady takes place once the handler has
+// returned (the component is still Active until then): the blocks it delivers never come
+// inside the handler, over the block the handler is given.
 #pragma once
 
 #include <atomic>
@@ -50,7 +53,7 @@ class TSignalCoreAudioIn : public TSignalCoreAudio {
     void StopGracefully() override;
     void RefreshDevices() override;
 
-    // Whether this run converts the device's rate to SamplingFrequency.
+    // Whether this run converts the device's rate to SamplingFrequency (false once stopped).
     bool RateConversion() const { return RCInitialized; }
     // The first converter's delay in samples while converting, else 0.
     double RateConverterFilterDelay();
@@ -90,6 +93,12 @@ private:
     // Notes, while the block about to be delivered is taken (under cs, or with the thread
     // stopped), whether a drop came since the block before.
     void TakeDrops();
+    // Fires OnInputBufferReady (a Stop from it is deferred).
+    void FireBlock();
+    // The Stop the handler asked for, now that it has returned.
+    void RunDeferredStop();
+    // Stop, thread stopped: the rest in the converters' stages, converted, into the rings.
+    void FlushConverters();
 
     bool FLoopbackOutputDevices = false;
     int FInputDataLength = 4096;
@@ -109,12 +118,14 @@ private:
     std::vector<TSample*> FInputPointers;
     int FLastPacketFrames = 0;
     std::vector<TSampleRing> FExtBuffers;
-    bool RCInitialized = false;
     double FFactor = 1;
     std::vector<std::unique_ptr<TSignal>> FConverterInputs;
     std::vector<std::unique_ptr<TSignalRateConverter>> FConverters;
     std::vector<TSampleRing> FConverterStages;
     static constexpr int kConverterBlock = 1024;
+    // Samples per channel fed to the converters' stages, and taken from the converters, in
+    // this run (buffer thread, and Stop once it has stopped).
+    int64_t FConvertedIn = 0, FConvertedOut = 0;
     std::atomic<int> FInputBufferSkipped{0};
     std::atomic<int64_t> FSamplesDropped{0};
     // Samples handed to the first extended buffer since it was last emptied (the blocks are
@@ -124,6 +135,9 @@ private:
     int64_t FNextReadyAt = 0;
     bool FLastBlock = false;
     bool FDelivering = false;
+    bool FInHandler = false;    // OnInputBufferReady runs
+    bool FDraining = false;     // Stop takes the rest
+    bool FStopDeferred = false; // the handler called Stop
     // The drops up to the block last delivered (owner thread).
     int FDropsDelivered = 0;
     bool FBlockAfterDrop = false;

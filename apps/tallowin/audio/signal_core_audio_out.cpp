@@ -32,7 +32,6 @@ void TSignalCoreAudioOut::MatchInputs() {
 void TSignalCoreAudioOut::Start() {
     StartBase();
     if (ChannelCount() == 0) throw Exception("TSignalCoreAudio: (ChannelCount = 0)!");
-    RCInitialized = false;
     FConverters.clear();
     if (Inputs()) {
         Inputs()->SetContinuous(true);
@@ -41,7 +40,7 @@ void TSignalCoreAudioOut::Start() {
     OpenStream();
     try {
         FChannels = ChannelCount();
-        FScale = static_cast<TSample>(1.0 / CaptureScaleFactor(Precision(), PrecisionHw()));
+        FScale = static_cast<TSample>(1.0 / CaptureScaleFactor(Precision(), StreamPrecisionHw()));
         FPacketFrames = static_cast<int>(FStream.BufferFrames());
         const int capacity = static_cast<int>(std::lround(2 * ExtendedBufferTime() / 1000.0 * SamplingFrequency()));
         FFeed.Reset(FChannels, FPacketFrames, capacity);
@@ -97,13 +96,25 @@ TPipeState TSignalCoreAudioOut::PullSource() {
 void TSignalCoreAudioOut::AppendSource(TPipeState State) {
     if (State != pipeOK && State != pipeBuffer) return;
     TAnalysisList* source = Inputs();
-    std::lock_guard<std::mutex> guard(cs);
-    for (int c = 0; c < FChannels; ++c) {
+    const auto data = [&](int c) -> const TVec& {
         const int i = source->Count() == 1 ? 0 : c;
-        const TVec& data = RCInitialized ? FConverters[static_cast<size_t>(i)]->Data()
-                                         : source->Items(i)->AsSignal()->Data();
-        FFeed.Append(c, data.Values(), data.Length());
+        return RCInitialized ? FConverters[static_cast<size_t>(i)]->Data() : source->Items(i)->AsSignal()->Data();
+    };
+    int longest = 0;
+    for (int c = 0; c < FChannels; ++c) longest = std::max(longest, data(c).Length());
+    // Room for the block is made before the lock, so that the buffer thread never waits
+    // for an allocation (appending only ever fills what the buffer thread has left free).
+    bool tight = false;
+    {
+        std::lock_guard<std::mutex> guard(cs);
+        tight = FFeed.Tight(longest);
     }
+    if (tight) FFeed.PrepareRoom(longest);
+    {
+        std::lock_guard<std::mutex> guard(cs);
+        for (int c = 0; c < FChannels; ++c) FFeed.Append(c, data(c).Values(), data(c).Length());
+    }
+    FFeed.ReleaseRetired();
 }
 
 void TSignalCoreAudioOut::FillOutputBuffers() {
@@ -150,7 +161,7 @@ void TSignalCoreAudioOut::WriteOutput(int n) {
     {
         std::lock_guard<std::mutex> guard(cs);
         InterleaveScaled(FFeed.OutputPointers(), FChannels, n, FScale * StreamGain(), FMux.data());
-        SamplesToPacket(FMux.data(), PrecisionHw(), FPacketBytes.data(), n * FChannels);
+        SamplesToPacket(FMux.data(), StreamPrecisionHw(), FPacketBytes.data(), n * FChannels);
     }
     for (int done = 0; done < n;) {
         const long put = FStream.Write(FPacketBytes.data() + static_cast<size_t>(done) * FStream.FrameBytes(), n - done);
@@ -192,21 +203,30 @@ void TSignalCoreAudioOut::BufferStats(int& BufferSize, int& BufferedSamples) {
 }
 
 double TSignalCoreAudioOut::ActualLatency() const {
-    return SamplingFrequency() > 0 ? FFeed.LastPassFrames() / SamplingFrequency() * 1000.0 : 0.0;
+    if (SamplingFrequency() <= 0) return 0.0;
+    int frames = 0;
+    {
+        std::lock_guard<std::mutex> guard(cs);
+        frames = FFeed.LastPassFrames();
+    }
+    return frames / SamplingFrequency() * 1000.0;
 }
 
 bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
     if (!Active()) return false;
+    // Sized before the lock: the buffer thread never waits for an allocation.
     Dst.SetCount(FChannels);
-    std::lock_guard<std::mutex> guard(cs);
-    bool copied = true;
     for (int c = 0; c < FChannels; ++c) {
         TSignal* s = Dst.Items(c);
         s->Data().Size(Samples);
         s->SetSamplingFrequency(SamplingFrequency());
+    }
+    std::lock_guard<std::mutex> guard(cs);
+    bool copied = true;
+    for (int c = 0; c < FChannels; ++c) {
         const TSampleRing& ring = FFeed.Ring(c);
         copied = ring.Count() >= Samples;
-        if (copied) ring.Peek(s->Data().Values(), Samples);
+        if (copied) ring.Peek(Dst.Items(c)->Data().Values(), Samples);
     }
     return copied;
 }

@@ -44,6 +44,7 @@ class TSignalCoreAudioOut : public TSignalCoreAudio {
     // One channel's current output vector: "0 < Channel < (ChannelCount-1)" outside.
     void MonitorOutputBuffer(TVec& Dst, int Channel);
     int OutputBufferSkipped() const { return FFeed.Skipped(); }
+    // Whether this run converts the source's rate (false once stopped).
     bool RateConversion() const { return RCInitialized; }
 
 protected:
@@ -62,7 +63,6 @@ private:
     void WriteOutput(int n);
 
     TRenderFeed FFeed;
-    bool RCInitialized = false;
     double FFactor = 1;
     std::vector<std::unique_ptr<TSignalRateConverter>> FConverters;
 

@@ -87,11 +87,20 @@ void TVolumeControl::Expect(std::vector<long> Values, bool Muted) {
     std::vector<long> before = Current();
     const bool mutedBefore = Mute();
     std::lock_guard<std::mutex> guard(FWrites->Lock);
-    FWrites->Before = std::move(before);
-    FWrites->MutedBefore = mutedBefore;
-    FWrites->Values = std::move(Values);
-    FWrites->Muted = Muted;
-    FWrites->Any = true;
+    FWrites->Expect(std::move(before), mutedBefore, std::move(Values), Muted, true);
+}
+
+void TVolumeControl::ExpectDb() {
+    std::vector<long> before = Current();
+    const bool muted = Mute();
+    std::lock_guard<std::mutex> guard(FWrites->Lock);
+    FWrites->Expect(std::move(before), muted, {}, muted, false);
+}
+
+void TVolumeControl::Landed() {
+    std::vector<long> after = Current();
+    std::lock_guard<std::mutex> guard(FWrites->Lock);
+    FWrites->Landed(std::move(after));
 }
 
 void TVolumeControl::SetAll(long Value) {
@@ -114,7 +123,9 @@ float TVolumeControl::MasterLeveldB() const { return GetChannelLevelDB(0); }
 
 void TVolumeControl::SetMasterLeveldB(float Value) {
     if (!Held()) return;
+    ExpectDb();
     for (int c = 0; c < ChannelCount(); ++c) FMixer.SetDb(FElement, FDir, c, std::lround(Value * 100.0f));
+    Landed();
 }
 
 float TVolumeControl::GetChannelLevel(int Channel) const {
@@ -138,7 +149,9 @@ float TVolumeControl::GetChannelLevelDB(int Channel) const {
 
 void TVolumeControl::SetChannelLevelDB(int Channel, float Value) {
     if (!Held() || Channel < 0 || Channel >= ChannelCount()) return;
+    ExpectDb();
     FMixer.SetDb(FElement, FDir, Channel, std::lround(Value * 100.0f));
+    Landed();
 }
 
 bool TVolumeControl::Mute() const {
@@ -178,10 +191,11 @@ void TVolumeControl::GetVolumeRange(float& VolumeMindB, float& VolumeMaxdB, floa
 
 // ----- TAudioVolumeCallback -------------------------------------------------------------
 
-TAudioVolumeCallback::TAudioVolumeCallback(const TVolumeControl& Control, THandler Handler)
+TAudioVolumeCallback::TAudioVolumeCallback(const TVolumeControl& Control, THandler Handler, TFailure Failure)
     : FControlName(Control.Control()), FDir(Control.Direction()), FOwnContext(Control.EventContext()),
-      FWrites(Control.Writes()), FHandler(std::move(Handler)) {
+      FWrites(Control.Writes()), FHandler(std::move(Handler)), FFailure(std::move(Failure)) {
     if (FControlName.empty() || pipe(FWake) != 0) return;
+    FWatching.store(true, std::memory_order_release);
     // Changes made once the constructor returns are all reported: it waits until the
     // watcher has its own handle on the control.
     std::promise<void> watching;
@@ -206,26 +220,53 @@ float TAudioVolumeCallback::GetChannelVolumes(int chIndex) const {
     return Channels[static_cast<size_t>(chIndex)];
 }
 
+void TAudioVolumeCallback::Fail(std::exception_ptr Failure) noexcept {
+    try {
+        if (FFailure) FFailure(std::move(Failure));
+    } catch (...) {
+        // Nothing leaves the watching thread.
+    }
+}
+
 void TAudioVolumeCallback::Watch(std::promise<void>& Watching) {
-    if (FMixer.Open(FControlName) >= 0) {
-        TMixerSide side;
-        FElement = FindVolumeElement(FMixer, FDir, side);
+    bool started = false;
+    try {
+        if (FMixer.Open(FControlName) >= 0) {
+            TMixerSide side;
+            FElement = FindVolumeElement(FMixer, FDir, side);
+        }
+        started = true;
+        Watching.set_value();
+        if (FElement >= 0) {
+            TMixerElement element;
+            FMixer.Element(FElement, element);
+            const std::string name = element.Name;
+            for (;;) {
+                std::vector<pollfd> fds{{FWake[0], POLLIN, 0}};
+                for (int fd : FMixer.PollDescriptors()) fds.push_back({fd, POLLIN, 0});
+                if (poll(fds.data(), fds.size(), -1) < 0) continue;
+                if (fds[0].revents) break;
+                // A control device that went away answers every poll at once with an
+                // error: there is nothing more to watch.
+                if (std::any_of(fds.begin() + 1, fds.end(),
+                                [](const pollfd& p) { return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0; }))
+                    break;
+                bool changed = false;
+                for (const TMixerEvent& e : FMixer.HandleEvents()) changed = changed || e.Name == name;
+                if (FMixer.IndexOf(name) != FElement) FElement = FMixer.IndexOf(name);
+                if (!changed || FElement < 0) continue;
+                try {
+                    Notify();
+                } catch (...) {
+                    Fail(std::current_exception());
+                }
+            }
+        }
+    } catch (...) {
+        if (!started) Watching.set_value();
+        Fail(std::current_exception());
     }
-    Watching.set_value();
-    if (FElement < 0) return;
-    TMixerElement element;
-    FMixer.Element(FElement, element);
-    const std::string name = element.Name;
-    for (;;) {
-        std::vector<pollfd> fds{{FWake[0], POLLIN, 0}};
-        for (int fd : FMixer.PollDescriptors()) fds.push_back({fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) continue;
-        if (fds[0].revents) return;
-        bool changed = false;
-        for (const TMixerEvent& e : FMixer.HandleEvents()) changed = changed || e.Name == name;
-        if (FMixer.IndexOf(name) != FElement) FElement = FMixer.IndexOf(name);
-        if (changed && FElement >= 0) Notify();
-    }
+    FWatching.store(false, std::memory_order_release);
 }
 
 void TAudioVolumeCallback::Notify() {
@@ -243,8 +284,7 @@ void TAudioVolumeCallback::Notify() {
     FMuted = side.HasSwitch && FMixer.GetSwitch(FElement, FDir, 0, on) >= 0 && !on;
     {
         std::lock_guard<std::mutex> guard(FWrites->Lock);
-        const bool own = FWrites->Own(raw, FMuted);
-        FEventContext = own ? FOwnContext : TGUID{};
+        FEventContext = FWrites->Own(raw, FMuted) ? FOwnContext : TGUID{};
     }
     if (FHandler) FHandler(*this);
 }

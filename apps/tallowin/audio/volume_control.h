@@ -8,12 +8,16 @@
 // TVolumeControl runs on the owning thread. TAudioVolumeCallback watches the same control
 // on a thread of its own and reports every change there, with the volumes read after it
 // and the event context of the control that made the change (all zero for any other).
+// What its handler raises goes to its failure handler, and the watch goes on. A control
+// device that goes away (a card unplugged: its descriptor reports an error or a hang-up)
+// ends the watch.
 // Without a control device every operation does nothing and reads 0 (or false).
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -27,19 +31,59 @@
 using TGUID = std::array<uint8_t, 16>;
 
 // What the control's last write leaves, for the callback to tell its own changes from
-// others'. Decibel writes are not told (the steps they land on are the device's).
-// A write of several channels reaches the device one channel at a time: a change whose
-// every channel holds its value before or after the write is the write's own.
+// others'. A write of several channels reaches the device one channel at a time: a change
+// whose every channel holds its value before or after the write is the write's own. The
+// expectation ends with the report that shows the write's final state (or at once when the
+// write changes nothing), so that a later change of another program is not taken for it.
+// A decibel write lands on a step of the device's choosing: until it is known (Landed), any
+// value of a channel is taken for the write's.
 struct TVolumeWrites {
     std::mutex Lock;
     std::vector<long> Before, Values;  // per channel, raw
     bool MutedBefore = false, Muted = false;
-    bool Any = false;
-    bool Own(const std::vector<long>& Now, bool MutedNow) const {
-        if (!Any || Now.size() != Values.size() || Before.size() != Values.size()) return false;
+    bool Any = false;         // a write is expected
+    bool ValuesKnown = true;  // where the write lands is known
+    // The watcher's last report since the write began, and whether it was the write's.
+    std::vector<long> Reported;
+    bool ReportedMuted = false, HasReported = false, ReportedOwn = false;
+
+    // With Lock held: a write from Before that leaves Values (empty: not known yet).
+    void Expect(std::vector<long> BeforeValues, bool BeforeMuted, std::vector<long> After, bool AfterMuted,
+                bool Known) {
+        Before = std::move(BeforeValues);
+        MutedBefore = BeforeMuted;
+        Values = std::move(After);
+        Muted = AfterMuted;
+        ValuesKnown = Known;
+        HasReported = false;
+        Any = !Known || Values != Before || Muted != MutedBefore;
+    }
+    // With Lock held: where a decibel write landed.
+    void Landed(std::vector<long> After) {
+        Values = std::move(After);
+        ValuesKnown = true;
+        if (!Any) return;
+        const bool unchanged = Values == Before && Muted == MutedBefore;
+        const bool reported = HasReported && Reported == Values && ReportedMuted == Muted;
+        if (unchanged || reported) Any = false;
+    }
+    // With Lock held: whether the watcher's report of Now is the write's own. A report of
+    // the state the one before showed tells of no change of its own (a write of several
+    // channels may be told more than once): it is what that report was.
+    bool Own(const std::vector<long>& Now, bool MutedNow) {
+        if (HasReported && Now == Reported && MutedNow == ReportedMuted) return ReportedOwn;
+        Reported = Now;
+        ReportedMuted = MutedNow;
+        HasReported = true;
+        ReportedOwn = Matches(Now, MutedNow);
+        if (ReportedOwn && ValuesKnown && Now == Values && MutedNow == Muted) Any = false;
+        return ReportedOwn;
+    }
+    bool Matches(const std::vector<long>& Now, bool MutedNow) const {
+        if (!Any || Now.size() != Before.size() || (ValuesKnown && Values.size() != Before.size())) return false;
         if (MutedNow != Muted && MutedNow != MutedBefore) return false;
         for (size_t c = 0; c < Now.size(); ++c)
-            if (Now[c] != Values[c] && Now[c] != Before[c]) return false;
+            if (Now[c] != Before[c] && ValuesKnown && Now[c] != Values[c]) return false;
         return true;
     }
 };
@@ -86,6 +130,9 @@ private:
     std::vector<long> Current() const;
     // What the next write leaves, for the change report (see TVolumeWrites).
     void Expect(std::vector<long> Values, bool Muted);
+    // A decibel write follows: where it lands is told once it has landed.
+    void ExpectDb();
+    void Landed();
     void SetAll(long Value);
     long RawOf(float Level) const;
 
@@ -101,9 +148,11 @@ private:
 class TAudioVolumeCallback {
 public:
     using THandler = std::function<void(TAudioVolumeCallback& Sender)>;
+    // Gets what a report raised (the handler's exception), on the watching thread.
+    using TFailure = std::function<void(std::exception_ptr Failure)>;
 
-    // Watches Control's volume element in Dir; Handler runs on the watching thread.
-    TAudioVolumeCallback(const TVolumeControl& Control, THandler Handler);
+    // Watches Control's volume element in Dir; Handler and Failure run on the watching thread.
+    TAudioVolumeCallback(const TVolumeControl& Control, THandler Handler, TFailure Failure = nullptr);
     ~TAudioVolumeCallback();
     TAudioVolumeCallback(const TAudioVolumeCallback&) = delete;
     TAudioVolumeCallback& operator=(const TAudioVolumeCallback&) = delete;
@@ -115,16 +164,21 @@ public:
     const TGUID& EventContext() const { return FEventContext; }
     // "TAudioVolumeCallback.GetChannelVolumes: not CheckRange(0, chIndex, fChannelCount-1)!" outside.
     float GetChannelVolumes(int chIndex) const;
+    // Whether the watch goes on (false without a control, or once the control went away).
+    bool Watching() const { return FWatching.load(std::memory_order_acquire); }
 
 private:
     void Watch(std::promise<void>& Watching);
     void Notify();
+    void Fail(std::exception_ptr Failure) noexcept;
 
     std::string FControlName;
     TMixerDirection FDir;
     TGUID FOwnContext;
     std::shared_ptr<TVolumeWrites> FWrites;
     THandler FHandler;
+    TFailure FFailure;
+    std::atomic<bool> FWatching{false};
     TMixerDevice FMixer;  // the watching thread's own
     int FElement = -1;
     float fMasterVolume = 0;

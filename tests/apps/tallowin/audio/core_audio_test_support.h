@@ -85,9 +85,11 @@ struct TCollector {
     int LastBlocks = 0;
     int64_t ElapsedAtFirst = -1;
 
-    void Attach(TSignalCoreAudioIn& In) {
+    void Attach(TSignalCoreAudioIn& In) { In.SetOnInputBufferReady(Handler(In)); }
+    // The handler Attach sets, for a handler of the test's own to call.
+    TNotifyEvent Handler(TSignalCoreAudioIn& In) {
         Channels.assign(static_cast<size_t>(In.ChannelCount()), {});
-        In.SetOnInputBufferReady([this, &In](TObject*) {
+        return [this, &In](TObject*) {
             if (ElapsedAtFirst < 0) ElapsedAtFirst = In.ElapsedSamples();
             BlockLengths.push_back(In.Items(0)->Data().Length());
             AfterDrop.push_back(In.BlockAfterDrop());
@@ -96,7 +98,7 @@ struct TCollector {
                 const TVec& d = In.Items(c)->Data();
                 for (int i = 0; i < d.Length(); ++i) Channels[static_cast<size_t>(c)].push_back(d.Values()[i]);
             }
-        });
+        };
     }
     size_t Frames() const { return Channels.empty() ? 0 : Channels[0].size(); }
 };

@@ -2,7 +2,7 @@
 // to the channels' buffers and the rate converters (48 kHz delivered at 44.1 kHz) work in
 // what Start set up. Counted on the buffer thread, packet by packet, between block messages
 // (posting one to the owning thread makes an event object); operator new is replaced in
-// this program for the count.
+// this program for the count. And the render buffers' growth.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "apps/tallowin/audio/render_feed.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/support/allocation_count.h"
 
@@ -55,6 +56,31 @@ TEST(CoreAudioAllocation, PassesAllocateNothingOnceStarted) {
         ASSERT_TRUE(WaitUntil([&] { return packets.load() > kTo; }, kPatience));
         in.Stop();
         EXPECT_EQ(counts[kTo] - counts[kFrom], 0);
+    }
+}
+
+// The render buffers grow at least twofold: a source that fills them past their room again
+// and again makes them grow a few times, not at every fill. With the room made before the
+// lock, appending allocates nothing at all.
+TEST(CoreAudioAllocation, RenderBuffersGrowSeldom) {
+    const std::vector<TSample> block(1000, TSample(1));
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared);
+        TRenderFeed feed({[] {}, [] {}});
+        feed.Reset(2, 256, 1000);
+        long appending = 0;
+        for (int k = 0; k < 100; ++k) {
+            if (prepared && feed.Tight(1000)) feed.PrepareRoom(1000);
+            const long before = ThreadAllocationCount();
+            for (int c = 0; c < 2; ++c) feed.Append(c, block.data(), 1000);
+            appending += ThreadAllocationCount() - before;
+            if (prepared) feed.ReleaseRetired();
+        }
+        EXPECT_EQ(feed.Ring(1).Count(), 100000);
+        if (prepared)
+            EXPECT_EQ(appending, 0);
+        else
+            EXPECT_LE(appending, 2 * 8);
     }
 }
 

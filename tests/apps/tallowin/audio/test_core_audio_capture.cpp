@@ -1,10 +1,13 @@
 // Capture from the paced test device: blocks equal to the fixture, whole blocks with a
-// shorter final one at Stop, pausing, a blocked owner thread, the pass time's tick check,
-// and a pass that fails under a running capture.
+// shorter final one at Stop (also for a Stop from the handler, and with what the rate
+// converters hold), the hardware format fixed for a run, pausing, a blocked owner thread,
+// the pass time's tick check, and a pass that fails under a running capture or while a Stop
+// waits for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -158,6 +161,9 @@ TEST(CoreAudioCapture, ConvertersRunOnlyForUnequalRates) {
         ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(rate * 0.4); }, kPatience))
             << in.ErrorMessage() << in.Active() << " " << got.Frames();
         in.Stop();
+        // A stopped capture converts nothing.
+        EXPECT_FALSE(in.RateConversion());
+        EXPECT_EQ(in.RateConverterFilterDelay(), 0);
         const auto& y = got.Channels[0];
         double worst = 0;
         for (size_t k = size_t(delay) + 200; k < size_t(rate * 0.4); ++k)
@@ -226,10 +232,99 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
         ASSERT_EQ(got.Channels[1][size_t(i)], FixtureValue(asp16, i, 1)) << i;
 }
 
+
 // Polls Done, without running the event loop (the owner is blocked), for up to Ms; answers
 // the check that ended the wait, as WaitUntil does.
 bool BlockedUntil(const std::function<bool()>& Done, int Ms) {
     return test_support::PollUntil(Done, Ms, [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+}
+
+// Whether the capture In holds Frames samples that its owner has not taken.
+bool Holds(TSignalCoreAudioIn& In, int Frames) {
+    int capacity = 0, buffered = 0;
+    In.BufferStats(capacity, buffered);
+    return buffered >= Frames;
+}
+
+// With the converters on, the device's frames are converted in blocks; Stop converts what
+// the last block left: the run delivers as many samples as its frames last at the
+// delivered rate.
+TEST(CoreAudioCapture, StopDeliversWhatTheConvertersHold) {
+    const int frames = 24000;  // 23 converter blocks and 448 frames
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, frames));
+    TCaptureLimit limit(frames);
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 1, 48000, 4096);
+    in.SetSamplingFrequency(44100);
+    TCollector got;
+    got.Attach(in);
+    in.Start();
+    ASSERT_TRUE(in.RateConversion());
+    ASSERT_TRUE(WaitUntil([&] { return in.ElapsedSamples() >= frames; }, kPatience));
+    in.Stop();
+    EXPECT_EQ(got.Frames(), size_t(frames * 44100 / 48000));
+    EXPECT_EQ(got.LastBlocks, 1);
+}
+
+// A Stop from OnInputBufferReady takes place once the handler has returned: the blocks still
+// buffered come whole, one handler call at a time, then the shorter rest, and the run stops
+// once.
+TEST(CoreAudioCapture, AStopFromTheHandlerWaitsUntilItHasReturned) {
+    const int block = 1024, frames = 5 * block + 300;
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, frames));
+    TCaptureLimit limit(frames);
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 2, 48000, block);
+    // The collector's handler, called from one that stops the run at the second block.
+    TCollector got;
+    const TNotifyEvent collect = got.Handler(in);
+    int depth = 0, deepest = 0, calls = 0;
+    bool activeAfterStop = false;
+    in.SetOnInputBufferReady([&](TObject* Sender) {
+        deepest = std::max(deepest, ++depth);
+        collect(Sender);
+        if (++calls == 2) {
+            in.Stop();
+            activeAfterStop = in.Active();
+        }
+        --depth;
+    });
+    int stops = 0;
+    in.SetOnStop([&](TObject*) { ++stops; });
+    in.Start();
+    // Everything is buffered before the owner takes the first block.
+    ASSERT_TRUE(BlockedUntil([&] { return Holds(in, frames); }, kPatience));
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, kPatience));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(activeAfterStop);
+    EXPECT_FALSE(in.Active());
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(got.BlockLengths, (std::vector<int>{block, block, block, block, block, 300}));
+    EXPECT_EQ(got.LastBlocks, 1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            ASSERT_EQ(got.Channels[size_t(c)][size_t(i)], FixtureValue(asp16, i, c)) << i;
+}
+
+// The hardware format is the stream's for the whole run: a PrecisionHw set while it runs
+// (as a format list does while it asks) takes effect at the next Start.
+TEST(CoreAudioCapture, TheHardwareFormatHoldsForTheRun) {
+    const int frames = 4 * 2048;
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, frames));
+    TCaptureLimit limit(frames + 2048);
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 2, 48000, 2048);
+    TCollector got;
+    got.Attach(in);
+    in.Start();
+    in.SetPrecisionHw(asp32f);
+    TStringList kinds;
+    in.GetSupportedPrecisionHWs(kinds);
+    EXPECT_EQ(in.PrecisionHw(), asp32f);
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(frames); }, kPatience));
+    in.Stop();
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i) ASSERT_EQ(got.Channels[size_t(c)][size_t(i)], FixtureValue(asp16, i, c)) << i;
 }
 
 TEST(CoreAudioCapture, OwnerBlockedPastFiveBufferTimesDropsOnceCounted) {
@@ -316,19 +411,23 @@ TEST(CoreAudioCapture, PassTimesAreCheckedAgainstTheTickCount) {
     }
 }
 
-// Whatever ends a pass (the device gone, a handler that raises an Exception, a standard
-// exception or anything else) stops the capture and reaches the owning thread as its message.
+// Whatever ends a pass (the device gone, the sound service gone, a handler that raises an
+// Exception, a standard exception or anything else) stops the capture and reaches the owning
+// thread as its message.
 TEST(CoreAudioCapture, AFailedPassStopsAndRaisesItsMessageOnTheOwningThread) {
     struct TCase {
         const char* Name;
         std::function<void()> Fail;  // on the buffer thread, in a pass
+        int Code;                    // without Fail: what the device's next transfer answers
         std::string Message;
     };
     const std::vector<TCase> cases = {
-        {"the device gone", nullptr, kGetBufferUnplugged},
-        {"an Exception", [] { throw Exception("the handler failed"); }, "the handler failed"},
-        {"a standard exception", [] { throw std::runtime_error("out of range"); }, "out of range"},
-        {"anything else", [] { throw 42; }, kUnknownPassFailure},
+        {"the device gone", nullptr, -ENODEV, kGetBufferUnplugged},
+        {"the service gone", nullptr, -ECONNREFUSED,
+         "IAudioCaptureClient::GetBuffer: The Windows audio service is not running.!"},
+        {"an Exception", [] { throw Exception("the handler failed"); }, 0, "the handler failed"},
+        {"a standard exception", [] { throw std::runtime_error("out of range"); }, 0, "out of range"},
+        {"anything else", [] { throw 42; }, 0, kUnknownPassFailure},
     };
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, 4800));
     for (const TCase& k : cases) {
@@ -347,12 +446,45 @@ TEST(CoreAudioCapture, AFailedPassStopsAndRaisesItsMessageOnTheOwningThread) {
         if (k.Fail)
             fail = true;
         else
-            in.FailNextTransfer(-ENODEV);
+            in.FailNextTransfer(k.Code);
         EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
         EXPECT_EQ(raised.Message, k.Message);
         EXPECT_FALSE(in.Active());
         EXPECT_EQ(in.ErrorMessage(), raised.Message);
     }
+}
+
+// A pass that fails while a Stop waits for it: the Stop goes on, the failure's text is
+// ErrorMessage once the Stop has returned, and it is still raised on the owning thread,
+// with no second stop.
+TEST(CoreAudioCapture, APassThatFailsWhileStoppingIsStillRaised) {
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, 4800));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 2, 48000, 1024);
+    TCollector got;
+    got.Attach(in);
+    std::atomic<bool> arm{false}, inPass{false}, stopping{false};
+    in.SetOnProcessRealTime([&](TObject*) {
+        if (!arm.exchange(false)) return;
+        inPass = true;
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        throw Exception("the pass failed while stopping");
+    });
+    int stops = 0;
+    in.SetOnStop([&](TObject*) { ++stops; });
+    TRaisedFromEventLoop raised;
+    in.Start();
+    arm = true;
+    // The pass waits in its handler, without the event loop running meanwhile.
+    ASSERT_TRUE(BlockedUntil([&] { return inPass.load(); }, kPatience));
+    stopping = true;
+    in.Stop();
+    EXPECT_FALSE(in.Active());
+    EXPECT_EQ(in.ErrorMessage(), "the pass failed while stopping");
+    EXPECT_TRUE(raised.Message.empty());
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
+    EXPECT_EQ(raised.Message, "the pass failed while stopping");
+    EXPECT_EQ(stops, 1);
 }
 
 }  // namespace test_core_audio_capture

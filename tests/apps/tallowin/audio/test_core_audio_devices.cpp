@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -111,6 +112,24 @@ TEST(CoreAudioDevices, TheDefaultOfAMonitorOnlyServerIsTheMonitor) {
     const bool delivered = WaitUntil([&] { return got.Frames() >= 2048; }, 8000);
     in.Stop();
     EXPECT_TRUE(delivered) << got.Frames();
+}
+
+// A device that cannot be opened (its server has gone) is opened once for the list of its
+// formats, not once for every format the list asks about.
+TEST(CoreAudioDevices, AFailingDeviceIsOpenedOncePerList) {
+    TServerScope scope(kSinkAndSource);
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    TSignalCoreAudioIn in(nullptr);
+    in.SetDeviceIndex(DeviceIndexOf(in, "TestSource"));
+    ASSERT_GE(in.DeviceIndex(), 0);
+    scope.Server.Stop();
+    const int64_t openings = TPcmPassStream::Openings();
+    TStringList kinds;
+    in.GetSupportedPrecisionHWs(kinds);
+    EXPECT_EQ(TPcmPassStream::Openings() - openings, 1);
+    EXPECT_EQ(kinds.Count(), 0);
+    EXPECT_FALSE(in.FormatsUnanswered());
+    EXPECT_EQ(in.ErrorMessage().rfind("pAudioClient.IsFormatSupported: ", 0), 0u) << in.ErrorMessage();
 }
 
 TEST(CoreAudioDevices, JackTakesFloatsAtItsOwnRate) {

@@ -1,9 +1,12 @@
 // The sample formats: the conversion of device packets of the eight hardware kinds from
-// bytes, the scale onto the delivered precision, and the closest match a device proposes.
+// bytes, the scale onto the delivered precision, the closest match a device proposes, and
+// the texts of a stream that could not be opened.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
@@ -97,6 +100,22 @@ TEST(CoreAudioFormats, IntegerOnlyDeviceRefusesFloatWithClosestMatch) {
     std::vector<std::string> listed;
     for (int i = 0; i < kinds.Count(); ++i) listed.push_back(kinds.Strings(i));
     EXPECT_EQ(listed, (std::vector<std::string>{"16bit", "24bit", "32bit", "16bit/32", "18bit/32", "20bit/32", "24bit/32"}));
+}
+
+// The texts of a stream that could not be opened, by the device's answer.
+TEST(CoreAudioFormats, StreamOpeningFailureTexts) {
+    const std::string unplugged =
+        "The audio endpoint device has been unplugged, or the audio hardware or associated hardware resources have "
+        "been reconfigured, disabled, removed, or otherwise made unavailable for use";
+    const std::vector<std::pair<int, std::string>> cases = {
+        {-ENOMEM, "IAudioClient.Initialize: Out of memory!"},
+        {-EBUSY,
+         "IAudioClient.Initialize: The endpoint device is already in use. Either the device is being used in exclusive "
+         "mode, or the device is being used in shared mode and the caller asked to use the device in exclusive mode."},
+        {-ECONNREFUSED, "IAudioClient.Initialize: The Windows audio service is not running."},
+        {-ENODEV, "IAudioClient.Initialize:" + unplugged + "."},
+    };
+    for (const auto& [code, text] : cases) EXPECT_EQ(InitializeErrorText(code), text) << code;
 }
 
 }  // namespace test_core_audio_formats

@@ -1,8 +1,9 @@
 // Rendering into the paced test device: the played file equals the source after the
-// first pass's fade-in, a mono source feeds every channel, the refusals of the source, and
-// a graceful stop.
+// first pass's fade-in, a mono source feeds every channel, the hardware format fixed for a
+// run, the refusals of the source, a graceful stop, and a failing device.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -83,6 +84,32 @@ TEST(CoreAudioRender, PlaysTheSourceToItsEnd) {
             for (int c = 0; c < k.OutChannels; ++c) expected.push_back(channels[size_t(k.SourceSignals == 1 ? 0 : c)][size_t(i)]);
         ExpectPlayed(PlayedCodes(), expected, k.OutChannels);
     }
+}
+
+// The hardware format is the stream's for the whole run: a PrecisionHw set while it plays
+// takes effect at the next Start.
+TEST(CoreAudioRender, TheHardwareFormatHoldsForTheRun) {
+    const int frames = 12000;
+    const std::vector<std::vector<double>> channels = {Codes(frames, 0), Codes(frames, 1)};
+    TRender r(channels, 2);
+    r.Out.Start();
+    r.Out.SetPrecisionHw(asp32f);
+    ASSERT_TRUE(WaitUntil([&] { return r.Stops > 0; }, kPatience));
+    std::vector<double> expected;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c) expected.push_back(channels[size_t(c)][size_t(i)]);
+    ExpectPlayed(PlayedCodes(), expected, 2);
+}
+
+// A device whose sound service has gone stops the run and raises the GetBuffer text.
+TEST(CoreAudioRender, TheServiceGoneIsRaised) {
+    TRender r({Codes(48000 * 5, 0), Codes(48000 * 5, 1)}, 2);
+    TRaisedFromEventLoop raised;
+    r.Out.Start();
+    r.Out.FailNextTransfer(-ECONNREFUSED);
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
+    EXPECT_EQ(raised.Message, "pRenderClient.GetBuffer: The Windows audio service is not running.!");
+    EXPECT_FALSE(r.Out.Active());
 }
 
 TEST(CoreAudioRender, SourceRefusals) {

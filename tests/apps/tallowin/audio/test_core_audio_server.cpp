@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,11 +32,20 @@ const char* const kServerScript =
     "description=TestSource\n"
     "set-default-sink testsink\nset-default-source testsource\n";
 
-// The server for one test, named to the clients through PULSE_SERVER while it lives.
+// The server for one test, named to the clients through PULSE_SERVER while it lives, set
+// before the test starts any thread: the address is a link to the server's socket, which
+// Cut takes away (new connections find no server; those made stay) and Mend puts back.
 struct TServerScope {
     wavemire_test::TPrivateSoundServer Server{kServerScript};
-    TServerScope() { setenv("PULSE_SERVER", Server.Address().c_str(), 1); }
+    QTemporaryDir Links;
+    std::string Link = Links.path().toStdString() + "/native";
+    TServerScope() {
+        std::filesystem::create_symlink(Server.Socket(), Link);
+        setenv("PULSE_SERVER", ("unix:" + Link).c_str(), 1);
+    }
     ~TServerScope() { unsetenv("PULSE_SERVER"); }
+    void Cut() { std::filesystem::rename(Link, Link + ".cut"); }
+    void Mend() { std::filesystem::rename(Link + ".cut", Link); }
 };
 
 // Frames of a stereo 16-bit pattern with no zero code, so that silence never matches it.
@@ -305,7 +317,7 @@ TEST(CoreAudioServer, AVolumeThatCannotBeSetAgainIsReported) {
     out.Start();
     out.SetVolume(0.5f);
     EXPECT_TRUE(VolumeReads(out, 0.5));
-    setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
+    scope.Cut();
     const int64_t xruns = out.Xruns();
     stall = true;
     ASSERT_TRUE(WaitUntil([&] { return out.Xruns() > xruns; }));
@@ -313,7 +325,7 @@ TEST(CoreAudioServer, AVolumeThatCannotBeSetAgainIsReported) {
     EXPECT_EQ(raised.Message,
               "ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
     EXPECT_TRUE(out.Active());
-    setenv("PULSE_SERVER", scope.Server.Address().c_str(), 1);
+    scope.Mend();
     out.Stop();
 }
 

@@ -1,11 +1,17 @@
 // The endpoint volume over the paced device's control device (the mixer tests' control
-// held in memory: Master 0..100 and Capture 0..31, stereo, with switches): levels, steps
-// and mute in both directions, the change reports with their event context, and an
-// endpoint without a control device. And the stream volume on the paced device: a gain on
-// the packets of the open stream.
+// held in memory: Master 0..100 and Capture 0..31, stereo, with switches; as "paceddb"
+// telling -50 dB at the lowest step and 0.5 dB a step): levels, steps and mute in both
+// directions, the change reports with their event context (decibel writes included, and a
+// write's context not lent to a later change of another program's), a report handler that
+// raises, a control device that goes away, and an endpoint without a control device. And
+// the stream volume on the paced device: a gain on the packets of the open stream.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
@@ -126,6 +132,112 @@ TEST(CoreAudioVolume, ChangesAreReportedWithTheirContext) {
     EXPECT_FLOAT_EQ(v.MasterLevel(), 0.1f);
     // The handler's state goes before the component: no report may reach it after this.
     out.SetOnVolumeChanged({});
+}
+
+// The reports of a control's change, as the handler saw them.
+struct TReports {
+    struct TReport {
+        TGUID Context;
+        std::vector<float> Channels;
+    };
+    std::mutex Lock;
+    std::vector<TReport> Seen;
+    TAudioVolumeCallback::THandler Handler() {
+        return [this](TAudioVolumeCallback& s) {
+            TReport r{s.EventContext(), {}};
+            for (int c = 0; c < s.ChannelCount(); ++c) r.Channels.push_back(s.GetChannelVolumes(c));
+            std::lock_guard<std::mutex> guard(Lock);
+            Seen.push_back(r);
+        };
+    }
+    // Until a report shows Channels; then its context.
+    bool Shows(const std::vector<float>& Channels, TGUID& Context) {
+        return WaitUntil([&] {
+            std::lock_guard<std::mutex> guard(Lock);
+            if (Seen.empty() || Seen.back().Channels != Channels) return false;
+            Context = Seen.back().Context;
+            return true;
+        }, core_audio_test::kPatience);
+    }
+};
+
+// A write's context stays with the write: once a report has shown where it left the
+// control, a change of another program's (here one channel back where it was before) is
+// reported with none. Decibel writes carry the control's context like every write.
+TEST(CoreAudioVolume, AWritesContextEndsWithItsReport) {
+    TVolumeControl v;
+    v.Bind("paceddb", TMixerDirection::Playback);
+    ASSERT_TRUE(v.Held());
+    float lo = 0, hi = 0, step = 0;
+    v.GetVolumeRange(lo, hi, step);
+    EXPECT_EQ(std::vector<float>({lo, hi, step}), std::vector<float>({-50.0f, 0.0f, 0.5f}));
+    v.SetMasterLevel(0.2f);
+    TReports reports;
+    TAudioVolumeCallback watch(v, reports.Handler());
+    TMixerDevice other;
+    ASSERT_GE(other.Open("paced"), 0);
+    const int master = other.IndexOf("Master");
+    TGUID context{};
+    // (what the write sets, what the other program then sets on channel 0, the levels shown)
+    struct TCase {
+        const char* Name;
+        std::function<void()> Write;
+        std::vector<float> Written;
+        long OtherRaw;
+        std::vector<float> AfterOther;
+    };
+    const std::vector<TCase> cases = {
+        {"a level", [&] { v.SetMasterLevel(0.5f); }, {0.5f, 0.5f}, 20, {0.2f, 0.5f}},
+        {"decibels", [&] { v.SetMasterLeveldB(-20.0f); }, {0.6f, 0.6f}, 20, {0.2f, 0.6f}},
+        {"a channel's decibels", [&] { v.SetChannelLevelDB(1, -30.0f); }, {0.2f, 0.4f}, 30, {0.3f, 0.4f}},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        k.Write();
+        ASSERT_TRUE(reports.Shows(k.Written, context));
+        EXPECT_EQ(context, v.EventContext());
+        other.Update();  // the other program's handle knows the values it changes from
+        ASSERT_GE(other.SetVolume(master, TMixerDirection::Playback, 0, k.OtherRaw), 0);
+        ASSERT_TRUE(reports.Shows(k.AfterOther, context));
+        EXPECT_EQ(context, TGUID{});
+    }
+}
+
+// What the report handler raises is raised on the owning thread, and the watch goes on.
+TEST(CoreAudioVolume, AHandlerThatRaisesIsRaisedOnTheOwningThread) {
+    TSignalCoreAudioOut out(nullptr);
+    out.SetDeviceIndex(DeviceIndexOf(out, "paced"));
+    TVolumeControl& v = out.VolumeControl();
+    std::atomic<int> reports{0};
+    out.SetOnVolumeChanged([&](TAudioVolumeCallback& s) {
+        reports.fetch_add(1);
+        s.GetChannelVolumes(s.ChannelCount());
+    });
+    core_audio_test::TRaisedFromEventLoop raised;
+    v.SetMasterLevel(v.MasterLevel() == 0.3f ? 0.6f : 0.3f);
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, core_audio_test::kPatience));
+    EXPECT_EQ(raised.Message, "TAudioVolumeCallback.GetChannelVolumes: not CheckRange(0, chIndex, fChannelCount-1)!");
+    const int before = reports.load();
+    v.SetMasterLevel(v.MasterLevel() == 0.3f ? 0.6f : 0.3f);
+    EXPECT_TRUE(WaitUntil([&] { return reports.load() > before; }, core_audio_test::kPatience));
+    out.SetOnVolumeChanged({});
+}
+
+// A control device that goes away (as a card's does when it is unplugged: its descriptor
+// reports an error at once, ever after) ends the watch.
+TEST(CoreAudioVolume, AControlDeviceThatGoesAwayEndsTheWatch) {
+    TVolumeControl v;
+    v.Bind("paced", TMixerDirection::Playback);
+    ASSERT_TRUE(v.Held());
+    TAudioVolumeCallback watch(v, [](TAudioVolumeCallback&) {});
+    ASSERT_TRUE(watch.Watching());
+    void* plugin = dlopen(WAVEMIRE_MIXER_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    auto unplug = reinterpret_cast<void (*)()>(dlsym(plugin, "wm_test_mixer_unplug"));
+    ASSERT_NE(unplug, nullptr);
+    unplug();
+    dlclose(plugin);
+    EXPECT_TRUE(WaitUntil([&] { return !watch.Watching(); }, core_audio_test::kPatience));
 }
 
 TEST(CoreAudioVolume, AnEndpointWithoutAControlDeviceHasNoVolume) {

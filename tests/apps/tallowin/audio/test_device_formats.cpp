@@ -1,6 +1,10 @@
 // The kept answers about what the devices take: a device whose opening hangs holds no
 // caller beyond the wait and its answer is kept and told when it comes; a device that could
-// not be opened is asked again; a halt and the end of the object wait a bounded time.
+// not be opened is asked again; a halt and the end of the object wait a bounded time, and a
+// halt tells whether the device is still being asked; a Ready that raises stays on the
+// probing thread. The cases assert the order of events: a device that hangs cannot answer
+// before the test lets it, whatever the wait, and a device that answers is waited for as
+// long as the tests' patience.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "apps/tallowin/audio/device_formats.h"
@@ -24,8 +29,11 @@ namespace test_device_formats {
 
 using audio_test::WaitUntil;
 
-// The wait the tests give the object: short, since every case here waits it out.
-constexpr int kWaitMs = 200;
+// The wait the tests give an object whose device hangs until the test releases it: the
+// wait always runs out first, however short it is or however slow the machine.
+constexpr int kHangWaitMs = 200;
+// The wait for a device that answers: an answer always comes first.
+constexpr int kAnswerWaitMs = audio_test::kPatience;
 
 // A capture device of alsa-lib's file plugin over the null device, which opens Input for
 // reading when it is opened: a FIFO without a writer holds that opening until one comes.
@@ -75,7 +83,7 @@ TEST(DeviceFormats, ADeviceThatDoesNotAnswerHoldsNoCallerBeyondTheWait) {
     TFifo fifo;
     const TDeviceKey key = FileDevice(fifo.Path);
     std::atomic<int> told{0};
-    TDeviceFormats formats([&] { told.fetch_add(1); }, kWaitMs);
+    TDeviceFormats formats([&] { told.fetch_add(1); }, kHangWaitMs);
     TPcmCapabilities first, second;
     const int64_t before = TPcmPassStream::Openings();
     auto call = GetAside(formats, key, first);
@@ -104,7 +112,7 @@ TEST(DeviceFormats, ADeviceThatCouldNotBeOpenedIsAskedAgain) {
     QTemporaryDir dir;
     const std::string input = dir.path().toStdString() + "/input.raw";
     const TDeviceKey key = FileDevice(input);
-    TDeviceFormats formats(nullptr, kWaitMs);
+    TDeviceFormats formats(nullptr, kAnswerWaitMs);
     const int64_t openings = TPcmPassStream::Openings();
     TPcmCapabilities failed;
     ASSERT_TRUE(formats.Get(key, failed));
@@ -121,21 +129,63 @@ TEST(DeviceFormats, ADeviceThatCouldNotBeOpenedIsAskedAgain) {
     EXPECT_EQ(TPcmPassStream::Openings() - openings, 2);
 }
 
-// A device asked ahead that hangs: a halt waits for it no longer than the wait, and so does
-// the end of the object; the probe then ends on its own when the device answers.
+// A device asked ahead that hangs: a halt waits for it no longer than the wait and says
+// that the device is still being asked; so does the end of the object; the probe then ends
+// on its own when the device answers.
 TEST(DeviceFormats, HaltAndTheEndWaitABoundedTime) {
     TFifo fifo;
     const TDeviceKey key = FileDevice(fifo.Path);
-    auto formats = std::make_unique<TDeviceFormats>(nullptr, kWaitMs);
+    auto formats = std::make_unique<TDeviceFormats>(nullptr, kHangWaitMs);
     const int64_t before = TPcmPassStream::Openings();
     formats->ProbeInBackground({key});
     ASSERT_TRUE(Opening(before));
-    auto halt = std::async(std::launch::async, [&] { return formats->Halt(); });
+    auto halt = std::async(std::launch::async, [&] { return formats->Halt(key); });
     ASSERT_TRUE(halt.wait_for(std::chrono::milliseconds(audio_test::kPatience)) == std::future_status::ready);
     EXPECT_FALSE(halt.get());
     auto end = std::async(std::launch::async, [&] { formats.reset(); });
     ASSERT_TRUE(end.wait_for(std::chrono::milliseconds(audio_test::kPatience)) == std::future_status::ready);
     EXPECT_TRUE(fifo.Release());
+}
+
+// A probe that a Get gave up on still holds its device in its opening: a halt for that
+// device (at any channel count) says so until the probe has ended; a halt for another
+// device does not wait for it.
+TEST(DeviceFormats, AHaltSaysWhetherTheDeviceIsStillBeingAsked) {
+    TFifo fifo;
+    const TDeviceKey key = FileDevice(fifo.Path);
+    TDeviceFormats formats(nullptr, kHangWaitMs);
+    TPcmCapabilities none;
+    EXPECT_FALSE(formats.Get(key, none));
+    TDeviceKey wider = key, other = key;
+    wider.Channels = 1;
+    other.Id = "other";
+    EXPECT_FALSE(formats.Halt(key));
+    EXPECT_FALSE(formats.Halt(wider));
+    EXPECT_TRUE(formats.Halt(other));
+    // The device answers: the probe ends, and the device is free.
+    ASSERT_TRUE(fifo.Release([&] { return formats.Known(key); }));
+    EXPECT_TRUE(formats.Halt(key));
+}
+
+// A Ready that raises on the probing thread loses its notice only: the answer is kept, and
+// the next one is told again.
+TEST(DeviceFormats, AReadyThatRaisesStaysOnTheProbingThread) {
+    QTemporaryDir dir;
+    const std::string input = dir.path().toStdString() + "/input.raw";
+    std::ofstream(input).put('\0');
+    TDeviceKey first = FileDevice(input), second = first;
+    second.Channels = 1;
+    std::atomic<int> told{0};
+    TDeviceFormats formats(
+        [&] {
+            told.fetch_add(1);
+            throw std::runtime_error("no room for the notice");
+        },
+        kAnswerWaitMs);
+    formats.ProbeInBackground({first, second});
+    ASSERT_TRUE(WaitUntil([&] { return told.load() == 2; }));
+    EXPECT_TRUE(formats.Known(first));
+    EXPECT_TRUE(formats.Known(second));
 }
 
 }  // namespace test_device_formats

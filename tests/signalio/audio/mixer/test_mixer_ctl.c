@@ -1,7 +1,12 @@
 /* A test-only control device for the mixer tests: six elements held in memory, shared by
  * every handle of the process. Each open handle has a pipe as its poll descriptor; a write
  * that changes a value queues that element on the pipe of every subscribed handle, so that
- * a write through one handle wakes the others' poll and fires their element callbacks. */
+ * a write through one handle wakes the others' poll and fires their element callbacks.
+ *
+ * A device configured with "db on" tells decibels for its volumes: -50 dB at the lowest
+ * step, 0.5 dB a step. wm_test_mixer_unplug() does to every open handle what unplugging a
+ * card does to its control device: its poll descriptor reports an error at once, ever
+ * after (handles opened later are whole again). */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -35,8 +40,12 @@ static const char* const source_names[2] = {"Mic", "Line"};
 struct test_handle {
     snd_ctl_ext_t ext;
     int pipe_fds[2];
+    int db;
     struct test_handle* next;
 };
+
+/* -50 dB at the lowest step, 0.5 dB a step (hundredths of a decibel). */
+static const unsigned int db_scale[4] = {SND_CTL_TLVT_DB_SCALE, 2 * sizeof(unsigned int), (unsigned int)-5000, 50};
 
 /* Every open handle of the process. */
 static struct test_handle* handles;
@@ -44,7 +53,7 @@ static struct test_handle* handles;
 static void notify(snd_ctl_ext_key_t key) {
     unsigned char byte = (unsigned char)key;
     for (struct test_handle* h = handles; h; h = h->next)
-        if (h->ext.subscribed && write(h->pipe_fds[1], &byte, 1) != 1) {
+        if (h->ext.subscribed && h->pipe_fds[1] >= 0 && write(h->pipe_fds[1], &byte, 1) != 1) {
             /* a full pipe drops the notice */
         }
 }
@@ -76,11 +85,13 @@ static snd_ctl_ext_key_t find_elem(snd_ctl_ext_t* ext, const snd_ctl_elem_id_t* 
 }
 
 static int get_attribute(snd_ctl_ext_t* ext, snd_ctl_ext_key_t key, int* type, unsigned* acc, unsigned* count) {
-    (void)ext;
+    const struct test_handle* h = ext->private_data;
     if (key >= kElemCount)
         return -EINVAL;
     *type = elems[key].type;
     *acc = SND_CTL_EXT_ACCESS_READWRITE;
+    if (h->db && elems[key].type == SND_CTL_ELEM_TYPE_INTEGER)
+        *acc |= SND_CTL_EXT_ACCESS_TLV_READ;
     *count = elems[key].channels;
     return 0;
 }
@@ -174,7 +185,8 @@ static void close_handle(snd_ctl_ext_t* ext) {
             break;
         }
     close(h->pipe_fds[0]);
-    close(h->pipe_fds[1]);
+    if (h->pipe_fds[1] >= 0)
+        close(h->pipe_fds[1]);
     free(h);
 }
 
@@ -195,12 +207,37 @@ static const snd_ctl_ext_callback_t callbacks = {
     .read_event = read_event,
 };
 
+/* Every open handle's poll descriptor becomes the writing end of a pipe without a reader;
+ * closing the old writing end wakes whoever polls it. */
+__attribute__((visibility("default"))) void wm_test_mixer_unplug(void) {
+    for (struct test_handle* h = handles; h; h = h->next) {
+        int broken[2];
+        if (h->pipe_fds[1] < 0 || pipe(broken) < 0)
+            continue;
+        close(broken[0]);
+        dup2(broken[1], h->pipe_fds[0]);
+        close(broken[1]);
+        close(h->pipe_fds[1]);
+        h->pipe_fds[1] = -1;
+    }
+}
+
 SND_CTL_PLUGIN_DEFINE_FUNC(wmtestmix) {
     (void)root;
-    (void)conf;
+    int db = 0;
+    snd_config_iterator_t i, next;
+    snd_config_for_each(i, next, conf) {
+        snd_config_t* n = snd_config_iterator_entry(i);
+        const char* id;
+        if (snd_config_get_id(n, &id) < 0)
+            continue;
+        if (strcmp(id, "db") == 0 && (db = snd_config_get_bool(n)) < 0)
+            return db;
+    }
     struct test_handle* h = calloc(1, sizeof(*h));
     if (!h)
         return -ENOMEM;
+    h->db = db;
     if (pipe(h->pipe_fds) < 0) {
         free(h);
         return -errno;
@@ -215,6 +252,7 @@ SND_CTL_PLUGIN_DEFINE_FUNC(wmtestmix) {
     strcpy(h->ext.longname, "Test mixer in memory");
     strcpy(h->ext.mixername, "Test mixer");
     h->ext.poll_fd = h->pipe_fds[0];
+    h->ext.tlv.p = db_scale;
     h->ext.callback = &callbacks;
     h->ext.private_data = h;
     int err = snd_ctl_ext_create(&h->ext, name, mode);
