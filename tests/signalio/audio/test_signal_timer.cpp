@@ -131,6 +131,36 @@ TEST(SignalTimer, NoTickAfterDestruction) {
     EXPECT_EQ(ticks, 0);
 }
 
+// The published table: the class's own name, the Part's defaults left out of a stream, and
+// what a stream holds loaded back.
+TEST(SignalTimer, StreamsItsPublishedProperties) {
+    auto save = [](TSignalTimer& Timer) {
+        TMemoryStream stream;
+        TWriter(stream).WriteRootComponent(Timer);
+        return stream.Bytes();
+    };
+    auto holds = [](const std::vector<uint8_t>& Bytes, const std::string& Name) {
+        return std::search(Bytes.begin(), Bytes.end(), Name.begin(), Name.end()) != Bytes.end();
+    };
+    TSignalTimer fresh(nullptr);
+    EXPECT_EQ(fresh.ClassInfo()->Name(), "TSignalTimer");
+    const std::vector<uint8_t> plain = save(fresh);
+    for (const std::string name : {"Enabled", "Interval", "Resolution", "InThread"}) EXPECT_FALSE(holds(plain, name)) << name;
+    EXPECT_TRUE(holds(plain, "Frequency"));
+    TSignalTimer set(nullptr);
+    set.SetInterval(3);
+    set.SetResolution(5);
+    set.SetInThread(true);
+    TMemoryStream stream(save(set));
+    TSignalTimer loaded(nullptr);
+    TReader(stream).ReadRootComponent(loaded);
+    EXPECT_EQ(loaded.Interval(), 3u);
+    EXPECT_EQ(loaded.Frequency(), 333);
+    EXPECT_EQ(loaded.Resolution(), 5u);
+    EXPECT_TRUE(loaded.InThread());
+    EXPECT_FALSE(loaded.Enabled());
+}
+
 // Notices of several posting threads all arrive on the owning thread, each thread's in the
 // order it posted them.
 TEST(OwnerNotifier, NoticesOfSeveralThreadsArriveInTheirOrder) {
