@@ -49,14 +49,21 @@ if(TARGET signalio_d)
   target_compile_definitions(test_mixer_ctl PRIVATE PIC)
   target_link_libraries(test_mixer_ctl PRIVATE asound)
   set(PLUGIN_PATH ${mixer_plugin_dir}/libasound_module_ctl_wmtestmix.so)
-  configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/mixer/test_mixer.conf.in ${mixer_plugin_dir}/test_mixer.conf @ONLY)
   file(GLOB mixer_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/mixer/*.cpp)
   wavemire_dual_test(test_signalio_mixer QT LABEL signalio
     SOURCES ${mixer_sources} ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/main.cpp LINK signalio_@)
+  # One configuration per precision: each names a file of its own that lets opens fail.
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+    if(NOT TARGET test_signalio_mixer_${p})
+      continue()
+    endif()
+    set(MIXER_FAIL_OPENS ${mixer_plugin_dir}/${p}/fail_opens)
+    configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/mixer/test_mixer.conf.in
+      ${mixer_plugin_dir}/${p}/test_mixer.conf @ONLY)
     add_dependencies(test_signalio_mixer_${p} test_mixer_ctl)
+    target_compile_definitions(test_signalio_mixer_${p} PRIVATE WAVEMIRE_MIXER_FAIL_OPENS="${MIXER_FAIL_OPENS}")
     set_property(TEST test_signalio_mixer_${p} APPEND PROPERTY ENVIRONMENT
-      ALSA_CONFIG_PATH=${mixer_plugin_dir}/test_mixer.conf)
+      ALSA_CONFIG_PATH=${mixer_plugin_dir}/${p}/test_mixer.conf)
   endforeach()
 endif()
 

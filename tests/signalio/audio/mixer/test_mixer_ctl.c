@@ -1,9 +1,14 @@
 /* A test-only control device for the mixer tests: six elements held in memory, shared by
  * every handle of the process. Each open handle has a pipe as its poll descriptor; a write
  * that changes a value queues that element on the pipe of every subscribed handle, so that
- * a write through one handle wakes the others' poll and fires their element callbacks. */
+ * a write through one handle wakes the others' poll and fires their element callbacks.
+ *
+ * With "failopens" naming a file that holds a count (decimal text), each open while the
+ * count is above 0 fails (-ENODEV) and writes the count less one back: a test lets the next
+ * opens fail. */
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -195,9 +200,40 @@ static const snd_ctl_ext_callback_t callbacks = {
     .read_event = read_event,
 };
 
+/* Whether this open is one of those the file at Path lets fail (and counts it). */
+static int open_fails(const char* Path) {
+    if (!Path)
+        return 0;
+    FILE* f = fopen(Path, "r");
+    if (!f)
+        return 0;
+    long count = 0;
+    const int read = fscanf(f, "%ld", &count);
+    fclose(f);
+    if (read != 1 || count <= 0)
+        return 0;
+    f = fopen(Path, "w");
+    if (f) {
+        fprintf(f, "%ld", count - 1);
+        fclose(f);
+    }
+    return 1;
+}
+
 SND_CTL_PLUGIN_DEFINE_FUNC(wmtestmix) {
     (void)root;
-    (void)conf;
+    const char* failopens = NULL;
+    snd_config_iterator_t i, next;
+    snd_config_for_each(i, next, conf) {
+        snd_config_t* n = snd_config_iterator_entry(i);
+        const char* id;
+        if (snd_config_get_id(n, &id) < 0)
+            continue;
+        if (!strcmp(id, "failopens"))
+            snd_config_get_string(n, &failopens);
+    }
+    if (open_fails(failopens))
+        return -ENODEV;
     struct test_handle* h = calloc(1, sizeof(*h));
     if (!h)
         return -ENOMEM;
