@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -807,7 +808,10 @@ void TSignalAsio::Failed(const std::string& Message, int64_t Run) {
 }
 
 void TSignalAsio::SampleRateDidChangeAt(int Row, double Rate) {
-    if (TSignalAsio* a = Serving(Row)) a->PostDriverEvent(4, std::lround(Rate));
+    TSignalAsio* a = Serving(Row);
+    if (!a) return;
+    a->FDriverRate.store(Rate);
+    a->PostDriverEvent(4, std::lround(Rate));
 }
 
 int32_t TSignalAsio::AsioMessageAt(int Row, int32_t Selector, int32_t Value) {
@@ -955,11 +959,14 @@ void TSignalAsio::HandleNotice(const TOwnerNotice& Notice) {
                     FOnLatencyChanged(this, in, out);
                 }
                 break;
-            case 4:
-                // The driver runs at the new rate: it is the component's from now on.
-                FSamplingFrequency = static_cast<double>(Notice.Value2);
+            case 4: {
+                // The driver runs at the new rate: it is the component's from now on (as the
+                // driver told it, where it did; the message's rounded rate otherwise).
+                const double told = FDriverRate.exchange(std::numeric_limits<double>::quiet_NaN());
+                FSamplingFrequency = std::isnan(told) ? static_cast<double>(Notice.Value2) : told;
                 if (FOnSampleRateChanged) FOnSampleRateChanged(this, static_cast<double>(Notice.Value2));
                 break;
+            }
             default: break;
         }
         return;

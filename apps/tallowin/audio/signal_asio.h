@@ -42,6 +42,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -278,6 +279,9 @@ private:
     TAsioPrecision FInPrecision = asio::asp16, FOutPrecision = asio::asp16;
     TSample fInPrecisionScaleFactor = 1, fOutPrecisionScaleFactor = 1;
     std::atomic<double> FProcessingTime{0}, MaxProcessingTimeMs{0};
+    // The rate the driver's last sampleRateDidChange told (NaN: none since the owning
+    // thread took it); its message carries the rate rounded.
+    std::atomic<double> FDriverRate{std::numeric_limits<double>::quiet_NaN()};
     TPassClock FPassClock = TPassClock::System();
     // The half a switch left for the buffer thread, with its run: 2 x run + half (-1: none).
     std::atomic<int64_t> FDeferredHalf{-1};

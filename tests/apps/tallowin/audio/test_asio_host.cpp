@@ -588,10 +588,12 @@ TEST(AsioHost, DriverCallbacksDoNothingWhileTheHostIsStopped) {
     EXPECT_EQ(c.asioMessage(kAsioEngineVersion, 0, nullptr, nullptr), 2);
     EXPECT_EQ(c.asioMessage(kAsioResetRequest, 0, nullptr, nullptr), 1);
     EXPECT_EQ(c.asioMessage(kAsioLatenciesChanged, 0, nullptr, nullptr), 1);
-    c.sampleRateDidChange(44100);
+    // The message carries the rate rounded; the host keeps it as told.
+    c.sampleRateDidChange(44100.25);
     const std::string expected = "reset\nlatencies\nrate 44100 kept 44100\n";
     ASSERT_TRUE(WaitUntil([&] { return seen.size() >= expected.size(); })) << seen;
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(a.SamplingFrequency(), 44100.25);
     a.Stop();
     seen.clear();
     for (int32_t selector : {kAsioSelectorSupported, kAsioEngineVersion, kAsioResetRequest, kAsioBufferSizeChange,
@@ -600,7 +602,7 @@ TEST(AsioHost, DriverCallbacksDoNothingWhileTheHostIsStopped) {
     c.sampleRateDidChange(32000);
     Spin(30);
     EXPECT_EQ(seen, "");
-    EXPECT_EQ(a.SamplingFrequency(), 44100);
+    EXPECT_EQ(a.SamplingFrequency(), 44100.25);
 }
 
 // OnProcessRealTime fires on every switch, also without outputs; Start clears the last
