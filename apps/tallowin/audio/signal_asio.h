@@ -53,6 +53,7 @@
 #include "apps/tallowin/audio/render_feed.h"
 #include "apps/tallowin/audio/sample_ring.h"
 #include "dsp/pipeline/lists.h"
+#include "numeric/vector/vec.h"
 #include "platform/audio/owner_notifier.h"
 
 class TStringList;
