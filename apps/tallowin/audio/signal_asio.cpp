@@ -673,10 +673,12 @@ void TSignalAsio::Stop() {
     FRun.fetch_add(1);
     AwaitPasses();
     TAnalysisList::SetActive(false);
+    // A half left for the buffer thread plays silence as well: the thread takes it within
+    // its millisecond, and its pass finds the run ended.
+    while (FDeferredHalf.load() >= 0 && FBufferThread->Processing())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     FBufferThread->Stop();
-    // A half left for the buffer thread and not taken plays silence as well.
-    const int64_t left = FDeferredHalf.exchange(-1);
-    if (left >= 0) SilenceHalf(static_cast<int>(left % 2));
+    FDeferredHalf.store(-1);
     // The driver stops with no switch of ours running.
     const TASIOError r = FDriver ? FDriver->Stop() : ASE_OK;
     if (r == ASE_NotPresent) throw Exception("ASIO: Either input or output hardware connection is not present.");
@@ -719,10 +721,12 @@ void TSignalAsio::BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess) {
         return;
     }
     a->FInPass.fetch_add(1);
-    if (a->Serves(run))
+    if (a->Serves(run)) {
         a->FDeferredHalf.store(2 * run + (Half & 1), std::memory_order_release);
-    else
+    } else {
+        std::lock_guard<std::mutex> pass(a->FPassLock);
         a->SilenceHalf(Half);
+    }
     a->FInPass.fetch_sub(1);
 }
 
@@ -747,12 +751,9 @@ void TSignalAsio::ProcessNow(int Half, const TASIOTime* Time, int64_t Run) {
 }
 
 void TSignalAsio::PassOrSilence(int Half, const TASIOTime* Time, int64_t Run) {
-    // Counted in FInPass before this look: the owning thread either sees the pass and
-    // waits for it, or ended the run before and the pass sees that.
-    if (!Serves(Run)) {
-        SilenceHalf(Half);
-        return;
-    }
+    // Behind any pass of another switch's thread (the silence too: it writes the same
+    // buffers). Counted in FInPass before this look: the owning thread either sees the pass
+    // and waits for it, or ended the run before and the pass sees that.
     std::lock_guard<std::mutex> pass(FPassLock);
     if (!Serves(Run)) {
         SilenceHalf(Half);

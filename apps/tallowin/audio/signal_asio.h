@@ -222,7 +222,8 @@ private:
     // A switch's thread, inside a pass (FInPass counted): processes Half of run Run under
     // FPassLock when the run is served, else writes silence into the half.
     void PassOrSilence(int Half, const TASIOTime* Time, int64_t Run);
-    // Zeroes the outputs' half Half of the driver's buffers (while they are live).
+    // A switch's thread, under FPassLock: zeroes the outputs' half Half of the driver's
+    // buffers (while they are live).
     void SilenceHalf(int Half);
     // Owning thread: returns once no switch is inside a pass (a pass lasts one period).
     void AwaitPasses() const;
