@@ -1,10 +1,15 @@
 #include "platform/audio/owner_notifier.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QObject>
-#include <deque>
+#include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -36,129 +41,172 @@ TNotifierExceptionHandler SetNotifierExceptionHandler(TNotifierExceptionHandler 
     return previous;
 }
 
+// The ring is a bounded queue of cells with a sequence number each (many posting threads,
+// the owning thread alone reading): a cell at place p is free for the Post that takes
+// place p when its number is p, and holds that Post's notice once its number is p + 1;
+// read, it gets p + Capacity, free for the place one round later. A Post takes its place
+// by a compare-and-swap on Head and never waits for anyone: a full ring answers false.
+//
+// Waking the owning thread: a Post that finds no wake-up outstanding (Woken) writes to an
+// event descriptor that the owning thread's event loop watches. A delivery clears Woken
+// before it looks at the ring, and again when it ends, before it looks whether a notice
+// came meanwhile: the publication of a notice and the reads of the ring are sequentially
+// consistent, so either the delivery sees the notice or the Post sees Woken cleared and
+// wakes the owning thread again.
 struct TOwnerNotifier::TState {
-    mutable std::mutex Lock;
-    std::deque<TOwnerNotice> Queue;
-    bool Alive = true;
-    // A delivery is scheduled on the event loop and has not started taking notices.
-    bool Scheduled = false;
-    // A delivery runs on the owning thread.
-    bool Delivering = false;
-    std::size_t MaxPending = 0;
-    THandler Handler;
-    // Lives on the owning thread; the target of the queued deliveries.
-    std::unique_ptr<QObject> Receiver;
+    struct TCell {
+        std::atomic<std::size_t> Seq{0};
+        TOwnerNotice Notice;
+    };
 
-    // Lock held. The delivery is an event posted to the receiver while the lock is held,
-    // and the receiver takes the lock before it looks at the event: that orders the
-    // event's creation on the posting thread before its use on the owning thread in a way
-    // the thread checker sees (Qt's own event queue is not instrumented).
-    void ScheduleLocked(const std::shared_ptr<TState>&) {
-        if (Scheduled || Queue.empty() || !Receiver) return;
-        Scheduled = true;
-        QCoreApplication::postEvent(Receiver.get(), new QEvent(DeliveryEvent()));
+    explicit TState(std::size_t Size) : Capacity(Size), Cells(new TCell[Size]) {
+        for (std::size_t i = 0; i < Size; ++i) Cells[i].Seq.store(i, std::memory_order_relaxed);
+    }
+    ~TState() {
+        if (WakeFd >= 0) close(WakeFd);
     }
 
-    static QEvent::Type DeliveryEvent() {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
+    const std::size_t Capacity;
+    std::unique_ptr<TCell[]> Cells;
+    std::atomic<std::size_t> Head{0};  // the place the next Post takes
+    std::atomic<std::size_t> Tail{0};  // the place read next (written by the owning thread)
+    std::atomic<bool> Alive{true};
+    std::atomic<int> Posting{0};  // Posts under way
+    std::atomic<bool> Woken{false};
+    int WakeFd = -1;
+    bool Delivering = false;  // owning thread
+    THandler Handler;
+    std::unique_ptr<QSocketNotifier> Receiver;  // owning thread
+
+    bool Push(const TOwnerNotice& Notice) {
+        std::size_t place = Head.load(std::memory_order_relaxed);
+        for (;;) {
+            TCell& cell = Cells[place % Capacity];
+            const std::size_t seq = cell.Seq.load(std::memory_order_acquire);
+            if (seq == place) {
+                if (Head.compare_exchange_weak(place, place + 1, std::memory_order_relaxed)) break;
+            } else if (seq < place) {
+                return false;  // the notice a round earlier is still unread: full
+            } else {
+                place = Head.load(std::memory_order_relaxed);
+            }
+        }
+        TCell& cell = Cells[place % Capacity];
+        cell.Notice = Notice;
+        cell.Seq.store(place + 1, std::memory_order_seq_cst);
+        return true;
+    }
+
+    // Owning thread: whether the next notice is there to read.
+    bool Ready() const {
+        const std::size_t place = Tail.load(std::memory_order_relaxed);
+        return Cells[place % Capacity].Seq.load(std::memory_order_seq_cst) == place + 1;
+    }
+
+    // Owning thread.
+    bool Pop(TOwnerNotice& Notice) {
+        const std::size_t place = Tail.load(std::memory_order_relaxed);
+        TCell& cell = Cells[place % Capacity];
+        if (cell.Seq.load(std::memory_order_seq_cst) != place + 1) return false;
+        Notice = cell.Notice;
+        cell.Seq.store(place + Capacity, std::memory_order_release);
+        Tail.store(place + 1, std::memory_order_release);
+        return true;
+    }
+
+    // Any thread: one non-blocking write, none while a wake-up is outstanding.
+    void Wake() {
+        if (Woken.exchange(true, std::memory_order_seq_cst)) return;
+        const uint64_t one = 1;
+        // The counter is read back at every delivery: it cannot reach its limit.
+        [[maybe_unused]] const ssize_t written = write(WakeFd, &one, sizeof one);
+    }
+
+    // Owning thread: clears the descriptor's count, so that the event loop does not wake
+    // again for what this delivery takes.
+    void TakeWake() const {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read_ = read(WakeFd, &count, sizeof count);
     }
 
     static void Run(const std::shared_ptr<TState>& State) {
-        {
-            std::lock_guard<std::mutex> guard(State->Lock);
-            State->Scheduled = false;
-            // A handler that runs the event loop does not get the next notices inside
-            // itself: they wait until it has returned.
-            if (State->Delivering) return;
-            State->Delivering = true;
-        }
+        State->TakeWake();
+        // A handler that runs the event loop does not get the next notices inside itself:
+        // the delivery under way takes them once the handler has returned.
+        if (State->Delivering) return;
+        State->Delivering = true;
         struct TDeliveryEnd {
             const std::shared_ptr<TState>& S;
             ~TDeliveryEnd() {
-                std::lock_guard<std::mutex> guard(S->Lock);
                 S->Delivering = false;
-                if (S->Alive) S->ScheduleLocked(S);
+                S->Woken.store(false, std::memory_order_seq_cst);
+                // What came meanwhile (or stayed behind a handler that raised) goes on the
+                // next pass of the event loop.
+                if (S->Alive.load(std::memory_order_acquire) && S->Ready()) S->Wake();
             }
         } end{State};
+        State->Woken.store(false, std::memory_order_seq_cst);
         for (;;) {
+            if (!State->Alive.load(std::memory_order_acquire)) return;
             TOwnerNotice notice;
-            THandler handler;
-            {
-                std::lock_guard<std::mutex> guard(State->Lock);
-                if (!State->Alive || State->Queue.empty()) return;
-                notice = State->Queue.front();
-                State->Queue.pop_front();
-                handler = State->Handler;
-            }
-            if (handler) handler(notice);
+            if (!State->Pop(notice)) return;
+            if (State->Handler) State->Handler(notice);
         }
     }
 };
 
-namespace {
-
-// Lives on the owning thread and runs the deliveries posted to it. Its state pointer is
-// set there before any notice can be posted.
-class TNoticeReceiver : public QObject {
-public:
-    std::weak_ptr<TOwnerNotifier::TState> State;
-
-    bool event(QEvent* Event) override {
-        std::shared_ptr<TOwnerNotifier::TState> state = State.lock();
-        if (!state) return QObject::event(Event);
-        { std::lock_guard<std::mutex> guard(state->Lock); }
-        if (Event->type() != TOwnerNotifier::TState::DeliveryEvent()) return QObject::event(Event);
+TOwnerNotifier::TOwnerNotifier(THandler Handler, std::size_t MaxPending)
+    : F(std::make_shared<TState>(MaxPending > 0 ? MaxPending : kDefaultPending)) {
+    F->Handler = std::move(Handler);
+    F->WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (F->WakeFd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    F->Receiver = std::make_unique<QSocketNotifier>(F->WakeFd, QSocketNotifier::Read);
+    std::weak_ptr<TState> weak = F;
+    QObject::connect(F->Receiver.get(), &QSocketNotifier::activated, F->Receiver.get(), [weak] {
+        const std::shared_ptr<TState> state = weak.lock();
+        if (!state) return;
         try {
-            TOwnerNotifier::TState::Run(state);
+            TState::Run(state);
         } catch (...) {
             ReportDeliveryError(std::current_exception());
         }
-        return true;
-    }
-};
-
-}  // namespace
-
-TOwnerNotifier::TOwnerNotifier(THandler Handler, std::size_t MaxPending) : F(std::make_shared<TState>()) {
-    F->Handler = std::move(Handler);
-    F->MaxPending = MaxPending;
-    auto receiver = std::make_unique<TNoticeReceiver>();
-    receiver->State = F;
-    F->Receiver = std::move(receiver);
+    });
 }
 
 TOwnerNotifier::~TOwnerNotifier() {
-    std::unique_ptr<QObject> receiver;
-    {
-        std::lock_guard<std::mutex> guard(F->Lock);
-        F->Alive = false;
-        F->Queue.clear();
-        receiver = std::move(F->Receiver);
-    }
-    // Deleting the receiver drops its queued deliveries.
+    F->Alive.store(false, std::memory_order_seq_cst);
+    // A Post that saw the notifier alive finishes its few steps.
+    while (F->Posting.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    // No activation after this; a delivery under way (this may be its handler) holds the
+    // state until it returns.
+    F->Receiver.reset();
 }
 
 bool TOwnerNotifier::Post(const TOwnerNotice& Notice) {
-    std::lock_guard<std::mutex> guard(F->Lock);
-    if (!F->Alive) return false;
-    if (F->MaxPending > 0 && F->Queue.size() >= F->MaxPending) return false;
-    F->Queue.push_back(Notice);
-    F->ScheduleLocked(F);
-    return true;
+    TState& s = *F;
+    s.Posting.fetch_add(1, std::memory_order_seq_cst);
+    bool posted = false;
+    if (s.Alive.load(std::memory_order_seq_cst)) {
+        posted = s.Push(Notice);
+        if (posted) s.Wake();
+    }
+    s.Posting.fetch_sub(1, std::memory_order_seq_cst);
+    return posted;
 }
 
 std::size_t TOwnerNotifier::Pending() const {
-    std::lock_guard<std::mutex> guard(F->Lock);
-    return F->Queue.size();
+    const std::size_t tail = F->Tail.load(std::memory_order_acquire);
+    const std::size_t head = F->Head.load(std::memory_order_acquire);
+    return head > tail ? head - tail : 0;
 }
 
 void TOwnerNotifier::Deliver() {
-    std::shared_ptr<TState> state = F;
+    const std::shared_ptr<TState> state = F;
     TState::Run(state);
 }
 
 void TOwnerNotifier::Discard() {
-    std::lock_guard<std::mutex> guard(F->Lock);
-    F->Queue.clear();
+    TOwnerNotice notice;
+    while (F->Pop(notice)) {
+    }
 }

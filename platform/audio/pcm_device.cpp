@@ -2,9 +2,12 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/audio/owner_notifier.h"
 
@@ -103,6 +106,9 @@ int TPcmDevice::Open(const std::string& Name, const TPcmFormat& Format) {
     FCanPause = snd_pcm_hw_params_can_pause(hw) != 0;
     FPcm = pcm;
     FFrameBytes = Format.Channels * Format.Bits / 8;
+    FPeriodFrames = static_cast<int>(period);
+    FRate = Format.Rate;
+    FBufferFrames = static_cast<int64_t>(buffer);
     FMoved = 0;
     FPosition.store(0);
     FXruns.store(0);
@@ -122,7 +128,10 @@ void TPcmDevice::Begin(int64_t Run) {
 void TPcmDevice::Queue(int Index, void* Data, int Frames) {
     {
         std::lock_guard<std::mutex> guard(FLock);
-        FJobs.push_back({Index, static_cast<uint8_t*>(Data), Frames});
+        // The owner's ring is smaller than this one: it cannot fill it.
+        if (FJobsCount == kMaxJobs) return;
+        FJobs[(FJobsHead + FJobsCount) % kMaxJobs] = {Index, static_cast<uint8_t*>(Data), Frames};
+        ++FJobsCount;
     }
     FWake.notify_all();
 }
@@ -142,8 +151,9 @@ void TPcmDevice::StopThread() {
     }
     FWake.notify_all();
     if (FThread.joinable()) FThread.join();
+    FWrittenHead = FWrittenCount = 0;
     std::lock_guard<std::mutex> guard(FLock);
-    FJobs.clear();
+    FJobsHead = FJobsCount = 0;
 }
 
 void TPcmDevice::Reset() {
@@ -159,14 +169,23 @@ void TPcmDevice::Reset() {
 void TPcmDevice::Close(bool Drain) {
     StopThread();
     if (!FPcm) return;
-    const snd_pcm_state_t state = snd_pcm_state(FPcm);
-    // A stream that never reached its start threshold is started by the drain too.
-    if (Drain && (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_PREPARED)) {
-        snd_pcm_nonblock(FPcm, 0);
-        snd_pcm_drain(FPcm);
-    } else {
-        snd_pcm_drop(FPcm);
+    // What the stream holds plays out while the position moves on, for at most the
+    // stream's length and the margin; then whatever is left is dropped. A stream that never
+    // reached its start threshold is started for it.
+    if (Drain && FStream == TPcmStream::Playback) {
+        if (snd_pcm_state(FPcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(FPcm);
+        const int64_t lengthMs = FRate == 0 ? 0 : FBufferFrames * 1000 / static_cast<int64_t>(FRate);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(lengthMs + kDrainMarginMs);
+        for (;;) {
+            snd_pcm_sframes_t delay = 0;
+            if (snd_pcm_state(FPcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(FPcm, &delay) < 0 || delay <= 0) break;
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            const int64_t leftMs = FRate == 0 ? 0 : delay * 1000 / static_cast<int64_t>(FRate);
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(leftMs, 1, 10)));
+        }
     }
+    snd_pcm_drop(FPcm);
     snd_pcm_close(FPcm);
     FPcm = nullptr;
     std::lock_guard<std::mutex> guard(FLock);
@@ -180,18 +199,47 @@ long TPcmDevice::Transfer(uint8_t* Data, long Frames) {
                                           : snd_pcm_writei(FPcm, Data, static_cast<snd_pcm_uframes_t>(Frames));
 }
 
+void TPcmDevice::ReportPlayed(int64_t Tag) {
+    int64_t position = FMoved;
+    snd_pcm_sframes_t delay = 0;
+    if (FStream == TPcmStream::Playback && snd_pcm_delay(FPcm, &delay) == 0 && delay > 0)
+        position = delay < position ? position - delay : 0;
+    FPosition.store(position, std::memory_order_release);
+    while (FWrittenCount > 0 && FWritten[FWrittenHead].End <= position) {
+        FNotifier.Post({kPcmBufferDone, FWritten[FWrittenHead].Index, Tag});
+        FWrittenHead = (FWrittenHead + 1) % kMaxJobs;
+        --FWrittenCount;
+    }
+}
+
 void TPcmDevice::Run(int64_t Tag) {
     bool hardwarePaused = false;
+    // While written buffers play, the position is looked at this often.
+    const auto look = std::chrono::microseconds(
+        FRate == 0 ? 1000 : std::clamp<int64_t>(int64_t(FPeriodFrames) * 250000 / FRate, 1000, 50000));
     for (;;) {
         TJob job{};
+        bool have = false;
         {
             std::unique_lock<std::mutex> lock(FLock);
             if (FPaused && !hardwarePaused && FCanPause && snd_pcm_state(FPcm) == SND_PCM_STATE_RUNNING)
                 hardwarePaused = snd_pcm_pause(FPcm, 1) == 0;
-            FWake.wait(lock, [this] { return FStop || (!FJobs.empty() && !FPaused); });
+            auto ready = [this] { return FStop || (FJobsCount > 0 && !FPaused); };
+            if (FWrittenCount > 0)
+                FWake.wait_for(lock, look, ready);
+            else
+                FWake.wait(lock, ready);
             if (FStop) return;
-            job = FJobs.front();
-            FJobs.pop_front();
+            if (FJobsCount > 0 && !FPaused) {
+                job = FJobs[FJobsHead];
+                FJobsHead = (FJobsHead + 1) % kMaxJobs;
+                --FJobsCount;
+                have = true;
+            }
+        }
+        if (!have) {
+            ReportPlayed(Tag);
+            continue;
         }
         if (hardwarePaused) {
             snd_pcm_pause(FPcm, 0);
@@ -207,6 +255,8 @@ void TPcmDevice::Run(int64_t Tag) {
             const long moved = Transfer(at, left);
             if (moved == -EAGAIN) {
                 snd_pcm_wait(FPcm, kWaitMs);
+                // Room comes as frames are played: buffers written before may be through.
+                if (FWrittenCount > 0) ReportPlayed(Tag);
                 continue;
             }
             if (moved < 0) {
@@ -221,12 +271,14 @@ void TPcmDevice::Run(int64_t Tag) {
             at += moved * FFrameBytes;
             left -= moved;
             FMoved += moved;
-            int64_t position = FMoved;
-            snd_pcm_sframes_t delay = 0;
-            if (FStream == TPcmStream::Playback && snd_pcm_delay(FPcm, &delay) == 0 && delay > 0)
-                position = delay < position ? position - delay : 0;
-            FPosition.store(position, std::memory_order_release);
+            ReportPlayed(Tag);
         }
-        FNotifier.Post({kPcmBufferDone, job.Index, Tag});
+        if (FStream == TPcmStream::Capture) {
+            FNotifier.Post({kPcmBufferDone, job.Index, Tag});
+            continue;
+        }
+        FWritten[(FWrittenHead + FWrittenCount) % kMaxJobs] = {job.Index, FMoved};
+        ++FWrittenCount;
+        ReportPlayed(Tag);
     }
 }

@@ -7,6 +7,11 @@
 // and underruns with snd_pcm_recover (counted in Xruns) and posts one notice per
 // finished buffer to the owner's notifier, in order:
 //     {kPcmBufferDone, buffer index, run tag}
+// A capture buffer is finished once it is filled; a playback buffer once the played
+// position has passed its end (not when the stream has taken its frames), so that the
+// buffers the owner still holds as queued are those being played and to be played. The
+// device thread looks at the played position at least four times a period while it
+// holds written buffers.
 // A transfer error that cannot be recovered posts {kPcmDeviceError, error code, run tag}
 // and ends the thread. The run tag is the value given to Begin, so that the owner can
 // tell notices of an earlier run from those of the current one.
@@ -20,7 +25,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -77,9 +81,11 @@ public:
     // Stops the thread at once and drops the stream's data; the buffers not yet moved are
     // not reported. The device stays open (Begin starts again).
     void Reset();
-    // Joins the thread (at once) and closes; Drain plays out what the stream still holds.
-    // Idempotent.
+    // Joins the thread (at once) and closes; Drain plays out what the stream still holds,
+    // waiting at most the stream's length and kDrainMarginMs more (a device that stops
+    // playing does not hold the owner). Idempotent.
     void Close(bool Drain);
+    static constexpr int kDrainMarginMs = 1000;
 
     // Frames moved so far (playback: less the stream's delay).
     int64_t Position() const { return FPosition.load(std::memory_order_acquire); }
@@ -93,7 +99,17 @@ private:
         uint8_t* Data;
         int Frames;
     };
+    // Playback: a buffer written to the stream, not yet played through: its index and the
+    // frames moved at its end.
+    struct TWritten {
+        int Index;
+        int64_t End;
+    };
+    // Buffers queued at once at most (the owner's ring holds up to 24).
+    static constexpr int kMaxJobs = 32;
     void Run(int64_t Tag);
+    // Device thread: publishes the position and reports the written buffers played through.
+    void ReportPlayed(int64_t Tag);
     // The one call that moves frames; answers frames moved or an error code.
     long Transfer(uint8_t* Data, long Frames);
     void StopThread();
@@ -106,7 +122,15 @@ private:
     std::thread FThread;
     std::mutex FLock;
     std::condition_variable FWake;
-    std::deque<TJob> FJobs;
+    // The queued buffers, a fixed ring (nothing allocated under the lock).
+    TJob FJobs[kMaxJobs] = {};
+    int FJobsHead = 0, FJobsCount = 0;
+    // Device thread: the written buffers in order (playback).
+    TWritten FWritten[kMaxJobs] = {};
+    int FWrittenHead = 0, FWrittenCount = 0;
+    int FPeriodFrames = 0;
+    unsigned FRate = 0;
+    int64_t FBufferFrames = 0;
     bool FStop = false;
     bool FPaused = false;
     int64_t FMoved = 0;  // device thread (and Open)

@@ -48,6 +48,9 @@ const TClassInfo& TAudioSignal::StaticClassInfo() {
             p.Integer("WaveDevice", &A::WaveDevice, &A::SetWaveDevice, -1);
             p.Integer("MonitorAggressiveness", &A::MonitorAggressiveness, &A::SetMonitorAggressiveness, -100);
             p.Boolean("Paused", &A::Paused, &A::SetPaused, false);
+            // Results of the monitor reads: written to a stream, ignored when read back.
+            p.Double("Overlapping", &A::Overlapping, &A::SetOverlapping);
+            p.Double("MonitorFreq", &A::MonitorFreq, &A::SetMonitorFreq);
         });
     return info;
 }
@@ -227,16 +230,19 @@ void TAudioSignal::Notice(const TOwnerNotice& Notice) {
         FireStop(Notice.Value2);
         return;
     }
-    // Buffers and errors of an ended run are passed over.
-    if (Notice.Value2 != FRun || !FWaveDeviceOpen) return;
-    if (Notice.Code == kPcmBufferDone) {
-        BufferDone(static_cast<int>(Notice.Value1));
-    } else if (Notice.Code == kPcmDeviceError) {
-        const int64_t run = FRun;
-        StopAtOnce();
-        FireStop(run);
+    const bool current = Notice.Value2 == FRun && FWaveDeviceOpen;
+    if (Notice.Code == kPcmDeviceError) {
+        // A device error is raised whether or not a stop has ended its run meanwhile; only
+        // a run still going is stopped for it.
+        if (current) {
+            const int64_t run = FRun;
+            StopAtOnce();
+            FireStop(run);
+        }
         RaiseKorvaneError(PcmErrorText(static_cast<int>(Notice.Value1)));
     }
+    // Buffers of an ended run are passed over.
+    if (current && Notice.Code == kPcmBufferDone) BufferDone(static_cast<int>(Notice.Value1));
 }
 
 void TAudioSignal::HandOver(uint8_t* Buffer, int Size) {
@@ -294,11 +300,12 @@ double TAudioSignal::ElapsedTime() {
 }
 
 void TAudioSignal::UpdateMonitorRate(int n) {
+    // A read of no frames has no overlap to tell: the previous figures stay.
+    if (n <= 0) return;
     const int diff = FElapsedSamples - FOldElapsedSamples;
-    // No new frame since the last read (or nothing asked for): the previous figures stay.
-    if (diff == 0 || n <= 0) return;
     FOverlapping = (1.0 - static_cast<double>(diff) / n) * 100.0;
-    if (FOverlapping != 0) FMonitorFreq = SamplingFrequency() / diff;
+    // No new frame since the last read: no rate to tell, the previous one stays.
+    if (FOverlapping != 0 && diff != 0) FMonitorFreq = SamplingFrequency() / diff;
 }
 
 // ---- monitor reads ----------------------------------------------------------------------
@@ -318,7 +325,7 @@ void TAudioSignal::MonitorData(TSignal* SignalLeft, TSignal* SignalRight) {
         SignalLeft->Data().DownSample(all, channels, 0);
     }
     if (SignalRight) {
-        if (channels < 2) RaiseKorvaneError("ChannelNumber > ChannelCount-1");
+        // A one-channel device has no channel 1: the down-sampling refuses it.
         SignalRight->Data().DownSample(all, channels, 1);
         SignalRight->SetSamplingFrequency(SamplingFrequency());
     }
@@ -353,14 +360,13 @@ void TAudioSignal::MonitorData(TSignal& MultiplexedSignal) {
 
 void TAudioSignal::ExtractChannel(TSignal& Signal, TChannel Phase) {
     const int channels = GetChannelCount();
-    if (static_cast<int>(Phase) > channels - 1) RaiseKorvaneError("ChannelNumber > ChannelCount-1");
     Signal.SetSamplingFrequency(SamplingFrequency());
     TVec all;
     all.SetLength(Signal.Length() * channels);
     all.SetZero();
     ReadLatest(all);
+    // A channel the device does not have: the down-sampling refuses it.
     Signal.Data().DownSample(all, channels, static_cast<int>(Phase));
-    FireDisplayUpdate();
 }
 
 void TAudioSignal::GetDeviceList(TStringList& Dst) { Dst.Clear(); }

@@ -10,7 +10,9 @@
 // carries the number of the run it belongs to, and a notice of a run that has ended (a
 // stop, then maybe a new Start) is passed over. OnStop fires once per run. Monitor reads
 // copy from buffers the device thread may be moving at that moment; the monitor offset
-// keeps them behind (or ahead of) the device position.
+// keeps them behind (or ahead of) the device position. A device error is raised from the
+// event loop also when a stop has ended its run before the notice came (the run is then
+// not stopped again).
 //
 // Device numbers: WaveDevice -1 is the "default" device, 0 .. n - 1 index the list of
 // GetDeviceList.
@@ -83,8 +85,11 @@ class TAudioSignal : public TSignal {
     void SetMonitorAggressiveness(int Value);
     bool Paused() const { return FPaused; }
     void SetPaused(bool Value);
+    // Results of the monitor reads; writes are ignored.
     double Overlapping() const { return FOverlapping; }
+    void SetOverlapping(double Value) { (void)Value; }
     double MonitorFreq() const { return FMonitorFreq; }
+    void SetMonitorFreq(double Value) { (void)Value; }
     const TNotifyEvent& OnStart() const { return FonStart; }
     void SetOnStart(TNotifyEvent Value) { FonStart = std::move(Value); }
     const TNotifyEvent& OnStop() const { return FonStop; }
@@ -119,6 +124,8 @@ class TAudioSignal : public TSignal {
     virtual bool MonitorOutput(TSignalList& Dst, int Samples);
     virtual void GetDeviceList(TStringList& Dst);
     void MonitorData(TSignal& MultiplexedSignal);
+    // Signal's data := channel Phase of the newest Signal.Length frames (no display update,
+    // no clock update).
     void ExtractChannel(TSignal& Signal, TChannel Phase);
 
 protected:

@@ -164,10 +164,38 @@ void TSignalOSMixer::Synchronise() {
     if (!FDevice.IsOpen()) return;
     FDevice.Update();
     if (FDevice.Generation() != FGeneration) Rebuild();
-    if (FDevice.HasEvents() && XWatch && !XWatch->DeliveryQueued) {
+    if (!FDevice.HasEvents()) return;
+    // Opened without its change events: the changes met are not reported.
+    if (!XWatch) {
+        FDevice.HandleEvents();
+        return;
+    }
+    if (!XWatch->DeliveryQueued) {
         XWatch->DeliveryQueued = true;
         QTimer::singleShot(0, &XWatch->Context, [this] { DeviceEvents(); });
     }
+}
+
+namespace {
+
+// The read-only published properties have no setter of their own.
+template <class V>
+void IgnoreValue(TSignalOSMixer&, V) {}
+
+}  // namespace
+
+const TClassInfo& TSignalOSMixer::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalOSMixer>(
+        "TSignalOSMixer", &TComponent::StaticClassInfo(), [](TPropertyBuilder<TSignalOSMixer>& p) {
+            using M = TSignalOSMixer;
+            p.Integer("DriverVersion", &M::DriverVersion, &IgnoreValue<uint32_t>).NotStored();
+            p.Integer("ProductId", &M::ProductId, &IgnoreValue<uint16_t>).NotStored();
+            p.Integer("NumberOfLine", &M::NumberOfLine, &IgnoreValue<int>).NotStored();
+            p.String("Manufacturer", &M::Manufacturer, &IgnoreValue<const std::string&>).NotStored();
+            p.String("ProductName", &M::ProductName, &IgnoreValue<const std::string&>).NotStored();
+            p.Integer("MixerId", &M::MixerId, &M::SetMixerId);
+        });
+    return info;
 }
 
 TSignalOSMixer::TSignalOSMixer(TComponent* AOwner) : TComponent(AOwner) {
@@ -195,7 +223,12 @@ void TSignalOSMixer::SetMixerId(int32_t Value) {
     if (Value < 0 || Value >= FMixersCount) return;
     CloseMixer();
     const std::string& name = FDeviceNames[static_cast<size_t>(Value)];
-    if (FDevice.Open(name) < 0 && FDevice.Open(name) < 0) return;
+    // Twice with the change events watched, then a third time without them.
+    bool watched = true;
+    if (FDevice.Open(name) < 0 && FDevice.Open(name) < 0) {
+        if (FDevice.Open(name) < 0) return;
+        watched = false;
+    }
     FMixerId = Value;
     FManufacturer = FDevice.Driver();
     FProductName = FDevice.CardName();
@@ -208,6 +241,7 @@ void TSignalOSMixer::SetMixerId(int32_t Value) {
         if (server.ProductId >= 0) FProductId = static_cast<uint16_t>(server.ProductId);
     }
     Rebuild();
+    if (!watched) return;
     XWatch = std::make_unique<TWatch>();
     for (int fd : FDevice.PollDescriptors()) {
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -507,6 +541,7 @@ bool TSignalOSMixer::GetPeak(int ADestination, int AConnection, int& LeftPeak, i
     // Full scale (1) and above is 32767; NaN, as anything below 0, is 0.
     auto level = [](float Peak) { return std::max(0, int(FloatToIntSaturate<int16_t>(Peak * 32767.0f))); };
     LeftPeak = level(line.Data->Channels >= 2 ? left : std::max(left, right));
-    RightPeak = line.Data->Channels >= 2 ? level(right) : LeftPeak;
+    // Value 1 for a two-channel line only; any other line answers its first value twice.
+    RightPeak = line.Data->Channels == 2 ? level(right) : LeftPeak;
     return true;
 }

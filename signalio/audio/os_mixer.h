@@ -19,7 +19,8 @@
 // capture line the server's source, through one peak-detecting stream per direction that
 // the first GetPeak of that direction starts (waiting at most kServerTimeoutMs for the
 // server; until the stream's first block arrives, 1 / 25 s later, the peaks read 0). Peaks
-// are 0 .. 32767 for silence .. full scale; a one-channel line answers the higher of the two.
+// are 0 .. 32767 for silence .. full scale; a one-channel line answers the higher of the two
+// on both sides, a line of more than two channels the first on both sides.
 // Without a server, or with none of its devices standing for this one, GetPeak answers
 // false; a stream that stopped (the server or the device went away) is started again at a
 // later call, not more often than every kServerRetryMs.
@@ -38,6 +39,14 @@
 // Every line operation first reads what the device has queued, so that it works on the
 // device's current values (a write through this or another handle may have changed them);
 // the changes met there are delivered from the event loop as if the descriptors had woken.
+//
+// Opening a device (MixerId) is tried twice with its change events watched, then once
+// more without (the mixer then works, but no OnLineChange or OnControlChange comes from
+// other handles' changes); when all three fail MixerId is -1, the topology empty and
+// NumberOfLine 0.
+//
+// Published: DriverVersion, ProductId, NumberOfLine, Manufacturer and ProductName (read
+// only, not streamed) and MixerId (streamed always).
 //
 // Nothing raises: every failure answers false and leaves the outputs at their start values.
 #pragma once
@@ -176,7 +185,8 @@ private:
 using TMixerChange = std::function<void(TObject* Sender, long long MixerH, int32_t ID)>;
 
 class TSignalOSMixer : public TComponent {
-public:
+    WAVEMIRE_PUBLISHED(TSignalOSMixer)
+
     explicit TSignalOSMixer(TComponent* AOwner);
     ~TSignalOSMixer() override;
 

@@ -310,8 +310,10 @@ bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
             }
             case trAboveBelow: found = V[i] > A || V[i] < B; break;
             case trPeak:
+                // Up to the next maximum above A; then, from where that leaves i, down to
+                // the next minimum below B (whose answer stands).
                 if (V[i] > A) found = FindNextMaximum(vec, i);
-                else if (V[i] < B) found = FindNextMinimum(vec, i);
+                if (V[i] < B) found = FindNextMinimum(vec, i);
                 break;
         }
         FTriggerSample = i;

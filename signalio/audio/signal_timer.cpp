@@ -35,6 +35,19 @@ int64_t NowNs() {
 
 }  // namespace
 
+const TClassInfo& TSignalTimer::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalTimer>(
+        "TSignalTimer", &TRixComponent::StaticClassInfo(), [](TPropertyBuilder<TSignalTimer>& p) {
+            using T = TSignalTimer;
+            p.Boolean("Enabled", &T::Enabled, &T::SetEnabled, false);
+            p.Integer("Interval", &T::Interval, &T::SetInterval, 1000);
+            p.Integer("Resolution", &T::Resolution, &T::SetResolution, 10);
+            p.Double("Frequency", &T::Frequency, &T::SetFrequency);
+            p.Boolean("InThread", &T::InThread, &T::SetInThread, false);
+        });
+    return info;
+}
+
 TSignalTimer::TSignalTimer(TComponent* AOwner) : TRixComponent(AOwner) {
     FNotifier = std::make_unique<TOwnerNotifier>([this](const TOwnerNotice&) { TickOnOwner(); }, kMaxPendingTicks);
 }

@@ -16,6 +16,9 @@
 // started raises EOutOfResources "Unable to create MM timer!".
 // Bounds: at most 10 000 ticks wait for the owning thread; later ones are dropped. No tick
 // runs after the destructor has returned.
+//
+// Published (streamed): Enabled (False), Interval (1000), Resolution (10), Frequency (1)
+// and InThread (False). The class is not registered for creation from streams.
 #pragma once
 
 #include <atomic>
@@ -33,7 +36,8 @@ class TOwnerNotifier;
 WAVEMIRE_EXCEPTION(EOutOfResources, EOutOfMemory);
 
 class TSignalTimer : public TRixComponent {
-public:
+    WAVEMIRE_PUBLISHED(TSignalTimer)
+
     explicit TSignalTimer(TComponent* AOwner);
     ~TSignalTimer() override;
 

@@ -100,7 +100,7 @@ struct TASIOCallbacks {
 class IOpenASIODriver {
 public:
     virtual ~IOpenASIODriver() = default;
-    // SysHandle: the host's notifier; a driver's boolean as integer.
+    // SysHandle: the host's notifier. A negative answer is a failure.
     virtual int32_t Init(void* SysHandle) = 0;
     // Name: room for 32 characters; ErrorString: room for 124.
     virtual void GetDriverName(char* Name) = 0;

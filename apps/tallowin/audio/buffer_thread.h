@@ -5,8 +5,8 @@
 // Switching processing off returns only once the thread has acknowledged that no pass
 // runs and none will start, so that the owner may release the stream at once: at most one
 // pass's wait. The thread claims a pool group of its own for the numeric objects it takes
-// (the passes allocate nothing once started, but for the event that carries a message they
-// post to the owning thread) and, where the system permits, runs with
+// (the passes allocate nothing once started; the messages they post to the owning thread
+// take no allocation either) and, where the system permits, runs with
 // real-time priority while processing (the higher one for the low-latency case); it
 // returns to normal scheduling when processing goes off.
 //

@@ -33,7 +33,8 @@ TJackAsioDriver::~TJackAsioDriver() {
 int32_t TJackAsioDriver::Init(void* SysHandle) {
     (void)SysHandle;
     if (Initialised()) return 1;
-    if (!FClient.Open(FServer, "wavemire", FError)) return 0;
+    // A failure answers -1: a host takes any negative answer for one.
+    if (!FClient.Open(FServer, "wavemire", FError)) return -1;
     FCapture = FClient.PhysicalPorts(true);
     FPlayback = FClient.PhysicalPorts(false);
     FClient.SetProcess([this](uint32_t Frames) { Process(Frames); });
@@ -43,7 +44,7 @@ int32_t TJackAsioDriver::Init(void* SysHandle) {
         !FClient.Activate()) {
         FError = "Unable to register the ports of the JACK client";
         FClient.Close();
-        return 0;
+        return -1;
     }
     // The driver's channels are the hardware's: joined from the start, as a card's are.
     for (size_t i = 0; i < FCapture.size(); ++i) FClient.Connect(FCapture[i], FClient.InputName(static_cast<int>(i)));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -51,6 +52,16 @@ TPrecision StoredAs(int32_t Type) {
 }
 
 const char* const kNotLoaded = "ASIO driver not loaded.";
+
+// The bytes of one driver sample of Type.
+size_t AsioSampleBytes(int32_t Type) {
+    switch (Type) {
+        case ASIOSTInt16LSB: return 2;
+        case ASIOSTInt24LSB: return 3;
+        case ASIOSTFloat64LSB: return 8;
+        default: return 4;
+    }
+}
 
 }  // namespace
 
@@ -255,7 +266,8 @@ bool TSignalAsio::TryOpenDriver(int Index) {
     bool ok = false;
     try {
         FDriver = CreateAsioDriver(driverlist[static_cast<size_t>(Index)]);
-        if (FDriver && FDriver->Init(FNotifier.get()) > 0) {
+        // Init fails with a negative answer only.
+        if (FDriver && FDriver->Init(FNotifier.get()) >= 0) {
             FDriverVersion = FDriver->GetDriverVersion();
             double rate = 0;
             if (FDriver->GetSampleRate(rate) == ASE_OK) {
@@ -452,7 +464,7 @@ double TSignalAsio::ElapsedTime() { return FSamplingFrequency > 0 ? ElapsedSampl
 
 double TSignalAsio::ActualLatency() const {
     if (FSamplingFrequency <= 0) return 0;
-    if (!FInputs.empty()) return FInputs[0].Samples.size() / FSamplingFrequency * 1000.0;
+    if (!FInputBuffers.empty()) return FInputBuffers[0].size() / FSamplingFrequency * 1000.0;
     if (!FOutputChannels.empty()) return FBufferSize / FSamplingFrequency * 1000.0;
     return 0;
 }
@@ -471,6 +483,62 @@ void TSignalAsio::OutputBufferStats(int& BufferSize, int& BufferedSamples) {
     BufferedSamples = FFeed.Ring(0).Count();
 }
 
+bool TSignalAsio::MonitorInput(TSignalList& Dst, int Samples) {
+    if (!Active()) return false;
+    if (!FHasInputHandler.load()) SetOnInputBufferReady([](TObject*) {});
+    // Sized before the lock: the switches wait for it.
+    const int n = std::max(Samples, 0);
+    Dst.SetCount(FInputChannelCount);
+    for (int c = 0; c < FInputChannelCount; ++c) {
+        TSignal* s = Dst.Items(c);
+        s->Data().Size(n);
+        s->SetSamplingFrequency(FSamplingFrequency);
+    }
+    std::lock_guard<std::mutex> guard(csIn);
+    for (int c = 0; c < FInputChannelCount && c < static_cast<int>(fInputExtBuffers.size()); ++c)
+        if (!fInputExtBuffers[static_cast<size_t>(c)].PeekNewest(Dst.Items(c)->Data().Values(), n)) return false;
+    return true;
+}
+
+bool TSignalAsio::MonitorOutput(TSignalList& Dst, int Samples) {
+    if (!Active()) return false;
+    const int n = std::max(Samples, 0);
+    Dst.SetCount(FOutputChannelCount);
+    for (int c = 0; c < FOutputChannelCount; ++c) {
+        TSignal* s = Dst.Items(c);
+        s->Data().Size(n);
+        s->SetSamplingFrequency(FSamplingFrequency);
+    }
+    std::lock_guard<std::mutex> guard(csOut);
+    bool copied = true;
+    for (int c = 0; c < FOutputChannelCount && c < FFeed.Channels(); ++c) {
+        const TSampleRing& ring = FFeed.Ring(c);
+        // Fewer buffered than asked: what the ring holds beyond them is not the next to play.
+        copied = ring.Count() >= n;
+        if (copied) ring.Peek(Dst.Items(c)->Data().Values(), n);
+    }
+    return copied;
+}
+
+void TSignalAsio::MonitorInputBuffer(TVec& Dst, int Channel) {
+    if (Channel < 0 || Channel > FInputChannelCount - 1) throw Exception("0 < Channel < (InputChannelCount-1)");
+    const size_t c = static_cast<size_t>(Channel);
+    Dst.Size(c < FInputBuffers.size() ? FBufferSize : 0);
+    if (c >= FInputBuffers.size()) return;
+    std::lock_guard<std::mutex> guard(csIn);
+    std::copy(FInputBuffers[c].begin(), FInputBuffers[c].end(), Dst.Values());
+}
+
+void TSignalAsio::MonitorOutputBuffer(TVec& Dst, int Channel) {
+    if (Channel < 0 || Channel > FOutputChannelCount - 1) throw Exception("0 < Channel < (OutputChannelCount-1)");
+    const auto& outputs = FFeed.Outputs();
+    const size_t c = static_cast<size_t>(Channel);
+    Dst.Size(c < outputs.size() ? FBufferSize : 0);
+    if (c >= outputs.size()) return;
+    std::lock_guard<std::mutex> guard(csOut);
+    std::copy(outputs[c].begin(), outputs[c].end(), Dst.Values());
+}
+
 void TSignalAsio::ShowControlPanel() {
     NotDriver();
     FDriver->ControlPanel();
@@ -478,7 +546,13 @@ void TSignalAsio::ShowControlPanel() {
 
 // ----- buffers --------------------------------------------------------------------------
 
+void TSignalAsio::AwaitPasses() const {
+    while (FInPass.load() != 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 void TSignalAsio::DisposeBuffers() {
+    FBuffersLive.store(false);
+    AwaitPasses();
     if (BuffersAllocated && FDriver) FDriver->DisposeBuffers();
     BuffersAllocated = false;
 }
@@ -488,21 +562,23 @@ void TSignalAsio::CreateBuffers() {
     FBufferSize = GetBufferSize();
     SetCount(FInputChannelCount);
     bufferinfo.clear();
-    FInputs.clear();
+    FInputChannels.clear();
+    FInputBuffers.clear();
     FOutputChannels.clear();
     for (int i = 0; i < FTotalInputCh; ++i)
         if (InputChannelsSelected[static_cast<size_t>(i)]) {
             bufferinfo.push_back({1, i, {nullptr, nullptr}});
-            FInputs.push_back({i, std::vector<TSample>(static_cast<size_t>(FBufferSize), TSample(0))});
+            FInputChannels.push_back(i);
+            FInputBuffers.emplace_back(static_cast<size_t>(FBufferSize), TSample(0));
         }
     for (int i = 0; i < FTotalOutputCh; ++i)
         if (OutputChannelsSelected[static_cast<size_t>(i)]) {
             bufferinfo.push_back({0, i, {nullptr, nullptr}});
             FOutputChannels.push_back(i);
         }
-    if (!FInputs.empty()) {
+    if (!FInputChannels.empty()) {
         TASIOChannelInfo info;
-        info.channel = FInputs[0].Channel;
+        info.channel = FInputChannels[0];
         info.isInput = 1;
         if (FDriver->GetChannelInfo(info) != ASE_OK) throw Exception("ASIO: Error getting input channel info!");
         FInAsioSampleType = info.vType;
@@ -533,7 +609,7 @@ void TSignalAsio::CreateBuffers() {
     // blocks; the rings hold that and one switch more, so that a switch never allocates.
     const double perMs = FSamplingFrequency / 1000.0;
     FDropLimit = std::max(static_cast<int>(std::lround(FExtendedBufferTime * perMs * 5)), 3 * FInputDataLength);
-    fInputExtBuffers = std::vector<TSampleRing>(FInputs.size());
+    fInputExtBuffers = std::vector<TSampleRing>(FInputChannels.size());
     for (TSampleRing& r : fInputExtBuffers) r.Reset(FDropLimit + FBufferSize + 1);
     for (int c = 0; c < FInputChannelCount; ++c) {
         TSignal* s = Items(c);
@@ -550,7 +626,6 @@ void TSignalAsio::CreateBuffers() {
 
 void TSignalAsio::Start() {
     if (FActiveFlag.load()) Stop();
-    ErrorMessage.clear();
     NotDriver();
     if (FInputChannelCount == 0 && FOutputChannelCount == 0)
         throw Exception("TSignalAsio: (InputChannelCount = 0) and (OutputChannelCount = 0)!");
@@ -562,9 +637,10 @@ void TSignalAsio::Start() {
     FFailed.store(false);
     fInputBufferSkipped.store(0);
     FSamplesDropped.store(0);
+    // The ticks cleared: the first announcement waits for the samples only. The worst
+    // processing time stays.
     FProcessingTime.store(0);
-    MaxProcessingTimeMs.store(0);
-    RecordingTick = std::chrono::steady_clock::now();
+    RecordingTick = std::chrono::steady_clock::time_point{};
     if (FOnStart) FOnStart(this);
     if (Inputs() && FOutputChannelCount > 0) {
         Inputs()->MatchInputs();
@@ -573,6 +649,7 @@ void TSignalAsio::Start() {
         if (first && std::fabs(first->SamplingFrequency() - FSamplingFrequency) > 0.1)
             throw Exception("SamplingFrequency <> Inputs[0].SamplingFrequency");
     }
+    FBuffersLive.store(true);
     FActiveFlag.store(true);
     TAnalysisList::SetActive(true);
     FDeferredHalf.store(-1);
@@ -580,6 +657,7 @@ void TSignalAsio::Start() {
     const TASIOError r = FDriver->Start();
     if (r == ASE_OK || r == ASE_SUCCESS) return;
     FActiveFlag.store(false);
+    FRun.fetch_add(1);
     TAnalysisList::SetActive(false);
     FBufferThread->Stop();
     if (r == ASE_NotPresent) throw Exception("ASIO: Either input or output hardware connection is not present.");
@@ -589,14 +667,16 @@ void TSignalAsio::Start() {
 
 void TSignalAsio::Stop() {
     if (!FActiveFlag.load()) return;
-    {
-        // Once a switch under way has ended, none of this run follows: each checks the run
-        // under this lock before it touches anything.
-        std::lock_guard<std::mutex> pass(FPassLock);
-        FActiveFlag.store(false);
-        FRun.fetch_add(1);
-    }
+    // The run ends here: a switch that comes now writes silence, and the pass under way (of
+    // the ended run) is awaited. Nothing of the switches waits for this thread.
+    FActiveFlag.store(false);
+    FRun.fetch_add(1);
+    AwaitPasses();
     TAnalysisList::SetActive(false);
+    // A half left for the buffer thread plays silence as well: the thread takes it within
+    // its millisecond, and its pass finds the run ended.
+    while (FDeferredHalf.load() >= 0 && FBufferThread->Processing())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     FBufferThread->Stop();
     FDeferredHalf.store(-1);
     // The driver stops with no switch of ours running.
@@ -612,7 +692,12 @@ void TSignalAsio::Stop() {
 
 void TSignalAsio::StopGracefully() { fStopRequested.store(true); }
 
-void TSignalAsio::Post(int32_t Message) { FNotifier->Post({Message, FRun.load(), 0}); }
+void TSignalAsio::SetOnInputBufferReady(TNotifyEvent Value) {
+    FOnInputBufferReady = std::move(Value);
+    FHasInputHandler.store(static_cast<bool>(FOnInputBufferReady));
+}
+
+void TSignalAsio::Post(int32_t Message) { FNotifier->Post({Message, FPassRun.load(), 0}); }
 
 void TSignalAsio::PostDriverEvent(int64_t WParam, int64_t LParam) {
     FNotifier->Post({WM_ASIO_DRIVER_EVENT, WParam, LParam});
@@ -620,7 +705,7 @@ void TSignalAsio::PostDriverEvent(int64_t WParam, int64_t LParam) {
 
 TSignalAsio* TSignalAsio::Serving(int Row) {
     TSignalAsio* a = AsioInstanceTable[Row].load();
-    return a && a->Serves(a->FRun.load()) ? a : nullptr;
+    return a && a->FActiveFlag.load() ? a : nullptr;
 }
 
 bool TSignalAsio::Serves(int64_t Run) const {
@@ -628,36 +713,58 @@ bool TSignalAsio::Serves(int64_t Run) const {
 }
 
 void TSignalAsio::BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess) {
-    TSignalAsio* a = Serving(Row);
+    TSignalAsio* a = AsioInstanceTable[Row].load();
     if (!a) return;
     const int64_t run = a->FRun.load();
-    if (DirectProcess)
+    if (DirectProcess) {
         a->ProcessNow(Half, nullptr, run);
-    else
+        return;
+    }
+    a->FInPass.fetch_add(1);
+    if (a->Serves(run)) {
         a->FDeferredHalf.store(2 * run + (Half & 1), std::memory_order_release);
+    } else {
+        std::lock_guard<std::mutex> pass(a->FPassLock);
+        a->SilenceHalf(Half);
+    }
+    a->FInPass.fetch_sub(1);
 }
 
 void TSignalAsio::BufferSwitchTimeInfoAt(int Row, const TASIOTime* Params, int32_t Half) {
-    if (TSignalAsio* a = Serving(Row)) a->ProcessNow(Half, Params, a->FRun.load());
+    TSignalAsio* a = AsioInstanceTable[Row].load();
+    if (a) a->ProcessNow(Half, Params, a->FRun.load());
 }
 
 void TSignalAsio::ProcessNow(int Half, const TASIOTime* Time, int64_t Run) {
-    std::lock_guard<std::mutex> pass(FPassLock);
-    if (!Serves(Run)) return;
+    FInPass.fetch_add(1);
     // Nothing may reach the driver: a failure stops the switches and goes to the owner.
     try {
-        if (Time)
-            AsioTime = *Time;
-        else
-            ReadSamplePosition();
-        ProcessBuffers(Half);
+        PassOrSilence(Half, Time, Run);
     } catch (const Exception& e) {
-        Failed(e.Message());
+        Failed(e.Message(), Run);
     } catch (const std::exception& e) {
-        Failed(e.what());
+        Failed(e.what(), Run);
     } catch (...) {
-        Failed("ASIO: buffer switch failed");
+        Failed("ASIO: buffer switch failed", Run);
     }
+    FInPass.fetch_sub(1);
+}
+
+void TSignalAsio::PassOrSilence(int Half, const TASIOTime* Time, int64_t Run) {
+    // Behind any pass of another switch's thread (the silence too: it writes the same
+    // buffers). Counted in FInPass before this look: the owning thread either sees the pass
+    // and waits for it, or ended the run before and the pass sees that.
+    std::lock_guard<std::mutex> pass(FPassLock);
+    if (!Serves(Run)) {
+        SilenceHalf(Half);
+        return;
+    }
+    FPassRun.store(Run);
+    if (Time)
+        AsioTime = *Time;
+    else
+        ReadSamplePosition();
+    ProcessBuffers(Half);
 }
 
 void TSignalAsio::DeferredPass() {
@@ -665,11 +772,22 @@ void TSignalAsio::DeferredPass() {
     // Taken before it is processed: a switch meanwhile leaves its half for the next pass.
     const int64_t left = FDeferredHalf.exchange(-1, std::memory_order_acq_rel);
     if (left < 0) return;
-    std::lock_guard<std::mutex> pass(FPassLock);
-    if (!Serves(left / 2)) return;
+    struct TInPass {
+        std::atomic<int>& Count;
+        explicit TInPass(std::atomic<int>& C) : Count(C) { Count.fetch_add(1); }
+        ~TInPass() { Count.fetch_sub(1); }
+    } inPass(FInPass);
     // A failure ends processing; the thread reports it (Failed) and goes on idling.
-    ReadSamplePosition();
-    ProcessBuffers(static_cast<int>(left % 2));
+    PassOrSilence(static_cast<int>(left % 2), nullptr, left / 2);
+}
+
+void TSignalAsio::SilenceHalf(int Half) {
+    if (!FBuffersLive.load()) return;
+    const size_t bytes = static_cast<size_t>(FBufferSize) * AsioSampleBytes(FOutAsioSampleType);
+    for (size_t c = 0; c < FOutputChannels.size(); ++c) {
+        void* half = bufferinfo[FInputChannels.size() + c].buffers[Half & 1];
+        if (half) std::memset(half, 0, bytes);
+    }
 }
 
 void TSignalAsio::ReadSamplePosition() {
@@ -680,32 +798,32 @@ void TSignalAsio::ReadSamplePosition() {
     AsioTime.timeInfo.flags = 3;
 }
 
-void TSignalAsio::Failed(const std::string& Message) {
+void TSignalAsio::Failed(const std::string& Message, int64_t Run) {
     if (FFailed.exchange(true)) return;
-    ErrorMessage = Message;
-    Post(WM_AUDIO_ERROR);
+    const uint32_t slot = FErrorSlot.fetch_add(1) % kErrorSlots;
+    char* text = ErrorMessage[slot];
+    const size_t n = std::min(Message.size(), kErrorLength - 1);
+    std::memcpy(text, Message.data(), n);
+    text[n] = '\0';
+    FNotifier->Post({WM_AUDIO_ERROR, Run >= 0 ? Run : FPassRun.load(), static_cast<int64_t>(slot)});
 }
 
 void TSignalAsio::SampleRateDidChangeAt(int Row, double Rate) {
-    TSignalAsio* a = AsioInstanceTable[Row].load();
-    if (a) a->PostDriverEvent(4, std::lround(Rate));
+    TSignalAsio* a = Serving(Row);
+    if (!a) return;
+    a->FDriverRate.store(Rate);
+    a->PostDriverEvent(4, std::lround(Rate));
 }
 
 int32_t TSignalAsio::AsioMessageAt(int Row, int32_t Selector, int32_t Value) {
+    TSignalAsio* a = Serving(Row);
+    if (!a) return 0;
     switch (Selector) {
         case kAsioSelectorSupported: return Value >= 2 && Value <= 6 ? 1 : 0;
         case kAsioEngineVersion: return 2;
-        default: break;
-    }
-    TSignalAsio* a = AsioInstanceTable[Row].load();
-    switch (Selector) {
         case kAsioResetRequest:
-        case kAsioBufferSizeChange:
-            if (a) a->PostDriverEvent(0, 0);
-            return 1;
-        case kAsioLatenciesChanged:
-            if (a) a->PostDriverEvent(3, 0);
-            return 1;
+        case kAsioBufferSizeChange: a->PostDriverEvent(0, 0); return 1;
+        case kAsioLatenciesChanged: a->PostDriverEvent(3, 0); return 1;
         default: return 0;
     }
 }
@@ -715,8 +833,8 @@ void TSignalAsio::ProcessBuffers(int Half) {
     const int64_t tick = FPassClock.TickMs();
     {
         std::lock_guard<std::mutex> guard(csIn);
-        for (size_t c = 0; c < FInputs.size(); ++c)
-            AsioToSamples(bufferinfo[c].buffers[Half], FInAsioSampleType, FInputs[c].Samples.data(), FBufferSize,
+        for (size_t c = 0; c < FInputBuffers.size(); ++c)
+            AsioToSamples(bufferinfo[c].buffers[Half], FInAsioSampleType, FInputBuffers[c].data(), FBufferSize,
                           fInPrecisionScaleFactor);
     }
     HandOffInput();
@@ -729,11 +847,12 @@ void TSignalAsio::ProcessBuffers(int Half) {
 
 void TSignalAsio::HandOffInput() {
     if (fStopRequested.load() && FOutputChannels.empty() && !StopSignaled.exchange(true)) Post(WM_ASIO_STOPPED);
-    if (!FOnInputBufferReady || FInputs.empty() || Paused()) return;
+    if (!FHasInputHandler.load() || FInputBuffers.empty() || Paused()) return;
     int buffered = 0;
     {
         std::lock_guard<std::mutex> guard(csIn);
-        for (size_t c = 0; c < FInputs.size(); ++c) fInputExtBuffers[c].Append(FInputs[c].Samples.data(), FBufferSize);
+        for (size_t c = 0; c < FInputBuffers.size(); ++c)
+            fInputExtBuffers[c].Append(FInputBuffers[c].data(), FBufferSize);
         buffered = fInputExtBuffers[0].Count();
         if (buffered > FDropLimit) {
             for (TSampleRing& r : fInputExtBuffers) r.Clear();
@@ -751,29 +870,31 @@ void TSignalAsio::HandOffInput() {
 }
 
 void TSignalAsio::WriteOutput(int Half) {
-    if (FOutputChannels.empty()) return;
-    TRenderFeed::TPassState state;
-    state.HasSource = Inputs() != nullptr;
-    state.Paused = Paused();
-    state.StopRequested = fStopRequested.load();
-    state.ExtendedSamples = FExtendedBufferTime / 1000.0 * FSamplingFrequency;
-    state.ExtendedMs = FExtendedBufferTime;
-    {
+    const bool outputs = !FOutputChannels.empty();
+    if (outputs) {
+        TRenderFeed::TPassState state;
+        state.HasSource = Inputs() != nullptr;
+        state.Paused = Paused();
+        state.StopRequested = fStopRequested.load();
+        state.ExtendedSamples = FExtendedBufferTime / 1000.0 * FSamplingFrequency;
+        state.ExtendedMs = FExtendedBufferTime;
         std::lock_guard<std::mutex> guard(csOut);
         FFeed.Prepare(FBufferSize, state, StopSignaled);
     }
+    // On every switch, with outputs or without.
     if (FOnProcessRealTime) FOnProcessRealTime(this);
+    if (!outputs) return;
     std::lock_guard<std::mutex> guard(csOut);
-    const auto& outputs = FFeed.Outputs();
-    for (size_t c = 0; c < outputs.size(); ++c)
-        SamplesToAsio(outputs[c].data(), FOutAsioSampleType, bufferinfo[FInputs.size() + c].buffers[Half], FBufferSize,
-                      fOutPrecisionScaleFactor, FScratch.data());
+    const auto& vectors = FFeed.Outputs();
+    for (size_t c = 0; c < vectors.size(); ++c)
+        SamplesToAsio(vectors[c].data(), FOutAsioSampleType, bufferinfo[FInputChannels.size() + c].buffers[Half],
+                      FBufferSize, fOutPrecisionScaleFactor, FScratch.data());
 }
 
 // ----- the owning thread ----------------------------------------------------------------
 
 void TSignalAsio::DeliverInputBuffers() {
-    if (!FOnInputBufferReady || FInputs.empty()) return;
+    if (!FOnInputBufferReady || FInputBuffers.empty()) return;
     const int64_t run = FRun.load();
     for (;;) {
         {
@@ -839,14 +960,32 @@ void TSignalAsio::HandleNotice(const TOwnerNotice& Notice) {
                     FOnLatencyChanged(this, in, out);
                 }
                 break;
-            case 4:
+            case 4: {
+                // The driver runs at the new rate: it is the component's from now on (as the
+                // driver told it, where it did; the message's rounded rate otherwise).
+                const double told = FDriverRate.exchange(std::numeric_limits<double>::quiet_NaN());
+                FSamplingFrequency = std::isnan(told) ? static_cast<double>(Notice.Value2) : told;
                 if (FOnSampleRateChanged) FOnSampleRateChanged(this, static_cast<double>(Notice.Value2));
                 break;
+            }
             default: break;
         }
         return;
     }
-    if (Notice.Value1 != FRun.load() || !FActiveFlag.load()) return;
+    const bool current = Notice.Value1 == FRun.load() && FActiveFlag.load();
+    if (Notice.Code == WM_AUDIO_ERROR) {
+        // A failure reaches the owner whether or not a Stop has ended its run meanwhile;
+        // only a run still going is stopped for it.
+        const std::string message = ErrorMessage[static_cast<size_t>(Notice.Value2) % kErrorSlots];
+        if (current) {
+            try {
+                Stop();
+            } catch (const Exception&) {
+            }
+        }
+        throw Exception(message);
+    }
+    if (!current) return;
     switch (Notice.Code) {
         case WM_ASIO_FILL_OUTPUT: FillOutputBuffers(); break;
         case WM_ASIO_INPUT_READY: DeliverInputBuffers(); break;
@@ -854,14 +993,6 @@ void TSignalAsio::HandleNotice(const TOwnerNotice& Notice) {
             DeliverInputBuffers();
             Stop();
             break;
-        case WM_AUDIO_ERROR: {
-            const std::string message = ErrorMessage;
-            try {
-                Stop();
-            } catch (const Exception&) {
-            }
-            throw Exception(message);
-        }
         default: break;
     }
 }

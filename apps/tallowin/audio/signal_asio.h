@@ -7,7 +7,8 @@
 //
 // Buffer switches carry no context of ours: a driver at index i calls the procedures of row
 // i of a process-wide table, and the row's component serves them, so a process opens at
-// most 16 drivers, each once.
+// most 16 drivers, each once. A row's procedures do nothing while its component is not
+// active (a message answers 0).
 //
 // Threads: settings, Start, Stop and the messages run on the owning thread (it runs a Qt
 // event loop). A buffer switch that asks for direct processing (and every time-info
@@ -16,24 +17,32 @@
 // is active and processes it there (a half left before the last was taken is replaced).
 // Switches are processed one at a time, whichever thread runs them, and only for the run
 // they came in: once Stop has begun none starts, and Stop returns (and stops the driver)
-// only after the one under way has ended. Processing allocates nothing (but for the event
-// of a message it posts to the owning thread). A switch that fails (a conversion the
-// build cannot write, a handler that raises) stops the switches; the owning thread then
-// stops the component and raises the message from the event loop (WM_AUDIO_ERROR).
+// only after the one under way has ended. The owning thread takes no lock that a switch
+// waits for but the short copies under csIn and csOut: Stop hands the run over through
+// atomic flags. A switch that is not processed (the component stopping or stopped, its
+// run failed) writes silence into its outputs' half, so that a driver that goes on
+// switching until its own stop plays nothing stale. Processing allocates nothing, and the
+// messages it posts to the owning thread take no lock (owner_notifier.h). A switch that
+// fails (a conversion the build cannot write, a handler that raises) stops the switches;
+// the owning thread then stops the component (unless a Stop ended the run already) and
+// raises the message from the event loop (WM_AUDIO_ERROR).
 //
 // ProcessingTime is the last switch's processing time, checked against the tick count
-// (buffer_thread.h); MaxProcessingTime the worst of them since Start.
+// (buffer_thread.h); MaxProcessingTime the worst of them since the component was made.
 //
 // Input blocks are announced to the owning thread when more than one extended-buffer time
 // of samples waits, at most every half extended-buffer time; each announcement delivers
 // every whole block. When the owning thread falls behind by more than five extended-buffer
 // times (or three blocks, whichever is more) the backlog is dropped and counted
-// (InputBufferSkipped, SamplesDropped).
+// (InputBufferSkipped, SamplesDropped). The extended buffers are rings sized at Start for
+// that backlog and one switch more, so that a switch never allocates: InputBufferStats
+// reports that fixed size.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +53,7 @@
 #include "apps/tallowin/audio/render_feed.h"
 #include "apps/tallowin/audio/sample_ring.h"
 #include "dsp/pipeline/lists.h"
+#include "numeric/vector/vec.h"
 #include "platform/audio/owner_notifier.h"
 
 class TStringList;
@@ -104,7 +114,7 @@ class TSignalAsio : public TSignalList {
     void SetOnLatencyChanged(TAsioLatencyChanged Value) { FOnLatencyChanged = std::move(Value); }
     void SetOnProcessRealTime(TNotifyEvent Value) { FOnProcessRealTime = std::move(Value); }
     void SetOnSampleRateChanged(TAsioSampleRateChanged Value) { FOnSampleRateChanged = std::move(Value); }
-    void SetOnInputBufferReady(TNotifyEvent Value) { FOnInputBufferReady = std::move(Value); }
+    void SetOnInputBufferReady(TNotifyEvent Value);
     void SetOnAsioReset(TNotifyEvent Value) { FOnAsioReset = std::move(Value); }
     void SetOnStart(TNotifyEvent Value) { FOnStart = std::move(Value); }
     void SetOnStop(TNotifyEvent Value) { FOnStop = std::move(Value); }
@@ -156,6 +166,25 @@ class TSignalAsio : public TSignalList {
     double ActualLatency() const;
     void InputBufferStats(int& BufferSize, int& BufferedSamples);
     void OutputBufferStats(int& BufferSize, int& BufferedSamples);
+    // The newest Samples samples of every selected input's extended buffer, whether handed
+    // on as blocks or not, into Dst's items (Dst.Count := InputChannelCount). False when
+    // not active, or (copying no further channels, which are still sized) when a buffer
+    // has not held Samples samples since it was last emptied. Installs an empty
+    // OnInputBufferReady when none is set: the switches fill the buffers only for one.
+    bool MonitorInput(TSignalList& Dst, int Samples);
+    // The oldest Samples samples buffered for every selected output (the next to play),
+    // not consumed; the answer is that of the last channel: false when fewer are buffered.
+    // False when not active.
+    bool MonitorOutput(TSignalList& Dst, int Samples);
+    // One channel's vector of the last switch: "0 < Channel < (InputChannelCount-1)" or
+    // "0 < Channel < (OutputChannelCount-1)" outside the selected channels.
+    void MonitorInputBuffer(TVec& Dst, int Channel);
+    void MonitorOutputBuffer(TVec& Dst, int Channel);
+    // The input and the output vectors of the switches (one per selected channel, a
+    // buffer size each). The switches write them: read them while the component stands
+    // stopped, or through the monitor reads above, which copy under the locks.
+    const std::vector<std::vector<TSample>>& InputBuffers() const { return FInputBuffers; }
+    const std::vector<std::vector<TSample>>& OutputBuffers() { return FFeed.Outputs(); }
     void ShowControlPanel();
 
     void Start();
@@ -175,11 +204,6 @@ class TSignalAsio : public TSignalList {
     static int32_t AsioMessageAt(int Row, int32_t Selector, int32_t Value);
 
 private:
-    struct TChannelIO {
-        int Channel = 0;
-        std::vector<TSample> Samples;  // this switch's samples
-    };
-
     void NotDriver() const;
     bool TryOpenDriver(int Index);
     void CloseDriver();
@@ -195,21 +219,39 @@ private:
     void ProcessNow(int Half, const TASIOTime* Time, int64_t Run);
     // Buffer thread: waits a millisecond, then processes the half a switch left.
     void DeferredPass();
+    // A switch's thread, inside a pass (FInPass counted): processes Half of run Run under
+    // FPassLock when the run is served, else writes silence into the half.
+    void PassOrSilence(int Half, const TASIOTime* Time, int64_t Run);
+    // A switch's thread, under FPassLock: zeroes the outputs' half Half of the driver's
+    // buffers (while they are live).
+    void SilenceHalf(int Half);
+    // Owning thread: returns once no switch is inside a pass (a pass lasts one period).
+    void AwaitPasses() const;
     void ReadSamplePosition();
     void ProcessBuffers(int Half);
     void HandOffInput();
     void WriteOutput(int Half);
     void DeliverInputBuffers();
     void FillOutputBuffers();
-    // Any thread: a message of the current run; a driver event (of every run).
+    // A switch's thread: a message of the run its pass serves; a driver event (of every run).
     void Post(int32_t Message);
     void PostDriverEvent(int64_t WParam, int64_t LParam);
     void HandleNotice(const TOwnerNotice& Notice);
-    void Failed(const std::string& Message);
+    // A switch's thread: the pass of run Run failed (Run -1: the last pass begun).
+    void Failed(const std::string& Message, int64_t Run = -1);
 
     std::mutex csIn, csOut;
-    // Held while a switch is processed (AsioTime, the conversions, the hand-off, the output).
+    // Taken by the switches' threads (the driver's and the buffer thread) around a pass,
+    // so that passes never overlap; never by the owning thread.
     std::mutex FPassLock;
+    // Switches inside their pass or their silence; the owning thread waits for 0 after it
+    // has ended the run (Stop) or taken the driver's buffers away (FBuffersLive false).
+    mutable std::atomic<int> FInPass{0};
+    // The driver's buffers and the channel lists stand as CreateBuffers made them: a
+    // switch may write into them. Cleared, and the passes awaited, before they change.
+    std::atomic<bool> FBuffersLive{false};
+    // The run of the last pass begun (written by the switches' threads under FPassLock).
+    std::atomic<int64_t> FPassRun{0};
     std::unique_ptr<TOwnerNotifier> FNotifier;
     std::unique_ptr<IOpenASIODriver> FDriver;
     bool BuffersAllocated = false;
@@ -217,12 +259,14 @@ private:
     int FDriverIndex = -1;
     TAsioLatencyChanged FOnLatencyChanged;
     TNotifyEvent FOnProcessRealTime, FOnInputBufferReady, FOnAsioReset, FOnStart, FOnStop;
+    std::atomic<bool> FHasInputHandler{false};  // FOnInputBufferReady is set (read by the switches)
     TAsioSampleRateChanged FOnSampleRateChanged;
     TASIOTime AsioTime;
     std::vector<TASIOBufferInfo> bufferinfo;
     int FTotalInputCh = 0, FTotalOutputCh = 0;
     int FInputChannelCount = 0, FOutputChannelCount = 0;
-    std::vector<TChannelIO> FInputs;
+    std::vector<int> FInputChannels;  // the driver channels of the selected inputs
+    std::vector<std::vector<TSample>> FInputBuffers;  // the last switch's samples per input
     std::vector<int> FOutputChannels;  // the driver channels of the selected outputs
     TPrecision FInputPrecision = prSmallInt, FOutputPrecision = prSmallInt;
     int FDesiredLatency = 50;
@@ -237,12 +281,21 @@ private:
     TAsioPrecision FInPrecision = asio::asp16, FOutPrecision = asio::asp16;
     TSample fInPrecisionScaleFactor = 1, fOutPrecisionScaleFactor = 1;
     std::atomic<double> FProcessingTime{0}, MaxProcessingTimeMs{0};
+    // The rate the driver's last sampleRateDidChange told (NaN: none since the owning
+    // thread took it); its message carries the rate rounded.
+    std::atomic<double> FDriverRate{std::numeric_limits<double>::quiet_NaN()};
     TPassClock FPassClock = TPassClock::System();
     // The half a switch left for the buffer thread, with its run: 2 x run + half (-1: none).
     std::atomic<int64_t> FDeferredHalf{-1};
     std::chrono::steady_clock::time_point RecordingTick;
     bool FDesiredLatencyFromDriver = true;
-    std::string ErrorMessage;  // written by the switch that failed, read after its message
+    // The failures' texts, written by the switch that failed before it posts its message
+    // (which names the slot), read by the owning thread; a few slots, so that a late
+    // message of an ended run still finds its text when the next run fails too.
+    static constexpr int kErrorSlots = 4;
+    static constexpr size_t kErrorLength = 2048;
+    char ErrorMessage[kErrorSlots][kErrorLength] = {};
+    std::atomic<uint32_t> FErrorSlot{0};
     int FDriverVersion = 0;
     std::vector<TASIOClockSource> ClockSources;
     int FClockSourceCount = 0;

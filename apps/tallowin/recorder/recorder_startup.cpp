@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "apps/tallowin/audio/signal_asio.h"
+#include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "apps/tallowin/audio/signal_core_audio_out.h"
 #include "apps/tallowin/recorder/browse_buffer.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recorder/saturation_warning.h"
@@ -21,5 +24,10 @@ void RecorderStartup() {
         RegisterClass<TSignalStatsBufferList>();
         RegisterClass<TSignalBrowseBufferList>();
         RegisterClass<TSignalSaturationWarningList>();
+        // The stream components: the two sound-server ones and the driver host (its
+        // buffer-switch table is filled when the program is built).
+        RegisterClass<TSignalCoreAudioIn>();
+        RegisterClass<TSignalCoreAudioOut>();
+        RegisterClass<TSignalAsio>();
     });
 }

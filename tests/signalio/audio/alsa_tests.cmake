@@ -1,16 +1,30 @@
-# The sound-card tests run through alsa-lib's file and null plugins. Each program reads a
-# configuration of its own (made here from tests/data/signalio/audio/, one folder per precision so
-# that the two programs can run side by side) that lists only the test devices. The
-# program without devices is separate: alsa-lib reads its configuration once per process.
+# The sound-card tests run through alsa-lib's file and null plugins, and a playback device
+# that keeps time: the paced test plugin (built here; -DPIC, or alsa-lib's loader rejects
+# it; the recorder's tests use it too). Each program reads a configuration of its own (made
+# here from tests/data/signalio/audio/, one folder per precision so that the two programs
+# can run side by side) that lists only the test devices. The program without devices is
+# separate: alsa-lib reads its configuration once per process.
+set(paced_plugin_dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_paced)
 foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   if(NOT TARGET test_signalio_audio_${p})
     continue()
+  endif()
+  if(NOT TARGET test_paced_pcm)
+    add_library(test_paced_pcm MODULE ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/paced/paced_pcm.c)
+    set_target_properties(test_paced_pcm PROPERTIES PREFIX "" OUTPUT_NAME libasound_module_pcm_wmpaced
+      LIBRARY_OUTPUT_DIRECTORY ${paced_plugin_dir})
+    target_compile_definitions(test_paced_pcm PRIVATE PIC)
+    target_link_libraries(test_paced_pcm PRIVATE asound)
   endif()
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_${p})
   set(CAPTURE_FIXTURE ${dir}/capture.raw)
   set(PLAYBACK_OUT ${dir}/playback.raw)
   set(DEFAULT_OUT ${dir}/default.raw)
+  set(PACED_OUT ${dir}/paced.raw)
+  set(PACED_PLAY_LIMIT ${dir}/play.limit)
+  set(PACED_PLUGIN_PATH ${paced_plugin_dir}/libasound_module_pcm_wmpaced.so)
   configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/test_devices.conf.in ${dir}/test_devices.conf @ONLY)
+  add_dependencies(test_signalio_audio_${p} test_paced_pcm)
   set_property(TEST test_signalio_audio_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/test_devices.conf)
   target_compile_definitions(test_signalio_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
 endforeach()
@@ -35,14 +49,21 @@ if(TARGET signalio_d)
   target_compile_definitions(test_mixer_ctl PRIVATE PIC)
   target_link_libraries(test_mixer_ctl PRIVATE asound)
   set(PLUGIN_PATH ${mixer_plugin_dir}/libasound_module_ctl_wmtestmix.so)
-  configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/mixer/test_mixer.conf.in ${mixer_plugin_dir}/test_mixer.conf @ONLY)
   file(GLOB mixer_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/mixer/*.cpp)
   wavemire_dual_test(test_signalio_mixer QT LABEL signalio
     SOURCES ${mixer_sources} ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/main.cpp LINK signalio_@)
+  # One configuration per precision: each names a file of its own that lets opens fail.
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+    if(NOT TARGET test_signalio_mixer_${p})
+      continue()
+    endif()
+    set(MIXER_FAIL_OPENS ${mixer_plugin_dir}/${p}/fail_opens)
+    configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/mixer/test_mixer.conf.in
+      ${mixer_plugin_dir}/${p}/test_mixer.conf @ONLY)
     add_dependencies(test_signalio_mixer_${p} test_mixer_ctl)
+    target_compile_definitions(test_signalio_mixer_${p} PRIVATE WAVEMIRE_MIXER_FAIL_OPENS="${MIXER_FAIL_OPENS}")
     set_property(TEST test_signalio_mixer_${p} APPEND PROPERTY ENVIRONMENT
-      ALSA_CONFIG_PATH=${mixer_plugin_dir}/test_mixer.conf)
+      ALSA_CONFIG_PATH=${mixer_plugin_dir}/${p}/test_mixer.conf)
   endforeach()
 endif()
 

@@ -54,6 +54,25 @@ public:
     static std::string Path() { return std::string(WAVEMIRE_ALSA_DIR) + "/capture.limit"; }
 };
 
+// While this object lives, the paced playback device's played position stands at Frames
+// (frames since the start; tests/signalio/audio/paced/paced_pcm.c): a test looks at a
+// stream whose position holds still.
+class TPlayLimit {
+public:
+    explicit TPlayLimit(int64_t Frames) {
+        const std::string next = Path() + ".next";
+        std::ofstream(next, std::ios::trunc) << Frames;
+        std::rename(next.c_str(), Path().c_str());
+    }
+    ~TPlayLimit() { std::remove(Path().c_str()); }
+    TPlayLimit(const TPlayLimit&) = delete;
+    TPlayLimit& operator=(const TPlayLimit&) = delete;
+    static std::string Path() { return std::string(WAVEMIRE_ALSA_DIR) + "/play.limit"; }
+};
+
+// The output list's index of the paced playback device.
+inline constexpr int kPacedPlayback = 3;
+
 inline void WriteBytes(const std::string& Path, const std::vector<uint8_t>& Bytes) {
     std::ofstream f(Path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));

@@ -38,10 +38,10 @@ TEST(AudioDevices, ListsHoldTheTestDevicesInOrder) {
     in.Add("stale");
     GetWaveInDeviceList(in);
     GetWaveOutDeviceList(out);
-    const std::vector<std::string> expected = {"cap", "play", "default"};
+    const std::vector<std::string> expected = {"cap", "play", "default", "paced"};
     for (TStringList* list : {&in, &out}) {
-        ASSERT_EQ(list->Count(), 3);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(list->Strings(i), expected[static_cast<size_t>(i)]);
+        ASSERT_EQ(list->Count(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->Strings(i), expected[static_cast<size_t>(i)]);
     }
 }
 

@@ -1,16 +1,21 @@
 // Runs of the recorder and the player over the test devices: recording into a WAV writer
-// frame for frame, drains, pauses, stops at once with a quick restart, the playback tail,
-// a first pull that has no data, and the overrun seam.
+// frame for frame, drains, pauses, stops at once with a quick restart, device errors, the
+// playback tail, a bounded close, a first pull that has no data, and the overrun seam.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numeric/core/errors.h"
 #include "platform/audio/owner_notifier.h"
+#include "platform/audio/pcm_device.h"
 #include "signalio/audio/signal_in.h"
 #include "signalio/audio/signal_out.h"
 #include "signalio/writer/signal_write.h"
@@ -167,6 +172,80 @@ TEST(AudioRecording, UnrecoverableDeviceErrorStopsTheRun) {
     } catch (...) {
         FAIL() << "another class";
     }
+}
+
+// The same error met by a run that a stop ended before the error's notice came: the stop
+// stands (OnStop fired once, for it), and the error's text still reaches the event loop.
+TEST(AudioRecording, DeviceErrorOfARunAStopEndedStillReachesTheEventLoop) {
+    struct TProbe : TSignalIn {
+        using TSignalIn::TSignalIn;
+        size_t Undelivered() const { return FNotifier->Pending(); }
+    };
+    WriteBytes(CaptureFixture(), Int16Bytes(StereoRamp(20000)));
+    std::exception_ptr caught;
+    const TNotifierExceptionHandler previous = SetNotifierExceptionHandler([&](std::exception_ptr e) { caught = e; });
+    TProbe rec(nullptr);
+    rec.SetWaveDevice(0);
+    int stops = 0;
+    rec.SetOnStop([&](TObject*) { ++stops; });
+    rec.SetOnBufferFilled([](TObject*) { return true; });
+    rec.FailNextTransfer(-EIO);
+    ASSERT_TRUE(rec.Start());
+    // The device thread's first transfer fails and posts the error; the event loop has not
+    // run since, and the run is stopped before it does.
+    ASSERT_TRUE(test_support::PollUntil([&] { return rec.Undelivered() > 0; }, kPatience,
+                                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }));
+    rec.StopAtOnce();
+    ASSERT_TRUE(WaitUntil([&] { return caught != nullptr; }));
+    Spin(30);
+    SetNotifierExceptionHandler(previous);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(rec.Active());
+    try {
+        std::rethrow_exception(caught);
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Input/output error");
+    } catch (...) {
+        FAIL() << "another class";
+    }
+}
+
+// Playback closed with what it wrote still to play, on a device that stopped playing (its
+// played position stands at one frame): the close waits at most the stream's length and
+// the margin, then drops the rest.
+TEST(AudioPlayback, ACloseThatPlaysOutIsBoundedOnADeviceThatStopped) {
+    TPlayLimit limit(1);
+    // Held on the heap: should the close never return, the thread keeps them.
+    auto notifier = std::make_shared<TOwnerNotifier>([](const TOwnerNotice&) {});
+    auto device = std::make_shared<TPcmDevice>(TPcmStream::Playback, *notifier);
+    TPcmFormat format;
+    format.Bits = 16;
+    format.Channels = 1;
+    format.Rate = 8000;
+    format.PeriodFrames = 1024;
+    format.Periods = 4;
+    ASSERT_EQ(device->Open("paced", format), 0);
+    std::vector<int16_t> samples(4 * 1024, 1000);
+    device->Begin(1);
+    for (int b = 0; b < 4; ++b) device->Queue(b, samples.data() + b * 1024, 1024);
+    // The stream has taken frames and stands at one played.
+    ASSERT_TRUE(WaitUntil([&] { return device->Position() == 1; }));
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    std::thread closing([device, notifier, closed] {
+        device->Close(true);
+        closed->store(true);
+    });
+    // Far beyond the bound (0.5 s of stream and the margin): a close still waiting then
+    // waits for ever.
+    const bool returned = test_support::PollUntil([&] { return closed->load(); }, 60000, [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    if (!returned) {
+        closing.detach();
+        FAIL() << "the close waits for a device that does not play";
+    }
+    closing.join();
+    EXPECT_FALSE(device->IsOpen());
 }
 
 // Plays Codes (interleaved frames of Channels) from a source of Block values a pull through

@@ -1,16 +1,21 @@
 // The millisecond timer: the Interval and Frequency rules, what starts and restarts it,
-// ticks in order on the owning thread (or on the timer's own), and a handler's exception.
+// ticks in order on the owning thread (or on the timer's own), a handler's exception and
+// its stream; and the notifier that carries the ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "numeric/core/errors.h"
 #include "platform/audio/owner_notifier.h"
+#include "platform/component_stream.h"
+#include "platform/streams.h"
 #include "signalio/audio/signal_timer.h"
 #include "tests/signalio/audio/audio_test_support.h"
 
@@ -124,6 +129,90 @@ TEST(SignalTimer, NoTickAfterDestruction) {
     }
     Spin(30);
     EXPECT_EQ(ticks, 0);
+}
+
+// The published table: the class's own name, the Part's defaults left out of a stream, and
+// what a stream holds loaded back.
+TEST(SignalTimer, StreamsItsPublishedProperties) {
+    auto save = [](TSignalTimer& Timer) {
+        TMemoryStream stream;
+        TWriter(stream).WriteRootComponent(Timer);
+        return stream.Bytes();
+    };
+    auto holds = [](const std::vector<uint8_t>& Bytes, const std::string& Name) {
+        return std::search(Bytes.begin(), Bytes.end(), Name.begin(), Name.end()) != Bytes.end();
+    };
+    TSignalTimer fresh(nullptr);
+    EXPECT_EQ(fresh.ClassInfo()->Name(), "TSignalTimer");
+    const std::vector<uint8_t> plain = save(fresh);
+    for (const std::string name : {"Enabled", "Interval", "Resolution", "InThread"}) EXPECT_FALSE(holds(plain, name)) << name;
+    EXPECT_TRUE(holds(plain, "Frequency"));
+    TSignalTimer set(nullptr);
+    set.SetInterval(3);
+    set.SetResolution(5);
+    set.SetInThread(true);
+    TMemoryStream stream(save(set));
+    TSignalTimer loaded(nullptr);
+    TReader(stream).ReadRootComponent(loaded);
+    EXPECT_EQ(loaded.Interval(), 3u);
+    EXPECT_EQ(loaded.Frequency(), 333);
+    EXPECT_EQ(loaded.Resolution(), 5u);
+    EXPECT_TRUE(loaded.InThread());
+    EXPECT_FALSE(loaded.Enabled());
+}
+
+// Notices of several posting threads all arrive on the owning thread, each thread's in the
+// order it posted them.
+TEST(OwnerNotifier, NoticesOfSeveralThreadsArriveInTheirOrder) {
+    constexpr int kThreads = 4, kEach = 2000;
+    const std::thread::id owner = std::this_thread::get_id();
+    std::vector<int64_t> last(kThreads, -1);
+    int delivered = 0, foreign = 0, disorder = 0;
+    TOwnerNotifier notifier([&](const TOwnerNotice& n) {
+        if (std::this_thread::get_id() != owner) ++foreign;
+        int64_t& previous = last[static_cast<size_t>(n.Value1)];
+        if (n.Value2 != previous + 1) ++disorder;
+        previous = n.Value2;
+        ++delivered;
+    }, kThreads * kEach);
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back([&, t] {
+            for (int k = 0; k < kEach; ++k) ASSERT_TRUE(notifier.Post({1, t, k}));
+        });
+    for (std::thread& t : posters) t.join();
+    ASSERT_TRUE(WaitUntil([&] { return delivered == kThreads * kEach; }));
+    EXPECT_EQ(foreign, 0);
+    EXPECT_EQ(disorder, 0);
+    EXPECT_EQ(notifier.Pending(), 0u);
+}
+
+// A handler that raises ends its delivery; the notices behind it come on the next one. A
+// handler that runs the event loop meets no notice inside itself.
+TEST(OwnerNotifier, ARaisingHandlerLeavesTheRestAndNoDeliveryNests) {
+    std::vector<int64_t> seen;
+    int depth = 0, nested = 0;
+    TOwnerNotifier notifier([&](const TOwnerNotice& n) {
+        if (++depth > 1) ++nested;
+        seen.push_back(n.Value1);
+        if (n.Value1 == 1) {
+            --depth;
+            throw Exception("second");
+        }
+        // A notice posted now wakes the event loop that this handler runs.
+        if (n.Value1 == 3) {
+            notifier.Post({1, 6, 0});
+            Spin(20);
+        }
+        --depth;
+    });
+    for (int64_t v = 0; v < 6; ++v) notifier.Post({1, v, 0});
+    EXPECT_THROW(notifier.Deliver(), Exception);
+    EXPECT_EQ(seen, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(notifier.Pending(), 4u);
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() == 7; }));
+    EXPECT_EQ(seen, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(nested, 0);
 }
 
 TEST(OwnerNotifier, PendingNoticesAreBounded) {

@@ -1,6 +1,6 @@
-// Triggering on recorded fixtures: level crossings by the table of steps, single triggers
-// until reset, catch-ups, the newest frames of ReadLatest and the refusal of a channel
-// that is not recorded.
+// Triggering on recorded fixtures: level crossings by the table of steps, peaks, single
+// triggers until reset, catch-ups, the newest frames of ReadLatest and the refusal of a
+// channel that is not recorded.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,6 +74,38 @@ TEST(AudioTrigger, CrossingStepsByTable) {
             EXPECT_EQ(rec.TriggerCountOf(chLeft), 1);
         }
     }
+}
+
+// trPeak with the levels crossed over (A = -1000, B = 1000): from the first sample the scan
+// climbs to the next maximum (the bump at 900), and from there, being below B, goes down to
+// the next minimum (the dip at 910), which triggers. Each call updates the display once.
+TEST(AudioTrigger, PeakGoesOnToTheMinimumAfterTheMaximum) {
+    std::vector<int16_t> codes(2000, 0);
+    codes[900] = 300;
+    codes[910] = -300;
+    TSignalIn rec(nullptr);
+    rec.SetTriggering(trAuto);
+    rec.SetTriggerMode(trPeak);
+    rec.SetTriggerAbove(-1000);
+    rec.SetTriggerBelow(1000);
+    rec.SetEditorActive(true);
+    int updates = 0;
+    std::vector<int> perCall;
+    rec.SetOnDisplayUpdate([&](TObject*) { ++updates; });
+    TSignal frame(nullptr);
+    frame.SetLength(16);
+    bool delivered = false;
+    RecordAndProbe(codes, rec, [&](int) {
+        const int before = updates;
+        delivered = rec.Trigger(&frame, nullptr);
+        perCall.push_back(updates - before);
+        return !delivered && rec.ProcessedBuffersCount() < 12;
+    });
+    ASSERT_TRUE(delivered);
+    // tpAfter: the frame begins one sample before the minimum.
+    EXPECT_EQ(frame.Values(0), 0);
+    EXPECT_EQ(frame.Values(1), -300);
+    for (int n : perCall) EXPECT_EQ(n, 1);
 }
 
 TEST(AudioTrigger, SingleTriggerDeliversOnceUntilReset) {

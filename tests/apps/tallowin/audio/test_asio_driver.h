@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -36,6 +37,7 @@ struct TTestDriverSetup {
     int Clocks = 1;
     bool Deferred = false;  // the switches ask the host to process later (directProcess 0)
     bool SwitchesItself = false;  // a thread of the driver's own switches while it runs
+    int32_t InitResult = 1;
     // The answers of the calls that can fail (ASE_OK: they succeed).
     TASIOError GetRateResult = ASE_OK, SetRateResult = ASE_OK, CreateResult = ASE_OK, StartResult = ASE_OK,
                StopResult = ASE_OK;
@@ -53,7 +55,7 @@ public:
 
     int32_t Init(void* SysHandle) override {
         Host = static_cast<TOwnerNotifier*>(SysHandle);
-        return 1;
+        return S.InitResult;
     }
     void GetDriverName(char* Name) override { CopyAsioText(Name, 32, "Test driver"); }
     int32_t GetDriverVersion() override { return 7; }
@@ -65,6 +67,8 @@ public:
         return ASE_OK;
     }
     TASIOError Stop() override {
+        // What the driver does while it still runs, before its stop takes hold.
+        if (BeforeStop) BeforeStop();
         std::lock_guard<std::mutex> guard(SwitchLock);
         Running = false;
         return S.StopResult;
@@ -178,6 +182,7 @@ public:
     }
 
     TTestDriverSetup S;
+    std::function<void()> BeforeStop;
     std::atomic<bool> Running{false};
     int CurrentClock = 0;
     int BufferSize = 0;

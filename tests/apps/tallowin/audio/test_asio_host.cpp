@@ -513,6 +513,197 @@ TEST(AsioHost, AFailingDeferredSwitchStopsAndRaisesOnTheOwningThread) {
     EXPECT_FALSE(h.Host.Active());
 }
 
+// A switch of a run that Stop ends (here the driver's last ones, between the host's stop
+// and the driver's), whether processed at once or left to the host, writes silence into
+// its outputs' half: the driver plays nothing stale after the host stopped.
+TEST(AsioHost, SwitchesOfAStoppedRunPlaySilence) {
+    for (bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred);
+        THostOnDriver h(deferred);
+        TSignalAsio& a = h.Host;
+        a.SetOutputsSelected(0, true);
+        a.SetOutputsSelected(1, true);
+        TSignalList list(nullptr);
+        for (int c = 0; c < 2; ++c) list.AddItem(new BlockSource(std::vector<double>(48000, 12000), 1000, 1, 48000));
+        a.SetInputs(&list);
+        a.Start();
+        TTestAsioDriver& d = h.Driver();
+        auto silent = [&](int Half) {
+            for (int entry = 0; entry < 2; ++entry)
+                for (uint8_t byte : d.Buffers[size_t(entry)][size_t(Half)])
+                    if (byte != 0) return false;
+            return true;
+        };
+        for (int k = 0; k < 4; ++k) d.Switch(k % 2);
+        ASSERT_FALSE(silent(0));
+        ASSERT_FALSE(silent(1));
+        d.BeforeStop = [&] {
+            d.Switch(0, false);
+            d.Switch(1, false);
+        };
+        a.Stop();
+        EXPECT_TRUE(silent(0));
+        EXPECT_TRUE(silent(1));
+    }
+}
+
+// A failed switch's message reaches the owning thread also when a Stop ended its run
+// before the message came: the run is not stopped again.
+TEST(AsioHost, AFailureOfARunAStopEndedStillRaisesOnTheOwningThread) {
+    THostOnDriver h(false);
+    TSignalAsio& a = h.Host;
+    a.SetInputsSelected(0, true);
+    a.SetOnProcessRealTime([](TObject*) { throw Exception("the handler failed"); });
+    int stops = 0;
+    a.SetOnStop([&](TObject*) { ++stops; });
+    a.Start();
+    core_audio_test::TRaisedFromEventLoop raised;
+    h.Driver().Switch(0);
+    a.Stop();
+    EXPECT_EQ(stops, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }));
+    EXPECT_EQ(raised.Message, "the handler failed");
+    Spin(20);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(a.Active());
+}
+
+// The driver's messages and rate changes while the host runs: answered, posted, the rate
+// kept before OnSampleRateChanged; once it stopped (the driver keeps its callbacks until
+// the buffers go) nothing happens and every message answers 0.
+TEST(AsioHost, DriverCallbacksDoNothingWhileTheHostIsStopped) {
+    THostOnDriver h(false);
+    TSignalAsio& a = h.Host;
+    a.SetInputsSelected(0, true);
+    std::string seen;
+    a.SetOnAsioReset([&](TObject*) { seen += "reset\n"; });
+    a.SetOnLatencyChanged([&](TObject*, int, int) { seen += "latencies\n"; });
+    a.SetOnSampleRateChanged([&](TObject*, double Rate) {
+        seen += "rate " + std::to_string(int(Rate)) + " kept " + std::to_string(int(a.SamplingFrequency())) + "\n";
+    });
+    a.Start();
+    const TASIOCallbacks c = h.Driver().Callbacks;
+    EXPECT_EQ(c.asioMessage(kAsioSelectorSupported, kAsioResetRequest, nullptr, nullptr), 1);
+    EXPECT_EQ(c.asioMessage(kAsioSelectorSupported, 7, nullptr, nullptr), 0);
+    EXPECT_EQ(c.asioMessage(kAsioEngineVersion, 0, nullptr, nullptr), 2);
+    EXPECT_EQ(c.asioMessage(kAsioResetRequest, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(c.asioMessage(kAsioLatenciesChanged, 0, nullptr, nullptr), 1);
+    // The message carries the rate rounded; the host keeps it as told.
+    c.sampleRateDidChange(44100.25);
+    const std::string expected = "reset\nlatencies\nrate 44100 kept 44100\n";
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() >= expected.size(); })) << seen;
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(a.SamplingFrequency(), 44100.25);
+    a.Stop();
+    seen.clear();
+    for (int32_t selector : {kAsioSelectorSupported, kAsioEngineVersion, kAsioResetRequest, kAsioBufferSizeChange,
+                             kAsioLatenciesChanged})
+        EXPECT_EQ(c.asioMessage(selector, kAsioResetRequest, nullptr, nullptr), 0) << selector;
+    c.sampleRateDidChange(32000);
+    Spin(30);
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(a.SamplingFrequency(), 44100.25);
+}
+
+// OnProcessRealTime fires on every switch, also without outputs; Start clears the last
+// processing time, not the worst one.
+TEST(AsioHost, EverySwitchFiresProcessRealTimeAndStartKeepsTheWorstTime) {
+    THostOnDriver h(false);
+    TSignalAsio& a = h.Host;
+    a.SetInputsSelected(0, true);
+    int fired = 0;
+    a.SetOnProcessRealTime([&](TObject*) { ++fired; });
+    a.SetPassClock(core_audio_test::SteppingClock(40, 10));
+    a.Start();
+    for (int k = 0; k < 5; ++k) h.Driver().Switch(k % 2);
+    EXPECT_EQ(fired, 5);
+    EXPECT_EQ(a.ProcessingTime(), 40);
+    a.Stop();
+    a.SetPassClock(core_audio_test::SteppingClock(20, 10));
+    a.Start();
+    EXPECT_EQ(a.ProcessingTime(), 0);
+    EXPECT_EQ(a.MaxProcessingTime(), 40);
+    h.Driver().Switch(0);
+    EXPECT_EQ(a.ProcessingTime(), 20);
+    EXPECT_EQ(a.MaxProcessingTime(), 40);
+    a.Stop();
+}
+
+// A driver's Init fails with a negative answer only.
+TEST(AsioHost, InitFailsOnANegativeAnswerOnly) {
+    for (int32_t answer : {1, 0, -1}) {
+        SCOPED_TRACE(answer);
+        TTestDriverSetup s;
+        s.InitResult = answer;
+        TRegisteredDriver test("Test", s);
+        TSignalAsio a(nullptr);
+        a.SetDriverName("Test");
+        EXPECT_EQ(a.DriverName(), answer >= 0 ? "Test" : "");
+    }
+}
+
+// The monitor reads over a run of two inputs and two outputs: the last switch's vectors,
+// the newest input samples and the next output samples, and the channel refusals.
+TEST(AsioHost, MonitorReadsAndTheSwitchesVectors) {
+    THostOnDriver h(false);
+    TSignalAsio& a = h.Host;
+    for (int c = 0; c < 2; ++c) {
+        a.SetInputsSelected(c, true);
+        a.SetOutputsSelected(c, true);
+    }
+    std::vector<double> ramp;
+    for (int i = 0; i < 48000; ++i) ramp.push_back(double(i % 30000));
+    TSignalList list(nullptr);
+    for (int c = 0; c < 2; ++c) list.AddItem(new BlockSource(ramp, 1000, 1, 48000));
+    a.SetInputs(&list);
+    TSignalList dst(nullptr);
+    EXPECT_FALSE(a.MonitorInput(dst, 16));
+    EXPECT_FALSE(a.MonitorOutput(dst, 16));
+    a.Start();
+    // The first read installs a handler: the switches fill the extended buffers from now.
+    EXPECT_FALSE(a.MonitorInput(dst, 16));
+    TTestAsioDriver& d = h.Driver();
+    auto code = [](int Channel, int i) { return int16_t(Channel * 1000 + i % 997); };
+    for (int k = 0; k < 3; ++k) {
+        for (int c = 0; c < 2; ++c) {
+            auto* in = reinterpret_cast<int16_t*>(d.Buffers[size_t(c)][size_t(k % 2)].data());
+            for (int i = 0; i < 256; ++i) in[i] = code(c, k * 256 + i);
+        }
+        d.Switch(k % 2);
+    }
+    ASSERT_EQ(a.InputBuffers().size(), 2u);
+    ASSERT_EQ(a.OutputBuffers().size(), 2u);
+    TVec v;
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        a.MonitorInputBuffer(v, c);
+        ASSERT_EQ(v.Length(), 256);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(v.Values()[i], code(c, 512 + i)) << i;
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(a.InputBuffers()[size_t(c)][size_t(i)], v.Values()[i]);
+        a.MonitorOutputBuffer(v, c);
+        ASSERT_EQ(v.Length(), 256);
+        // The third switch played samples 512 .. 767 of the source.
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(v.Values()[i], 512 + i) << i;
+    }
+    ASSERT_TRUE(a.MonitorInput(dst, 300));
+    ASSERT_EQ(dst.Count(), 2);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(dst.Items(c)->Values(i), code(c, 468 + i)) << c << " " << i;
+    // Beyond what was appended since the first read: none.
+    EXPECT_FALSE(a.MonitorInput(dst, 769));
+    ASSERT_TRUE(a.MonitorOutput(dst, 100));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(dst.Items(c)->Values(i), 768 + i) << c << " " << i;
+    EXPECT_EQ(dst.Items(0)->SamplingFrequency(), 48000);
+    EXPECT_FALSE(a.MonitorOutput(dst, 100000));
+    EXPECT_EQ(MessageOf([&] { a.MonitorInputBuffer(v, 2); }), "0 < Channel < (InputChannelCount-1)");
+    EXPECT_EQ(MessageOf([&] { a.MonitorInputBuffer(v, -1); }), "0 < Channel < (InputChannelCount-1)");
+    EXPECT_EQ(MessageOf([&] { a.MonitorOutputBuffer(v, 2); }), "0 < Channel < (OutputChannelCount-1)");
+    a.Stop();
+    EXPECT_FALSE(a.MonitorInput(dst, 16));
+    EXPECT_FALSE(a.MonitorOutput(dst, 16));
+}
+
 // A 64-bit float output: the single-precision build's sample writer refuses it, at the first
 // switch; the double-precision build writes it.
 TEST(AsioHost, DoubleOutputFollowsTheSampleWriter) {

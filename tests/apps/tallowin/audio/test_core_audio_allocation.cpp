@@ -1,17 +1,23 @@
 // Once a capture runs, its passes allocate nothing: the packet's conversion, the hand-off
 // to the channels' buffers and the rate converters (48 kHz delivered at 44.1 kHz) work in
-// what Start set up. Counted on the buffer thread, packet by packet, between block messages
-// (posting one to the owning thread makes an event object); operator new is replaced in
-// this program for the count. And the render buffers' growth.
+// what Start set up. Counted on the buffer thread, packet by packet, between block
+// messages; and the messages themselves, and the driver host's switches, allocate nothing
+// either. operator new is replaced in this program for the count. And the render buffers'
+// growth.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "apps/tallowin/audio/render_feed.h"
+#include "apps/tallowin/audio/signal_asio.h"
+#include "platform/audio/owner_notifier.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/apps/tallowin/audio/test_asio_driver.h"
 #include "tests/support/allocation_count.h"
 
 namespace {
@@ -82,6 +88,47 @@ TEST(CoreAudioAllocation, RenderBuffersGrowSeldom) {
         else
             EXPECT_LE(appending, 2 * 8);
     }
+}
+
+// The notices that the switches post to the owning thread take no allocation: a notifier's
+// Post, and the driver host's switches with every message they post (blocks announced,
+// refills asked for, the run over), processed on the driver's thread (this one) while the
+// owning thread does not look.
+TEST(CoreAudioAllocation, NoticesAndTheHostsSwitchesAllocateNothing) {
+    {
+        TOwnerNotifier notifier([](const TOwnerNotice&) {});
+        const long before = ThreadAllocationCount();
+        for (int k = 0; k < 1000; ++k) notifier.Post({1, k, 0});
+        EXPECT_EQ(ThreadAllocationCount() - before, 0);
+    }
+    asio_test::TTestDriverSetup setup;
+    const std::string name = "Allocation test";
+    asio_test::TTestAsioDriver* driver = nullptr;
+    RegisterAsioDriver(name, [&](const TAsioDriverDesc&) {
+        auto d = std::make_unique<asio_test::TTestAsioDriver>(setup);
+        driver = d.get();
+        return d;
+    });
+    {
+        TSignalAsio host(nullptr);
+        host.SetDriverName(name);
+        ASSERT_EQ(host.DriverName(), name);
+        host.SetInputsSelected(0, true);
+        host.SetOutputsSelected(0, true);
+        host.SetExtendedBufferTime(50);
+        host.SetInputDataLength(1024);
+        host.SetOnInputBufferReady([](TObject*) {});
+        TSignalList list(nullptr);
+        list.AddItem(new audio_test::BlockSource(std::vector<double>(48000, 100), 1000, 1, 48000));
+        host.SetInputs(&list);
+        host.Start();
+        for (int k = 0; k < 4; ++k) driver->Switch(k % 2);
+        const long before = ThreadAllocationCount();
+        for (int k = 0; k < 200; ++k) driver->Switch(k % 2);
+        EXPECT_EQ(ThreadAllocationCount() - before, 0);
+        host.Stop();
+    }
+    UnregisterAsioDriver(name);
 }
 
 }  // namespace test_core_audio_allocation

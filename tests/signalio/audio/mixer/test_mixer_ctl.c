@@ -6,9 +6,14 @@
  * A device configured with "db on" tells decibels for its volumes: -50 dB at the lowest
  * step, 0.5 dB a step. wm_test_mixer_unplug() does to every open handle what unplugging a
  * card does to its control device: its poll descriptor reports an error at once, ever
- * after (handles opened later are whole again). */
+ * after (handles opened later are whole again).
+ *
+ * With "failopens" naming a file that holds a count (decimal text), each open while the
+ * count is above 0 fails (-ENODEV) and writes the count less one back: a test lets the next
+ * opens fail. */
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -222,9 +227,30 @@ __attribute__((visibility("default"))) void wm_test_mixer_unplug(void) {
     }
 }
 
+/* Whether this open is one of those the file at Path lets fail (and counts it). */
+static int open_fails(const char* Path) {
+    if (!Path)
+        return 0;
+    FILE* f = fopen(Path, "r");
+    if (!f)
+        return 0;
+    long count = 0;
+    const int read = fscanf(f, "%ld", &count);
+    fclose(f);
+    if (read != 1 || count <= 0)
+        return 0;
+    f = fopen(Path, "w");
+    if (f) {
+        fprintf(f, "%ld", count - 1);
+        fclose(f);
+    }
+    return 1;
+}
+
 SND_CTL_PLUGIN_DEFINE_FUNC(wmtestmix) {
     (void)root;
     int db = 0;
+    const char* failopens = NULL;
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
         snd_config_t* n = snd_config_iterator_entry(i);
@@ -233,7 +259,11 @@ SND_CTL_PLUGIN_DEFINE_FUNC(wmtestmix) {
             continue;
         if (strcmp(id, "db") == 0 && (db = snd_config_get_bool(n)) < 0)
             return db;
+        if (!strcmp(id, "failopens"))
+            snd_config_get_string(n, &failopens);
     }
+    if (open_fails(failopens))
+        return -ENODEV;
     struct test_handle* h = calloc(1, sizeof(*h));
     if (!h)
         return -ENOMEM;

@@ -9,7 +9,15 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "platform/audio/mixer_device.h"
+#include "platform/component_stream.h"
+#include "platform/streams.h"
 #include "signalio/audio/os_mixer.h"
 
 namespace {
@@ -351,6 +359,74 @@ TEST_F(OSMixer, ValueWrittenElsewhereFiresControlChangeOnOwningThread) {
     while (fired.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(fired.empty());
     EXPECT_EQ(fired[0].Handle, mixer.MixerHandle());
+}
+
+// While this object lives, the next Count opens of the test device fail.
+class TFailingOpens {
+public:
+    explicit TFailingOpens(int Count) { std::ofstream(WAVEMIRE_MIXER_FAIL_OPENS, std::ios::trunc) << Count; }
+    ~TFailingOpens() { std::remove(WAVEMIRE_MIXER_FAIL_OPENS); }
+    TFailingOpens(const TFailingOpens&) = delete;
+    TFailingOpens& operator=(const TFailingOpens&) = delete;
+};
+
+// Opening is tried twice with the change events watched, then once more without them; when
+// all three fail there is no mixer.
+TEST_F(OSMixer, OpeningIsTriedTwiceWatchedThenOnceUnwatched) {
+    struct TCase {
+        int Failing;
+        int32_t MixerId;
+        bool Watched;
+    };
+    const TCase cases[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {3, -1, false}};
+    long value = 50;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Failing);
+        TSignalOSMixer mixer(nullptr);
+        TOtherHandle other;
+        {
+            TFailingOpens failing(c.Failing);
+            mixer.SetMixerId(0);
+        }
+        ASSERT_EQ(mixer.MixerId(), c.MixerId);
+        if (c.MixerId < 0) {
+            EXPECT_EQ(mixer.NumberOfLine(), 0);
+            EXPECT_EQ(mixer.Destinations()->Count(), 0);
+            continue;
+        }
+        EXPECT_EQ(mixer.NumberOfLine(), 2);
+        int changes = 0;
+        mixer.SetOnControlChange([&](TObject*, long long, int32_t) { ++changes; });
+        ASSERT_GE(other.Device.SetVolume(other.Index("Master"), Playback, 0, ++value), 0);
+        // The mixer's own read sees the value either way; only a watched one reports it.
+        EXPECT_EQ(Get(mixer, {0, -1}).Left, value);
+        QDeadlineTimer deadline(c.Watched ? 5000 : 200);
+        while (changes == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(changes > 0, c.Watched);
+    }
+}
+
+// The published table: the class's own name; the read-only properties are not streamed,
+// MixerId is.
+TEST_F(OSMixer, PublishesItsPropertiesAndStreamsMixerId) {
+    TSignalOSMixer mixer(nullptr);
+    EXPECT_EQ(mixer.ClassInfo()->Name(), "TSignalOSMixer");
+    for (const char* name : {"DriverVersion", "ProductId", "NumberOfLine", "Manufacturer", "ProductName", "MixerId"})
+        EXPECT_NE(mixer.ClassInfo()->Find(name), nullptr) << name;
+    TMemoryStream stream;
+    TWriter(stream).WriteRootComponent(mixer);
+    const std::vector<uint8_t>& bytes = stream.Bytes();
+    auto holds = [&](const std::string& Name) {
+        return std::search(bytes.begin(), bytes.end(), Name.begin(), Name.end()) != bytes.end();
+    };
+    EXPECT_TRUE(holds("MixerId"));
+    for (const char* name : {"DriverVersion", "ProductId", "NumberOfLine", "Manufacturer", "ProductName"})
+        EXPECT_FALSE(holds(name)) << name;
+    stream.SetPosition(0);
+    TSignalOSMixer loaded(nullptr);
+    TReader(stream).ReadRootComponent(loaded);
+    EXPECT_EQ(loaded.MixerId(), 0);
+    EXPECT_EQ(loaded.NumberOfLine(), 2);
 }
 
 }  // namespace test_os_mixer

@@ -15,7 +15,9 @@
  * ahead of what was read), and what it has made ready comes at once when the limit rises.
  * A test bounds what the device gives with it, or lets it give a little at a time as its
  * consumer takes the frames. The file is read at every position query; write it whole (a
- * new file renamed over it). */
+ * new file renamed over it). Playback likewise plays no frame beyond the count in the file
+ * named by "playlimit" while that file exists: its position stands there, and a test can
+ * look at a stream whose played position holds still. */
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -35,7 +37,7 @@ struct paced {
     int timer_fd;
     FILE* in;  /* capture source, NULL once it ran out */
     FILE* out; /* playback sink */
-    char* limit; /* capture: the file with the frame count it gives no frame beyond, or NULL */
+    char* limit; /* the file with the frame count the position does not pass, or NULL */
     int wait;    /* wait for the application instead of an xrun */
     struct timespec started;
     int running;
@@ -45,7 +47,7 @@ struct paced {
 };
 
 /* The frame count in the limit file; UINT64_MAX without one. */
-static uint64_t capture_limit(const struct paced* p) {
+static uint64_t frame_limit(const struct paced* p) {
     if (!p->limit) return UINT64_MAX;
     const int fd = open(p->limit, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return UINT64_MAX;
@@ -116,12 +118,10 @@ static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io) {
         p->held += clock_frames - xrun_at;
         clock_frames = xrun_at;
     }
-    /* The limit only withholds frames: the clock runs on, and what it made ready comes at
-     * once when the limit rises. The position never goes back. */
-    if (io->stream == SND_PCM_STREAM_CAPTURE) {
-        const uint64_t limit = capture_limit(p);
-        if (clock_frames > limit) clock_frames = limit;
-    }
+    /* The limit only withholds frames: the clock runs on, and what it made ready (or
+     * played) comes at once when the limit rises. The position never goes back. */
+    const uint64_t limit = frame_limit(p);
+    if (clock_frames > limit) clock_frames = limit;
     if (clock_frames < p->position) clock_frames = p->position;
     p->position = clock_frames;
     return (snd_pcm_sframes_t)clock_frames;
@@ -207,6 +207,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(wmpaced) {
     const char* infile = NULL;
     const char* outfile = NULL;
     const char* limit = NULL;
+    const char* playlimit = NULL;
     int wait = 0;
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
@@ -217,6 +218,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(wmpaced) {
         if (!strcmp(id, "infile") && snd_config_get_string(n, &infile) == 0) continue;
         if (!strcmp(id, "outfile") && snd_config_get_string(n, &outfile) == 0) continue;
         if (!strcmp(id, "limit") && snd_config_get_string(n, &limit) == 0) continue;
+        if (!strcmp(id, "playlimit") && snd_config_get_string(n, &playlimit) == 0) continue;
         if (!strcmp(id, "wait") && (wait = snd_config_get_bool(n)) >= 0) continue;
         SNDERR("Unknown field %s", id);
         return -EINVAL;
@@ -230,7 +232,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(wmpaced) {
         return err;
     }
     p->wait = wait;
-    if (stream == SND_PCM_STREAM_CAPTURE && limit && !(p->limit = strdup(limit))) {
+    const char* own_limit = stream == SND_PCM_STREAM_CAPTURE ? limit : playlimit;
+    if (own_limit && !(p->limit = strdup(own_limit))) {
         paced_free(p);
         return -ENOMEM;
     }

@@ -206,6 +206,33 @@ TEST_F(MixerPeak, EachLineReadsItsOwnDeviceThenSilence) {
     }
 }
 
+// A line of more than two channels (the plugin's line for a server whose default sink has
+// four) reads its first value on both sides: only a two-channel line reads its second on
+// the right.
+TEST_F(MixerPeak, ALineOfMoreThanTwoChannelsReadsItsFirstValueOnBothSides) {
+    TPrivateSoundServer quad(
+        "load-module module-null-sink sink_name=wm_quad rate=48000 channels=4 "
+        "channel_map=front-left,front-right,rear-left,rear-right\n"
+        "set-default-sink wm_quad\n"
+        "set-default-source wm_quad.monitor\n");
+    ASSERT_TRUE(quad.Running()) << quad.Error();
+    TServerAddress address(quad.Address());
+    TSignalOSMixer mixer(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Open(mixer, "PulseAudio"));
+    ASSERT_EQ(mixer.Destinations()->GetDestination(0)->Data().Channels, 4);
+    TTonePlayer tone(quad.Address(), "wm_quad", 0.8f, 0.2f);
+    ASSERT_TRUE(tone.Playing()) << tone.Error();
+    const auto deadline = TClock::now() + std::chrono::seconds(60);
+    int running = 0;
+    TPeak last;
+    while (running < 10 && TClock::now() < deadline) {
+        last = Peak(mixer, 0, -1);
+        running = last.Result && last.Left > kFullScale / 10 && last.Right == last.Left ? running + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(running, 10) << Show(last);
+}
+
 TEST_F(MixerPeak, WithoutAServerTheMixerStandsOnAlsaAlone) {
     // A socket where no server listens.
     TServerAddress none("unix:" + Server->Socket() + ".absent");
