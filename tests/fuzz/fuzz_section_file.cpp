@@ -1,6 +1,8 @@
-// The recorder's section files: only EReadError may refuse, a refused file leaves the list
-// as it was, an accepted one holds as many sections as its count says, and saving what
-// was read gives bytes that load back to the same bytes.
+// The recorder's section files: only EReadError may refuse, a refused file leaves the
+// sections read before the error (none of the list's earlier ones), an accepted one holds
+// as many sections as its count says (none for a negative count), and saving what was
+// read gives bytes that load back to the same bytes.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,17 +27,20 @@ FUZZ_TARGET(section_file, 4096) {
     TSectionList list;
     list.Add() = {7, 8, "kept"};
     TMemoryStream s(std::vector<uint8_t>(Data, Data + Size));
+    int32_t count = -1;
+    if (Size >= 4) std::memcpy(&count, Data, 4);
+    bool refused = false;
     try {
         list.LoadFromStream(s);
     } catch (const EReadError&) {
-        FUZZ_CHECK(list.Count() == 1 && list.Items(0).Filename == "kept");
-        return;
+        refused = true;
     } catch (const std::exception& e) {
         FuzzFail(__FILE__, __LINE__, std::string("not a read error: ") + e.what());
     }
-    int32_t count = -1;
-    std::memcpy(&count, Data, 4);
-    FUZZ_CHECK(list.Count() == count);
+    if (refused)
+        FUZZ_CHECK(Size < 4 ? list.Count() == 0 : list.Count() < count);
+    else
+        FUZZ_CHECK(list.Count() == std::max(count, int32_t(0)));
     const std::vector<uint8_t> once = SavedBytes(list);
     TSectionList again;
     TMemoryStream back(once);

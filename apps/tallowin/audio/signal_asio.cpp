@@ -925,16 +925,30 @@ void TSignalAsio::FillOutputBuffers() {
             Stop();
             throw Exception("TSignalAsio: Inputs.Count <> OutputChannelCount");
         }
+        const bool fresh = state == pipeOK || state == pipeBuffer;
+        int longest = 0;
+        if (fresh)
+            for (int c = 0; c < FOutputChannelCount; ++c)
+                longest = std::max(longest, source->Items(c)->AsSignal()->Data().Length());
+        // Room for the block is made before the lock, so that the driver's thread never
+        // waits for an allocation (appending only fills what that thread has left free).
+        bool tight = false;
+        if (fresh) {
+            std::lock_guard<std::mutex> guard(csOut);
+            tight = FFeed.Tight(longest);
+        }
+        if (tight) FFeed.PrepareRoom(longest);
         int buffered = 0;
         {
             std::lock_guard<std::mutex> guard(csOut);
-            if (state == pipeOK || state == pipeBuffer)
+            if (fresh)
                 for (int c = 0; c < FOutputChannelCount; ++c) {
                     const TVec& data = source->Items(c)->AsSignal()->Data();
                     FFeed.Append(c, data.Values(), data.Length());
                 }
             buffered = FFeed.Ring(0).Count();
         }
+        FFeed.ReleaseRetired();
         if (state == pipeEnd) {
             FFeed.SetSourceEnded();
             return;
