@@ -13,13 +13,8 @@ void CheckChannel(int ChannelCount, int ChannelNumber) {
 
 void ExtractChannel(const TVec& Src, TVec& Dst, int ChannelCount, int ChannelNumber) {
     CheckChannel(ChannelCount, ChannelNumber);
-    if (&Src == &Dst) {
-        TVec copy;
-        copy.Copy(Src);
-        Dst.DownSample(copy, ChannelCount, ChannelNumber);
-    } else {
-        Dst.DownSample(Src, ChannelCount, ChannelNumber);
-    }
+    // In place, DownSample refuses with "Self = Src".
+    Dst.DownSample(Src, ChannelCount, ChannelNumber);
 }
 
 void ScatterChannel(const TVec& Src, TVec& Dst, int ChannelCount, int ChannelNumber) {

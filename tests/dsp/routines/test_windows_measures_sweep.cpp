@@ -372,9 +372,16 @@ TEST(WindowsMeasuresSweep, ChannelsOfInterleavedData) {
         dst.Size(5, !r.complex);
         ExtractChannel(src, dst, r.count, r.number);
         if (std::string bad = SameAs(dst, r.complex, r.expected); !bad.empty()) return bad;
-        ExtractChannel(src, src, r.count, r.number);  // in place
-        const std::string bad = SameAs(src, r.complex, r.expected);
-        return bad.empty() ? "" : " in place" + bad;
+        // In place the down-sampling refuses before anything changes.
+        TVec before;
+        before.Copy(src);
+        try {
+            ExtractChannel(src, src, r.count, r.number);
+            return std::string(" in place passed");
+        } catch (const EKorvaneException& e) {
+            if (std::string(e.what()) != "Self = Src") return std::string(" in place: ") + e.what();
+        }
+        return src.IsEqual(before) ? "" : " in place changed Src";
     });
     CheckOracleRows(Table, "scatter", 50, 4, [](const OracleRow& Row) -> std::string {
         const ChannelRow r(Row);
