@@ -62,10 +62,10 @@ void CheckFrequency(bool Complex, double Freq, const std::string& Name, const st
     if (!(Freq > 0)) throw EKorvaneInvalidArgument(Name + " <= 0)");
 }
 
-// The Goertzel value G = e^(iωN)·X turned into X.
+// The Goertzel value G = e^(iωN)·X turned into X: G·e^(-i·2π·Freq·N).
 TCplx Rotated(const TCplx& G, double Freq, int N) {
     const std::complex<double> x =
-        std::complex<double>(G.Re, G.Im) * std::polar(1.0, -2 * std::numbers::pi * std::fmod(Freq * N, 1.0));
+        std::complex<double>(G.Re, G.Im) * std::polar(1.0, -2 * std::numbers::pi * Freq * N);
     return TCplx(static_cast<TSample>(x.real()), static_cast<TSample>(x.imag()));
 }
 

@@ -5,6 +5,7 @@
 #include "dsp/routines/cepstrum.h"
 #include "dsp/routines/goertzel_chirpz.h"
 #include "dsp/routines/spectral_measures.h"
+#include "numeric/kernels/goertzel.h"
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
@@ -61,6 +62,28 @@ TEST(Goertzel, BinFrequencyIsTheFftLine) {
     spectrum.FFT(x, true);
     EXPECT_NEAR(g.Re, spectrum.CValues()[10].Re, 1e-3);
     EXPECT_NEAR(g.Im, spectrum.CValues()[10].Im, 1e-3);
+}
+
+TEST(Goertzel, TurnsTheRecursionValueByTheWholePhase) {
+    // X = G·e^(-i·2π·Freq·N) with the phase as it stands: the value of the recursion
+    // turned back by 2π·Freq·N, not by the phase reduced to less than one turn first.
+    TVec x, xc;
+    RealVec(x, TestSignal(1000));
+    CplxVec(xc, TestSignalCplx(1000));
+    for (double f : {0.0123456789, 0.1234567891, 0.2718281828, 0.3141592653, 0.4444444444}) {
+        for (const TVec* v : {&x, &xc}) {
+            TCplx g, got;
+            if (v->Complex())
+                kernels::Goertz(v->CValues(), v->Length(), &g, f);
+            else
+                kernels::Goertz(v->Values(), v->Length(), &g, f);
+            const std::complex<double> want =
+                std::complex<double>(g.Re, g.Im) * std::polar(1.0, -2 * std::numbers::pi * f * v->Length());
+            Goertz(*v, got, f);
+            EXPECT_EQ(got.Re, static_cast<TSample>(want.real())) << f;
+            EXPECT_EQ(got.Im, static_cast<TSample>(want.imag())) << f;
+        }
+    }
 }
 
 TEST(Goertzel, FrequencyChecks) {
@@ -309,6 +332,32 @@ TEST(SpectralMeasures, AverageFramesAndConjugation) {
         AverageUpdate(avg, fresh, t - 1, t);
     }
     EXPECT_TRUE(VecNear(avg, RowValues(Row("average"), 0, false), TPrecisionTraits::Single ? 1e-5 : 1e-12));
+    // Each update is ((Total - 1)·Avg + New)/Total, rounded step by step in the sample type.
+    for (bool complex : {false, true}) {
+        for (int total = 2; total <= 9; ++total) {
+            TVec a, n, before;
+            std::vector<std::complex<double>> vc = TestSignalCplx(40);
+            std::vector<double> vr = TestSignal(40);
+            if (complex) {
+                CplxVec(a, vc);
+                std::reverse(vc.begin(), vc.end());
+                CplxVec(n, vc);
+            } else {
+                RealVec(a, vr);
+                std::reverse(vr.begin(), vr.end());
+                RealVec(n, vr);
+            }
+            n.Mul(TSample(0.37));
+            before.Copy(a);
+            AverageUpdate(a, n, total - 1, total);
+            const int parts = complex ? 80 : 40;
+            const TSample t = static_cast<TSample>(total);
+            for (int i = 0; i < parts; ++i) {
+                const TSample want = (TSample((t - 1) * before.Values()[i]) + n.Values()[i]) / t;
+                ASSERT_EQ(a.Values()[i], want) << complex << " " << total << " " << i;
+            }
+        }
+    }
     AverageUpdate(avg, fresh, 0, 1);  // Total 1 and Count 0 copy New
     EXPECT_TRUE(avg.IsEqual(fresh));
     TVec shorter;
