@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -136,6 +138,76 @@ int RangeExponent(const std::vector<Cd>& v) {
     return std::abs(e) > SafeExponent ? e : 0;
 }
 
+// What one contour and input length need besides the input, in the values the steps
+// give: the chirp c[j] (j = 0 .. max(N, M) - 1; it is even in j), the powers A^(-k),
+// k < N, and the filter 1/c[j], j = -(N - 1) .. M - 1, in the sample type, scaled by
+// 2^-FilterExponent. They depend only on the contour and the lengths: the calling thread
+// keeps those of its last few contours, so that a repeated call does not evaluate the
+// exponentials again.
+struct TChirpValues {
+    int N = 0, M = 0;
+    double Contour[5] = {};  // StartFreq, StopFreq, FS, StartRadius, StopRadius
+    std::vector<Cd> Chirp, InversePowerOfA;
+    TVec Filter;
+    int FilterExponent = 0;
+
+    bool Matches(int n, int m, const double (&c)[5]) const {
+        return N == n && M == m && std::equal(c, c + 5, Contour);
+    }
+};
+
+void MakeChirpValues(TChirpValues& V, int n, int m, const double (&Contour)[5]) {
+    constexpr double TwoPi = 2 * std::numbers::pi;
+    const double StartFreq = Contour[0], StopFreq = Contour[1], FS = Contour[2], StartRadius = Contour[3],
+                 StopRadius = Contour[4];
+    V.N = n;
+    V.M = m;
+    std::copy(Contour, Contour + 5, V.Contour);
+    // ln A and ln W with their imaginary parts in turns (a negative radius is half a turn
+    // more). Every power of A and W below is an exponential of a multiple of these, its
+    // phase reduced by whole turns before it is scaled by 2π (TurnsFraction): j² of a
+    // long contour is large, and its phase would otherwise keep few of its digits.
+    const double lnARe = std::log(std::fabs(StartRadius)), lnATurns = StartFreq / FS + (StartRadius < 0 ? 0.5 : 0);
+    const double lnWRe = -std::log(StopRadius / StartRadius) / m;
+    const double lnWTurns = -(StopFreq - StartFreq) / (static_cast<double>(m) * FS);
+    auto exponential = [&](double Re, double Turns) { return std::polar(std::exp(Re), TwoPi * Turns); };
+    // c[j] = W^(j²/2) = exp(j²·ln(W)/2).
+    V.Chirp.resize(static_cast<size_t>(std::max(n, m)));
+    for (size_t j = 0; j < V.Chirp.size(); ++j) {
+        const double jd = static_cast<double>(j), j2 = jd * jd;
+        V.Chirp[j] = exponential(j2 * lnWRe / 2, TurnsFraction(0.5 * lnWTurns, j2));
+    }
+    V.InversePowerOfA.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) V.InversePowerOfA[static_cast<size_t>(k)] = exponential(-k * lnARe, -TurnsFraction(lnATurns, k));
+    std::vector<Cd> inverse(static_cast<size_t>(n + m - 1));
+    for (int j = -(n - 1); j < m; ++j)
+        inverse[static_cast<size_t>(j + n - 1)] = 1.0 / V.Chirp[static_cast<size_t>(std::abs(j))];
+    V.FilterExponent = RangeExponent(inverse);
+    PutScaled(inverse, V.FilterExponent, V.Filter);
+}
+
+constexpr int CachedContours = 4;
+constexpr int MaxCachedLength = 1 << 20;
+
+TChirpValues& ChirpValuesFor(int n, int m, const double (&Contour)[5], std::unique_ptr<TChirpValues>& OneOff) {
+    thread_local std::vector<std::unique_ptr<TChirpValues>> kept;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i]->Matches(n, m, Contour)) {
+            std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                        kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *kept.front();
+        }
+    auto values = std::make_unique<TChirpValues>();
+    MakeChirpValues(*values, n, m, Contour);
+    if (int64_t(n) + m > MaxCachedLength) {
+        OneOff = std::move(values);
+        return *OneOff;
+    }
+    if (kept.size() == CachedContours) kept.pop_back();
+    kept.insert(kept.begin(), std::move(values));
+    return *kept.front();
+}
+
 }  // namespace
 
 void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double StopFreq, double FS, double StartRadius,
@@ -148,45 +220,29 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
         Dst.SetZero();
         return;
     }
-    constexpr double TwoPi = 2 * std::numbers::pi;
-    // ln A and ln W with their imaginary parts in turns (a negative radius is half a turn
-    // more). Every power of A and W below is an exponential of a multiple of these, its
-    // phase reduced by whole turns before it is scaled by 2π (TurnsFraction): j² of a
-    // long contour is large, and its phase would otherwise keep few of its digits.
-    const double lnARe = std::log(std::fabs(StartRadius)), lnATurns = StartFreq / FS + (StartRadius < 0 ? 0.5 : 0);
-    const double lnWRe = -std::log(StopRadius / StartRadius) / m;
-    const double lnWTurns = -(StopFreq - StartFreq) / (static_cast<double>(m) * FS);
-    auto exponential = [&](double Re, double Turns) { return std::polar(std::exp(Re), TwoPi * Turns); };
-    // The chirp c[j] = W^(j²/2) = exp(j²·ln(W)/2), j = -(N - 1) .. M - 1; it is even in j.
-    std::vector<Cd> chirp(static_cast<size_t>(std::max(n, m)));
-    for (size_t j = 0; j < chirp.size(); ++j) {
-        const double jd = static_cast<double>(j), j2 = jd * jd;
-        chirp[j] = exponential(j2 * lnWRe / 2, TurnsFraction(0.5 * lnWTurns, j2));
-    }
+    const double contour[5] = {StartFreq, StopFreq, FS, StartRadius, StopRadius};
+    std::unique_ptr<TChirpValues> oneOff;
+    const TChirpValues& v = ChirpValuesFor(n, m, contour, oneOff);
     // y[k] = Src[k]·A^(-k)·c[k].
     std::vector<Cd> y(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
-        const Cd a = exponential(-k * lnARe, -TurnsFraction(lnATurns, k));
         const Cd x = Src.Complex() ? Cd(Src.CValues()[k].Re, Src.CValues()[k].Im) : Cd(Src.Values()[k], 0);
-        y[k] = x * a * chirp[static_cast<size_t>(k)];
+        y[static_cast<size_t>(k)] = x * v.InversePowerOfA[static_cast<size_t>(k)] * v.Chirp[static_cast<size_t>(k)];
     }
-    // The filter 1/c[j] at 0 .. N + M - 2.
-    std::vector<Cd> inverse(static_cast<size_t>(n + m - 1));
-    for (int j = -(n - 1); j < m; ++j) inverse[static_cast<size_t>(j + n - 1)] = 1.0 / chirp[static_cast<size_t>(std::abs(j))];
-    const int ey = RangeExponent(y), eh = RangeExponent(inverse);
-    TVec *yv = nullptr, *hv = nullptr, *conv = nullptr;
-    CreateIt(yv, hv, conv);
-    TFreeItGuard guard(yv, hv, conv);
+    const int ey = RangeExponent(y);
+    TVec *yv = nullptr, *conv = nullptr;
+    CreateIt(yv, conv);
+    TFreeItGuard guard(yv, conv);
     PutScaled(y, ey, *yv);
-    PutScaled(inverse, eh, *hv);
-    conv->Convolve(*yv, *hv);
+    // The linear convolution of y with 1/c.
+    conv->Convolve(*yv, v.Filter);
     // Dst[k] = conv[N - 1 + k]·c[k], scaled back.
-    const int e = ey + eh;
+    const int e = ey + v.FilterExponent;
     Dst.Size(m, true);
     TCplx* d = Dst.CValues();
     const TCplx* cv = conv->CValues() + (n - 1);
     for (int k = 0; k < m; ++k) {
-        const Cd v = Cd(cv[k].Re, cv[k].Im) * chirp[static_cast<size_t>(k)];
-        d[k] = Narrow(e == 0 ? v : Cd(std::ldexp(v.real(), e), std::ldexp(v.imag(), e)));
+        const Cd r = Cd(cv[k].Re, cv[k].Im) * v.Chirp[static_cast<size_t>(k)];
+        d[k] = Narrow(e == 0 ? r : Cd(std::ldexp(r.real(), e), std::ldexp(r.imag(), e)));
     }
 }

@@ -18,6 +18,8 @@ void GoertzMany(const TVec& Src, const TVec& Freq, TVec& Dst);
 // A = StartRadius·e^(i2π·StartFreq/FS), W = (StopRadius/StartRadius)^(-1/Count)·
 // e^(-i2π(StopFreq - StartFreq)/(Count·FS)). Computed by Bluestein's method: the chirp
 // c[j] = exp(j²·ln(W)/2), the input weighted by A^(-k)·c[k], one linear convolution with
-// 1/c (TVec.Convolve), not Count·Src.Length sums.
+// 1/c (TVec.Convolve), not Count·Src.Length sums. The chirp, the powers of A and the
+// filter depend only on the contour and the lengths: the calling thread keeps those of
+// its last few contours.
 void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double StopFreq, double FS, double StartRadius,
             double StopRadius);
