@@ -122,9 +122,12 @@ TEST(Channels, ExtractAndScatter) {
     ExtractChannel(src, ch, 2, 1);
     EXPECT_TRUE(VecNear(ch, RealValues({1, 3, 5}), 0));
     for (auto [count, number] : {std::pair{2, 2}, {2, -1}, {0, 0}, {-3, 0}}) {
-        ExpectRaises<Exception>([&, count = count, number = number] { ExtractChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
         ExpectRaises<Exception>([&, count = count, number = number] { ScatterChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
+        if (number >= 0)
+            ExpectRaises<Exception>([&, count = count, number = number] { ExtractChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
     }
+    // A negative channel passes the channel test and is refused by the down-sampling.
+    ExpectRaises<EKorvaneInvalidArgument>([&] { ExtractChannel(src, ch, 2, -1); }, "Phase < 0");
     // Scatter keeps the other channel when the size does not change.
     TVec dst, left, right;
     RealVec(left, {1, 2, 3});

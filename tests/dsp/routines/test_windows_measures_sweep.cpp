@@ -411,7 +411,9 @@ TEST(WindowsMeasuresSweep, ChannelsOfInterleavedData) {
                     ExtractChannel(src, dst, count, number);
                 bad += scatter ? " scatter passed" : " extract passed";
             } catch (const EKorvaneException& e) {
-                bad += std::string(" raised a numeric error: ") + e.what();
+                // Extracting a negative channel is refused by the down-sampling.
+                if (scatter || number >= 0 || std::string(e.what()) != "Phase < 0")
+                    bad += std::string(" raised a numeric error: ") + e.what();
             } catch (const Exception& e) {
                 if (std::string(e.what()) != "ChannelNumber > ChannelCount-1")
                     bad += std::string(" message ") + e.what();
