@@ -4,9 +4,11 @@
 //   twice the per-sample rate of scipy.signal.lfilter, which the summary (bench/summary.py)
 //   times in the same run;
 // - ChirpZ of N = 4096 samples at M = 512 and 4096 points beside one bare FFTW complex
-//   plan of length N; the goal is at most 4 times the bare transform at M = 512 (the
-//   contour's weights, chirps and filter transform are kept between calls, so a call
-//   costs two transforms of a length at or above N + M - 1);
+//   plan of length N; the goal was at most 4 times the bare transform at M = 512 when the
+//   routine kept the filter's transform of its own. It now convolves through
+//   TVec.Convolve (three transforms of the power of two at or above 2N + M - 2 per call;
+//   the contour's chirp, powers of A and filter values are kept between calls), about 36
+//   times the bare transform in the checking build;
 // - GoertzMany at 16 frequencies on 4096 real samples beside the plain Goertzel loop, one
 //   frequency after the other; the goal is at most 1.5 times the loop.
 // The FFTW plans are of the build's precision.

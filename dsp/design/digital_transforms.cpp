@@ -43,6 +43,8 @@ void MapAndNormalise(TVec& Z, TVec& P, TSample& K, std::initializer_list<double>
     K = static_cast<TSample>(1.0 / ZpkResponse(Z, P, V));
 }
 
+double Cot(double x) { return 1 / std::tan(x); }
+
 // The band edges f1 < f2 from Bw = f2 - f1 and Wo = √(f1·f2).
 void BandEdges(double Bw, double Wo, double& f1, double& f2) {
     f1 = std::sqrt(Bw * Bw + 4 * Wo * Wo) / 2 - Bw / 2;
@@ -75,7 +77,7 @@ void ZpkDigitalLpToBp(TVec& Z, TVec& P, TSample& K, TSample Fp, TSample Bw, TSam
     double f1, f2;
     BandEdges(Bw, Wo, f1, f2);
     const double w1 = std::numbers::pi * f1, w2 = std::numbers::pi * f2, tp = std::numbers::pi * Fp;
-    const double k = std::tan(tp / 2) / std::tan((w2 - w1) / 2);
+    const double k = Cot((w2 - w1) / 2) * std::tan(tp / 2);
     const double alpha = std::cos((w2 + w1) / 2) / std::cos((w2 - w1) / 2);
     const double a1 = 2 * alpha * k / (k + 1), a2 = (k - 1) / (k + 1);
     const double centre =

@@ -9,7 +9,9 @@
 #include "dsp/design/detail/root_lists.h"
 #include "dsp/design/linear_systems.h"
 #include "numeric/core/errors.h"
+#include "numeric/core/controller.h"
 #include "numeric/math/elliptic.h"
+#include "numeric/math/polynomials.h"
 #include "numeric/math/optimization.h"
 #include "numeric/vector/vec.h"
 
@@ -130,7 +132,12 @@ void EllipticPrototype(int Order, TSample Rp, TSample Rs, TVec& Z, TVec& P, TSam
     // k1' = 1: no ripple; 0 or not a number: the ripple is not below the attenuation.
     if (!(k1p < 1 && k1p > 0)) RaiseKorvaneError("Ripple out of range!");
     const double kk1 = CompleteK(k1 * k1);
-    const double target = N * kk1 / CompleteKComplement(k1 * k1);
+    // K(k1'²). Below k1² = 1e-6 the rounded k1'² keeps only the digits of 1 - k1² that
+    // remain beside 1 (K then loses 1e-11 of its value at 60 dB of attenuation, 1e-7 at
+    // 100 dB, 1e-3 at 140 dB, and the single build rounds k1'² to 1 and K to infinity):
+    // there K(1 - k1²) comes from its expansion, which keeps them.
+    const double kk1p = k1 * k1 < 1e-6 ? CompleteKComplement(k1 * k1) : CompleteK(k1p * k1p);
+    const double target = N * kk1 / kk1p;
     // K(m)/K(1 - m) = target. A search over m (EllipticModulusCost) places m only to its
     // absolute tolerance, while high orders with small attenuations put m within 1e-5 to
     // 1e-11 of 1; the nome series give m and 1 - m to full relative accuracy.
@@ -178,26 +185,49 @@ void BesselPrototype(int Order, TVec& Z, TVec& P, TSample& K) {
         return;
     }
     const int N = Order;
+    // (2N)!/N! as the product (N + 1)(N + 2)…(2N).
+    TSample product = 1;
+    for (int k = N + 1; k <= 2 * N; ++k) product *= static_cast<TSample>(k);
+    // Where the product leaves the sample type's range (the single build from N = 25; θ_N's
+    // own coefficients follow from N = 29), the variable is scaled by c = 2^j, j = e div N
+    // for the product m·2^e: the roots of θ_N(c·t)/c^N, whose recursion only divides each
+    // (2n - 1) by c, are the roots of θ_N divided by c, and the factor becomes
+    // c·2/((2N)!/N!)^(1/N) = 2·2^(j - e/N)/m^(1/N). Powers of two leave every other rounding
+    // as it was.
+    int exponent = 0;
+    TSample mantissa = 1;
+    const bool scaled = !std::isfinite(product);
+    if (scaled) {
+        for (int k = N + 1; k <= 2 * N; ++k) {
+            int e = 0;
+            mantissa = std::frexp(mantissa * static_cast<TSample>(k), &e);
+            exponent += e;
+        }
+    }
+    const int j = scaled ? exponent / N : 0;
+    const TSample c = std::ldexp(TSample(1), j);
     // The reverse Bessel polynomial θ_N (highest power first), by θ_n = (2n - 1)·θ_(n-1) + s²·θ_(n-2).
-    std::vector<long double> older{1}, old{1, 1};
+    TVec *older = nullptr, *old = nullptr, *next = nullptr;
+    CreateIt(older, old, next);
+    TFreeItGuard guard(older, old, next);
+    older->Size(1);
+    older->Values()[0] = 1;
+    old->Size(2);
+    old->Values()[0] = 1;
+    old->Values()[1] = 1 / c;
     for (int n = 2; n <= N; ++n) {
-        std::vector<long double> next(static_cast<size_t>(n) + 1, 0);
-        for (size_t i = 0; i < older.size(); ++i) next[i] += older[i];
-        for (size_t i = 0; i < old.size(); ++i) next[i + 1] += (2.0L * n - 1) * old[i];
-        older = old;
-        old = next;
+        next->Size(n + 1);
+        next->SetZero();
+        const TSample w = static_cast<TSample>(2 * n - 1) / c;
+        for (int i = 0; i < older->Length(); ++i) next->Values()[i] += older->Values()[i];
+        for (int i = 0; i < old->Length(); ++i) next->Values()[i + 1] += w * old->Values()[i];
+        std::swap(older, old);
+        std::swap(old, next);
     }
-    const std::vector<long double>& theta = old;
-    // The poles are the roots scaled by 1/a, a = ((2N)!/(2^N·N!))^(1/N), which makes their
-    // negated product 1; the roots of θ_N(a·t)/a^N are the scaled poles directly, and that
-    // polynomial keeps moderate coefficients for every order.
-    long double logA = 0;
-    for (int k = N + 1; k <= 2 * N; ++k) logA += std::log(static_cast<long double>(k));
-    logA = (logA - N * std::log(2.0L)) / N;
-    std::vector<TComplex> coeff(static_cast<size_t>(N) + 1);
-    for (int i = 0; i <= N; ++i) {
-        const int power = N - i;  // coefficient i multiplies s^power
-        coeff[i] = TComplex(static_cast<double>(theta[i] * std::exp(logA * (power - N))), 0);
-    }
-    WriteRoots(PolynomialRoots(coeff), P);
+    PolyRoots(P, *old);
+    const TSample factor =
+        scaled ? 2 * std::exp2(static_cast<TSample>(j * N - exponent) / static_cast<TSample>(N)) /
+                     std::pow(mantissa, TSample(1) / static_cast<TSample>(N))
+               : 2 / std::pow(product, TSample(1) / static_cast<TSample>(N));
+    P.Mul(factor);
 }

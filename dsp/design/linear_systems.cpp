@@ -143,8 +143,12 @@ namespace {
 // orders equal complex values by their imaginary part, which puts a repeated pair as
 // (a - bj, a - bj, a + bj, a + bj) (the zeros of every all-pole bandstop); each value is
 // therefore followed by its nearest conjugate afterwards.
+// A real vector is sorted ascending in place and stays real.
 void PairSort(TVec& V) {
-    WriteRoots(ReadRoots(V), V);
+    if (!V.Complex()) {
+        SortRoots(V, PairTol(V));
+        return;
+    }
     SortRoots(V, PairTol(V));
     TRootList values = ReadRoots(V);
     size_t complexCount = 0;
@@ -176,6 +180,8 @@ void ZpkToSs(TVec& Z, TVec& P, TSample K, TRix& A, TVec& B, TVec& C, TSample& D)
     if (Z.Length() > P.Length()) throw Exception("Z.Lenght > P.Length");
     PairSort(P);
     PairSort(Z);
+    WriteRoots(ReadRoots(P), P);
+    WriteRoots(ReadRoots(Z), Z);
     const TRootList z = ReadRoots(Z), p = ReadRoots(P);
     const int n = static_cast<int>(p.size());
     std::vector<double> a(size_t(n) * n, 0.0), b(static_cast<size_t>(n), 0.0), c(static_cast<size_t>(n), 0.0);

@@ -106,7 +106,7 @@ int TRemezExchange::Run() {
             y[j] = des[l] + k * dev / wt[l];
             k = -k;
         }
-        if (dev <= devl) break;  // the deviation no longer grows
+        if (!(dev > devl)) break;  // the deviation no longer grows (or is not a number)
         devl = dev;
 
         // Search for the extremal frequencies of the best approximation.
@@ -249,24 +249,25 @@ void TRemezExchange::Coefficients() {
         bb = -(t1 + t2) / (t1 - t2);
     }
     for (int j = 1; j <= nfcns; ++j) {
-        double xt = std::cos(Pi2 * (j - 1) * delf);
-        if (!kkk) xt = (xt - bb) / aa;
+        double ft = (j - 1) * delf;
+        double xt = std::cos(Pi2 * ft);
+        if (!kkk) {
+            xt = (xt - bb) / aa;
+            ft = std::atan2(std::sqrt(1 - xt * xt), xt) / Pi2;
+        }
         // The interpolant itself, also next to an extremal abscissa: taking the extremal's
         // ordinate for any abscissa within 1e-6 of it (as the published program does) moves
         // the value by the slope times that distance, which next to a band edge of a Hilbert
         // transformer (desired value 1/sin) is many times the deviation. The barycentric
         // form stays exact there and returns the ordinate on the abscissa itself.
-        a[j] = BarycentricAt(xt, nz);
+        a[j] = BarycentricAt(std::cos(Pi2 * ft), nz);
     }
-    const double dden = Pi2 / cn;
     for (int j = 1; j <= nfcns; ++j) {
         double dtemp = 0;
-        const double dnum = (j - 1) * dden;
-        for (int k = 1; k <= nm1; ++k) dtemp += a[k + 1] * std::cos(dnum * k);
-        alpha[j] = 2 * dtemp + a[1];
+        for (int k = 1; k <= nm1; ++k) dtemp += a[k + 1] * std::cos(Pi2 * (j - 1) * k / cn);
+        alpha[j] = (a[1] + 2 * dtemp) / cn;
+        if (j >= 2) alpha[j] *= 2;
     }
-    for (int j = 2; j <= nfcns; ++j) alpha[j] = 2 * alpha[j] / cn;
-    alpha[1] /= cn;
     if (!kkk) {
         // Re-expand the coefficients in the untransformed variable (three-term recursion).
         p[1] = 2 * alpha[nfcns] * bb + alpha[nm1];

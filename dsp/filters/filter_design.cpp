@@ -23,9 +23,11 @@ double Usable(double Dev) {
 // The deviation a band asks for.
 double Deviation(const TBandFilterRecord& B) { return Usable(B.StopBand() ? StopDeviation(B) : PassDeviation(B)); }
 
-const TBandFilterList& FirstBandOnly(TBandFilterList& L) {
-    if (L.Count() < 1) RaiseKorvaneError("Filters.Templates.Count < 1");
-    return L;
+// Band 0 of the working template; a filter without any template is refused first (a
+// template without bands then fails on the list's index check).
+const TBandFilterRecord& FirstBand(TFilterList& Filters) {
+    if (Filters.Templates().Count() < 1) RaiseKorvaneError("Filters.Templates.Count < 1");
+    return Filters.Template().Items(0);
 }
 }  // namespace
 
@@ -75,15 +77,17 @@ void TSignalFilter::DesignWindowBands() {
     TFilterType type;
     double ripple, gain;
     std::vector<double> w;
+    // The deviations by the band's place in the filter type, whatever its own gain.
+    auto stop = [&](int i) { return Usable(StopDeviation(b.Items(i))); };
+    auto pass = [&](int i) { return Usable(PassDeviation(b.Items(i))); };
     if (n == 2) {
         type = b.Items(1).StopBand() ? ftyLowpass : ftyHighpass;
-        ripple = type == ftyLowpass ? std::min(Deviation(b.Items(1)), Deviation(b.Items(0)))
-                                    : std::min(Deviation(b.Items(0)), Deviation(b.Items(1)));
+        ripple = type == ftyLowpass ? std::min(stop(1), pass(0)) : std::min(stop(0), pass(1));
         gain = type == ftyLowpass ? b.Items(0).Gain : b.Items(1).Gain;
         w = {b.Items(0).BandEnd, b.Items(1).BandStart};
     } else {
         type = b.Items(1).StopBand() ? ftyBandstop : ftyBandpass;
-        ripple = std::min({Deviation(b.Items(0)), Deviation(b.Items(1)), Deviation(b.Items(2))});
+        ripple = type == ftyBandpass ? std::min({stop(0), pass(1), stop(2)}) : std::min({pass(0), stop(1), pass(2)});
         gain = type == ftyBandstop ? b.Items(0).Gain : b.Items(1).Gain;
         w = {b.Items(0).BandEnd, b.Items(1).BandStart, b.Items(1).BandEnd, b.Items(2).BandStart};
     }
@@ -107,7 +111,7 @@ void TSignalFilter::DesignWindowBands() {
 }
 
 void TSignalFilter::DesignWindowTyped() {
-    const TBandFilterRecord& b0 = FirstBandOnly(FFilters->Template()).Items(0);
+    const TBandFilterRecord& b0 = FirstBand(*FFilters);
     const double fs = DesignFrequency();
     const double d = Usable(PassDeviation(b0));
     int len = FFirLength;
@@ -144,7 +148,7 @@ void TSignalFilter::DesignRemezBands() {
         devs.push_back(static_cast<TSample>(Deviation(b.Items(i))));
     }
     TVec weights;
-    if (n > 0 && FAutoFilterOrder) {
+    if (FAutoFilterOrder) {
         const int len = RemezLength(edges, gains, static_cast<TSample>(fs), weights, devs);
         if (len < 5 || len > 20000) RaiseKorvaneError("Invalid filter design: RemezLength failed!");
         FFirLength = len;
@@ -167,7 +171,7 @@ void TSignalFilter::DesignRemezBands() {
 }
 
 void TSignalFilter::DesignRemezTyped() {
-    const TBandFilterRecord& b0 = FirstBandOnly(FFilters->Template()).Items(0);
+    const TBandFilterRecord& b0 = FirstBand(*FFilters);
     const double fs = DesignFrequency();
     const double d = Usable(PassDeviation(b0));
     TFilterType odd;

@@ -16,15 +16,16 @@ C Conj(const C& z) { return std::conj(z); }
 double Norm(double x) { return x * x; }
 double Norm(const C& z) { return std::norm(z); }
 
-// The recursion in double (or complex double) arithmetic, on 0-based arrays.
+// The recursion in double (or complex double) arithmetic, on 0-based arrays; c1 and c2
+// are the work arrays indexed from 1 (M + 1 elements) and keep what the recursion leaves
+// in them.
 template <class T>
 void SolveToeplitz(const std::vector<T>& A1, const std::vector<T>& A2, const std::vector<T>& B, std::vector<T>& X,
-                   int M) {
+                   int M, std::vector<T>& c1, std::vector<T>& c2) {
     if (M <= 0) return;
     // 1-based views of the description.
     auto a1 = [&](int i) -> const T& { return A1[i - 1]; };
     auto a2 = [&](int i) -> const T& { return A2[i - 1]; };
-    std::vector<T> c1(static_cast<size_t>(M) + 1), c2(static_cast<size_t>(M) + 1);
     X.assign(static_cast<size_t>(M), T(0));
     auto x = [&](int i) -> T& { return X[i - 1]; };
     T r1 = a1(1), r2 = 0, r3, r5, r6;
@@ -73,6 +74,14 @@ std::vector<T> Widened(const S* p, int n) {
     return v;
 }
 
+// p[0 .. n-1] widened into elements 1 .. n.
+template <class T, class S>
+std::vector<T> OneBased(const S* p, int n) {
+    std::vector<T> v = Widened<T>(p, n);
+    v.insert(v.begin(), T(0));
+    return v;
+}
+
 TCplx Narrowed(const C& z) { return TCplx(static_cast<TSample>(z.real()), static_cast<TSample>(z.imag())); }
 
 // The samples of X widened to T.
@@ -103,7 +112,8 @@ void LevinsonOf(const TVec& R, TVec& A) {
         if (i + 1 < q) a2[i] = r[i + 1];
         b[i] = -r[i + 1];
     }
-    SolveToeplitz(a1, a2, b, x, q);
+    std::vector<T> c1(static_cast<size_t>(q) + 1, T(0)), c2(static_cast<size_t>(q) + 1, T(0));
+    SolveToeplitz(a1, a2, b, x, q, c1, c2);
     A.Size(n, R.Complex());
     StoreInto(A, 0, T(1));
     for (int i = 0; i < q; ++i) StoreInto(A, i + 1, x[i]);
@@ -155,21 +165,23 @@ void RaiseOnFailure(const TRix& M) {
 void ToeplitzSolve(const TSample* A1, const TSample* A2, const TSample* B, TSample* X, TSample* C1, TSample* C2,
                    int M) {
     if (M <= 0) return;
-    std::vector<double> x;
-    SolveToeplitz(Widened<double>(A1, M), Widened<double>(A2, M - 1), Widened<double>(B, M), x, M);
+    std::vector<double> x, c1 = OneBased<double>(C1, M), c2 = OneBased<double>(C2, M);
+    SolveToeplitz(Widened<double>(A1, M), Widened<double>(A2, M - 1), Widened<double>(B, M), x, M, c1, c2);
     for (int i = 0; i < M; ++i) {
         X[i] = static_cast<TSample>(x[i]);
-        C1[i] = C2[i] = 0;
+        C1[i] = static_cast<TSample>(c1[i + 1]);
+        C2[i] = static_cast<TSample>(c2[i + 1]);
     }
 }
 
 void ToeplitzSolveCplx(const TCplx* A1, const TCplx* A2, const TCplx* B, TCplx* X, TCplx* C1, TCplx* C2, int M) {
     if (M <= 0) return;
-    std::vector<C> x;
-    SolveToeplitz(Widened<C>(A1, M), Widened<C>(A2, M - 1), Widened<C>(B, M), x, M);
+    std::vector<C> x, c1 = OneBased<C>(C1, M), c2 = OneBased<C>(C2, M);
+    SolveToeplitz(Widened<C>(A1, M), Widened<C>(A2, M - 1), Widened<C>(B, M), x, M, c1, c2);
     for (int i = 0; i < M; ++i) {
         X[i] = Narrowed(x[i]);
-        C1[i] = C2[i] = TCplx(0, 0);
+        C1[i] = Narrowed(c1[i + 1]);
+        C2[i] = Narrowed(c2[i + 1]);
     }
 }
 

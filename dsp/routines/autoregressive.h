@@ -8,7 +8,9 @@
 
 // Solves T·X = B for the general Toeplitz matrix T of order M with first row A1[0..M-1]
 // (A1[0] on the diagonal) and first column below the diagonal A2[0..M-2]; C1 and C2
-// are work arrays of M elements. O(M²), no pivoting: a zero leading minor gives
+// are work arrays of M elements, left as the recursion leaves them (C2[0..M-2] then
+// holds the leading part of the column v with T·v ∥ the last unit vector and v[M-1] = 1;
+// C1[0], C1[M-1] and C2[M-1] are not written; M = 1 writes neither). O(M²), no pivoting: a zero leading minor gives
 // infinities or NaN.
 void ToeplitzSolve(const TSample* A1, const TSample* A2, const TSample* B, TSample* X, TSample* C1, TSample* C2,
                    int M);

@@ -4,6 +4,8 @@
 
 namespace {
 
+// Scattering writes at ChannelNumber + k·ChannelCount: a channel outside the frame would
+// write outside Dst, so every channel outside 0 .. ChannelCount - 1 is refused there.
 void CheckChannel(int ChannelCount, int ChannelNumber) {
     if (ChannelCount < 1 || ChannelNumber < 0 || ChannelNumber > ChannelCount - 1)
         throw Exception("ChannelNumber > ChannelCount-1");
@@ -12,14 +14,9 @@ void CheckChannel(int ChannelCount, int ChannelNumber) {
 }  // namespace
 
 void ExtractChannel(const TVec& Src, TVec& Dst, int ChannelCount, int ChannelNumber) {
-    CheckChannel(ChannelCount, ChannelNumber);
-    if (&Src == &Dst) {
-        TVec copy;
-        copy.Copy(Src);
-        Dst.DownSample(copy, ChannelCount, ChannelNumber);
-    } else {
-        Dst.DownSample(Src, ChannelCount, ChannelNumber);
-    }
+    if (ChannelNumber > ChannelCount - 1) throw Exception("ChannelNumber > ChannelCount-1");
+    // DownSample refuses the rest: "Self = Src" in place, "Phase < 0" for a negative channel.
+    Dst.DownSample(Src, ChannelCount, ChannelNumber);
 }
 
 void ScatterChannel(const TVec& Src, TVec& Dst, int ChannelCount, int ChannelNumber) {

@@ -1,22 +1,16 @@
 #include "dsp/routines/goertzel_chirpz.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <complex>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "numeric/core/controller.h"
-#include "numeric/fft/transform_frame.h"
-#include "numeric/kernels/arith.h"
 #include "numeric/kernels/goertzel.h"
-#include "numeric/kernels/stats.h"
 
 namespace {
 
@@ -32,29 +26,6 @@ double TurnsFraction(double c, double J) {
     return (p - std::floor(p)) + e;
 }
 
-// out[j] := exp(aRe·j² + bRe·j)·e^(i2π(aTurns·j² + bTurns·j)), j < Count: exactly at every
-// 32nd j (the phase reduced by whole turns before it is scaled, so that it keeps its
-// digits for large j), and in between by the two-step recurrence value·step,
-// step·exp(2a), whose rounding cannot grow far before the next exact value.
-void QuadraticExp(double aRe, double aTurns, double bRe, double bTurns, int Count, Cd* out) {
-    constexpr int Restart = 32;
-    constexpr double TwoPi = 2 * std::numbers::pi;
-    auto at = [&](double Re, double Turns) { return std::polar(std::exp(Re), TwoPi * Turns); };
-    const Cd stepStep = at(2 * aRe, std::fmod(2 * aTurns, 1.0));
-    Cd value, step;
-    for (int j = 0; j < Count; ++j) {
-        if (j % Restart == 0) {
-            const double jd = j;
-            value = at(aRe * (jd * jd) + bRe * jd, TurnsFraction(aTurns, jd * jd) + TurnsFraction(bTurns, jd));
-            step = at(aRe * (2 * jd + 1) + bRe, TurnsFraction(aTurns, 2 * jd + 1) + TurnsFraction(bTurns, 1));
-        } else {
-            value *= step;
-            step *= stepStep;
-        }
-        out[j] = value;
-    }
-}
-
 // The checks of one frequency, in the routines' order; Name names it in the messages.
 void CheckFrequency(bool Complex, double Freq, const std::string& Name, const std::string& RealPrefix) {
     if (!Complex && Freq >= 0.5) throw EKorvaneInvalidArgument(RealPrefix + Name + " >= 0.5)");
@@ -62,10 +33,10 @@ void CheckFrequency(bool Complex, double Freq, const std::string& Name, const st
     if (!(Freq > 0)) throw EKorvaneInvalidArgument(Name + " <= 0)");
 }
 
-// The Goertzel value G = e^(iωN)·X turned into X.
+// The Goertzel value G = e^(iωN)·X turned into X: G·e^(-i·2π·Freq·N).
 TCplx Rotated(const TCplx& G, double Freq, int N) {
     const std::complex<double> x =
-        std::complex<double>(G.Re, G.Im) * std::polar(1.0, -2 * std::numbers::pi * std::fmod(Freq * N, 1.0));
+        std::complex<double>(G.Re, G.Im) * std::polar(1.0, -2 * std::numbers::pi * Freq * N);
     return TCplx(static_cast<TSample>(x.real()), static_cast<TSample>(x.imag()));
 }
 
@@ -138,8 +109,7 @@ void GoertzMany(const TVec& Src, const TVec& Freq, TVec& Dst) {
 namespace {
 
 // Binary exponent of the largest part of n complex values (0 when all are 0 or one is
-// not finite): transforms of values near either end of the range are run scaled by a
-// power of two and scaled back, as TVec.Convolve does.
+// not finite).
 int PartsExponent(const Cd* v, int n) {
     double big = 0;
     for (int k = 0; k < n; ++k) big = std::max({big, std::fabs(v[k].real()), std::fabs(v[k].imag())});
@@ -147,134 +117,95 @@ int PartsExponent(const Cd* v, int n) {
 }
 
 // Exponents within this distance of 0 are left as they are: their sums stay far inside
-// the range of either precision.
+// the range of either precision. Values whose largest part lies farther out are scaled by
+// 2^-exponent before they reach the sample type and the convolution, and the result is
+// scaled back: a weighted input or a chirp filter near either end of the range (large or
+// small radii, long contours) would otherwise overflow or lose its digits to 0 there.
 constexpr int SafeExponent = 60;
 
-// The smallest length at or above L whose only prime factors are 2, 3 and 5: FFTW
-// transforms those about as fast as powers of two, and the next power of two can be
-// nearly twice as long.
-int SmoothLength(int64_t L) {
-    int64_t best = std::bit_ceil(uint64_t(std::max<int64_t>(L, 1)));
-    for (int64_t p5 = 1; p5 < best; p5 *= 5)
-        for (int64_t p35 = p5; p35 < best; p35 *= 3) {
-            int64_t q = p35;
-            while (q < L) q *= 2;
-            best = std::min(best, q);
-        }
-    return static_cast<int>(best);
+// V[k] := 2^-E·v[k] in the sample type (2^-E in two exact factors: one alone could leave
+// the range for E near its ends).
+void PutScaled(const std::vector<Cd>& v, int E, TVec& V) {
+    const double s1 = std::ldexp(1.0, -(E / 2)), s2 = std::ldexp(1.0, -(E - E / 2));
+    V.Size(static_cast<int>(v.size()), true);
+    for (size_t k = 0; k < v.size(); ++k) V.CValues()[k] = Narrow(v[k] * s1 * s2);
 }
 
-// Q complex values aligned for the transforms' SIMD paths.
-class TAlignedCplx {
-public:
-    void Allocate(int Q) {
-        FData.reset(static_cast<TCplx*>(std::aligned_alloc(64, (size_t(Q) * sizeof(TCplx) + 63) / 64 * 64)));
-        if (!FData) throw std::bad_alloc();
-        std::fill(FData.get(), FData.get() + Q, TCplx(0, 0));
-    }
-    TCplx* Get() const { return FData.get(); }
+// The exponent by which values are scaled before they reach the sample type: 0 while
+// their largest part lies within 2^±SafeExponent.
+int RangeExponent(const std::vector<Cd>& v) {
+    const int e = PartsExponent(v.data(), static_cast<int>(v.size()));
+    return std::abs(e) > SafeExponent ? e : 0;
+}
 
-private:
-    struct TFree {
-        void operator()(TCplx* p) const { std::free(p); }
-    };
-    std::unique_ptr<TCplx, TFree> FData;
-};
-
-// What one contour and input length need besides the input: the input weights
-// A^(-n)·c[n], the output chirp c[k], and the transform of the filter 1/c[j]
-// (j = -(N - 1) .. M - 1 at 0 .. N + M - 2, zeros up to Q) scaled by 2^-FilterExponent.
-// A cyclic convolution of length Q >= N + M - 1 gives the values N - 1 .. N + M - 2 of
-// the linear one unwrapped.
-struct TChirpPlan {
-    int N = 0, M = 0, Q = 0;
+// What one contour and input length need besides the input, in the values the steps
+// give: the chirp c[j] (j = 0 .. max(N, M) - 1; it is even in j), the powers A^(-k),
+// k < N, and the filter 1/c[j], j = -(N - 1) .. M - 1, in the sample type, scaled by
+// 2^-FilterExponent. They depend only on the contour and the lengths: the calling thread
+// keeps those of its last few contours, so that a repeated call does not evaluate the
+// exponentials again.
+struct TChirpValues {
+    int N = 0, M = 0;
     double Contour[5] = {};  // StartFreq, StopFreq, FS, StartRadius, StopRadius
-    std::vector<Cd> Weight, OutChirp;
-    // The weights in the sample type, where every part of them is 0 or lies within
-    // 2^±SafeExponent (else empty): the input is weighted with them by the vector kernels.
-    std::vector<TCplx> SampleWeight;
-    std::vector<TCplx> Filter;
+    std::vector<Cd> Chirp, InversePowerOfA;
+    TVec Filter;
     int FilterExponent = 0;
-    // The transforms' arrays, kept with the plan (allocating them per call costs a page
-    // fault per 4 KB page at larger lengths): the weighted input (zeros from N on, which
-    // no call overwrites), its spectrum, the convolution.
-    TAlignedCplx Input, Spectrum, Output;
-    int DescIndex = 0;
 
     bool Matches(int n, int m, const double (&c)[5]) const {
         return N == n && M == m && std::equal(c, c + 5, Contour);
     }
 };
 
-void MakeChirpPlan(TChirpPlan& Plan, int n, int m, const double (&Contour)[5]) {
+void MakeChirpValues(TChirpValues& V, int n, int m, const double (&Contour)[5]) {
+    constexpr double TwoPi = 2 * std::numbers::pi;
     const double StartFreq = Contour[0], StopFreq = Contour[1], FS = Contour[2], StartRadius = Contour[3],
                  StopRadius = Contour[4];
-    Plan.N = n;
-    Plan.M = m;
-    std::copy(Contour, Contour + 5, Plan.Contour);
-    Plan.Q = SmoothLength(int64_t(n) + m - 1);
-    // ln A and ln W with their imaginary parts in turns.
-    // (A negative radius is half a turn more.)
+    V.N = n;
+    V.M = m;
+    std::copy(Contour, Contour + 5, V.Contour);
+    // ln A and ln W with their imaginary parts in turns (a negative radius is half a turn
+    // more). Every power of A and W below is an exponential of a multiple of these, its
+    // phase reduced by whole turns before it is scaled by 2π (TurnsFraction): j² of a
+    // long contour is large, and its phase would otherwise keep few of its digits.
     const double lnARe = std::log(std::fabs(StartRadius)), lnATurns = StartFreq / FS + (StartRadius < 0 ? 0.5 : 0);
     const double lnWRe = -std::log(StopRadius / StartRadius) / m;
     const double lnWTurns = -(StopFreq - StartFreq) / (static_cast<double>(m) * FS);
-    // The chirp c[j] = W^(j²/2) = exp(j²·ln(W)/2) is even in j: one half serves both sides.
-    std::vector<Cd> chirp(static_cast<size_t>(std::max(n, m)));
-    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, 0, 0, static_cast<int>(chirp.size()), chirp.data());
-    Plan.OutChirp.assign(chirp.begin(), chirp.begin() + m);
-    // The input weights A^(-n)·c[n] = exp(n²·ln(W)/2 - n·ln(A)).
-    Plan.Weight.resize(static_cast<size_t>(n));
-    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, -lnARe, -lnATurns, n, Plan.Weight.data());
-    const auto inRange = [](double Part) { return Part == 0 || std::abs(std::ilogb(Part)) <= SafeExponent; };
-    if (std::all_of(Plan.Weight.begin(), Plan.Weight.end(),
-                    [&](const Cd& w) { return inRange(w.real()) && inRange(w.imag()); }))
-        for (const Cd& w : Plan.Weight) Plan.SampleWeight.push_back(Narrow(w));
+    auto exponential = [&](double Re, double Turns) { return std::polar(std::exp(Re), TwoPi * Turns); };
+    // c[j] = W^(j²/2) = exp(j²·ln(W)/2).
+    V.Chirp.resize(static_cast<size_t>(std::max(n, m)));
+    for (size_t j = 0; j < V.Chirp.size(); ++j) {
+        const double jd = static_cast<double>(j), j2 = jd * jd;
+        V.Chirp[j] = exponential(j2 * lnWRe / 2, TurnsFraction(0.5 * lnWTurns, j2));
+    }
+    V.InversePowerOfA.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) V.InversePowerOfA[static_cast<size_t>(k)] = exponential(-k * lnARe, -TurnsFraction(lnATurns, k));
     std::vector<Cd> inverse(static_cast<size_t>(n + m - 1));
-    for (int j = -(n - 1); j < m; ++j) {
-        const Cd c = chirp[std::abs(j)];
-        inverse[j + n - 1] = std::conj(c) / std::norm(c);
-    }
-    const int e = PartsExponent(inverse.data(), n + m - 1);
-    Plan.FilterExponent = std::abs(e) > SafeExponent ? e : 0;
-    TVec* h = nullptr;
-    CreateIt(h);
-    TFreeItGuard guard(h);
-    h->Size(Plan.Q, true);
-    TCplx* hv = h->CValues();
-    for (int j = 0; j < n + m - 1; ++j) {
-        const Cd c = inverse[j];
-        hv[j] = Narrow(Cd(std::ldexp(c.real(), -Plan.FilterExponent), std::ldexp(c.imag(), -Plan.FilterExponent)));
-    }
-    std::fill(hv + (n + m - 1), hv + Plan.Q, TCplx(0, 0));
-    h->FFT(false);
-    Plan.Filter.assign(h->CValues(), h->CValues() + Plan.Q);
-    Plan.Input.Allocate(Plan.Q);
-    Plan.Spectrum.Allocate(Plan.Q);
-    Plan.Output.Allocate(Plan.Q);
+    for (int j = -(n - 1); j < m; ++j)
+        inverse[static_cast<size_t>(j + n - 1)] = 1.0 / V.Chirp[static_cast<size_t>(std::abs(j))];
+    V.FilterExponent = RangeExponent(inverse);
+    PutScaled(inverse, V.FilterExponent, V.Filter);
 }
 
-// The plans of the calling thread's latest contours, the latest first. Plans beyond
-// MaxCachedLength are made for one call only.
-constexpr int CachedPlans = 4;
+constexpr int CachedContours = 4;
 constexpr int MaxCachedLength = 1 << 20;
 
-TChirpPlan& ChirpPlanFor(int n, int m, const double (&Contour)[5], std::unique_ptr<TChirpPlan>& OneOff) {
-    thread_local std::vector<std::unique_ptr<TChirpPlan>> plans;
-    for (size_t i = 0; i < plans.size(); ++i)
-        if (plans[i]->Matches(n, m, Contour)) {
-            std::rotate(plans.begin(), plans.begin() + static_cast<std::ptrdiff_t>(i),
-                        plans.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return *plans.front();
+TChirpValues& ChirpValuesFor(int n, int m, const double (&Contour)[5], std::unique_ptr<TChirpValues>& OneOff) {
+    thread_local std::vector<std::unique_ptr<TChirpValues>> kept;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i]->Matches(n, m, Contour)) {
+            std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                        kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *kept.front();
         }
-    auto plan = std::make_unique<TChirpPlan>();
-    MakeChirpPlan(*plan, n, m, Contour);
-    if (plan->Q > MaxCachedLength) {
-        OneOff = std::move(plan);
+    auto values = std::make_unique<TChirpValues>();
+    MakeChirpValues(*values, n, m, Contour);
+    if (int64_t(n) + m > MaxCachedLength) {
+        OneOff = std::move(values);
         return *OneOff;
     }
-    if (plans.size() == CachedPlans) plans.pop_back();
-    plans.insert(plans.begin(), std::move(plan));
-    return *plans.front();
+    if (kept.size() == CachedContours) kept.pop_back();
+    kept.insert(kept.begin(), std::move(values));
+    return *kept.front();
 }
 
 }  // namespace
@@ -290,65 +221,28 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
         return;
     }
     const double contour[5] = {StartFreq, StopFreq, FS, StartRadius, StopRadius};
-    std::unique_ptr<TChirpPlan> oneOff;
-    TChirpPlan& plan = ChirpPlanFor(n, m, contour, oneOff);
-    TCplx* w = plan.Input.Get();
-    // w[k] := y[k] = Src[k]·A^(-k)·c[k], scaled by 2^-ey when its largest part lies near an
-    // end of the range (made again scaled in that rare case).
-    auto weighted = [&](int e) {
-        // 2^-e in two exact factors (one alone could leave the range for e near its ends).
-        const double s1 = std::ldexp(1.0, -(e / 2)), s2 = std::ldexp(1.0, -(e - e / 2));
-        double big = 0;
-        auto put = [&](int k, double re, double im) {
-            const Cd& a = plan.Weight[k];
-            const double vr = (re * a.real() - im * a.imag()) * s1 * s2;
-            const double vi = (re * a.imag() + im * a.real()) * s1 * s2;
-            big = std::max(big, std::max(std::fabs(vr), std::fabs(vi)));
-            w[k] = TCplx(static_cast<TSample>(vr), static_cast<TSample>(vi));
-        };
-        if (Src.Complex())
-            for (int k = 0; k < n; ++k) put(k, Src.CValues()[k].Re, Src.CValues()[k].Im);
-        else
-            for (int k = 0; k < n; ++k) put(k, Src.Values()[k], 0);
-        return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
-    };
-    // The weighting in the sample type where it cannot leave the range: the weights lie
-    // within it and so does the largest part of the product (an overflow, a product lost to
-    // 0 or a NaN shows in that part). Elsewhere the product is made in double as above.
-    int ey = 0;
-    bool done = false;
-    if (!plan.SampleWeight.empty()) {
-        if (Src.Complex())
-            kernels::Mul(plan.SampleWeight.data(), Src.CValues(), w, n);
-        else
-            kernels::Mul(plan.SampleWeight.data(), Src.Values(), w, n);
-        TSample big = 0;
-        kernels::NormInf(Reals(w), 2 * n, &big);
-        done = big > 0 && std::isfinite(big) && std::abs(std::ilogb(big)) <= SafeExponent;
+    std::unique_ptr<TChirpValues> oneOff;
+    const TChirpValues& v = ChirpValuesFor(n, m, contour, oneOff);
+    // y[k] = Src[k]·A^(-k)·c[k].
+    std::vector<Cd> y(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const Cd x = Src.Complex() ? Cd(Src.CValues()[k].Re, Src.CValues()[k].Im) : Cd(Src.Values()[k], 0);
+        y[static_cast<size_t>(k)] = x * v.InversePowerOfA[static_cast<size_t>(k)] * v.Chirp[static_cast<size_t>(k)];
     }
-    if (!done) {
-        ey = weighted(0);
-        if (std::abs(ey) > SafeExponent)
-            weighted(ey);
-        else
-            ey = 0;
-    }
-    // Out of place both ways: FFTW's in-place plans of lengths other than powers of two
-    // copy the data once more.
-    TCplx* spectrum = plan.Spectrum.Get();
-    TCplx* conv = plan.Output.Get();
-    transform_frame::Run(plan.DescIndex, plan.Q, 0, {cefUseScale}, "ChirpZ: ", [&](kernels::FftDescriptor* d) {
-        int status = kernels::FftComputeForward(d, Reals(w), Reals(spectrum));
-        if (status != 0) return status;
-        kernels::Mul(spectrum, plan.Filter.data(), spectrum, plan.Q);
-        return kernels::FftComputeBackward(d, Reals(spectrum), Reals(conv));
-    });
-    const int e = ey + plan.FilterExponent;
+    const int ey = RangeExponent(y);
+    TVec *yv = nullptr, *conv = nullptr;
+    CreateIt(yv, conv);
+    TFreeItGuard guard(yv, conv);
+    PutScaled(y, ey, *yv);
+    // The linear convolution of y with 1/c.
+    conv->Convolve(*yv, v.Filter);
+    // Dst[k] = conv[N - 1 + k]·c[k], scaled back.
+    const int e = ey + v.FilterExponent;
     Dst.Size(m, true);
     TCplx* d = Dst.CValues();
-    const TCplx* cv = conv + (n - 1);
+    const TCplx* cv = conv->CValues() + (n - 1);
     for (int k = 0; k < m; ++k) {
-        const Cd v = Cd(cv[k].Re, cv[k].Im) * plan.OutChirp[k];
-        d[k] = Narrow(e == 0 ? v : Cd(std::ldexp(v.real(), e), std::ldexp(v.imag(), e)));
+        const Cd r = Cd(cv[k].Re, cv[k].Im) * v.Chirp[static_cast<size_t>(k)];
+        d[k] = Narrow(e == 0 ? r : Cd(std::ldexp(r.real(), e), std::ldexp(r.imag(), e)));
     }
 }

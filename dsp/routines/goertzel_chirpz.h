@@ -16,10 +16,10 @@ void GoertzMany(const TVec& Src, const TVec& Freq, TVec& Dst);
 
 // Dst[k] := Σ Src[n]·A^(-n)·W^(n·k), k < Count, the z-transform on the points A·W^(-k):
 // A = StartRadius·e^(i2π·StartFreq/FS), W = (StopRadius/StartRadius)^(-1/Count)·
-// e^(-i2π(StopFreq - StartFreq)/(Count·FS)). Computed by Bluestein's method as one
-// convolution, not Count·Src.Length sums: through transforms of a length Q >= Src.Length
-// + Count - 1 with no prime factor above 5. The weights, the chirps and the filter's
-// transform depend only on the contour and the lengths: the calling thread keeps those
-// of its last few contours, so that a repeated call costs two transforms of length Q.
+// e^(-i2π(StopFreq - StartFreq)/(Count·FS)). Computed by Bluestein's method: the chirp
+// c[j] = exp(j²·ln(W)/2), the input weighted by A^(-k)·c[k], one linear convolution with
+// 1/c (TVec.Convolve), not Count·Src.Length sums. The chirp, the powers of A and the
+// filter depend only on the contour and the lengths: the calling thread keeps those of
+// its last few contours.
 void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double StopFreq, double FS, double StartRadius,
             double StopRadius);

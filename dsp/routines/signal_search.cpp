@@ -16,9 +16,10 @@ int ClampIndex(int Index, int Length) { return std::clamp(Index, 0, Length - 1);
 bool NearestExtreme(const TVec& Data, int& Index, double Sign) {
     if (Data.Complex()) RaiseKorvaneError("Data.Complex = True");
     const int n = Data.Length();
-    if (n == 0) return false;
     const TSample* v = Data.Values();
-    int i = ClampIndex(Index, n);
+    // A start before the data begins at its first sample; min(Index, n - 1) then holds the
+    // start within the data, and on empty data gives -1 (no sample is read).
+    int i = std::min(std::max(Index, 0), n - 1);
     while (i > 0 && Sign * v[i - 1] > Sign * v[i]) --i;
     while (i < n - 1 && Sign * v[i + 1] > Sign * v[i]) ++i;
     Index = i;

@@ -14,7 +14,7 @@ void FindZeroCrossing(const TVec& Data, double& Pos, double& Y, bool Interpolate
 
 // Climbs (descends) from Index (clamped into the data) to the nearest local maximum
 // (minimum); True when it lies inside the data, not at either end. An empty Data
-// answers False and leaves Index. "Data.Complex = True" for complex data.
+// answers False with Index -1. "Data.Complex = True" for complex data.
 bool FindNearestMaximum(const TVec& Data, int& Index);
 bool FindNearestMinimum(const TVec& Data, int& Index);
 

@@ -26,8 +26,13 @@ void Average(TDenseKorvane& Avg, const TDenseKorvane& New, int Count, int Total)
         return;
     }
     if (Avg.Length() != New.Length()) RaiseKorvaneError("Avg.Length <> New.Length");
-    Avg.Mul(static_cast<TSample>((Total - 1.0) / Total));
-    Avg.AddScaled(New, static_cast<TSample>(1.0 / Total));
+    // ((Total - 1)·Avg + New)/Total, each step rounded in the sample type.
+    Avg.Mul(static_cast<TSample>(Total - 1));
+    Avg.Add(New);
+    const TSample total = static_cast<TSample>(Total);
+    TSample* v = Avg.Values();
+    const int parts = Avg.Complex() ? 2 * Avg.Length() : Avg.Length();
+    for (int i = 0; i < parts; ++i) v[i] /= total;
 }
 
 }  // namespace

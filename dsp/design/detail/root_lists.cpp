@@ -29,11 +29,28 @@ TComplex ProductOfDifferences(const TComplex& x, const TRootList& Roots) {
 
 namespace {
 
-// The roots of a polynomial with complex coefficients (leading one non-zero): closed forms
-// up to degree 2, the Aberth-Ehrlich iteration above.
+// The roots by PolyRoots, in the sample type.
+TRootList PolyRootsOf(const std::vector<TComplex>& Coeff, bool Complex) {
+    TVec *coeff = nullptr, *roots = nullptr;
+    CreateIt(coeff, roots);
+    TFreeItGuard guard(coeff, roots);
+    coeff->Size(static_cast<int>(Coeff.size()), Complex);
+    for (size_t i = 0; i < Coeff.size(); ++i) {
+        if (Complex)
+            coeff->CValues()[i] =
+                TCplx(static_cast<TSample>(Coeff[i].real()), static_cast<TSample>(Coeff[i].imag()));
+        else
+            coeff->Values()[i] = static_cast<TSample>(Coeff[i].real());
+    }
+    PolyRoots(*roots, *coeff);
+    return ReadRoots(*roots);
+}
+
+// The roots of a polynomial with complex coefficients (leading one non-zero) of degree 2
+// and above, where PolyRoots would need the complex eigen-solver, which this platform does
+// not serve: the closed form for degree 2, the Aberth-Ehrlich iteration above.
 TRootList ComplexRoots(const std::vector<TComplex>& c) {
     const size_t n = c.size() - 1;
-    if (n == 1) return {-c[1] / c[0]};
     if (n == 2) {
         const TComplex b = c[1] / c[0], q = c[2] / c[0];
         TComplex root = std::sqrt(b * b - 4.0 * q);
@@ -79,17 +96,13 @@ TRootList PolynomialRoots(const std::vector<TComplex>& Coeff) {
         size_t first = 0;
         while (first < Coeff.size() && Coeff[first] == TComplex(0, 0)) ++first;
         const std::vector<TComplex> trimmed(Coeff.begin() + static_cast<std::ptrdiff_t>(first), Coeff.end());
-        TRootList roots = trimmed.size() > 1 ? ComplexRoots(trimmed) : TRootList{};
+        // Degree 1 needs no eigenvalues: PolyRoots' own steps (leading coefficient made -1).
+        if (trimmed.size() <= 2) return PolyRootsOf(Coeff, true);
+        TRootList roots = ComplexRoots(trimmed);
         roots.resize(Coeff.size() - 1, TComplex(0, 0));
         return roots;
     }
-    TVec *coeff = nullptr, *roots = nullptr;
-    CreateIt(coeff, roots);
-    TFreeItGuard guard(coeff, roots);
-    coeff->Size(static_cast<int>(Coeff.size()));
-    for (size_t i = 0; i < Coeff.size(); ++i) coeff->Values()[i] = static_cast<TSample>(Coeff[i].real());
-    PolyRoots(*roots, *coeff);
-    return ReadRoots(*roots);
+    return PolyRootsOf(Coeff, false);
 }
 
 }  // namespace design_detail

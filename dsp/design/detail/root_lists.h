@@ -21,9 +21,9 @@ TRootList ReadRoots(const TVec& V);
 void WriteRoots(const TRootList& Roots, TVec& V);
 // ∏(x - r) over the list (1 for an empty list).
 TComplex ProductOfDifferences(const TComplex& x, const TRootList& Roots);
-// The roots of the polynomial with the given coefficients (highest power first): real
-// coefficients by PolyRoots; complex ones (which its eigen-solver does not take) by closed
-// forms up to degree 2 and the Aberth-Ehrlich iteration above.
+// The roots of the polynomial with the given coefficients (highest power first): by
+// PolyRoots, except complex ones of degree 2 and above (which its eigen-solver does not
+// take): those by the closed form of degree 2 and the Aberth-Ehrlich iteration above.
 TRootList PolynomialRoots(const std::vector<TComplex>& Coeff);
 // Coefficients (highest power first, leading 1) of ∏(x - r).
 std::vector<TComplex> PolynomialOfRoots(const TRootList& Roots);

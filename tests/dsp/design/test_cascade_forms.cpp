@@ -115,6 +115,17 @@ TEST(CascadeForms, BiquadsOfAnOddOrder) {
     EXPECT_EQ(s.Values()[6], TSample(0.25));
     EXPECT_EQ(s.Values()[7], TSample(0.25));
     EXPECT_EQ(s.Values()[10], TSample(-0.2));
+    // A real vector is sorted in place and stays real.
+    SetReals(z, {0.5, -1, 0.25});
+    SetReals(p, {0.3, -0.2, 0.1});
+    ZpkToBiquads(z, p, 1, s);
+    ASSERT_FALSE(z.Complex());
+    ASSERT_FALSE(p.Complex());
+    EXPECT_EQ(z.Values()[0], -1);
+    EXPECT_EQ(z.Values()[2], TSample(0.5));
+    EXPECT_EQ(p.Values()[0], TSample(-0.2));
+    EXPECT_EQ(p.Values()[2], TSample(0.3));
+    EXPECT_EQ(s.Values()[1], TSample(0.75));  // b1 of (x + 1)(x - 0.25)
     p.Size(0);
     ExpectRaisesWith<EKorvaneException>([&] { ZpkToBiquads(z, p, 1, s); }, "p.Length = 0");
     SetReals(p, {0.1, 0.2});

@@ -9,6 +9,7 @@
 #include "dsp/design/digital_transforms.h"
 #include "dsp/design/iir_prototypes.h"
 #include "dsp/design/linear_systems.h"
+#include "numeric/math/polynomials.h"
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
@@ -169,6 +170,63 @@ TEST(DigitalTransforms, WorkedExamples) {
         EXPECT_NEAR(ZpkAt(ValuesD(z), ValuesD(p), k, 1).real(), 1, 20 * DesignTol);
         for (double f : {f1, f2})
             EXPECT_NEAR(std::abs(ZpkAt(ValuesD(z), ValuesD(p), k, UnitCircle(f))), std::sqrt(0.5), 50 * DesignTol);
+    }
+}
+
+TEST(DigitalTransforms, SubstitutionsFollowTheirFormulas) {
+    // A first-order substitution of a complex root r solves N(x) - r·D(x) = 0 by the
+    // polynomial routine's own steps (leading coefficient made -1), not by -c1/c0.
+    const std::vector<TComplexD> roots{{0.3, 0.4}, {-0.71, 0.123456789}, {0.987654321, -0.0625}, {0.2, 0}};
+    for (double alpha : {0.1234567, -0.4321, 0.77}) {
+        TVec z, p, d, n;
+        SetReals(n, {1, -alpha});
+        SetReals(d, {-alpha, 1});
+        SetComplexes(p, roots);
+        z.Size(0, true);
+        TSample k = 1;
+        ZpkAllpassMap(z, p, k, d, n);
+        ASSERT_EQ(p.Length(), 4);
+        for (size_t i = 0; i < roots.size(); ++i) {
+            TVec coeff, want;
+            const TComplexD r(TSample(roots[i].real()), TSample(roots[i].imag()));
+            const TComplexD c0 = -r * double(d.Values()[0]) + double(n.Values()[0]);
+            const TComplexD c1 = -r * double(d.Values()[1]) + double(n.Values()[1]);
+            SetComplexes(coeff, {c0, c1});
+            PolyRoots(want, coeff);
+            EXPECT_EQ(p.CValues()[i].Re, want.CValues()[0].Re) << alpha << " " << i;
+            EXPECT_EQ(p.CValues()[i].Im, want.CValues()[0].Im) << alpha << " " << i;
+        }
+    }
+    // The bandpass substitution takes k = cot((w2 - w1)/2)·tan(θp/2) (the designs' own
+    // lowpass, tan(θp/2) = 1/4, gives the same k either way; other cut-offs do not).
+    TVec z0, p0;
+    TSample k0;
+    ButterworthPrototype(2, z0, p0, k0);
+    ZpkBilinear(z0, p0, k0, true, 2);
+    for (const TSample fp : {Unwarp(1, 2), TSample(0.3), TSample(0.123)})
+    for (auto [f1, f2] : {std::pair{0.1, 0.3}, {0.42, 0.45}, {0.2, 0.9}, {0.013, 0.377}, {0.6, 0.61}}) {
+        const TSample bw = TSample(f2 - f1), wo = TSample(std::sqrt(f1 * f2));
+        TVec z, p, zw, pw, d, n;
+        TSample k = 0;
+        z.Copy(z0);
+        p.Copy(p0);
+        ZpkDigitalLpToBp(z, p, k, fp, bw, wo);
+        const double e1 = std::sqrt(double(bw) * bw + 4.0 * wo * wo) / 2 - bw / 2.0, e2 = e1 + bw;
+        const double w1 = std::numbers::pi * e1, w2 = std::numbers::pi * e2, tp = std::numbers::pi * fp;
+        const double kk = (1 / std::tan((w2 - w1) / 2)) * std::tan(tp / 2);
+        const double alpha = std::cos((w2 + w1) / 2) / std::cos((w2 - w1) / 2);
+        const double a1 = 2 * alpha * kk / (kk + 1), a2 = (kk - 1) / (kk + 1);
+        SetReals(n, {-1, a1, -a2});
+        SetReals(d, {a2, -a1, 1});
+        zw.Copy(z0);
+        pw.Copy(p0);
+        TSample kw = 0;
+        ZpkAllpassMap(zw, pw, kw, d, n);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(z.CValues()[i].Re, zw.CValues()[i].Re) << f1 << " " << i;
+            EXPECT_EQ(p.CValues()[i].Re, pw.CValues()[i].Re) << f1 << " " << i;
+            EXPECT_EQ(p.CValues()[i].Im, pw.CValues()[i].Im) << f1 << " " << i;
+        }
     }
 }
 

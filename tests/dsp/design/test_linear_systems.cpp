@@ -186,6 +186,47 @@ TEST(StateSpaceZeros, WorkedExamples) {
     ExpectRaisesWith<Exception>([&] { SsZeros(z, k, a, 0, c, b); }, "b.Length <> c.Length");
 }
 
+// With a feed-through no state is removed and the gain is D itself; a small D beside the
+// output row puts one zero far out, which the dual pencil keeps to a few units in the last
+// places of the sample type.
+TEST(StateSpaceZeros, FeedThroughGainAndALargeZero) {
+    for (const OracleRow& row : DesignRows(Table, "ss2zpk")) {
+        TRowCursor in(row);
+        const int n = in.Count();
+        const std::vector<double> av = NextReals(in);
+        TRix a;
+        a.Size(n, n);
+        for (int i = 0; i < n * n; ++i) a.Values()[i] = TSample(av[i]);
+        TVec b, c, z;
+        SetReals(b, NextReals(in));
+        SetReals(c, NextReals(in));
+        in.Next();  // the row's own D (0 in some rows: states are then removed)
+        for (const double d : {0.3, -1.7e-3, 123.456}) {
+            TSample k = 0;
+            SsZeros(z, k, a, TSample(d), c, b);
+            EXPECT_EQ(k, TSample(d)) << OracleRowTrace(Table, row);
+        }
+    }
+    // (e·s² + s + 2)/(s² + 3s + 2): zeros -2/(1 + √(1 - 8e)) ≈ -2 and -(1 + √(1 - 8e))/(2e).
+    // (In the single build a feed-through of 1e-7 lies below the rounding of the strictly
+    // proper part and counts as none.)
+    for (const double e : TPrecisionTraits::Single ? std::vector<double>{1e-3, 1e-5} : std::vector<double>{1e-3, 1e-5, 1e-7}) {
+        TVec num, den, b, c, z;
+        TRix a;
+        TSample d = 0, k = 0;
+        SetReals(num, {e, 1, 2});
+        SetReals(den, {1, 3, 2});
+        TfToSs(num, den, a, b, c, d);
+        SsZeros(z, k, a, d, c, b);
+        ASSERT_EQ(z.Length(), 2);
+        const double ed = double(TSample(e)), root = std::sqrt(1 - 8 * ed);
+        const double large = -(1 + root) / (2 * ed);
+        double nearest = 1e300;
+        for (const TComplexD& x : ValuesD(z)) nearest = std::min(nearest, std::abs(x - large) / std::abs(large));
+        EXPECT_LT(nearest, TPrecisionTraits::Single ? 5e-7 : 2e-15) << e;
+    }
+}
+
 TEST(StateSpaceZeros, AgreeWithScipyForRandomStableSystems) {
     for (const OracleRow& row : DesignRows(Table, "ss2zpk")) {
         SCOPED_TRACE(OracleRowTrace(Table, row));

@@ -168,6 +168,11 @@ TEST(Design, RefusalsAndTheirTexts) {
          "Windowed filter design: 2 or 3 bands required!"},
         {"window differentiator without template", rstDifferentiator, {}, false, fimButter, true,
          "Filters.Templates.Count < 1"},
+        {"Parks-McClellan Hilbert without template", rstHilbert, {}, false, fimButter, true,
+         "Filters.Templates.Count < 1", fimParksMcClellan},
+        // With AutoFilterOrder the length always comes from the estimate: no bands give 3.
+        {"Parks-McClellan of no bands", rstFIR, {}, true, fimButter, true,
+         "Invalid filter design: RemezLength failed!", fimParksMcClellan},
         {"IIR of four bands", rstIIR,
          {FilterBand(0, 0.1, 1, 1), FilterBand(0.2, 0.3, 0, 40), FilterBand(0.4, 0.5, 1, 1), FilterBand(0.6, 1, 0, 40)},
          true, fimButter, true, "IIR filter design: 2 or 3 bands required!"},
@@ -206,6 +211,58 @@ TEST(Design, RefusalsAndTheirTexts) {
         }
         EXPECT_FALSE(rig.F->Prepared()) << c.name;
     }
+}
+
+// A template without bands is a template: the typed designs then fail on band 0 itself.
+TEST(Design, TypedDesignsOfAnEmptyTemplate) {
+    for (TFirFilterMethod method : {fimWindow, fimParksMcClellan}) {
+        TFilterRig rig;
+        rig.AddTemplate();
+        rig.F->SetResponse(rstHilbert);
+        rig.F->SetFirMethod(method);
+        try {
+            rig.F->Prepare();
+            ADD_FAILURE() << "an empty template was designed";
+        } catch (const EListError& e) {
+            EXPECT_EQ(std::string(e.what()), "List index out of bounds (0)");
+        }
+        EXPECT_FALSE(rig.F->Prepared());
+    }
+    // Without AutoFilterOrder a Parks-McClellan design of no bands is a unit impulse.
+    TFilterRig rig;
+    rig.AddTemplate();
+    rig.F->SetResponse(rstFIR);
+    rig.F->SetFirMethod(fimParksMcClellan);
+    rig.F->SetAutoFilterOrder(false);
+    rig.F->SetFirLength(7);
+    rig.F->Prepare();
+    ASSERT_EQ(rig.F->Taps().Length(), 7);
+    EXPECT_EQ(rig.F->Taps().Values()[0], 1);
+    EXPECT_EQ(rig.F->Taps().Sum(), 1);
+}
+
+// The window method's ripple takes each band's deviation by its place in the filter type
+// (for a band pass: stop, pass, stop), not by the band's own gain: a last band of 0.01 dB
+// counts with its stop deviation 0.9989 whether it passes or stops.
+TEST(Design, WindowRippleTakesTheDeviationsByPlace) {
+    std::vector<double> taps[2];
+    int lengths[2] = {0, 0};
+    for (int last = 0; last < 2; ++last) {
+        TFilterRig rig;
+        rig.AddTemplate();
+        rig.F->Filters().Template().Add(FilterBand(0, 0.1, 0, 40));
+        rig.F->Filters().Template().Add(FilterBand(0.2, 0.3, 1, 1));
+        rig.F->Filters().Template().Add(FilterBand(0.4, 1, last, 0.01));
+        rig.F->SetResponse(rstFIR);
+        rig.F->SetFirMethod(fimWindow);
+        rig.F->SetWindow(wtKaiser);
+        rig.F->SetAutoFilterOrder(true);
+        rig.F->Prepare();
+        lengths[last] = rig.F->FirLength();
+        taps[last].assign(rig.F->Taps().Values(), rig.F->Taps().Values() + rig.F->Taps().Length());
+    }
+    EXPECT_EQ(lengths[0], lengths[1]);
+    EXPECT_EQ(taps[0], taps[1]);
 }
 
 // The same length estimate that refuses a Hilbert transformer is held at the longest odd

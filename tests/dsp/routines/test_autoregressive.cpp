@@ -82,10 +82,30 @@ TEST(ToeplitzSolve, GeneralSystems) {
     for (const TCplx& z : xc) gotc.emplace_back(z.Re, z.Im);
     CplxVec(got, gotc);
     EXPECT_TRUE(VecNear(got, RowValues(Row("toeplitz_cplx"), 0, true), ArTolerance()));
-    // Order 1 and a zero leading element: no pivoting, infinities rather than a crash.
+    // The work arrays keep what the recursion left: [C2[0..3], 1] is the last column of
+    // T's inverse up to a factor (T times it vanishes but in its last row), and the
+    // entries the recursion never writes keep the caller's values.
+    std::fill(c1, c1 + 5, TSample(77));
+    std::fill(c2, c2 + 5, TSample(77));
+    ToeplitzSolve(r, c + 1, b, x, c1, c2, 5);
+    auto t = [&](int i, int j) { return double(j >= i ? r[j - i] : c[i - j]); };
+    for (int i = 0; i < 4; ++i) {
+        double row = t(i, 4);
+        for (int j = 0; j < 4; ++j) row += t(i, j) * c2[j];
+        EXPECT_NEAR(row, 0, 20 * ArTolerance()) << i;
+    }
+    EXPECT_EQ(c1[0], 77);
+    EXPECT_EQ(c1[4], 77);
+    EXPECT_EQ(c2[4], 77);
+    for (int i = 1; i < 4; ++i) EXPECT_NE(c1[i], 77) << i;
+    // Order 1 and a zero leading element: no pivoting, infinities rather than a crash; the
+    // work arrays are not touched.
     const TSample z[] = {0, 1};
+    std::fill(c2, c2 + 5, TSample(77));
     ToeplitzSolve(z, z + 1, b, x, c1, c2, 1);
     EXPECT_TRUE(std::isinf(x[0]));
+    EXPECT_EQ(c1[0], 77);
+    EXPECT_EQ(c2[0], 77);
 }
 
 TEST(Burg, MatchesTheTextbookRecursion) {

@@ -62,9 +62,17 @@ TEST(SignalSearch, TooLittleDataAndComplexData) {
     EXPECT_EQ(y, 9);
     TVec empty;
     int index = 3;
-    EXPECT_FALSE(FindNearestMaximum(empty, index));
     EXPECT_FALSE(FindNextMinimum(empty, index));
     EXPECT_EQ(index, 3);
+    // The nearest extremes take min(Index, Length - 1): -1 on empty data.
+    for (int start : {3, 0, -4}) {
+        index = start;
+        EXPECT_FALSE(FindNearestMaximum(empty, index));
+        EXPECT_EQ(index, -1);
+        index = start;
+        EXPECT_FALSE(FindNearestMinimum(empty, index));
+        EXPECT_EQ(index, -1);
+    }
     CplxVec(v, {{1, 1}, {2, 2}});
     ExpectRaises<EKorvaneException>([&] { FindLevelCrossing(v, pos, y, 1, true); }, "Data.Complex = True");
     ExpectRaises<EKorvaneException>([&] { FindNearestMinimum(v, index); }, "Data.Complex = True");
@@ -114,9 +122,12 @@ TEST(Channels, ExtractAndScatter) {
     ExtractChannel(src, ch, 2, 1);
     EXPECT_TRUE(VecNear(ch, RealValues({1, 3, 5}), 0));
     for (auto [count, number] : {std::pair{2, 2}, {2, -1}, {0, 0}, {-3, 0}}) {
-        ExpectRaises<Exception>([&, count = count, number = number] { ExtractChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
         ExpectRaises<Exception>([&, count = count, number = number] { ScatterChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
+        if (number >= 0)
+            ExpectRaises<Exception>([&, count = count, number = number] { ExtractChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
     }
+    // A negative channel passes the channel test and is refused by the down-sampling.
+    ExpectRaises<EKorvaneInvalidArgument>([&] { ExtractChannel(src, ch, 2, -1); }, "Phase < 0");
     // Scatter keeps the other channel when the size does not change.
     TVec dst, left, right;
     RealVec(left, {1, 2, 3});
@@ -130,8 +141,10 @@ TEST(Channels, ExtractAndScatter) {
     ASSERT_TRUE(dst.Complex());
     EXPECT_EQ(dst.Length(), 6);
     EXPECT_EQ(dst.CValues()[5].Im, 4);
-    ExtractChannel(dst, dst, 3, 2);
-    EXPECT_TRUE(VecNear(dst, {{1, 2}, {3, 4}}, 0));
+    // In place the down-sampling refuses, and the data stay as they were.
+    ExpectRaises<EKorvaneInvalidArgument>([&] { ExtractChannel(dst, dst, 3, 2); }, "Self = Src");
+    EXPECT_EQ(dst.Length(), 6);
+    EXPECT_EQ(dst.CValues()[5].Im, 4);
 }
 
 TEST(SignalTexts, DescriptionPaddingAndNames) {

@@ -5,6 +5,7 @@
 #include "dsp/routines/cepstrum.h"
 #include "dsp/routines/goertzel_chirpz.h"
 #include "dsp/routines/spectral_measures.h"
+#include "numeric/kernels/goertzel.h"
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
@@ -63,6 +64,28 @@ TEST(Goertzel, BinFrequencyIsTheFftLine) {
     EXPECT_NEAR(g.Im, spectrum.CValues()[10].Im, 1e-3);
 }
 
+TEST(Goertzel, TurnsTheRecursionValueByTheWholePhase) {
+    // X = G·e^(-i·2π·Freq·N) with the phase as it stands: the value of the recursion
+    // turned back by 2π·Freq·N, not by the phase reduced to less than one turn first.
+    TVec x, xc;
+    RealVec(x, TestSignal(1000));
+    CplxVec(xc, TestSignalCplx(1000));
+    for (double f : {0.0123456789, 0.1234567891, 0.2718281828, 0.3141592653, 0.4444444444}) {
+        for (const TVec* v : {&x, &xc}) {
+            TCplx g, got;
+            if (v->Complex())
+                kernels::Goertz(v->CValues(), v->Length(), &g, f);
+            else
+                kernels::Goertz(v->Values(), v->Length(), &g, f);
+            const std::complex<double> want =
+                std::complex<double>(g.Re, g.Im) * std::polar(1.0, -2 * std::numbers::pi * f * v->Length());
+            Goertz(*v, got, f);
+            EXPECT_EQ(got.Re, static_cast<TSample>(want.real())) << f;
+            EXPECT_EQ(got.Im, static_cast<TSample>(want.imag())) << f;
+        }
+    }
+}
+
 TEST(Goertzel, FrequencyChecks) {
     TVec x, xc, f, d;
     RealVec(x, {1, 2, 3});
@@ -114,11 +137,59 @@ TEST(ChirpZ, UnitCircleOverTheWholeBandIsTheFft) {
     }
 }
 
-// The weights, chirps and filter transform of the last few contours are kept per thread:
-// more contours than are kept, taken in turn and again, each with two input lengths,
-// give exactly what their first calls gave; an input near either end of the range (run
-// scaled) gives the values of the unscaled input times the same power of two.
-TEST(ChirpZ, KeptContoursGiveTheValuesOfTheirFirstCall) {
+// Bluestein's steps as they stand: c[j] = exp(j²·ln(W)/2) (its phase taken in turns and
+// reduced by whole turns), y[k] = Src[k]·A^(-k)·c[k], the linear convolution of y with 1/c
+// by TVec.Convolve, Dst[k] = conv[N - 1 + k]·c[k]; values in range need no scaling.
+TEST(ChirpZ, BluesteinStepByStep) {
+    using Cd = std::complex<double>;
+    auto turns = [](double c, double j) {
+        const double p = c * j;
+        return (p - std::floor(p)) + std::fma(c, j, -p);
+    };
+    struct TContour {
+        int N, M;
+        double StartFreq, StopFreq, FS, StartRadius, StopRadius;
+    };
+    for (const TContour& c : {TContour{45, 33, 10, 400, 1000, 0.9, 1.1}, TContour{200, 64, 100, 3000, 8000, 1, 1},
+                              TContour{16, 100, 0, 1000, 1000, 1, 1.02}}) {
+        TVec x, y;
+        CplxVec(x, TestSignalCplx(c.N));
+        ChirpZ(x, c.M, y, c.StartFreq, c.StopFreq, c.FS, c.StartRadius, c.StopRadius);
+        const double lnARe = std::log(c.StartRadius), lnATurns = c.StartFreq / c.FS;
+        const double lnWRe = -std::log(c.StopRadius / c.StartRadius) / c.M;
+        const double lnWTurns = -(c.StopFreq - c.StartFreq) / (c.M * c.FS);
+        auto exponential = [](double Re, double Turns) { return std::polar(std::exp(Re), 2 * std::numbers::pi * Turns); };
+        std::vector<Cd> chirp(static_cast<size_t>(std::max(c.N, c.M)));
+        for (size_t j = 0; j < chirp.size(); ++j) {
+            const double j2 = double(j) * double(j);
+            chirp[j] = exponential(j2 * lnWRe / 2, turns(0.5 * lnWTurns, j2));
+        }
+        TVec yv, hv, conv;
+        yv.Size(c.N, true);
+        for (int k = 0; k < c.N; ++k) {
+            const Cd a = exponential(-k * lnARe, -turns(lnATurns, k));
+            const Cd v = Cd(x.CValues()[k].Re, x.CValues()[k].Im) * a * chirp[size_t(k)];
+            yv.CValues()[k] = TCplx(TSample(v.real()), TSample(v.imag()));
+        }
+        hv.Size(c.N + c.M - 1, true);
+        for (int j = -(c.N - 1); j < c.M; ++j) {
+            const Cd v = 1.0 / chirp[size_t(std::abs(j))];
+            hv.CValues()[j + c.N - 1] = TCplx(TSample(v.real()), TSample(v.imag()));
+        }
+        conv.Convolve(yv, hv);
+        ASSERT_EQ(y.Length(), c.M);
+        for (int k = 0; k < c.M; ++k) {
+            const TCplx& w = conv.CValues()[c.N - 1 + k];
+            const Cd v = Cd(w.Re, w.Im) * chirp[size_t(k)];
+            ASSERT_EQ(y.CValues()[k].Re, TSample(v.real())) << c.N << " " << k;
+            ASSERT_EQ(y.CValues()[k].Im, TSample(v.imag())) << c.N << " " << k;
+        }
+    }
+}
+
+// Repeated calls give the same values; an input near either end of the range (run scaled)
+// gives the values of the unscaled input times the same power of two.
+TEST(ChirpZ, RepeatedCallsAndInputsNearTheEndsOfTheRange) {
     struct TContour {
         int Count;
         double StartFreq, StopFreq, FS, StartRadius, StopRadius;
@@ -309,6 +380,32 @@ TEST(SpectralMeasures, AverageFramesAndConjugation) {
         AverageUpdate(avg, fresh, t - 1, t);
     }
     EXPECT_TRUE(VecNear(avg, RowValues(Row("average"), 0, false), TPrecisionTraits::Single ? 1e-5 : 1e-12));
+    // Each update is ((Total - 1)·Avg + New)/Total, rounded step by step in the sample type.
+    for (bool complex : {false, true}) {
+        for (int total = 2; total <= 9; ++total) {
+            TVec a, n, before;
+            std::vector<std::complex<double>> vc = TestSignalCplx(40);
+            std::vector<double> vr = TestSignal(40);
+            if (complex) {
+                CplxVec(a, vc);
+                std::reverse(vc.begin(), vc.end());
+                CplxVec(n, vc);
+            } else {
+                RealVec(a, vr);
+                std::reverse(vr.begin(), vr.end());
+                RealVec(n, vr);
+            }
+            n.Mul(TSample(0.37));
+            before.Copy(a);
+            AverageUpdate(a, n, total - 1, total);
+            const int parts = complex ? 80 : 40;
+            const TSample t = static_cast<TSample>(total);
+            for (int i = 0; i < parts; ++i) {
+                const TSample want = (TSample((t - 1) * before.Values()[i]) + n.Values()[i]) / t;
+                ASSERT_EQ(a.Values()[i], want) << complex << " " << total << " " << i;
+            }
+        }
+    }
     AverageUpdate(avg, fresh, 0, 1);  // Total 1 and Count 0 copy New
     EXPECT_TRUE(avg.IsEqual(fresh));
     TVec shorter;

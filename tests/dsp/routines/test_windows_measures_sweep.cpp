@@ -372,9 +372,16 @@ TEST(WindowsMeasuresSweep, ChannelsOfInterleavedData) {
         dst.Size(5, !r.complex);
         ExtractChannel(src, dst, r.count, r.number);
         if (std::string bad = SameAs(dst, r.complex, r.expected); !bad.empty()) return bad;
-        ExtractChannel(src, src, r.count, r.number);  // in place
-        const std::string bad = SameAs(src, r.complex, r.expected);
-        return bad.empty() ? "" : " in place" + bad;
+        // In place the down-sampling refuses before anything changes.
+        TVec before;
+        before.Copy(src);
+        try {
+            ExtractChannel(src, src, r.count, r.number);
+            return std::string(" in place passed");
+        } catch (const EKorvaneException& e) {
+            if (std::string(e.what()) != "Self = Src") return std::string(" in place: ") + e.what();
+        }
+        return src.IsEqual(before) ? "" : " in place changed Src";
     });
     CheckOracleRows(Table, "scatter", 50, 4, [](const OracleRow& Row) -> std::string {
         const ChannelRow r(Row);
@@ -404,7 +411,9 @@ TEST(WindowsMeasuresSweep, ChannelsOfInterleavedData) {
                     ExtractChannel(src, dst, count, number);
                 bad += scatter ? " scatter passed" : " extract passed";
             } catch (const EKorvaneException& e) {
-                bad += std::string(" raised a numeric error: ") + e.what();
+                // Extracting a negative channel is refused by the down-sampling.
+                if (scatter || number >= 0 || std::string(e.what()) != "Phase < 0")
+                    bad += std::string(" raised a numeric error: ") + e.what();
             } catch (const Exception& e) {
                 if (std::string(e.what()) != "ChannelNumber > ChannelCount-1")
                     bad += std::string(" message ") + e.what();

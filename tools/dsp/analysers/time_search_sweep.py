@@ -10,7 +10,7 @@ unchanged (rectangular window, scale 1), so its result is the input.
 Expected values transcribe the rules: the index is the position over the sample interval
 rounded half to even, saturated to the int range (NaN gives 0); the walk climbs (descends)
 from it, clamped into the samples, while the neighbour is larger (smaller); the position
-becomes index x interval (no samples: the index stays as rounded). The zero crossing starts at the sample position
+becomes index x interval (no samples: the index is -1, so the position is minus one interval). The zero crossing starts at the sample position
 rounded and clamped into 0 .. L - 2, walks along the slope towards 0 and interpolates on the
 segment it stops at; fewer than two samples leave position and value as they were. The
 single build reads the samples as floats; the comparisons and the interpolation are then
@@ -45,9 +45,7 @@ def round_index(x):
 
 def nearest(v, index, sign):
     n = len(v)
-    if n == 0:
-        return index
-    i = min(max(index, 0), n - 1)
+    i = min(max(index, 0), n - 1)  # -1 for no samples
     while i > 0 and sign * v[i - 1] > sign * v[i]:
         i -= 1
     while i < n - 1 and sign * v[i + 1] > sign * v[i]:
