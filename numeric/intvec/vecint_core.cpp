@@ -60,8 +60,7 @@ TVecInt::TVecInt() {
 }
 
 TVecInt::~TVecInt() {
-    // No size event from a vector that is going away.
-    FOnSetSize = nullptr;
+    // A window returns to full range, which fires OnSetSize as every return does.
     try {
         TVecInt::SetFullRange();
         TVecInt::SetActualSize(0);
