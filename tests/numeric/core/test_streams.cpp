@@ -677,6 +677,12 @@ TEST(VecList, OwnershipAndItems) {
     copy.Assign(list);
     ASSERT_EQ(copy.Count(), 1);
     EXPECT_EQ(copy[0]->Length(), 2);
+    // A list assigned from itself reaches its first vector's refusal; an empty one has
+    // nothing to assign.
+    ExpectRaises<EKorvaneException>([&] { copy.Assign(copy); }, "TVec.Assign: Src = Self");
+    EXPECT_EQ(copy[0]->Length(), 2);
+    TVecList empty;
+    EXPECT_NO_THROW(empty.Assign(empty));
 }
 
 TEST(VecList, MatrixRowsAndColumns) {
