@@ -157,7 +157,7 @@ TSample Cot(TSample X) { return RoundOut<TSample>(1 / std::tan(LD(X))); }
 TSample Sec(TSample X) { return RoundOut<TSample>(1 / std::cos(LD(X))); }
 TSample Csc(TSample X) { return RoundOut<TSample>(1 / std::sin(LD(X))); }
 
-TSample ArcTan2(TSample Y, TSample X) { return RoundOut<TSample>(std::atan2(LD(Y), LD(X))); }
+TSample ArcTan2(TSample Y, TSample X) { return RoundOut<TSample>(long_double_math::ArcTan2Of(LD(Y), LD(X))); }
 
 // sqrt(1 - X^2) is formed as sqrt((1 - X)(1 + X)), which keeps its accuracy near |X| = 1.
 TSample ArcSin(TSample X) {

@@ -14,6 +14,13 @@ inline constexpr LD LnPiL = 1.14472988584940017414342735135305871L;
 inline constexpr LD Sqrt2PiL = 2.50662827463100050241576528481104525L;
 inline constexpr LD LnSqrt2PiL = 0.918938533204672741780329736405617640L;
 
+// The angle of the point (x, y) in (-pi, pi]: a y of -0 counts as +0, so the negative
+// real axis gives pi from either zero.
+template <class T>
+T ArcTan2Of(T y, T x) {
+    return std::atan2(y == 0 ? T(0) : y, x);
+}
+
 // x reduced to about [-pi, pi] by whole turns.
 inline LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }
 

@@ -227,6 +227,8 @@ TEST(ElementaryFunctions, DomainEdges) {
     EXPECT_EQ(ArcCot(0), HalfPi);
     EXPECT_GT(ArcCot(-INF), 3);  // in (0, pi): the far left end is pi
     EXPECT_EQ(ArcTan2(0, -1), Pi);
+    EXPECT_EQ(ArcTan2(static_cast<TSample>(-0.0), -1), Pi);  // in (-pi, pi]
+    EXPECT_EQ(ArcTan2(static_cast<TSample>(-0.0), static_cast<TSample>(-0.0)), Pi);
     EXPECT_EQ(Exp(-INF), 0);
     EXPECT_EQ(Exp(1000), INF);
 }
