@@ -18,9 +18,9 @@ using long_double_math::LnSqrt2PiL;
 using long_double_math::ArcTan2Of;
 using long_double_math::FixAngleL;
 
-constexpr LD Ln2L = 0.693147180559945309417232121458176568L;
+using long_double_math::Ln2L;
+using long_double_math::Log2EL;
 constexpr LD Ln10L = 2.30258509299404568401799145468436421L;
-constexpr LD Log2EL = 1.44269504088896340735992468100189214L;
 constexpr LD Log10EL = 0.434294481903251827651128918916605082L;
 
 const LD InfL = std::numeric_limits<LD>::infinity();
