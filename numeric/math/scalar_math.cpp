@@ -430,6 +430,8 @@ int Gcd(int A, int B) {
 }
 
 int Lcm(int A, int B) {
+    // Either zero gives 0: B / Gcd(0, 0) * A would be 0 / 0.
+    if (A == 0 || B == 0) return 0;
     const double l = double(B) / Gcd(A, B) * A;
     return FloatToIntIndefinite<int>(l, TIntRounding::Round);
 }

@@ -361,6 +361,8 @@ TEST(IntegerFunctions, GcdLcmPowersOfTwoAndSigns) {
     EXPECT_EQ(Gcd(0, -7), 7);
     EXPECT_EQ(Lcm(4, 6), 12);
     EXPECT_EQ(Lcm(7, 5), 35);
+    EXPECT_EQ(Lcm(0, 9), 0);
+    EXPECT_EQ(Lcm(0, 0), 0);  // 0 when either is 0
 
     struct Case { int n, ceil, floor; };
     const Case cases[] = {{0, 2, 1}, {1, 2, 1}, {2, 2, 2}, {3, 4, 2}, {1024, 1024, 1024}, {1025, 2048, 1024},
