@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,19 @@ TEST(Convolve, SmallCasesAndEmptyOperands) {
     y.Convolve(x, h);
     EXPECT_TRUE(y.Complex());
     EXPECT_EQ(Stored(y), (Values{2, 2, 3, 3}));
+
+    // Complex direct sums add X[i]·H at i for each i in turn, by scaled addition, which
+    // skips a zero X[i]: an infinite tap meets no 0·INF through it, also when X is the
+    // longer operand.
+    const TSample inf = std::numeric_limits<TSample>::infinity();
+    SetVector(x, {1, 0, 0, 0, 2, 1, 1, 1, 3, 0}, true);
+    SetVector(h, {inf, 0, 1, 0}, true);
+    y.Convolve(x, h);
+    ASSERT_EQ(y.Length(), 6);
+    EXPECT_TRUE((y.CValues()[1] == TCplx(1, 0))) << y.CValues()[1].Re << ", " << y.CValues()[1].Im;
+    SetVector(h, {inf, 1});
+    y.Convolve(x, h);
+    EXPECT_TRUE((y.CValues()[1] == TCplx(1, 0))) << y.CValues()[1].Re << ", " << y.CValues()[1].Im;
 }
 
 TEST(Convolve, RefusesAliasAndEmptyH) {
