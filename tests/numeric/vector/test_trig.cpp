@@ -563,6 +563,19 @@ TEST(ConjValues, RealDataTakePartAsComplexValues) {
     Set(v2, {TCplx(3, 4)});
     v1.ConjMul(v2);
     EXPECT_TRUE(v1.CValues()[0] == TCplx(11, 2));
+
+    // Conj(Vec) of real data is a move: two windows on one storage that overlap copy
+    // as through a buffer, in either direction.
+    for (const int shift : {1, -1}) {
+        TVec storage, from, to;
+        storage.Size(1002);
+        storage.Ramp();
+        from.SetSubRange(storage, shift > 0 ? 0 : 1, 1000);
+        to.SetSubRange(storage, shift > 0 ? 1 : 0, 1000);
+        to.Conj(from);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(to.Values()[i], (shift > 0 ? 0 : 1) + i) << "shift " << shift << ", value " << i;
+    }
 }
 
 TEST(ConjChecks, Messages) {
