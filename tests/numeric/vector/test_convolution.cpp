@@ -492,6 +492,27 @@ TEST(Moments, MatchScipyBiasCorrected) {
     EXPECT_GT(seen, 0);
 }
 
+// S is the sum of the standardized powers as the vector's Sum forms it; the result is
+// S·n/((n−1)(n−2)) and (S·n(n+1)/(n−1) − 3(n−1)²)/((n−2)(n−3)) in that order.
+TEST(Moments, TheSumOfTheStandardizedPowersIsTheVectorsSum) {
+    for (const int n : {7, 500, 4321}) {
+        SCOPED_TRACE(n);
+        TVec x, z;
+        Generate(x, n, 5, false);
+        const TSample mean = x.Mean(), sd = x.StdDev();
+        z.Normalize(x, mean, sd);
+        z.IntPower(3);
+        const double m = n;
+        EXPECT_EQ(x.Skewness(mean, sd), static_cast<TSample>(double(z.Sum()) * m / ((m - 1) * (m - 2))));
+        z.Normalize(x, mean, sd);
+        z.Sqr();
+        z.Sqr();
+        EXPECT_EQ(x.Kurtosis(mean, sd),
+                  static_cast<TSample>((double(z.Sum()) * m * (m + 1) / (m - 1) - 3 * (m - 1) * (m - 1)) /
+                                       ((m - 2) * (m - 3))));
+    }
+}
+
 TEST(Moments, SmallCountsZeroDeviationAndRanges) {
     TVec x;
     SetVector(x, {1, 2, 3});
