@@ -9,6 +9,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
+#include "platform/user_prompts.h"
 
 // ---------------------------------------------------------------------------------
 // Spin lock
@@ -223,7 +224,7 @@ void TAbstractKorvaneCache::TakeBackReturnedList() {
     }
 }
 
-std::vector<std::string> TAbstractKorvaneCache::DebugReport() const {
+std::vector<std::string> TAbstractKorvaneCache::DebugLines() const {
     std::vector<std::string> lines;
     for (int i = 0; i < FCacheSize; ++i) {
         const int refs = FCache[i].Item->RefCount();
@@ -233,6 +234,10 @@ std::vector<std::string> TAbstractKorvaneCache::DebugReport() const {
             lines.push_back("Cache item at index " + std::to_string(i) + " has Used = True");
     }
     return lines;
+}
+
+void TAbstractKorvaneCache::DebugReport() const {
+    for (const std::string& line : DebugLines()) UserPrompts().ShowMessage(line);
 }
 
 void TAbstractKorvaneCache::SetConditionCheck(bool Value) {

@@ -112,8 +112,10 @@ public:
     bool LockIsFree() const noexcept { return FLock.IsFree(); }
 
     // One line for every slot whose object's reference count is not 1 and for every
-    // slot in use; the application shows them.
-    std::vector<std::string> DebugReport() const;
+    // slot in use.
+    std::vector<std::string> DebugLines() const;
+    // Shows each of those lines in a message box of the installed user prompts.
+    void DebugReport() const;
 
     bool ConditionCheck() const { return FConditionCheck; }
     // Stores the value and sets ConditionCheck of every pooled object.

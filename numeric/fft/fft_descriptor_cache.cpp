@@ -109,7 +109,7 @@ kernels::FftDescriptor* TDFTIDescriptorCache::FindOrCreateDscr(int Size1, int Si
                                                                int& DescIndex) {
     std::lock_guard<std::mutex> lock(cs);
     TSlotTable& table = *Cache.load(std::memory_order_acquire);
-    // The remembered slot first again: its holder may have handed it back meanwhile.
+    // The remembered slot first.
     if (DescIndex < table.Length)
         if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
 

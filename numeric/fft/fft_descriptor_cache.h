@@ -6,11 +6,10 @@
 // held by one caller at a time; a concurrent request of the same kind gets a
 // descriptor of its own in another slot.
 //
-// Locked mode (the default) claims the remembered slot without the cache's lock when
-// it holds an idle descriptor of the wanted kind; every other look-up (the scan, the
-// eviction of every idle descriptor at once when no slot is empty, the building)
-// runs under the lock. Fast mode matches and claims without the lock and takes it
-// only to build a new descriptor; it never evicts. In both modes a slot is claimed
+// Locked mode (the default) runs the whole look-up (the remembered slot, the scan, the
+// eviction of every idle descriptor at once when no slot is empty, the building) under
+// the cache's lock. Fast mode matches and claims without the lock and takes it only to
+// build a new descriptor; it never evicts. In both modes a slot is claimed
 // by an atomic compare-and-swap of its usage count from 0 to 1, so two threads never
 // claim the same descriptor, and handed back by its holder with a store of 0: a hit
 // and its release cost one locked instruction; a new slot is published with
@@ -122,6 +121,9 @@ public:
     int CacheLength() const;
     int32_t HeldCount() const;
     TCacheEntry Entry(int Index) const;
+    // Holds the critical section until the returned lock is released: the locked
+    // look-ups, the building of descriptors and the setters wait meanwhile.
+    std::unique_lock<std::mutex> HoldLock() { return std::unique_lock<std::mutex>(cs); }
 
 private:
     struct TSlotTable {
@@ -130,8 +132,8 @@ private:
         int Length;
     };
 
-    // The request: the hit at the remembered slot is inline, everything else (a
-    // refused index, the mode's look-up after a miss) is out of line.
+    // The request: the fast mode's hit at the remembered slot is inline, everything else
+    // (a refused index, the locked look-up, the fast look-up after a miss) is out of line.
     kernels::FftDescriptor* Lookup(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
     kernels::FftDescriptor* Miss(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
     [[noreturn]] static void RaiseIndexError(int DescIndex);
@@ -146,7 +148,7 @@ private:
     kernels::FftDescriptor* InstallAndClaim(TSlotTable& Table, int Slot, int& DescIndex);
     void ClearCache();
 
-    std::mutex cs;                  // guards building, eviction and the setters
+    std::mutex cs;                  // guards the locked look-up, building, eviction and the setters
     TCacheEntry FLRU;               // working entry: a new descriptor is built here
     std::atomic<int> FMaxCacheSize{0};
     std::atomic<TSlotTable*> Cache{nullptr};
@@ -189,15 +191,17 @@ inline TDFTIDescriptorCache& FFTDescriptorCache() {
 // Frees that cache when it exists and forgets it. Never raises.
 void ReleaseFFTDescriptorCache();
 
-// Both modes start alike: a hit at the remembered slot needs no lock, since the claim
-// is one compare-and-swap and eviction and clearing (under the lock) never free a
-// held slot. The remembered slot is a hint; an index beyond a cache made smaller just
+// Locked mode runs the whole look-up, the remembered slot included, inside the critical
+// section. In fast mode a hit at the remembered slot needs no lock, since the claim is
+// one compare-and-swap and eviction and clearing (under the lock) never free a held
+// slot. The remembered slot is a hint; an index beyond a cache made smaller just
 // misses. A miss goes on with the mode's look-up.
 [[gnu::always_inline]] inline kernels::FftDescriptor* TDFTIDescriptorCache::Lookup(int Size1, int Size2,
                                                                                  TCacheEntryFlags flags,
                                                                                  int& DescIndex) {
     flags = fft_cache_detail::Normalise(Size2, flags);
     if (DescIndex < 0) RaiseIndexError(DescIndex);
+    if (!FastCache()) return FindOrCreateDscr(Size1, Size2, flags, DescIndex);
     TSlotTable& table = *Cache.load(std::memory_order_acquire);
     if (DescIndex < table.Length)
         if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;

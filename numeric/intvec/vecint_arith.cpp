@@ -204,7 +204,9 @@ TVecInt& TVecInt::Divide(const TVecInt& Src, int SrcIndex, int Index, int Len) {
 
 TVecInt& TVecInt::Divide(const TVecInt& Src, int Value) {
     if (FConditionCheck && &Src == this) Refuse(DivideMessages.SrcIsSelf);
-    if (Src.Length() > 0) CheckDivisor(Src.IntPrecision(), Value);
+    // Self is sized like Src first; a zero Value then raises before any element changes.
+    Size(Src);
+    if (FLength > 0) CheckDivisor(FIntPrecision, Value);
     SrcValueForm(*this, Src, DivideMessages.SrcIsSelf, DivideScalar(Value, FScaleFactor));
     return *this;
 }

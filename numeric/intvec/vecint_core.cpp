@@ -60,8 +60,7 @@ TVecInt::TVecInt() {
 }
 
 TVecInt::~TVecInt() {
-    // No size event from a vector that is going away.
-    FOnSetSize = nullptr;
+    // A window returns to full range, which fires OnSetSize as every return does.
     try {
         TVecInt::SetFullRange();
         TVecInt::SetActualSize(0);
@@ -307,9 +306,11 @@ void TVecInt::SetBits(int64_t Indx, bool Value) {
 }
 
 void TVecInt::SetBitCount(int64_t Value) {
-    // The element count is taken with the width the vector has before the call.
+    // The element count is taken with the width the vector has before the call: the
+    // quotient truncated toward zero, one more with a remainder (of either sign), so Size
+    // refuses only where that count is negative.
     const int w = BitsPerElement();
-    const int64_t n = Value < 0 ? -1 : Value / w + (Value % w != 0 ? 1 : 0);
+    const int64_t n = Value / w + (Value % w != 0 ? 1 : 0);
     if (n > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
     Size(static_cast<int>(n), prInt32);
     FBitCount = Value;

@@ -42,6 +42,23 @@ inline void ZeroRun(D* d, int64_t n) {
     for (int64_t k = 0; k < n; ++k) d[k] = detail::ZeroOf<D>();
 }
 
+inline bool IsZeroScale(double s) { return s == 0; }
+inline bool IsZeroScale(float s) { return s == 0; }
+inline bool IsZeroScale(const TCplx& s) { return std::fabs(s.Re) + std::fabs(s.Im) == 0; }
+
+// Complex data: for each i, dst[i .. i + hLen - 1] += x[i] · h, by scaled addition,
+// which leaves dst alone for a zero x[i].
+template <class A, class B>
+Status ConvolveComplexDirect(const A* x, int xLen, const B* h, int hLen, TCplx* dst) {
+    if (xLen < 0 || hLen < 0) return StsSizeErr;
+    if (xLen == 0 || hLen == 0) return StsNoErr;
+    if (x == nullptr || h == nullptr || dst == nullptr) return StsNullPtrErr;
+    ZeroRun(dst, int64_t(xLen) + hLen - 1);
+    for (int i = 0; i < xLen; ++i)
+        if (!IsZeroScale(x[i])) Axpy(x[i], h, dst + i, hLen);
+    return StsNoErr;
+}
+
 template <class A, class B, class D>
 Status ConvolveDirect(const A* x, int xLen, const B* h, int hLen, D* dst) {
     if (xLen < 0 || hLen < 0) return StsSizeErr;
@@ -96,13 +113,13 @@ Status Convolve(const float* x, int xLen, const float* h, int hLen, float* dst) 
     return ConvolveDirect(x, xLen, h, hLen, dst);
 }
 Status Convolve(const TCplx* x, int xLen, const TCplx* h, int hLen, TCplx* dst) {
-    return ConvolveDirect(x, xLen, h, hLen, dst);
+    return ConvolveComplexDirect(x, xLen, h, hLen, dst);
 }
 Status Convolve(const TSample* x, int xLen, const TCplx* h, int hLen, TCplx* dst) {
-    return ConvolveDirect(x, xLen, h, hLen, dst);
+    return ConvolveComplexDirect(x, xLen, h, hLen, dst);
 }
 Status Convolve(const TCplx* x, int xLen, const TSample* h, int hLen, TCplx* dst) {
-    return ConvolveDirect(x, xLen, h, hLen, dst);
+    return ConvolveComplexDirect(x, xLen, h, hLen, dst);
 }
 
 bool PreferTransformConvolution(double products, int64_t L) {

@@ -26,7 +26,8 @@
 namespace kernels {
 
 // dst[k] := Σ_i x[i]·h[k − i] for k < xLen + hLen − 1 (the whole linear convolution;
-// nothing is written when either length is 0).
+// nothing is written when either length is 0). The complex forms add x[i]·h into
+// dst[i ..] for each i in turn, skipping a zero x[i].
 Status Convolve(const double* x, int xLen, const double* h, int hLen, double* dst);
 Status Convolve(const float* x, int xLen, const float* h, int hLen, float* dst);
 Status Convolve(const TCplx* x, int xLen, const TCplx* h, int hLen, TCplx* dst);

@@ -1,5 +1,6 @@
 #include "numeric/kernels/vmath_trig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -344,14 +345,15 @@ Status Csch(const float* src, float* dst, int len) { return ReciprocalHyperbolic
 WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
 #undef WAVEMIRE_REAL_INVERSE_RECIPROCAL
 
-// The other inverse reciprocal members of real data, each the inverse function of 1/x
-// formed without rounding 1/x first: near |x| = 1 the rounded reciprocal costs arcsec,
-// arccsc, arcoth and arsech most of their digits, and 1/x of a tiny x overflows. The
-// values are those of the compositions (NaN outside the domain, arsech(-0) NaN).
+// The other inverse reciprocal members of real data: 1/x, then the inverse function, as
+// for ArcCot, with two exceptions. Where 1 < |x| < 2 (0.5 < x < 1 for arsech) the rounded
+// reciprocal costs arcsec, arccsc, arcoth and arsech most of their digits next to
+// |x| = 1: there the value is formed from x itself, in double. Where 1/x overflows
+// (a subnormal x), arsech and arcsch are ln 2 - ln|x|, as they are to every digit long
+// before that, not INF.
 namespace {
 
-// Below this magnitude asinh(1/x) and acosh(1/x) equal ln 2 - ln|x| to every digit.
-constexpr double ReciprocalHuge = 1e-300;
+constexpr int ReciprocalChunk = 256;
 
 inline double ArcSecOf(double x) {
     const double a = std::fabs(x);
@@ -359,39 +361,75 @@ inline double ArcSecOf(double x) {
 }
 inline double ArcCscOf(double x) {
     const double a = std::fabs(x);
-    if (a >= 2) return std::asin(1 / x);
     return std::atan2(x < 0 ? -1.0 : 1.0, std::sqrt((a - 1) * (a + 1)));
 }
 inline double ArcCothOf(double x) { return std::copysign(0.5 * std::log1p(2 / (std::fabs(x) - 1)), x); }
 inline double ArcSechOf(double x) {
-    if (std::isnan(x) || std::signbit(x)) return std::numeric_limits<double>::quiet_NaN();
-    if (x < ReciprocalHuge) return Ln2D - std::log(x);
     const double c = 1 - x;
     return std::log1p((std::sqrt(c * (1 + x)) + c) / x);
 }
-inline double ArcCschOf(double x) {
-    const double a = std::fabs(x);
-    if (a < ReciprocalHuge) return std::copysign(Ln2D - std::log(a), x);
-    return std::asinh(1 / x);
+inline double LnTwoOver(double x) { return std::copysign(Ln2D - std::log(std::fabs(x)), x); }
+
+template <class T>
+bool NextToOne(T x) {
+    const T a = std::fabs(x);
+    return a > 1 && a < 2;
+}
+template <class T>
+bool ReciprocalOverflows(T x) {
+    return x != 0 && std::isinf(T(1) / x);
 }
 
-template <class T, class F>
-Status MapThroughDouble(const T* src, T* dst, int len, F f) {
+// dst := Inverse(1/src); elements for which Own(x) holds take Form(x) instead. src may
+// be dst: each run of elements is copied aside first.
+template <class T, class Own, class Form>
+Status ReciprocalThen(const T* src, T* dst, int len, Status (*Inverse)(const T*, T*, int), Own own, Form form) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    for (int i = 0; i < len; ++i) dst[i] = static_cast<T>(f(double(src[i])));
+    T x[ReciprocalChunk];
+    for (int i = 0; i < len; i += ReciprocalChunk) {
+        const int n = std::min(ReciprocalChunk, len - i);
+        std::copy(src + i, src + i + n, x);
+        Inv(x, dst + i, n);
+        Inverse(dst + i, dst + i, n);
+        for (int k = 0; k < n; ++k)
+            if (own(x[k])) dst[i + k] = static_cast<T>(form(double(x[k])));
+    }
     return StsNoErr;
+}
+
+template <class T>
+Status ArcSecOfReal(const T* src, T* dst, int len) {
+    return ReciprocalThen(src, dst, len, ArcCos, NextToOne<T>, ArcSecOf);
+}
+template <class T>
+Status ArcCscOfReal(const T* src, T* dst, int len) {
+    return ReciprocalThen(src, dst, len, ArcSin, NextToOne<T>, ArcCscOf);
+}
+template <class T>
+Status ArcCothOfReal(const T* src, T* dst, int len) {
+    return ReciprocalThen(src, dst, len, ArcTanh, NextToOne<T>, ArcCothOf);
+}
+template <class T>
+Status ArcSechOfReal(const T* src, T* dst, int len) {
+    return ReciprocalThen(
+        src, dst, len, ArcCosh, [](T x) { return (x > T(0.5) && x < 1) || ReciprocalOverflows(x); },
+        [](double x) { return x < 0.5 ? LnTwoOver(x) : ArcSechOf(x); });
+}
+template <class T>
+Status ArcCschOfReal(const T* src, T* dst, int len) {
+    return ReciprocalThen(src, dst, len, ArcSinh, ReciprocalOverflows<T>, LnTwoOver);
 }
 
 }  // namespace
 
-#define WAVEMIRE_REAL_RECIPROCAL_INVERSE(Name, Of)                                                         \
-    Status Name(const double* src, double* dst, int len) { return MapThroughDouble(src, dst, len, Of); } \
-    Status Name(const float* src, float* dst, int len) { return MapThroughDouble(src, dst, len, Of); }
-WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSec, ArcSecOf)
-WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsc, ArcCscOf)
-WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCoth, ArcCothOf)
-WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSech, ArcSechOf)
-WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsch, ArcCschOf)
+#define WAVEMIRE_REAL_RECIPROCAL_INVERSE(Name)                                                          \
+    Status Name(const double* src, double* dst, int len) { return Name##OfReal(src, dst, len); } \
+    Status Name(const float* src, float* dst, int len) { return Name##OfReal(src, dst, len); }
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSec)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsc)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCoth)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSech)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsch)
 #undef WAVEMIRE_REAL_RECIPROCAL_INVERSE
 
 // Complex data.
@@ -468,11 +506,37 @@ Status SinCos(const double* src, double* sinDst, double* cosDst, int len) {
 Status SinCos(const float* src, float* sinDst, float* cosDst, int len) {
     return Paired<float>(src, sinDst, cosDst, len, Sin, Cos);
 }
+
+// Both from the exponential: E = e^x, R = 1/E, sinh = (E - R)/2, cosh = (E + R)/2. Two
+// values of these steps are plainly wrong and take the library's function instead: a
+// sinh of 0 for a tiny x that is not 0 (E - R cancels), and an infinity where the value
+// is finite (e^x or 1/e^x overflows a little before sinh and cosh do).
+template <class T>
+static Status SinhCoshOf(const T* src, T* sinhDst, T* coshDst, int len) {
+    if (AnyNull(src, sinhDst, coshDst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    T e[ReciprocalChunk], r[ReciprocalChunk];
+    for (int i = 0; i < len; i += ReciprocalChunk) {
+        const int n = std::min(ReciprocalChunk, len - i);
+        Exp(src + i, e, n);
+        Inv(e, r, n);
+        for (int k = 0; k < n; ++k) {
+            const T x = src[i + k];
+            T sinh = (e[k] - r[k]) * T(0.5);
+            T cosh = (e[k] + r[k]) * T(0.5);
+            if ((sinh == 0 && x != 0) || std::isinf(sinh)) sinh = std::sinh(x);
+            if (std::isinf(cosh)) cosh = std::cosh(x);
+            sinhDst[i + k] = sinh;
+            coshDst[i + k] = cosh;
+        }
+    }
+    return StsNoErr;
+}
 Status SinhCosh(const double* src, double* sinhDst, double* coshDst, int len) {
-    return Paired<double>(src, sinhDst, coshDst, len, Sinh, Cosh);
+    return SinhCoshOf(src, sinhDst, coshDst, len);
 }
 Status SinhCosh(const float* src, float* sinhDst, float* coshDst, int len) {
-    return Paired<float>(src, sinhDst, coshDst, len, Sinh, Cosh);
+    return SinhCoshOf(src, sinhDst, coshDst, len);
 }
 
 }  // namespace kernels

@@ -15,11 +15,12 @@ using long_double_math::HalfPiL;
 using long_double_math::TwoPiL;
 using long_double_math::LnPiL;
 using long_double_math::LnSqrt2PiL;
+using long_double_math::ArcTan2Of;
 using long_double_math::FixAngleL;
 
-constexpr LD Ln2L = 0.693147180559945309417232121458176568L;
+using long_double_math::Ln2L;
+using long_double_math::Log2EL;
 constexpr LD Ln10L = 2.30258509299404568401799145468436421L;
-constexpr LD Log2EL = 1.44269504088896340735992468100189214L;
 constexpr LD Log10EL = 0.434294481903251827651128918916605082L;
 
 const LD InfL = std::numeric_limits<LD>::infinity();
@@ -66,7 +67,7 @@ LD LnAbsL(LD x, LD y) {
     return 0.5L * std::log1p(kernels::arc_parts::SquaresMinusOne(x, y));
 }
 
-LC LnL(const LC& z) { return {LnAbsL(z.re, z.im), std::atan2(z.im, z.re)}; }
+LC LnL(const LC& z) { return {LnAbsL(z.re, z.im), ArcTan2Of(z.im, z.re)}; }
 
 // f * h for a hyperbolic or exponential factor h that may have left the long double
 // range: a zero f gives a zero (never 0 * INF = NaN), as the limit does.
@@ -150,11 +151,11 @@ LC LnGammaL(const LC& z);
 LC ReflectedLnGammaL(const LC& z) {
     const LC lg = LnGammaL({1 - z.re, -z.im});
     if (z.im == 0) {
-        // On the real axis the recurrence gives the imaginary part -pi (or +pi for
-        // y = -0) for every negative factor it divides by.
+        // On the real axis the recurrence gives the imaginary part -pi for every
+        // negative factor it divides by (Ln of a negative real is pi from either zero).
         const LD re = LnPiL - std::log(std::fabs(SinPi(z.re))) - lg.re;
         const LD count = std::ceil(-z.re);
-        return {re, (std::signbit(z.im) ? PiL : -PiL) * count};
+        return {re, -PiL * count};
     }
     const LD e = std::exp(-TwoPiL * z.im);
     const LD wre = e * CosPi(2 * std::fmod(z.re, 1.0L)), wim = e * SinPi(2 * std::fmod(z.re, 1.0L));
@@ -245,7 +246,7 @@ TCplx Pythag(const TCplx& A, const TCplx& B) {
 double Abs(const TCplx& Z) { return static_cast<double>(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im)); }
 double Norm(const TCplx& Z) { return static_cast<double>(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im); }
 double CAbs1(const TCplx& Z) { return std::fabs(double(Z.Re)) + std::fabs(double(Z.Im)); }
-double Arg(const TCplx& Z) { return std::atan2(double(Z.Im), double(Z.Re)); }
+double Arg(const TCplx& Z) { return ArcTan2Of(double(Z.Im), double(Z.Re)); }
 TCplx CartToPolar(const TCplx& Z) { return {static_cast<TSample>(Abs(Z)), static_cast<TSample>(Arg(Z))}; }
 TCplx PolarToCart(const TCplx& P) {
     const LD r = P.Re, t = P.Im;
@@ -310,7 +311,7 @@ TCplx Power(const TCplx& Base, double Exponent) {
     if (Base.Re == 0 && Base.Im == 0) return {0, 0};
     const LD x = Base.Re, y = Base.Im;
     const LD e = std::exp(Exponent * 0.5L * std::log(x * x + y * y));
-    const LD t = Exponent * std::atan2(y, x);
+    const LD t = Exponent * ArcTan2Of(y, x);
     return Out({e * std::cos(t), e * std::sin(t)});
 }
 
@@ -331,7 +332,7 @@ TCplx IntPower(const TCplx& Z, int N) {
         bits >>= 1;
     }
     if (N < 0) magnitude = 1 / magnitude;
-    const LD angle = LD(N) * std::atan2(LD(Z.Im), LD(Z.Re));
+    const LD angle = LD(N) * ArcTan2Of(LD(Z.Im), LD(Z.Re));
     return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
 }
 
@@ -340,7 +341,7 @@ TCplx Root(const TCplx& Z, int K, int N) {
     // |Z| in long double: its square root rounded to a sample would overflow for parts
     // near the top of the range, where the root itself is finite.
     const LD magnitude = std::pow(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im), inv);
-    const LD angle = FixAngleL((K * TwoPiL + std::atan2(LD(Z.Im), LD(Z.Re))) * inv);
+    const LD angle = FixAngleL((K * TwoPiL + ArcTan2Of(LD(Z.Im), LD(Z.Re))) * inv);
     return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
 }
 

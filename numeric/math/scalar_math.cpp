@@ -1,5 +1,6 @@
 #include "numeric/math/scalar_math.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -157,7 +158,7 @@ TSample Cot(TSample X) { return RoundOut<TSample>(1 / std::tan(LD(X))); }
 TSample Sec(TSample X) { return RoundOut<TSample>(1 / std::cos(LD(X))); }
 TSample Csc(TSample X) { return RoundOut<TSample>(1 / std::sin(LD(X))); }
 
-TSample ArcTan2(TSample Y, TSample X) { return RoundOut<TSample>(std::atan2(LD(Y), LD(X))); }
+TSample ArcTan2(TSample Y, TSample X) { return RoundOut<TSample>(long_double_math::ArcTan2Of(LD(Y), LD(X))); }
 
 // sqrt(1 - X^2) is formed as sqrt((1 - X)(1 + X)), which keeps its accuracy near |X| = 1.
 TSample ArcSin(TSample X) {
@@ -237,9 +238,30 @@ TSample ArcCsch(TSample X) { return RoundOut<TSample>(std::asinh(1 / LD(X))); }
 // ---------------------------------------------------------------------------
 // Exponentials and logarithms
 
-TSample Exp(TSample X) { return RoundOut<TSample>(std::exp(LD(X))); }
-TSample Exp2(TSample X) { return RoundOut<TSample>(std::exp2(LD(X))); }
-TSample Exp10(TSample X) { return RoundOut<TSample>(std::pow(10.0L, LD(X))); }
+namespace {
+
+using long_double_math::Ln2L;
+using long_double_math::Log2EL;
+constexpr LD Log2TenL = 3.32192809488736234787031942948939018L;
+
+// 2^t in extended precision: n the integer nearest t, f = t - n in [-1/2, 1/2], 2^f
+// formed as (2^f - 1) + 1 and scaled by 2^n on the exponent. An infinite t gives its
+// limit (the split would give INF - INF = NaN); an n beyond every exponent gives the
+// infinity or the zero the scaling reaches.
+LD Pow2L(LD t) {
+    if (std::isnan(t)) return t;
+    if (std::isinf(t)) return t > 0 ? t : 0;
+    const LD n = std::nearbyint(t);
+    const LD f = t - n;
+    const LD twoF = std::expm1(f * Ln2L) + 1;
+    return std::scalbln(twoF, static_cast<long>(std::clamp(n, -100000.0L, 100000.0L)));
+}
+
+}  // namespace
+
+TSample Exp(TSample X) { return RoundOut<TSample>(Pow2L(LD(X) * Log2EL)); }
+TSample Exp2(TSample X) { return RoundOut<TSample>(Pow2L(LD(X))); }
+TSample Exp10(TSample X) { return RoundOut<TSample>(Pow2L(LD(X) * Log2TenL)); }
 TSample Ln(TSample X) { return RoundOut<TSample>(std::log(LD(X))); }
 TSample Log2(TSample X) { return RoundOut<TSample>(std::log2(LD(X))); }
 TSample Log10(TSample X) { return RoundOut<TSample>(std::log10(LD(X))); }
@@ -256,7 +278,7 @@ double Power(double Base, double Exponent) {
         if (Exponent < 0) return std::numeric_limits<double>::infinity();
         if (Exponent > 0) return 0;
     }
-    return static_cast<double>(std::exp(LD(Exponent) * std::log(LD(Base))));
+    return static_cast<double>(Pow2L(LD(Exponent) * std::log(LD(Base)) * Log2EL));
 }
 
 double IntPower(double X, int N) {
@@ -408,6 +430,8 @@ int Gcd(int A, int B) {
 }
 
 int Lcm(int A, int B) {
+    // Either zero gives 0: B / Gcd(0, 0) * A would be 0 / 0.
+    if (A == 0 || B == 0) return 0;
     const double l = double(B) / Gcd(A, B) * A;
     return FloatToIntIndefinite<int>(l, TIntRounding::Round);
 }

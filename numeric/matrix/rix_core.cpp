@@ -12,8 +12,7 @@ TRix::TRix() {
 }
 
 TRix::~TRix() {
-    // No size event from a matrix that is going away.
-    FOnSetSize = nullptr;
+    // A window returns to full range, which fires OnSetSize as every return does.
     TRix::SetFullRange();
 }
 

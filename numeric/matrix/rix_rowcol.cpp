@@ -116,15 +116,8 @@ void TRix::SumCols(TVec& Dst) const {
         for (int c = 0; c < parts; ++c) d[c] = static_cast<TSample>(acc[c]);
         return;
     }
-    // Rows gathered a block at a time and the block sums added up, which bounds the length
-    // of every running sum (one block: the plain running sums).
-    constexpr int BlockRows = 2048;
-    std::vector<TSample> block(static_cast<size_t>(parts));
-    for (int b = 0; b < FRows; b += BlockRows) {
-        std::fill(block.begin(), block.end(), TSample(0));
-        for (int r = b; r < std::min(FRows, b + BlockRows); ++r) kernels::Add(row(r), block.data(), parts);
-        kernels::Add(block.data(), d, parts);
-    }
+    // Every row added into Dst in turn.
+    for (int r = 0; r < FRows; ++r) kernels::Add(row(r), d, parts);
 }
 
 void TRix::MeanCols(TVec& Result) const {

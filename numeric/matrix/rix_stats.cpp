@@ -17,11 +17,10 @@ TRix& TRix::ZScore(const TRix& Src) {
     // them while the checks are on; with the checks off Src = Self is computed in place.
     if (&Src == this && FConditionCheck) throw EKorvaneInvalidArgument("TVec.Sub: (Self = Vec1) or (Self = Vec2)");
     const int rows = Src.Rows(), cols = Src.Cols();
-    TTempVec mean(cols, false), scale(cols, false);
-    if (rows > 0 && cols > 0) {
-        kernels::MeanStdDevColumns(static_cast<const TSample*>(Src.PValues(0, 0)), rows, cols, Src.LeadingCols(),
-                                   mean.Reals(), scale.Reals());
-    }
+    // The column means and deviations as MeanCols and StdDevCols give them.
+    TTempVec mean(0, false), scale(0, false);
+    Src.MeanCols(*mean);
+    Src.StdDevCols(*scale);
     // The reciprocals of the deviations scale every row.
     std::vector<TSample> deviation(scale.Reals(), scale.Reals() + (rows > 0 ? cols : 0));
     for (int j = 0; j < cols && rows > 0; ++j) scale.Reals()[j] = TSample(1) / deviation[j];
@@ -63,13 +62,10 @@ void TRix::StdDevRows(TVec& Result) const {
 
 void TRix::StdDevCols(TVec& Result) const {
     if (FComplex) throw EKorvaneInvalidArgument("TRix.StdDevCols: Complex = true");
-    Result.Size(FCols, false);
-    if (FCols == 0) return;
-    if (FRows < 2) {
-        for (int j = 0; j < FCols; ++j) Result.Values()[j] = NaN;
-        return;
-    }
-    TTempVec mean(FCols, false);
-    kernels::MeanStdDevColumns(static_cast<const TSample*>(PValues(0, 0)), FRows, FCols, LeadingCols(), mean.Reals(),
-                               Result.Values());
+    // StdDevRows of the transpose: each column's deviation as the rows' kernel gives it.
+    TRix* transposed = nullptr;
+    CreateIt(transposed);
+    TFreeItGuard guard(transposed);
+    transposed->Transp(*this);
+    transposed->StdDevRows(Result);
 }

@@ -92,7 +92,7 @@ TKorvane& TKorvane::Conj(const TKorvane& Vec) {
     if (Complex())
         kernels::Conj(static_cast<const TCplx*>(Vec.CValues()), CValues(), n);
     else
-        kernels::Copy(Vec.Values(), Values(), n);
+        kernels::Move(Vec.Values(), Values(), n);  // Vec may be a window overlapping Self
     return *this;
 }
 

@@ -58,14 +58,16 @@ TKorvane& TKorvane::Copy(const TVecInt& Src) {
 
 TKorvane& TKorvane::Copy(const TVecInt& Src, int SrcIndex, int Index, int Len) {
     ValidateParams(Src, SrcIndex, Index, Len);
-    // A complex Self reads two integers per element: Src must hold all of them.
-    if (FConditionCheck && FComplex && int64_t(SrcIndex) + 2 * int64_t(Len) > Src.Length())
-        RaiseXRangeError(SrcIndex, 2 * Len, Src.Length());
     if (Len <= 0) return *this;
-    if (FComplex)
+    if (FComplex) {
+        // Two integers per element, read as Src reads its own range into complex values;
+        // Src must hold all of them.
+        if (SrcIndex < 0 || int64_t(SrcIndex) + 2 * int64_t(Len) > Src.Length())
+            RaiseSelfRangeError(SrcIndex, static_cast<int>(2 * int64_t(Len)), Src.Length());
         Src.CopyToMemory(reinterpret_cast<TSample*>(PCValues1D(Index)), SrcIndex, 2 * Len);
-    else
+    } else {
         Src.CopyToMemory(PValues1D(Index), SrcIndex, Len);
+    }
     return *this;
 }
 

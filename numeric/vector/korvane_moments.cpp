@@ -10,7 +10,7 @@ namespace {
 
 // Σ z^Power (Power 3 or 4) over the n values at X, z = (x - AMean)/AStdDev: the
 // standardized values are written into a pooled temporary, raised to the power (the
-// fourth power as the square of the square) and summed.
+// fourth power as the square of the square) and summed by the vector's own Sum.
 double StandardizedPowerSum(const TSample* X, int n, TSample AMean, TSample AStdDev, int Power) {
     const TTempVec z(n, false);
     TSample* zv = z.Reals();
@@ -27,9 +27,7 @@ double StandardizedPowerSum(const TSample* X, int n, TSample AMean, TSample AStd
         for (int i = 0; i < n; ++i) zv[i] *= zv[i];
         for (int i = 0; i < n; ++i) zv[i] *= zv[i];
     }
-    TSample sum = 0;
-    kernels::Sum(zv, n, &sum);
-    return sum;
+    return z->Sum();
 }
 
 }  // namespace

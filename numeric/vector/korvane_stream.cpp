@@ -1,5 +1,7 @@
 // The binary stream of vectors (the header shared by every TKorvane but TRix) and the
 // value runs of vectors and matrices.
+#include <algorithm>
+
 #include "numeric/core/errors.h"
 #include "numeric/core/korvane.h"
 #include "numeric/math/sample_conversions.h"
@@ -17,6 +19,12 @@ int TKorvane::ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness E
     if (FLength == 0) return 0;
     const int64_t bytes = FComplex ? ReadComplexSamples(SrcStream, CValues(), FLength, Precision, Endian)
                                    : ReadSamples(SrcStream, Values(), FLength, Precision, Endian);
+    // A stream that ends inside the values loads what it holds; the values it does not
+    // hold (a cut-off one included) are zero, so nothing the storage held before (a
+    // pooled object's last user's numbers, fresh heap) passes for loaded data.
+    const int64_t whole = std::max<int64_t>(bytes, 0) / PrecisionBytes(Precision);
+    const int64_t values = int64_t{FLength} * (FComplex ? 2 : 1);
+    if (whole < values) std::fill(Values() + whole, Values() + values, TSample(0));
     return static_cast<int>(bytes);
 }
 

@@ -33,7 +33,12 @@ std::string DisplayValue(TSample X) { return SampleToStr(X, 0, TPrecisionTraits:
 std::string DisplayValue(const TCplx& Z) { return CplxToStr(Z, 0, TPrecisionTraits::DisplayDigits); }
 
 std::string DisplayValuesText(const std::string& Head, int Count, const std::function<std::string(int)>& Item) {
-    const int shown = std::clamp(Count, 0, MaxDisplayValues);
+    return DisplayValuesText(Head, Count, Count, Item);
+}
+
+std::string DisplayValuesText(const std::string& Head, int Length, int Count,
+                              const std::function<std::string(int)>& Item) {
+    const int shown = std::clamp(std::min(Length, Count), 0, MaxDisplayValues);
     const char* separator = FormatSettings.DecimalSeparator == ',' ? "; " : ", ";
     std::string text = Head;
     for (int i = 0; i < shown; ++i) {
@@ -46,8 +51,10 @@ std::string DisplayValuesText(const std::string& Head, int Count, const std::fun
 
 std::string RealValuesText(const std::string& Head, const TKorvane& Self) {
     const TSample* values = Self.Values1D();
+    // As many stored values as the object has elements: for complex data that is the
+    // parts of the first half, and the cut is marked.
     const int count = Self.Complex() ? 2 * Self.Length() : Self.Length();
-    return DisplayValuesText(Head, count, [values](int i) { return DisplayValue(values[i]); });
+    return DisplayValuesText(Head, Self.Length(), count, [values](int i) { return DisplayValue(values[i]); });
 }
 
 std::string ComplexValuesText(const std::string& Head, const TKorvane& Self) {

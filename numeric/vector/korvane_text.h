@@ -21,13 +21,17 @@ std::string ElementText(const TKorvane& Self, int i, const std::string& ReFormat
 // Head followed by the first min(Count, 200) items joined by "; " (decimal separator a
 // comma) or ", ", then ")" or, when items were left out, "...)".
 std::string DisplayValuesText(const std::string& Head, int Count, const std::function<std::string(int)>& Item);
+// The same with at most Length of the Count items shown.
+std::string DisplayValuesText(const std::string& Head, int Length, int Count,
+                              const std::function<std::string(int)>& Item);
 // The display form of one value: the general format with the display digits of the
 // build (TPrecisionTraits::DisplayDigits).
 std::string DisplayValue(TSample X);
 std::string DisplayValue(const TCplx& Z);
 
-// Head followed by the values of Self's real storage (real and imaginary parts in
-// turn for complex data), or by its complex elements (real values for real data).
+// Head followed by the first min(Length, 200) values of Self's real storage (real and
+// imaginary parts in turn for complex data), or by its complex elements (real values
+// for real data).
 std::string RealValuesText(const std::string& Head, const TKorvane& Self);
 std::string ComplexValuesText(const std::string& Head, const TKorvane& Self);
 

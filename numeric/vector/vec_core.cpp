@@ -13,8 +13,7 @@ TVec::TVec() {
 }
 
 TVec::~TVec() {
-    // No size event from a vector that is going away.
-    FOnSetSize = nullptr;
+    // A window returns to full range, which fires OnSetSize as every return does.
     TVec::SetFullRange();
 }
 

@@ -113,7 +113,6 @@ void TVecList::Delete(int Index) {
 }
 
 void TVecList::Assign(const TVecList& Source) {
-    if (&Source == this) return;
     for (int i = 0; i < Source.Count(); i++) Source.Existing(i);
     SetCount(Source.Count());
     for (int i = 0; i < Count(); i++) Ensure(i).Assign(Source.Existing(i));

@@ -21,7 +21,9 @@ circular (hyperbolic) functions.
 
 The oracle is mpmath at 60 digits (more for the circular functions of huge arguments),
 with the cut rules the library fixes, not mpmath's own:
-  - Ln, Log10, Log2, powers: the phase is atan2(y, x) with signed zeros;
+  - scalar Ln, Log10, Log2, Arg, powers and roots: the phase lies in (-pi, pi], so the
+    negative real axis gives pi whichever zero the imaginary part holds; the kernels
+    follow the C library's atan2 with signed zeros (-pi below the axis);
   - scalar Sqrt: a zero imaginary part counts as non-negative (sqrt(-4 - 0i) = 2i);
     the kernel follows the C library (sqrt(-4 - 0i) = -2i);
   - ArcSin on the real axis beyond +-1 has the imaginary part -m for x > 1 and +m for
@@ -129,11 +131,15 @@ def atan_rule(z):
     return from_c(mp.atan(z.c()))
 
 
-def ln_rule(z):
+def ln_rule(z, signed=False):
     w = mp.log(z.c())
-    if z.im == 0 and z.re < 0 and z.sim < 0:
+    if signed and z.im == 0 and z.re < 0 and z.sim < 0:
         w = mp.conj(w)
     return w
+
+
+def ln_signed(z):
+    return ln_rule(z, True)
 
 
 def acos_of(a):  # (pi/2 - u, -v)
@@ -184,6 +190,7 @@ def inv_smith(z):
 
 # The kernels' reciprocal inverse members take Smith's 1/z and their ArcCosh is i * ArcCos.
 KERNEL_FUNCS = dict(FUNCS)
+KERNEL_FUNCS["Ln"] = ln_signed
 KERNEL_FUNCS["Sqrt"] = lambda z: mp.conj(mp.sqrt(z.c())) if (z.im == 0 and z.sim < 0 and z.re < 0) else mp.sqrt(z.c())
 KERNEL_FUNCS["ArcCot"] = lambda z: c_of(atan_rule(inv_smith(z)))
 KERNEL_FUNCS["ArcSec"] = lambda z: c_of(acos_of(asin_rule(inv_smith(z))))
@@ -195,7 +202,7 @@ for name in ("Exp2", "Exp10", "Log10", "Log2", "Inv", "Abs"):
     KERNEL_FUNCS.pop(name, None)
 
 SCALAR_ONLY_REAL = {"Abs": lambda z: abs(z.c()), "Arg": lambda z: mp.atan2(z.im, z.re) if z.im != 0 else
-                    (PI * z.sim if z.re < 0 else M(0))}
+                    (PI if z.re < 0 else M(0))}
 
 CIRCULAR = {"Sin", "Cos", "Tan", "Cot", "Sec", "Csc"}
 HYPERBOLIC = {"Sinh", "Cosh", "Tanh", "Coth", "Sech", "Csch"}
@@ -295,9 +302,9 @@ def oracle(kind, fn, x, y, extra=()):
         if fn in SCALAR_ONLY_REAL:
             return to_float(SCALAR_ONLY_REAL[fn](z)), 0.0
         if fn == "PowCR":
-            w = mp.exp(M(extra[0]) * ln_rule(z))
+            w = mp.exp(M(extra[0]) * ln_rule(z, kind == "v"))
         elif fn == "PowCC":
-            w = mp.exp(mp.mpc(extra[0], extra[1]) * ln_rule(z))
+            w = mp.exp(mp.mpc(extra[0], extra[1]) * ln_rule(z, kind == "v"))
         elif fn == "PowRC":  # z holds the exponent, extra[0] the real base
             b = M(extra[0])
             lb = mp.log(abs(b)) + (1j * PI if b < 0 else 0)

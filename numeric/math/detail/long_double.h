@@ -13,6 +13,15 @@ inline constexpr LD TwoPiL = 6.28318530717958647692528676655900577L;
 inline constexpr LD LnPiL = 1.14472988584940017414342735135305871L;
 inline constexpr LD Sqrt2PiL = 2.50662827463100050241576528481104525L;
 inline constexpr LD LnSqrt2PiL = 0.918938533204672741780329736405617640L;
+inline constexpr LD Ln2L = 0.693147180559945309417232121458176568L;
+inline constexpr LD Log2EL = 1.44269504088896340735992468100189214L;
+
+// The angle of the point (x, y) in (-pi, pi]: a y of -0 counts as +0, so the negative
+// real axis gives pi from either zero.
+template <class T>
+T ArcTan2Of(T y, T x) {
+    return std::atan2(y == 0 ? T(0) : y, x);
+}
 
 // x reduced to about [-pi, pi] by whole turns.
 inline LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }

@@ -250,6 +250,41 @@ TEST(KorvaneSubRangeSwitches, DisableSubrangeBlocksOnlyOwnStorage) {
     ExpectRaises<EKorvaneException>([&] { v.SetSubIndex(0, 1); }, "TVec.SetSubRange: Subrange is blocked!");
 }
 
+// Destroying a window returns it to full range, and that return is a size change the
+// handler hears of (with the object's full length); an object that is no window fires
+// nothing when it goes.
+void SizeTo8(TVec& V) { V.Size(8); }
+void SizeTo8(TVecInt& V) { V.Size(8, prInt32); }
+void SizeTo8(TRix& M) { M.Size(2, 4); }
+
+template <class T>
+void CheckDestroyedWindowFiresSizeEvent(const std::function<void(T&)>& Window) {
+    std::vector<int> seen;
+    {
+        T obj;
+        SizeTo8(obj);
+        obj.SetOnSetSize([&](TObject* Sender) { seen.push_back(static_cast<T*>(Sender)->Length()); });
+        Window(obj);
+        seen.clear();
+    }
+    EXPECT_EQ(seen, std::vector<int>{8});
+    {
+        T obj;
+        SizeTo8(obj);
+        obj.SetOnSetSize([&](TObject*) { seen.push_back(-1); });
+    }
+    EXPECT_EQ(seen, std::vector<int>{8});
+}
+
+TEST(KorvaneSubRangeSwitches, DestroyingAWindowReturnsToFullRangeWithTheEvent) {
+    TVec other;
+    other.Size(8);
+    CheckDestroyedWindowFiresSizeEvent<TVec>([](TVec& v) { v.SetSubRange(2, 3); });
+    CheckDestroyedWindowFiresSizeEvent<TVec>([&](TVec& v) { v.SetSubRange(other, 1, 4); });
+    CheckDestroyedWindowFiresSizeEvent<TVecInt>([](TVecInt& v) { v.SetSubRange(2, 3); });
+    CheckDestroyedWindowFiresSizeEvent<TRix>([](TRix& m) { m.SetSubRange(2, 3); });
+}
+
 TEST(KorvaneChecks, CondDisableDoesNotNest) {
     TVec v;
     ASSERT_TRUE(v.ConditionCheck());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "numeric/core/utils.h"
 #include "numeric/intvec/vecint.h"
 #include "numeric/vector/vec.h"
+#include "platform/user_prompts.h"
 
 namespace {
 namespace test_pools {
@@ -26,6 +28,15 @@ namespace {
 [[gnu::noinline]] void DeleteObject(TKorvaneBase* P) { delete P; }
 
 constexpr int Objects = 8;
+
+// User prompts that keep the messages shown.
+struct TShownMessages : TUserPrompts {
+    std::vector<std::string> Messages;
+    void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
+    void Beep() override {}
+    bool ChooseOpenFile(TFileChoice&) override { return false; }
+    bool ChooseSaveFile(TFileChoice&) override { return false; }
+};
 constexpr int Elements = 64;
 
 // Small pools in every group (both builds), restored to the start-up sizes afterwards.
@@ -142,7 +153,7 @@ TEST_F(Pools, SlotsAreReusedLowestFirstAndCompactedAtTheTop) {
     FreeIt(next, last);
     for (TVec*& v : all) FreeIt(v);
     EXPECT_EQ(pool.CacheUsed(), 0);
-    EXPECT_TRUE(pool.DebugReport().empty());
+    EXPECT_TRUE(pool.DebugLines().empty());
 }
 
 // A pool sized on first use reports its size at once and is built by its first take
@@ -159,7 +170,7 @@ void ExpectBuiltOnFirstUseLikeAResize(const char* Kind) {
     EXPECT_EQ(lazy.CacheElements(), Elements);
     EXPECT_FALSE(lazy.CacheFull());
     EXPECT_EQ(lazy.FirstUsedSlot(), -1);
-    EXPECT_TRUE(lazy.DebugReport().empty());
+    EXPECT_TRUE(lazy.DebugLines().empty());
     EXPECT_EQ(lazy.StorageBytes(), 0u);
     // A setting made before the objects exist reaches them.
     lazy.SetConditionCheck(false);
@@ -252,7 +263,7 @@ TEST_F(Pools, ReturnsFreeTheirSlotsAtOnce) {
     EXPECT_EQ(pool.FirstUsedSlot(), slotA);
     FreeIt(x, b);
     EXPECT_EQ(pool.CacheUsed(), 0);
-    EXPECT_TRUE(pool.DebugReport().empty());
+    EXPECT_TRUE(pool.DebugLines().empty());
 
     // MaxCount is the highest number of objects out at once.
     pool.ResetMaxCount();
@@ -591,11 +602,18 @@ TEST_F(Pools, SettingsAndReports) {
     EXPECT_FALSE(TVec().ConditionCheck());
     c.SetVecConditionCheck(true);
     EXPECT_TRUE(v->ConditionCheck());
-    EXPECT_EQ(VecPool(0).DebugReport(),
-              (std::vector<std::string>{"Cache item at index " + std::to_string(v->CacheIndex()) + " has Used = True"}));
+    // The report shows a message box for each slot in use or with a count other than 1.
+    const std::string slot = "Cache item at index " + std::to_string(v->CacheIndex());
+    auto prompts = std::make_unique<TShownMessages>();
+    TShownMessages& shown = *prompts;
+    std::unique_ptr<TUserPrompts> before = SetUserPrompts(std::move(prompts));
+    VecPool(0).DebugReport();
+    EXPECT_EQ(shown.Messages, (std::vector<std::string>{slot + " has Used = True"}));
     v->_AddRef();
-    EXPECT_EQ(VecPool(0).DebugReport().front(),
-              "Cache item at index " + std::to_string(v->CacheIndex()) + " has a FRefCount = 2");
+    shown.Messages.clear();
+    VecPool(0).DebugReport();
+    EXPECT_EQ(shown.Messages, (std::vector<std::string>{slot + " has a FRefCount = 2", slot + " has Used = True"}));
+    SetUserPrompts(std::move(before));
     v->_Release();  // back to 1: the vector returns to its pool
     EXPECT_EQ(VecPool(0).CacheUsed(), 0);
     c.SetRixConditionCheck(false);
@@ -644,7 +662,7 @@ TEST_F(Pools, EightThreadsTakeAndReturn) {
     for (int g = 0; g < c.ThreadDimension(); ++g) {
         EXPECT_EQ(VecPool(g).CacheUsed(), 0) << g;
         EXPECT_EQ(RixPool(g).CacheUsed(), 0) << g;
-        EXPECT_TRUE(VecPool(g).DebugReport().empty()) << g;
+        EXPECT_TRUE(VecPool(g).DebugLines().empty()) << g;
     }
     EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
 }
@@ -719,7 +737,7 @@ public:
                                    " max " + std::to_string(cache->MaxCount()) + " was full " +
                                    std::to_string(cache->CacheWasFull()) + " first used " +
                                    std::to_string(cache->FirstUsedSlot());
-                for (const std::string& report : cache->DebugReport()) line += " | " + report;
+                for (const std::string& report : cache->DebugLines()) line += " | " + report;
                 Trace.push_back(line);
             }
         }

@@ -284,6 +284,50 @@ TEST(VectorStream, ShortValueRunsLoadWhatTheStreamHolds) {
     EXPECT_NO_THROW(old.LoadFromStream(in));
 }
 
+// The values a short stream does not hold load as zeros, in every stored format, the
+// one that holds a sample as it stands included: nothing of what the object held before
+// (another user's numbers in a reused object) survives the load.
+TEST(ShortStreams, ValuesBeyondTheStreamAreZero) {
+    const TPrecision formats[] = {TPrecisionTraits::SamplePrecision, prSingle, prSmallInt, prInt24};
+    for (const TPrecision p : formats) {
+        for (const bool complex : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "precision " << p << (complex ? " complex" : " real"));
+            const int values = complex ? 6 : 3;
+            const int size = PrecisionBytes(p);
+            TVec saved;
+            saved.Size(3, complex);
+            for (int i = 0; i < values; i++) saved.Values()[i] = i + 1;
+            saved.SetPrecision(p);
+            TMemoryStream out;
+            saved.SaveToStream(out);
+            // One value and half of the next.
+            const Bytes cut = Truncated(out.Bytes(), out.Bytes().size() - (values - 1) * size + size / 2);
+
+            TVec v;
+            v.Size(3, complex);
+            for (int i = 0; i < values; i++) v.Values()[i] = -7;
+            TMemoryStream in(cut);
+            EXPECT_EQ(v.LoadFromStream(in), size + size / 2);
+            EXPECT_EQ(v.Values()[0], 1);
+            for (int i = 1; i < values; i++) EXPECT_EQ(v.Values()[i], 0) << "value " << i;
+
+            TRix saved2;
+            saved2.Size(1, 3, complex);
+            for (int i = 0; i < values; i++) saved2.Values1D()[i] = i + 1;
+            saved2.SetPrecision(p);
+            TMemoryStream out2;
+            saved2.SaveToStream(out2);
+            TRix m;
+            m.Size(1, 3, complex);
+            for (int i = 0; i < values; i++) m.Values1D()[i] = -7;
+            TMemoryStream in2(Truncated(out2.Bytes(), out2.Bytes().size() - (values - 1) * size));
+            EXPECT_EQ(m.LoadFromStream(in2), size);
+            EXPECT_EQ(m.Values1D()[0], 1);
+            for (int i = 1; i < values; i++) EXPECT_EQ(m.Values1D()[i], 0) << "value " << i;
+        }
+    }
+}
+
 TEST(VectorStream, RefusesToWriteWhatCannotBeReadBack) {
     TSample storage[4] = {};
     TVec v;
@@ -633,6 +677,12 @@ TEST(VecList, OwnershipAndItems) {
     copy.Assign(list);
     ASSERT_EQ(copy.Count(), 1);
     EXPECT_EQ(copy[0]->Length(), 2);
+    // A list assigned from itself reaches its first vector's refusal; an empty one has
+    // nothing to assign.
+    ExpectRaises<EKorvaneException>([&] { copy.Assign(copy); }, "TVec.Assign: Src = Self");
+    EXPECT_EQ(copy[0]->Length(), 2);
+    TVecList empty;
+    EXPECT_NO_THROW(empty.Assign(empty));
 }
 
 TEST(VecList, MatrixRowsAndColumns) {

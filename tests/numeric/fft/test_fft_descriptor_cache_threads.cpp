@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,7 +164,39 @@ TEST(FftDescriptorCacheThreads, FastMode) {
     for (int i = 0; i < cache.CacheLength(); ++i) EXPECT_EQ(cache.Entry(i).UsageCount, 0);
 }
 
-// Locked mode: threads hit their remembered slots (claimed without the lock), one
+// Locked mode looks up the remembered slot inside the critical section too: a hit waits
+// while the section is held. Fast mode claims it without the lock.
+TEST(FftDescriptorCacheThreads, LockedModeHitsWaitForTheCriticalSection) {
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "locked");
+        TDFTIDescriptorCache cache;
+        cache.SetFastCache(fast);
+        int remembered = 0;
+        ASSERT_NE(cache.GetDesc(64, {}, remembered), nullptr);
+        cache.ReleaseDscr(remembered);
+        std::atomic<bool> started{false}, done{false};
+        std::unique_lock<std::mutex> held = cache.HoldLock();
+        std::thread hit([&] {
+            int index = remembered;
+            started = true;
+            if (cache.GetDesc(64, {}, index) != nullptr) cache.ReleaseDscr(index);
+            done = true;
+        });
+        while (!started.load()) std::this_thread::yield();
+        if (fast) {
+            while (!done.load()) std::this_thread::yield();  // never waits for the lock
+        } else {
+            for (int i = 0; i < 20000 && !done.load(); ++i) std::this_thread::yield();
+            EXPECT_FALSE(done.load());
+        }
+        held.unlock();
+        hit.join();
+        EXPECT_TRUE(done.load());
+        EXPECT_EQ(cache.HeldCount(), 0);
+    }
+}
+
+// Locked mode: threads hit their remembered slots (inside the lock), one
 // object's slot shared by all threads so that they race for it, while rare kinds
 // miss and evict, and another thread keeps trying to clear and resize the cache. A hit must never get a descriptor that eviction or clearing is freeing, the
 // number held stays within the threads' claims, and every claim is given back.

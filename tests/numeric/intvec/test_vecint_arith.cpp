@@ -345,8 +345,8 @@ TEST(VecIntArith, ValuesTakeTheLowBitsOfTheWidthAndScaleFactorRoundsHalvesToEven
 
 TEST(VecIntArith, DivisionFaultsRaiseInsteadOfTrapping) {
     TVecInt v, src;
-    // A zero Value: raised before anything changes, in every width (also when only the
-    // width's low bits are zero) and from a source into an empty Self.
+    // A zero Value: raised before any element changes, in every width (also when only the
+    // width's low bits are zero); from a source, after Self is sized like it.
     for (TIntPrecision w : {prInt32, prInt16, prInt8}) {
         Load(v, w, {6, 7});
         ExpectRaises<EDivByZero>([&] { v.Divide(0); }, "Division by zero");
@@ -354,7 +354,8 @@ TEST(VecIntArith, DivisionFaultsRaiseInsteadOfTrapping) {
         EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{6, 7}));
         TVecInt empty;
         ExpectRaises<EDivByZero>([&] { empty.Divide(v, 0); }, "Division by zero");
-        EXPECT_EQ(empty.Length(), 0);
+        EXPECT_EQ(empty.Length(), 2);
+        EXPECT_EQ(empty.IntPrecision(), w);
     }
     Load(v, prInt16, {6, 7});
     ExpectRaises<EDivByZero>([&] { v.Divide(65536); }, "Division by zero");

@@ -342,17 +342,24 @@ TEST(VecIntBits, BitAccessAndBitCount) {
         int64_t Bits;
         int Elements;
     };
-    const Case cases[] = {{prInt32, 33, 2}, {prInt32, 64, 2}, {prInt32, 0, 0},
-                          {prInt16, 33, 3}, {prInt8, 33, 5},  {prInt8, 8, 1}};
+    // Negative counts: the quotient toward zero, plus one with a remainder.
+    const Case cases[] = {{prInt32, 33, 2}, {prInt32, 64, 2},  {prInt32, 0, 0},   {prInt16, 33, 3},
+                          {prInt8, 33, 5},  {prInt8, 8, 1},    {prInt32, -1, 1},  {prInt32, -33, 0},
+                          {prInt8, -9, 0},  {prInt16, -16, -1}};
     for (const Case& c : cases) {
         TVecInt x;
         x.Size(1, c.Precision);
+        if (c.Elements < 0) {
+            ExpectRaises<EKorvaneInvalidArgument>([&] { x.SetBitCount(c.Bits); },
+                                                  "TVec.Length can not be smaller than zero!");
+            continue;
+        }
         x.SetBitCount(c.Bits);
         EXPECT_EQ(x.Length(), c.Elements) << c.Bits;
         EXPECT_EQ(x.IntPrecision(), prInt32);
         EXPECT_EQ(x.BitCount(), c.Bits);
     }
-    ExpectRaises<EKorvaneInvalidArgument>([&] { v.SetBitCount(-1); }, "TVec.Length can not be smaller than zero!");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { v.SetBitCount(-65); }, "TVec.Length can not be smaller than zero!");
 }
 
 TEST(VecIntHousekeeping, ResetAndClear) {

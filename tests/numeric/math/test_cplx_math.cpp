@@ -146,6 +146,21 @@ TEST(CplxRoots, SquareRootBranchAndPowerSpecialCases) {
     EXPECT_NEAR(Arg(r2), -M_PI / 3, 8 * TPrecisionTraits::Epsilon);  // 5 pi / 3 wrapped
 }
 
+// The phase lies in (-pi, pi]: the negative real axis is pi whichever zero the
+// imaginary part holds, in Arg, the logarithms and what is built on Arg.
+TEST(CplxPhase, NegativeRealAxisIsPiFromEitherZero) {
+    for (const double zero : {0.0, -0.0}) {
+        SCOPED_TRACE(std::signbit(zero) ? "-0" : "+0");
+        EXPECT_EQ(Arg(C(-2, zero)), M_PI);
+        EXPECT_EQ(Ln(C(-1, zero)).Im, S(M_PI));
+        EXPECT_NEAR(Log2(C(-1, zero)).Im, M_PI / M_LN2, 8 * TPrecisionTraits::Epsilon);
+        EXPECT_NEAR(Arg(Root(C(-8, zero), 0, 3)), M_PI / 3, 8 * TPrecisionTraits::Epsilon);
+        EXPECT_GT(Power(C(-4, zero), 0.5).Im, 1.99);
+        EXPECT_EQ(LnGamma(C(-0.5, zero)).Im, LnGamma(C(-0.5, 0)).Im);
+        EXPECT_EQ(LnGamma(C(-2500.5, zero)).Im, LnGamma(C(-2500.5, 0)).Im);
+    }
+}
+
 TEST(CplxInverseFunctions, BranchRuleOnTheRealAxis) {
     const double m2 = 1.3169578969248166;  // acosh(2)
     struct Case { const char* name; CplxFn f; TCplx z; double re, im; };

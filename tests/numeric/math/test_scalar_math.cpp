@@ -194,6 +194,49 @@ TEST(ScalarReference, GammaAndPowersInDouble) {
     }
 }
 
+// Exp, Exp2, Exp10 and Power form 2^t in extended precision by its integer and
+// fractional parts; ArcSin and ArcCos keep their digits next to |X| = 1
+// (tools/numeric/math/scalar_forms_reference.py). The arguments are doubles: the single
+// build has no such arguments.
+namespace {
+struct ExpSplitCase { const char* Name; double A, B, Split, Exact; };
+struct ArcNearOneCase { const char* Name; double X, Expected; };
+#include "tests/data/numeric/math/scalar_forms_reference.inc"
+}  // namespace
+
+TEST(ScalarReference, ExponentialsByTheSplitOfTwoToTheT) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
+    for (const auto& c : ExpSplitReference) {
+        const std::string name = c.Name;
+        const double v = name == "Power" ? Power(c.A, c.B)
+                         : name == "Exp" ? double(Exp(TSample(c.A)))
+                         : name == "Exp2" ? double(Exp2(TSample(c.A)))
+                                          : double(Exp10(TSample(c.A)));
+        EXPECT_EQ(v, c.Split) << name << "(" << c.A << ", " << c.B << ")";
+        // Never more than one unit in the last place from the correctly rounded value.
+        EXPECT_LE(std::fabs(v - c.Exact), std::nextafter(c.Exact, DInf) - c.Exact) << name << "(" << c.A << ")";
+    }
+    // The limits where 2^t leaves the range: the split would give INF - INF there.
+    EXPECT_EQ(Exp(-INF), 0);
+    EXPECT_EQ(Exp(INF), INF);
+    EXPECT_EQ(Exp10(-INF), 0);
+    EXPECT_EQ(Exp2(INF), INF);
+    EXPECT_EQ(Power(2, -DInf), 0);
+    EXPECT_EQ(Power(DInf, 2), DInf);
+    EXPECT_EQ(Power(0.5, DInf), 0);
+    EXPECT_EQ(Exp(static_cast<TSample>(1e30)), INF);
+    EXPECT_EQ(Exp(static_cast<TSample>(-1e30)), 0);
+    EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<TSample>::quiet_NaN())));
+}
+
+TEST(ScalarReference, ArcSineAndCosineKeepTheirDigitsNextToOne) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
+    for (const auto& c : ArcNearOneReference) {
+        const double v = std::string(c.Name) == "ArcCos" ? ArcCos(TSample(c.X)) : ArcSin(TSample(c.X));
+        EXPECT_TRUE(RelClose(v, c.Expected, 4 * std::numeric_limits<double>::epsilon())) << c.Name << "(" << c.X << ")";
+    }
+}
+
 TEST(HyperbolicFunctions, LargeArgumentsGiveLimitsNotNaN) {
     struct Case { TSample (*f)(TSample); const char* name; TSample x; TSample expected; };
     const TSample big = static_cast<TSample>(6000), medium = static_cast<TSample>(3000);
@@ -227,6 +270,8 @@ TEST(ElementaryFunctions, DomainEdges) {
     EXPECT_EQ(ArcCot(0), HalfPi);
     EXPECT_GT(ArcCot(-INF), 3);  // in (0, pi): the far left end is pi
     EXPECT_EQ(ArcTan2(0, -1), Pi);
+    EXPECT_EQ(ArcTan2(static_cast<TSample>(-0.0), -1), Pi);  // in (-pi, pi]
+    EXPECT_EQ(ArcTan2(static_cast<TSample>(-0.0), static_cast<TSample>(-0.0)), Pi);
     EXPECT_EQ(Exp(-INF), 0);
     EXPECT_EQ(Exp(1000), INF);
 }
@@ -316,6 +361,8 @@ TEST(IntegerFunctions, GcdLcmPowersOfTwoAndSigns) {
     EXPECT_EQ(Gcd(0, -7), 7);
     EXPECT_EQ(Lcm(4, 6), 12);
     EXPECT_EQ(Lcm(7, 5), 35);
+    EXPECT_EQ(Lcm(0, 9), 0);
+    EXPECT_EQ(Lcm(0, 0), 0);  // 0 when either is 0
 
     struct Case { int n, ceil, floor; };
     const Case cases[] = {{0, 2, 1}, {1, 2, 1}, {2, 2, 2}, {3, 4, 2}, {1024, 1024, 1024}, {1025, 2048, 1024},

@@ -318,6 +318,41 @@ TEST(RixColStats, MatchNumpyAlongColumns) {
     }
 }
 
+// Every row is added into the column sums in turn, however many rows there are; the
+// means are those sums times 1/Rows. The column deviations are the row deviations of the
+// transpose, and the z-scores (x - mean)·(1/deviation) with those means and deviations.
+TEST(RixColStats, RunningSumsDownTheRowsAndTheStatisticsBuiltOnThem) {
+    const int rows = 5000, cols = 3;
+    TRix m;
+    m.Size(rows, cols, false);
+    for (int i = 0; i < rows * cols; ++i)
+        m.Values1D()[i] = static_cast<TSample>(std::sin(0.37 * i) * 1000 + 1.0 / (1 + i % 7));
+    std::vector<TSample> running(cols, 0);
+    for (int r = 0; r < rows; ++r)
+        for (int j = 0; j < cols; ++j) running[j] = running[j] + m.Values1D()[r * cols + j];
+    TVec sum, mean, deviation, rowDeviation;
+    m.SumCols(sum);
+    m.MeanCols(mean);
+    if (!TPrecisionTraits::Single) {  // the single build accumulates in double
+        for (int j = 0; j < cols; ++j) EXPECT_EQ(sum.Values()[j], running[j]) << j;
+    }
+    for (int j = 0; j < cols; ++j) EXPECT_EQ(mean.Values()[j], sum.Values()[j] * (TSample(1) / rows)) << j;
+
+    m.StdDevCols(deviation);
+    TRix t;
+    t.Transp(m);
+    t.StdDevRows(rowDeviation);
+    for (int j = 0; j < cols; ++j) EXPECT_EQ(deviation.Values()[j], rowDeviation.Values()[j]) << j;
+
+    TRix z;
+    z.ZScore(m);
+    for (int r = 0; r < rows; r += 499)
+        for (int j = 0; j < cols; ++j)
+            EXPECT_EQ(z.Values1D()[r * cols + j],
+                      (m.Values1D()[r * cols + j] - mean.Values()[j]) * (TSample(1) / deviation.Values()[j]))
+                << r << ", " << j;
+}
+
 // ---------------------------------------------------------------------------------
 // Row sorts
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,19 @@ TEST(Convolve, SmallCasesAndEmptyOperands) {
     y.Convolve(x, h);
     EXPECT_TRUE(y.Complex());
     EXPECT_EQ(Stored(y), (Values{2, 2, 3, 3}));
+
+    // Complex direct sums add X[i]·H at i for each i in turn, by scaled addition, which
+    // skips a zero X[i]: an infinite tap meets no 0·INF through it, also when X is the
+    // longer operand.
+    const TSample inf = std::numeric_limits<TSample>::infinity();
+    SetVector(x, {1, 0, 0, 0, 2, 1, 1, 1, 3, 0}, true);
+    SetVector(h, {inf, 0, 1, 0}, true);
+    y.Convolve(x, h);
+    ASSERT_EQ(y.Length(), 6);
+    EXPECT_TRUE((y.CValues()[1] == TCplx(1, 0))) << y.CValues()[1].Re << ", " << y.CValues()[1].Im;
+    SetVector(h, {inf, 1});
+    y.Convolve(x, h);
+    EXPECT_TRUE((y.CValues()[1] == TCplx(1, 0))) << y.CValues()[1].Re << ", " << y.CValues()[1].Im;
 }
 
 TEST(Convolve, RefusesAliasAndEmptyH) {
@@ -476,6 +490,27 @@ TEST(Moments, MatchScipyBiasCorrected) {
         EXPECT_TRUE(OracleClose(x.Kurtosis(mean, sd), row.values[5], 1e3 * TPrecisionTraits::Tolerance)) << row.line;
     }
     EXPECT_GT(seen, 0);
+}
+
+// S is the sum of the standardized powers as the vector's Sum forms it; the result is
+// S·n/((n−1)(n−2)) and (S·n(n+1)/(n−1) − 3(n−1)²)/((n−2)(n−3)) in that order.
+TEST(Moments, TheSumOfTheStandardizedPowersIsTheVectorsSum) {
+    for (const int n : {7, 500, 4321}) {
+        SCOPED_TRACE(n);
+        TVec x, z;
+        Generate(x, n, 5, false);
+        const TSample mean = x.Mean(), sd = x.StdDev();
+        z.Normalize(x, mean, sd);
+        z.IntPower(3);
+        const double m = n;
+        EXPECT_EQ(x.Skewness(mean, sd), static_cast<TSample>(double(z.Sum()) * m / ((m - 1) * (m - 2))));
+        z.Normalize(x, mean, sd);
+        z.Sqr();
+        z.Sqr();
+        EXPECT_EQ(x.Kurtosis(mean, sd),
+                  static_cast<TSample>((double(z.Sum()) * m * (m + 1) / (m - 1) - 3 * (m - 1) * (m - 1)) /
+                                       ((m - 2) * (m - 3))));
+    }
 }
 
 TEST(Moments, SmallCountsZeroDeviationAndRanges) {

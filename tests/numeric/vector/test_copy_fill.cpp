@@ -471,9 +471,14 @@ TEST(KorvaneCopyInt, FromIntegerVectorChecks) {
                                                "X params out of range: xIndex: -1, Len: 1,X.Length: 3");
     ExpectRefusedUnchanged<EKorvaneRangeError>(real, [&] { real.Copy(src, 0, 1, 2); },
                                                "Self params out of range: Index: 1, Len: 2,Length: 2");
-    // Two complex elements need four integers; Src has three.
+    // Two complex elements need four integers; Src has three. The integers are Src's range,
+    // tested as Src tests its own, also with Self's checks off.
     ExpectRefusedUnchanged<EKorvaneRangeError>(z, [&] { z.Copy(src, 0, 0, 2); },
-                                               "X params out of range: xIndex: 0, Len: 4,X.Length: 3");
+                                               "Self params out of range: Index: 0, Len: 4,Length: 3");
+    z.SetConditionCheck(false);
+    ExpectRefusedUnchanged<EKorvaneRangeError>(z, [&] { z.Copy(src, 2, 0, 1); },
+                                               "Self params out of range: Index: 2, Len: 2,Length: 3");
+    EXPECT_NO_THROW(z.Copy(src, 1, 0, 0));
 }
 
 TEST(KorvaneCopyInt, ToIntegerVectorsWithRoundingWidthAndScale) {

@@ -83,10 +83,11 @@ TEST(KorvaneDisplayText, ValuesSeparatorsAndTheCut) {
     SetVector(v, {1.0 / 3});
     EXPECT_EQ(v.RealValues(), TPrecisionTraits::Single ? "1x1 (0.3333)" : "1x1 (0.33333333)");
 
-    // Complex data: complex elements, or the stored parts in turn.
+    // Complex data: complex elements, or as many of the stored parts in turn as there
+    // are elements, the rest cut.
     SetVector(v, {1, 2, 3, 0, 0, -1}, true);
     EXPECT_EQ(v.ComplexValues(), "3x1 (1+2i, 3, -i)");
-    EXPECT_EQ(v.RealValues(), "3x1 (1, 2, 3, 0, 0, -1)");
+    EXPECT_EQ(v.RealValues(), "3x1 (1, 2, 3...)");
     TRix m;
     SetRix(m, 2, 2, {1, 2, 3, 4});
     EXPECT_EQ(m.RealValues(), "2x2 (1, 2, 3, 4)");

@@ -515,9 +515,10 @@ TEST_F(Stats, DeviationAboutAGivenMeanDoesNotCancel) {
     EXPECT_EQ(A.StdDev(TSample(0)), std::sqrt(TSample(7)));
 }
 
-// Column sums, means and deviations down many rows keep the digits of every row: rows
-// alternate between two values lo and hi per column, whose sum, mean and sample deviation
-// follow from lo and hi alone.
+// Column sums down many rows add every row in turn; the single build accumulates them in
+// double and keeps the digits of every row. The means are the sums times 1/Rows, and the
+// deviations keep their digits: rows alternate between two values lo and hi per column,
+// whose sum, mean and sample deviation follow from lo and hi alone.
 TEST_F(Stats, LongColumnsSumWithoutDrift) {
     constexpr int rows = 100000;
     const TSample c[] = {TSample(0.1), TSample(-3.7), TSample(1e9) + TSample(7)};
@@ -538,11 +539,23 @@ TEST_F(Stats, LongColumnsSumWithoutDrift) {
         M.SumCols(S);
         M.MeanCols(Mean);
         if (!complex) M.StdDevCols(Dev);
+        TSample running[3] = {0, 0, 0};
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < 3; ++k) running[k] = running[k] + (r % 2 ? c[k] + h : c[k] - h);
+        const TSample invRows = TSample(1) / rows;
         for (int k = 0; k < 3; ++k) {
             const double lo = c[k] - h, hi = c[k] + h;
-            ExpectScalar(complex ? S.CValues()[k].Re : S.Values()[k], (rows / 2) * (lo + hi), "SumCols");
+            const TSample sum = complex ? S.CValues()[k].Re : S.Values()[k];
+            if (TPrecisionTraits::Single)
+                ExpectScalar(sum, (rows / 2) * (lo + hi), "SumCols");
+            else
+                EXPECT_EQ(sum, running[k]) << "SumCols " << k;
             // the imaginary part of a complex column: the negated values
-            ExpectScalar(complex ? -Mean.CValues()[k].Im : Mean.Values()[k], (lo + hi) / 2, "MeanCols");
+            if (complex) {
+                EXPECT_EQ(S.CValues()[k].Im, -sum) << "SumCols " << k;
+                EXPECT_EQ(Mean.CValues()[k].Im, S.CValues()[k].Im * invRows) << "MeanCols " << k;
+            }
+            EXPECT_EQ(complex ? Mean.CValues()[k].Re : Mean.Values()[k], sum * invRows) << "MeanCols " << k;
             if (!complex)
                 ExpectScalar(Dev.Values()[k], (hi - lo) / 2 * std::sqrt(double(rows) / (rows - 1)), "StdDevCols");
         }

@@ -5,6 +5,7 @@
 // library and the complex scalar functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -271,6 +272,82 @@ TEST(TrigValues, SinCosAndSinhCosh) {
     EXPECT_EQ(b.Length(), 4);
 }
 
+// ArcSec, ArcCsc, ArcCoth, ArcSech and ArcCsch of real data are the inverse function of
+// the reciprocal (as Inv then ArcCos, ArcSin, ArcTanh, ArcCosh, ArcSinh give them), except
+// next to |x| = 1, where the rounded reciprocal would cost them most of their digits, and
+// at subnormal x, where 1/x overflows (tools/numeric/vector/reciprocal_inverse_reference.py).
+namespace {
+struct ReciprocalInverseCase { const char* Name; double X, Value; bool DoubleOnly; };
+#include "tests/data/numeric/vector/reciprocal_inverse_reference.inc"
+
+using TMemberOf = TKorvane& (TKorvane::*)();
+struct TReciprocalInverse { const char* Name; TMemberOf Member, Inverse; double Lo, Hi; };
+const TReciprocalInverse ReciprocalInverses[] = {
+    {"ArcSec", &TKorvane::ArcSec, &TKorvane::ArcCos, 2, 1e30},
+    {"ArcCsc", &TKorvane::ArcCsc, &TKorvane::ArcSin, 2, 1e30},
+    {"ArcCoth", &TKorvane::ArcCoth, &TKorvane::ArcTanh, 2, 1e30},
+    {"ArcSech", &TKorvane::ArcSech, &TKorvane::ArcCosh, 1e-30, 0.5},
+    {"ArcCsch", &TKorvane::ArcCsch, &TKorvane::ArcSinh, 1e-30, 1e30},
+};
+}  // namespace
+
+TEST(TrigValues, InverseReciprocalsOfRealData) {
+    for (const auto& c : ReciprocalInverseReference) {
+        if (c.DoubleOnly && TPrecisionTraits::Single) continue;
+        const auto* m = std::find_if(std::begin(ReciprocalInverses), std::end(ReciprocalInverses),
+                                     [&](const TReciprocalInverse& r) { return std::string(r.Name) == c.Name; });
+        ASSERT_NE(m, std::end(ReciprocalInverses)) << c.Name;
+        TVec v;
+        Set(v, {static_cast<TSample>(c.X)});
+        (v.*m->Member)();
+        EXPECT_NEAR(v.Values()[0], c.Value, 4 * TPrecisionTraits::Epsilon * std::fabs(c.Value)) << c.Name << "(" << c.X << ")";
+    }
+    // Elsewhere: exactly the inverse function of the reciprocal.
+    std::mt19937 gen(11);
+    for (const TReciprocalInverse& r : ReciprocalInverses) {
+        std::uniform_real_distribution<double> decade(std::log10(r.Lo), std::log10(r.Hi));
+        TVec x, member, composed;
+        x.Size(1000);
+        for (int i = 0; i < x.Length(); ++i) {
+            const TSample a = static_cast<TSample>(std::pow(10.0, decade(gen)));
+            x.Values()[i] = std::string(r.Name) != "ArcSech" && (gen() & 1) ? -a : a;
+        }
+        member.Copy(x);
+        (member.*r.Member)();
+        composed.Copy(x);
+        composed.Inv();
+        (composed.*r.Inverse)();
+        for (int i = 0; i < x.Length(); ++i)
+            ASSERT_EQ(member.Values()[i], composed.Values()[i]) << r.Name << "(" << x.Values()[i] << ")";
+    }
+}
+
+// The sinh/cosh step: (e^x - 1/e^x)/2 and (e^x + 1/e^x)/2, except a sinh of 0 for a tiny x
+// and an infinity where the value is finite.
+TEST(TrigValues, SinhCoshFromTheExponential) {
+    const bool single = TPrecisionTraits::Single;
+    TVec x, sinh, cosh, e, r;
+    Set(x, {0.5, -3, 1e-3, 20, -40});
+    x.SinhCosh(sinh, cosh);
+    e.Exp(x);
+    r.Inv(e);
+    for (int i = 0; i < x.Length(); ++i) {
+        EXPECT_EQ(sinh.Values()[i], (e.Values()[i] - r.Values()[i]) * TSample(0.5)) << x.Values()[i];
+        EXPECT_EQ(cosh.Values()[i], (e.Values()[i] + r.Values()[i]) * TSample(0.5)) << x.Values()[i];
+    }
+    const TSample tiny = single ? TSample(1e-20) : TSample(1e-30);
+    const TSample edge = single ? TSample(89) : TSample(710);  // e^x overflows, sinh and cosh do not
+    Set(x, {tiny, -tiny, edge, -edge});
+    x.SinhCosh(sinh, cosh);
+    EXPECT_EQ(sinh.Values()[0], tiny);
+    EXPECT_EQ(sinh.Values()[1], -tiny);
+    EXPECT_EQ(cosh.Values()[0], 1);
+    EXPECT_NEAR(sinh.Values()[2], std::sinh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::sinh(double(edge)));
+    EXPECT_NEAR(cosh.Values()[2], std::cosh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::cosh(double(edge)));
+    EXPECT_NEAR(sinh.Values()[3], -std::sinh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::sinh(double(edge)));
+    EXPECT_NEAR(cosh.Values()[3], std::cosh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::cosh(double(edge)));
+}
+
 // ---------------------------------------------------------------------------------
 // Checks
 
@@ -486,6 +563,19 @@ TEST(ConjValues, RealDataTakePartAsComplexValues) {
     Set(v2, {TCplx(3, 4)});
     v1.ConjMul(v2);
     EXPECT_TRUE(v1.CValues()[0] == TCplx(11, 2));
+
+    // Conj(Vec) of real data is a move: two windows on one storage that overlap copy
+    // as through a buffer, in either direction.
+    for (const int shift : {1, -1}) {
+        TVec storage, from, to;
+        storage.Size(1002);
+        storage.Ramp();
+        from.SetSubRange(storage, shift > 0 ? 0 : 1, 1000);
+        to.SetSubRange(storage, shift > 0 ? 1 : 0, 1000);
+        to.Conj(from);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(to.Values()[i], (shift > 0 ? 0 : 1) + i) << "shift " << shift << ", value " << i;
+    }
 }
 
 TEST(ConjChecks, Messages) {

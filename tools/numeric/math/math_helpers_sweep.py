@@ -385,10 +385,10 @@ def gcd(a, b):
 
 def lcm_row(a, b):
     """B / Gcd(A, B) * A in double precision, rounded to the nearest Integer (the lowest Integer
-    where that leaves the range or is undefined)."""
+    where that leaves the range, None here); 0 when either is 0."""
+    if a == 0 or b == 0:
+        return 0
     g = math.gcd(a, b)
-    if g == 0:
-        return None
     q = float(b) / g  # one rounding, then a second one for the product
     v = q * a
     r = round(Fraction(v))
@@ -422,7 +422,7 @@ def int_rows(count):
             return random.randint(-1000, 1000)
         return random.randint(lo, hi)
 
-    pairs = [(12, 18), (-12, 18), (5, 0), (0, 5), (lo, 6), (lo, lo + 1), (hi, hi - 1), (4, 6), (-4, 6),
+    pairs = [(12, 18), (-12, 18), (5, 0), (0, 5), (0, 0), (lo, 6), (lo, lo + 1), (hi, hi - 1), (4, 6), (-4, 6),
              (65536, 65537), (46340, 46341), (lo, 1)]
     for _ in range(count):
         a, b = draw(), draw()
@@ -433,9 +433,8 @@ def int_rows(count):
         g = gcd(a, b)
         if g != 2 ** 31:  # Gcd of the lowest integer and 0 or itself: |A| has no Integer
             lines.append(f"Gcd {a} {b} {g}")
-        if a != 0 or b != 0:
-            v = lcm_row(a, b)
-            lines.append(f"Lcm {a} {b} {v if v is not None else lo}")
+        v = lcm_row(a, b)
+        lines.append(f"Lcm {a} {b} {v if v is not None else lo}")
     for n in [lo, -1, 0, 1, 2, 3, 4, 5, 1023, 1024, 1025, 2 ** 29 + 1, 2 ** 30 - 1, 2 ** 30] + \
             [random.randint(-100, 2 ** 30) for _ in range(count)]:
         lines.append(f"CeilPowerOfTwo {n} {ceil_pow2(n)}")
