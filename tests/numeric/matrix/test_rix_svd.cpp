@@ -128,7 +128,7 @@ TEST(RixSVD, EdgeCasesAndRefusals) {
 }
 
 // LAPACK refuses a NaN and may never return from an infinity: such a matrix is reported
-// through Info and RixError, and the results are NaN rather than plausible numbers.
+// through Info, and the results are NaN rather than plausible numbers.
 TEST(RixSVD, NonFiniteMatrixIsReportedAsFailure) {
     for (const double bad : {NaN, INF, -INF}) {
         SCOPED_TRACE(bad);
@@ -139,7 +139,7 @@ TEST(RixSVD, NonFiniteMatrixIsReportedAsFailure) {
         a.Values(0, 1) = static_cast<TSample>(bad);
         a.SVD(&u, s, &v, true);
         EXPECT_EQ(a.Info(), -4);
-        EXPECT_EQ(a.RixError(), "SVD: Matrix holds INF or NaN values!");
+        EXPECT_EQ(a.RixError(), "");
         ASSERT_EQ(s.Length(), 30);
         EXPECT_TRUE(std::isnan(s.Values()[0]));
         EXPECT_EQ(u.Rows(), 30);
@@ -150,8 +150,25 @@ TEST(RixSVD, NonFiniteMatrixIsReportedAsFailure) {
         a.Values(0, 1) = 1;
         a.SVD(s);
         EXPECT_EQ(a.Info(), 0);
-        EXPECT_EQ(a.RixError(), "");
     }
+}
+
+// The decomposition reports through Info alone: RixError keeps what an earlier operation
+// wrote there.
+TEST(RixSVD, LeavesRixErrorAlone) {
+    TRix a, u, v;
+    TVec s;
+    a.SetIt(2, 2, false, {1, 2, 2, 4});
+    a.Inv();
+    const std::string before = a.RixError();
+    ASSERT_FALSE(before.empty());
+    a.SetIt(2, 2, false, {3, 1, 1, 2});
+    a.SVD(s);
+    EXPECT_EQ(a.RixError(), before);
+    a.Values(0, 0) = NaN;
+    a.SVD(&u, s, &v, false);
+    EXPECT_EQ(a.Info(), -4);
+    EXPECT_EQ(a.RixError(), before);
 }
 
 // ---- determinant -----------------------------------------------------------------------------
