@@ -173,6 +173,39 @@ TEST(RixSVD, LeavesRixErrorAlone) {
 
 // ---- determinant -----------------------------------------------------------------------------
 
+// The running product of the pivots, kept in [1, 10) by factors of 10 and carried out
+// step by step (tools/numeric/matrix/determinant_reference.py): the "part" rows hold the
+// exact result of those steps; on the "range" rows a product leaves the range of a double
+// on the way (the steps would overflow into a loop that never ends, or lose the digits
+// of a subnormal product), and the result is the determinant to its rounding.
+TEST(RixDeterminant, RunningDecimalProduct) {
+    int rows = 0;
+    for (const OracleRow& row : ReadOracleTable("numeric/matrix/determinant_reference.txt")) {
+        const std::string kind = row.words.at(0);
+        if (kind.ends_with("@d") && sizeof(TSample) < sizeof(double)) continue;
+        SCOPED_TRACE(kind + " line " + std::to_string(row.line));
+        ++rows;
+        const int n = int(row.values.at(0));
+        TRix a;
+        const size_t at = TakeRix(a, n, n, row.values, 1);
+        const double expected = row.values.at(at);
+        const TSample det = a.Determinant(mtGeneral);
+        TCplx c;
+        a.Determinant(c, mtGeneral);
+        if (kind.starts_with("part")) {
+            EXPECT_EQ(det, static_cast<TSample>(expected));
+            EXPECT_EQ(c.Re, static_cast<TSample>(expected));
+        } else {
+            // Each factor of 10 rounds: hundreds of them over these exponents.
+            const double tol = 1e-12 * std::fabs(expected) + std::numeric_limits<double>::denorm_min();
+            EXPECT_LE(std::fabs(det - expected), tol) << det;
+            EXPECT_LE(std::fabs(c.Re - expected), tol) << c.Re;
+        }
+        EXPECT_EQ(c.Im, 0);
+    }
+    EXPECT_GE(rows, 9);
+}
+
 // Rows: det, then n, A, det. Every declared type and AutoRixType give the general result:
 // a triangle's or a Cholesky factor's diagonal is not the determinant.
 TEST(RixDeterminant, AgreesWithScipyWhateverTheType) {
