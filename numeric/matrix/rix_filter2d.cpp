@@ -84,7 +84,8 @@ TRix& TRix::Filter2D(const TRix& Src, const TRix& Kernel, const TRect& SrcRect, 
     // Self takes the rectangle's size (a negative or oversized one is refused by the
     // sizing itself, or by the checks that follow).
     const auto dimension = [](int64_t v) {
-        return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        constexpr int64_t low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+        return static_cast<int>(std::clamp<int64_t>(v, low, high));
     };
     Size(dimension(SrcRect.Height()), dimension(SrcRect.Width()), false);
     const TRect dstRect{0, 0, static_cast<int32_t>(SrcRect.Width()), static_cast<int32_t>(SrcRect.Height())};

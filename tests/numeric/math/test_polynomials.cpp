@@ -59,9 +59,10 @@ TEST(Polynomials, RootsInTheOrderOfTheCompanionEigenvalues) {
         const std::vector<TCplx> expected = in.Cplx(m);
         PolyRoots(roots, coeff);
         ASSERT_EQ(roots.Length(), m);
-        for (int i = 0; i < m; ++i)
-            EXPECT_LE(Magnitude(roots.CValues()[i] - expected[size_t(i)]), Tol * 100 * (1 + Magnitude(expected[size_t(i)])))
-                << "root " << i;
+        for (int i = 0; i < m; ++i) {
+            const TCplx e = expected[size_t(i)];
+            EXPECT_LE(Magnitude(roots.CValues()[i] - e), Tol * 100 * (1 + Magnitude(e))) << "root " << i;
+        }
     }
 }
 
