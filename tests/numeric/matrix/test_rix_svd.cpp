@@ -174,7 +174,7 @@ TEST(RixSVD, LeavesRixErrorAlone) {
 // ---- determinant -----------------------------------------------------------------------------
 
 // The running product of the pivots, kept in [1, 10) by factors of 10 and carried out
-// step by step (tools/numeric/matrix/determinant_reference.py): the "part" rows hold the
+// step by step (tools/numeric/matrix/determinant_reference.py): the "steps" rows hold the
 // exact result of those steps; on the "range" rows a product leaves the range of a double
 // on the way (the steps would overflow into a loop that never ends, or lose the digits
 // of a subnormal product), and the result is the determinant to its rounding.
@@ -192,7 +192,7 @@ TEST(RixDeterminant, RunningDecimalProduct) {
         const TSample det = a.Determinant(mtGeneral);
         TCplx c;
         a.Determinant(c, mtGeneral);
-        if (kind.starts_with("part")) {
+        if (kind.starts_with("steps")) {
             EXPECT_EQ(det, static_cast<TSample>(expected));
             EXPECT_EQ(c.Re, static_cast<TSample>(expected));
         } else {

@@ -11,7 +11,7 @@ are permuted diagonal and triangular ones whose pivots are their own entries, ex
 and whose entries are exact in single precision.
 
 Rows:
-  part n A... value        the running product carried out step by step in IEEE double
+  steps n A... value       the running product carried out step by step in IEEE double
                            arithmetic here; the result must equal it exactly
   range n A... exact       products that leave the range of a double on the way (the step
                            above overflows into an endless loop, or underflows and loses
@@ -79,7 +79,7 @@ def fmt(v):
 
 
 def main():
-    part = [
+    stepped = [
         diag([3.0] * 20),
         diag([0.75, 1.25, 2.875, 11.125, 0.03125, 7.75]),
         diag([10.0] * 200),
@@ -99,8 +99,8 @@ def main():
         diag([1e300, 1e300, 1e300, 1e-300, 1e-300, 1e-300, 2.0]),
     ]
     lines = ["# Determinant: the running decimal product (tools/numeric/matrix/determinant_reference.py)"]
-    for a in part:
-        kind = "part" if single_exact(a) else "part@d"
+    for a in stepped:
+        kind = "steps" if single_exact(a) else "steps@d"
         nums = [len(a)] + [v for row in a for v in row] + [running_product(a)]
         lines.append(kind + " " + " ".join(fmt(v) if i else str(v) for i, v in enumerate(nums)))
     for a in ranges:
