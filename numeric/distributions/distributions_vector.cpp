@@ -525,32 +525,7 @@ void ZipfPDF(const TVec& X, TSample s, int N, TVec& Res) {
 }
 
 void ZipfCDF(const TVec& X, TSample s, int N, TVec& Res) {
-    CheckComplex(X, ZipfXComplex);
-    int lo, hi;
-    PointRange(X.Values(), X.Length(), Round, lo, hi);
-    // Σ_{k=1..x} k^(−s) for every x up to the largest point, as one running sum (the
-    // scalar function sums afresh for every point).
-    // (s = INF: all mass at 1, which the scalar sums hold and the running sum's 1^(−INF) not.)
-    const int top = std::min(hi, N);
-    if (!(s > 0 && N > 0) || std::isinf(s) || top < 0 || top > std::max<int64_t>(4 * int64_t(X.Length()), 65536))
-        return MapInteger(X, Res, ZipfXComplex, Round, [=](int x) { return ds::ZipfCDF(x, s, N); });
-    const double norm = ds::ZipfNorm(N, s);
-    TVec* table = nullptr;
-    TFreeItGuard guard(table);
-    CreateIt(table);
-    table->Size(top + 1);
-    TSample* t = table->Values();
-    long double sum = 0;
-    t[0] = 0;
-    for (int k = 1; k <= top; ++k) {
-        sum += s == 1 ? 1.0L / k : Power(k, -double(s));
-        t[k] = static_cast<TSample>(static_cast<TSample>(sum) / norm);
-    }
-    Map(X, Res, ZipfXComplex, [=](double x) -> double {
-        if (std::isnan(x)) return DNaN;
-        const int k = IntegerPoint(x, Round);
-        return k < 0 || k > N ? DNaN : t[k];
-    });
+    MapInteger(X, Res, ZipfXComplex, Round, [=](int x) { return ds::ZipfCDF(x, s, N); });
 }
 
 void ZipfCDFInv(const TVec& P, TSample s, int N, TVec& Res) {

@@ -4,8 +4,16 @@
 #include <numbers>
 #include <vector>
 
+#include "numeric/math/detail/long_double.h"
 #include "numeric/math/scalar_math.h"
 #include "platform/exceptions.h"
+
+namespace {
+
+// A phase wrapped into [-pi, pi] by whole turns (FixAngle at the precision of the phases).
+double Wrapped(double X) { return static_cast<double>(long_double_math::FixAngleL(X)); }
+
+}  // namespace
 
 TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
     if (m < 0 || m > 1) throw Exception("EllipComplete: (m < 0) or (1 < m)");
@@ -76,11 +84,10 @@ void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TS
         ++i;
     }
     const size_t N = i;
-    // Ascending phases. sin of a double reduces its argument exactly, so the phases need
-    // no wrapping into one turn first.
+    // Ascending phases; sine and cosine are taken of the phases wrapped into [-pi, pi].
     double phi = std::ldexp(A[N] * double(u), static_cast<int>(N));
-    for (size_t k = N; k >= 1; --k) phi = (std::asin(C[k] / A[k] * std::sin(phi)) + phi) / 2;
-    const double s = std::sin(phi), c = std::cos(phi);
+    for (size_t k = N; k >= 1; --k) phi = (std::asin(C[k] / A[k] * std::sin(Wrapped(phi))) + phi) / 2;
+    const double s = std::sin(Wrapped(phi)), c = std::cos(Wrapped(phi));
     sn = static_cast<TSample>(s);
     cn = static_cast<TSample>(c);
     // dn² = 1 − m·sn² as the sum (1 − m) + m·cn² of two terms that cannot cancel: next to

@@ -310,8 +310,8 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
     TFreeItGuard guard(w, d, companion);
     int first = 0, last = -1;
     TrimZeros(Coeff, *w, first, last);
-    const int count = std::max(Coeff.Length() - 1, 0);
-    Roots.Size(count, true);
+    // An empty Coeff sizes Roots to -1, which Size refuses.
+    Roots.Size(Coeff.Length() - 1, true);
     Roots.SetZero();
     const int m = w->Length();
     if (m == 0) return;
@@ -327,19 +327,17 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
     // ratios to the leading coefficient leave the range, the roots are taken of W(2^shift·y).
     const int shift = NormalizeLeading(*w);
     if (m >= 3) {
-        // The companion matrix has W[1 ..] in its first row and ones below the diagonal.
-        // It is built transposed: LAPACK reads the storage by columns and so sees the
-        // companion matrix itself, as the eigenvalue routines expect it.
+        // The companion matrix: W[1 ..] in its first row, ones on the first subdiagonal.
         const int order = m - 1;
         companion->Size(order, order, w->Complex());
         companion->SetZero();
-        for (int i = 0; i < order; ++i) {
+        for (int j = 0; j < order; ++j) {
             if (w->Complex()) {
-                companion->CValues(i, 0) = w->CValues()[i + 1];
-                if (i + 1 < order) companion->CValues(i, i + 1) = COne;
+                companion->CValues(0, j) = w->CValues()[j + 1];
+                if (j + 1 < order) companion->CValues(j + 1, j) = COne;
             } else {
-                companion->Values(i, 0) = w->Values()[i + 1];
-                if (i + 1 < order) companion->Values(i, i + 1) = 1;
+                companion->Values(0, j) = w->Values()[j + 1];
+                if (j + 1 < order) companion->Values(j + 1, j) = 1;
             }
         }
         companion->Eig(*d, mtGeneral);

@@ -695,8 +695,8 @@ public:
     // Self's complexity). U and V may be null: whichever is given is computed. SVD(S)
     // gives the singular values only. A failure does not raise: a decomposition that does
     // not converge leaves Info > 0 alone; a matrix holding an infinity or NaN is not
-    // handed to LAPACK (Info = -4, RixError "SVD: Matrix holds INF or NaN values!", S, U
-    // and V NaN). Complex data end in the missing-core error.
+    // handed to LAPACK (Info = -4; S, U and V NaN). RixError is never touched. Complex
+    // data end in the missing-core error.
     TRix& SVD(TVec& S);
     TRix& SVD(TRix* U, TVec& S, TRix* V, bool MinSize);
     // Least-squares (minimum-norm when rank deficient) solution of Self·X = B by the

@@ -2,19 +2,23 @@
 // for every row interchange. A real matrix is factorised as LAPACK reads its storage,
 // as the transpose (det(Aᵀ) = det(A)), with no transposing copies.
 //
-// The product is kept as a mantissa m and a binary exponent e (value m · 2^e): every
-// finite, nonzero pivot is split into its own mantissa and exponent first, so the
-// running product never overflows or underflows on the way, and the splitting is exact.
-// Only the final value can leave the range of a sample. A zero pivot ends the product
-// (the determinant is 0); a pivot that is infinite or NaN is multiplied in as it is and
-// the product is not split any further.
+// The product is kept as a mantissa m and a decimal exponent e (value m · 10^e): every
+// pivot multiplies m, which is then brought back into [1, 10) by factors of 10, and the
+// result is 10^e · m. Where a product leaves the range of a double (it overflows, or
+// underflows into the subnormal numbers or to 0 while both factors are not 0, or the
+// pivot itself lies beyond the range, see below), that step is taken in long double, whose
+// range holds it, and m is rounded back once it is in [1, 10); so is the final 10^e · m
+// where 10^e alone would leave the range. A pivot that is infinite or NaN is multiplied in
+// as it is and the mantissa is not scaled any further: factors of 10 never bring an
+// infinity back. A zero product ends the loop (the determinant is 0).
 //
 // The elimination itself must stay in range too: on entries near the ends of the range
 // LAPACK's LU overflows (growth of U from entries near 1e300) or divides by a subnormal
 // pivot (entries near 1e-310), and gives INF or NaN where the determinant is finite or
 // simply underflows. A real matrix is therefore factorised as a double copy scaled by a
-// power of two that centres its exponents, det(2^k·A) = 2^(k·n)·det(A): the scaling is
-// exact, partial pivoting picks the same rows, and the pivots are those of A times 2^k.
+// power of two that centres its exponents: the scaling is exact, partial pivoting picks
+// the same rows, and the pivots are those of A times 2^k, so each is scaled back exactly
+// (into long double where the unscaled pivot lies beyond the range of a double).
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -31,56 +35,96 @@
 namespace {
 
 using TComplexValue = std::complex<double>;
+using TWideComplex = std::complex<long double>;
 
-bool IsZero(double x) { return x == 0; }
-bool IsZero(const TComplexValue& x) { return x.real() == 0 && x.imag() == 0; }
+// |x|, and |Re| + |Im| for complex values: the measure of the zero test and the scaling.
+double Measure(double x) { return std::fabs(x); }
+double Measure(const TComplexValue& x) { return std::fabs(x.real()) + std::fabs(x.imag()); }
+long double Measure(long double x) { return std::fabs(x); }
+long double Measure(const TWideComplex& x) { return std::fabs(x.real()) + std::fabs(x.imag()); }
 bool IsFinite(double x) { return std::isfinite(x); }
 bool IsFinite(const TComplexValue& x) { return std::isfinite(x.real()) && std::isfinite(x.imag()); }
-// The binary exponent of the larger part.
+bool IsFinite(long double x) { return std::isfinite(x); }
+bool IsFinite(const TWideComplex& x) { return std::isfinite(x.real()) && std::isfinite(x.imag()); }
+// A finite product that left the range of a double: beyond it, or subnormal or 0 while
+// its factors were not 0.
+bool LeftTheRange(double p) { return !std::isnormal(p); }
+bool LeftTheRange(const TComplexValue& p) {
+    const auto out = [](double v) { return !std::isfinite(v) || (v != 0 && !std::isnormal(v)); };
+    return out(p.real()) || out(p.imag()) || (p.real() == 0 && p.imag() == 0);
+}
+double Narrow(long double x) { return static_cast<double>(x); }
+TComplexValue Narrow(const TWideComplex& x) { return {static_cast<double>(x.real()), static_cast<double>(x.imag())}; }
+long double Widen(double x) { return x; }
+TWideComplex Widen(const TComplexValue& x) { return {x.real(), x.imag()}; }
+
+// The binary exponent of x.
 int ExponentOf(double x) {
     int e = 0;
     std::frexp(x, &e);
     return e;
 }
-int ExponentOf(const TComplexValue& x) {
-    return ExponentOf(std::fabs(x.real()) >= std::fabs(x.imag()) ? x.real() : x.imag());
-}
-double Scaled(double x, int e) { return std::ldexp(x, e); }
-TComplexValue Scaled(const TComplexValue& x, int e) { return {std::ldexp(x.real(), e), std::ldexp(x.imag(), e)}; }
 
 template <class T>
-class TScaledProduct {
+class TDecimalProduct {
+    using W = decltype(Widen(T()));
+
 public:
     // Multiplies by the pivot in row Row (counted from 0) whose LAPACK pivot index is
-    // Pivot (counted from 1); false once the product is 0.
-    bool Step(int Row, int Pivot, const T& Diagonal) {
+    // Pivot (counted from 1); Diagonal is the pivot exactly (in long double). False once
+    // the product is 0.
+    bool Step(int Row, int Pivot, const W& Diagonal) {
         if (Pivot != Row + 1) FMantissa = -FMantissa;
-        if (IsFinite(FMantissa) && IsFinite(Diagonal) && !IsZero(Diagonal)) {
-            const int e = ExponentOf(Diagonal);
-            FMantissa *= Scaled(Diagonal, -e);
-            FExponent += e;
-            if (!IsZero(FMantissa)) {
-                const int k = ExponentOf(FMantissa);
-                FMantissa = Scaled(FMantissa, -k);
-                FExponent += k;
-            }
-        } else {
-            FMantissa *= Diagonal;
+        const T d = Narrow(Diagonal);
+        if (FStopped || !IsFinite(Diagonal)) {
+            // An infinite or NaN factor: multiplied in, never scaled again.
+            FMantissa *= d;
+            FStopped = FStopped || !IsFinite(FMantissa);
+            return !(Measure(FMantissa) == 0);
         }
-        return !IsZero(FMantissa);
+        const bool exact = Widen(d) == Diagonal && (Measure(d) == 0 || !LeftTheRange(d));
+        const T p = FMantissa * d;
+        if (Measure(d) == 0 || (exact && !LeftTheRange(p))) {
+            FMantissa = p;
+            if (Measure(FMantissa) == 0) return false;
+            while (Measure(FMantissa) < 1) {
+                FMantissa *= 10;
+                --FExponent;
+            }
+            while (Measure(FMantissa) >= 10) {
+                FMantissa /= 10;
+                ++FExponent;
+            }
+            return true;
+        }
+        // The product leaves the range of a double: formed and scaled in long double.
+        W wide = Widen(FMantissa) * Diagonal;
+        while (Measure(wide) < 1) {
+            wide *= 10;
+            --FExponent;
+        }
+        while (Measure(wide) >= 10) {
+            wide /= 10;
+            ++FExponent;
+        }
+        FMantissa = Narrow(wide);
+        return true;
     }
-    // Divides the product by 2^e.
-    void Unscale(int64_t e) { FExponent -= e; }
-    // m · 2^e, in two steps so that an intermediate power cannot overflow alone.
+    // 10^e · m; in long double where 10^e alone leaves the range of a double.
     T Value() const {
-        const int64_t e = std::clamp<int64_t>(FExponent, -4 * DBL_MAX_EXP, 4 * DBL_MAX_EXP);
-        const int half = static_cast<int>(e / 2);
-        return Scaled(Scaled(FMantissa, half), static_cast<int>(e - half));
+        if (FStopped || Measure(FMantissa) == 0) return FMantissa;
+        if (FExponent >= DBL_MIN_10_EXP && FExponent <= DBL_MAX_10_EXP)
+            return std::pow(10.0, static_cast<double>(FExponent)) * FMantissa;
+        const int64_t e = std::clamp<int64_t>(FExponent, -2 * LDBL_MAX_10_EXP, 2 * LDBL_MAX_10_EXP);
+        const long double half = std::pow(10.0L, static_cast<long double>(e / 2));
+        const long double rest = std::pow(10.0L, static_cast<long double>(e - e / 2));
+        return Narrow(Widen(FMantissa) * half * rest);
     }
 
 private:
     T FMantissa = T(1);
     int64_t FExponent = 0;
+    bool FStopped = false;
 };
 
 // The general LU factorisation of A into Dst and P, whatever A's AutoRixType says.
@@ -119,8 +163,8 @@ int CentringExponent(const double* Values, size_t Count) {
 
 // Factorises A and hands Use the number n of diagonal entries that take part in the
 // determinant, their LAPACK pivot indices, a function that gives diagonal entry i of the
-// factors as a complex double, and the exponent e by which the factors' determinant
-// exceeds A's (the factors are those of 2^k·A, e = k·n). Which of A and Aᵀ the factors
+// factors as a complex double, and the exponent k by which each of those exceeds A's
+// pivot (the factors are those of 2^k·A). Which of A and Aᵀ the factors
 // belong to does not matter: both have the same determinant. A real square matrix is
 // factorised as a scaled double copy in scratch the thread keeps (no allocation per
 // call); the rest goes through LU in pooled temporaries, for its checks, the empty
@@ -139,7 +183,7 @@ int WithGeneralLU(TRix& A, const Use& use) {
             for (size_t i = 0; i < count; ++i) f[i] = std::ldexp(f[i], k);
         int* p = rix_layout::ThreadPivots(n);
         const int info = rix_layout::FactorTransposed(A, f, p);
-        use(n, p, [&](int i) { return TComplexValue(f[size_t(i) * n + i], 0); }, int64_t(k) * n);
+        use(n, p, [&](int i) { return TComplexValue(f[size_t(i) * n + i], 0); }, k);
         return info;
     }
     TRix* lu = nullptr;
@@ -153,7 +197,7 @@ int WithGeneralLU(TRix& A, const Use& use) {
             const TCplx d = lu->Complex() ? lu->CValues(i, i) : TCplx(lu->Values(i, i), 0);
             return TComplexValue(d.Re, d.Im);
         },
-        int64_t(0));
+        0);
     return -1;
 }
 
@@ -162,11 +206,10 @@ int WithGeneralLU(TRix& A, const Use& use) {
 // The type only says how the matrix is declared; the determinant always comes from the
 // general factorisation, whose diagonal product is the determinant for every matrix.
 TSample TRix::Determinant(TRixType /*RixType*/) {
-    TScaledProduct<double> product;
-    const int info = WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int64_t scale) {
+    TDecimalProduct<double> product;
+    const int info = WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int scale) {
         for (int i = 0; i < n; ++i)
-            if (!product.Step(i, p[i], diagonal(i).real())) break;
-        product.Unscale(scale);
+            if (!product.Step(i, p[i], std::ldexp(static_cast<long double>(diagonal(i).real()), -scale))) break;
     });
     if (info >= 0) {
         finfo = info;
@@ -176,11 +219,14 @@ TSample TRix::Determinant(TRixType /*RixType*/) {
 }
 
 void TRix::Determinant(TCplx& Result, TRixType /*RixType*/) {
-    TScaledProduct<TComplexValue> product;
-    WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int64_t scale) {
-        for (int i = 0; i < n; ++i)
-            if (!product.Step(i, p[i], diagonal(i))) break;
-        product.Unscale(scale);
+    TDecimalProduct<TComplexValue> product;
+    WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int scale) {
+        for (int i = 0; i < n; ++i) {
+            const TComplexValue d = diagonal(i);
+            const TWideComplex wide(std::ldexp(static_cast<long double>(d.real()), -scale),
+                                    std::ldexp(static_cast<long double>(d.imag()), -scale));
+            if (!product.Step(i, p[i], wide)) break;
+        }
     });
     const TComplexValue v = product.Value();
     Result = TCplx(static_cast<TSample>(v.real()), static_cast<TSample>(v.imag()));

@@ -2,6 +2,7 @@
 // sums): the rectangles, the anchor and their checks, and the work buffer.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "numeric/kernels/filter2d.h"
@@ -80,11 +81,13 @@ TRix& TRix::Filter2D(const TRix& Src, const TRix& Kernel, const TRect& SrcRect, 
                      TVecInt* Buffer) {
     if (&Src == this) Refuse("Src = Self");
     if (&Kernel == this) Refuse("Kernel = Self");
-    // Never larger than Src: a rectangle beyond it is refused by the checks, not
-    // answered with a huge allocation first.
-    const int width = static_cast<int>(std::clamp<int64_t>(SrcRect.Width(), 0, Src.Cols()));
-    const int height = static_cast<int>(std::clamp<int64_t>(SrcRect.Height(), 0, Src.Rows()));
-    Size(height, width, false);
+    // Self takes the rectangle's size (a negative or oversized one is refused by the
+    // sizing itself, or by the checks that follow).
+    const auto dimension = [](int64_t v) {
+        constexpr int64_t low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+        return static_cast<int>(std::clamp<int64_t>(v, low, high));
+    };
+    Size(dimension(SrcRect.Height()), dimension(SrcRect.Width()), false);
     const TRect dstRect{0, 0, static_cast<int32_t>(SrcRect.Width()), static_cast<int32_t>(SrcRect.Height())};
     return Filter2D(Src, Kernel, SrcRect, dstRect, KernelAnchor, Buffer);
 }

@@ -53,10 +53,16 @@ bool IsBandPosDef(TRixType Type) { return Type == mtBandSymmPosDef || Type == mt
 
 void FillZero(TVecInt& V) { std::fill(V.IValues(), V.IValues() + V.Length(), 0); }
 
-// Band widths and the agreement of the stored diagonals with Rows.
-void CheckBandShape(const TRix& A) {
+// Band widths, and the stored diagonals against Rows: the general band must hold exactly
+// SubDiag + SuperDiag + 1 of them. A positive definite band is read as one triangle:
+// LAPACK checks that the upper one (and a lower one stored from the first row) fits in
+// Rows; a lower triangle stored below SuperDiag upper diagonals needs all of them there.
+void CheckBandShape(const TRix& A, TRixType Type) {
     if (A.SubDiag() < 0 || A.SuperDiag() < 0) RaiseKorvaneError("SubDiag < 0 or SuperDiag < 0");
-    if (A.SubDiag() + A.SuperDiag() + 1 != A.Rows()) RaiseKorvaneError("SubDiag+SuperDiag+1 <> Rows");
+    const int64_t stored = int64_t(A.SubDiag()) + A.SuperDiag() + 1;
+    if (Type == mtBandGeneral && stored != A.Rows()) RaiseKorvaneError("SubDiag+SuperDiag+1 <> Rows");
+    if (Type != mtBandGeneral && A.TriangleForm() != tfUpper && A.SuperDiag() > 0 && stored > A.Rows())
+        RaiseKorvaneError("SubDiag+SuperDiag+1 <> Rows");
 }
 
 // How LAPACK reads the band of a positive definite band matrix (see the file comment).
@@ -407,7 +413,7 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
     // A band array cannot be classified by the dense tests: band types keep their type.
     if (FAutoRixType && !IsBandType(RixType)) RixType = DetectRixType(false);
     if (RixType > mtBandGeneral) RaiseKorvaneError("RixType not supported");
-    if (IsBandType(RixType)) CheckBandShape(*this);
+    if (IsBandType(RixType)) CheckBandShape(*this, RixType);
     if (int64_t(FRows) * FCols == 0) {
         Rix.Size(0, 0, FComplex);
         return *this;
@@ -518,7 +524,7 @@ TRixType SolveStepType(TRix& A, TRixType Type, std::string& RixError, const TRix
     RixError.clear();
     if (A.AutoRixType() && !IsBandType(Type)) Type = A.DetectRixType(false);
     if (Type > mtBandGeneral) RaiseKorvaneError("RixType not supported");
-    if (IsBandType(Type)) CheckBandShape(A);
+    if (IsBandType(Type)) CheckBandShape(A, Type);
     if (!A.Complex() && Type == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
     CheckFactors(A, Type, Rix, OrigRix, Pivots);
     return Type;

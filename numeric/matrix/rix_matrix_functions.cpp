@@ -47,7 +47,7 @@ TRix& TRix::RixFunction(TRix& Src, std::span<const TCplx> Params, TRixFunction F
     if (int64_t(Src.Rows()) * Src.Cols() == 0) return *this;
     if (!Src.Quadratic()) RaiseKorvaneError("not Src.Quadratic");
     if (Func == nullptr) RaiseKorvaneError("not Assigned(Func)");
-    // The type the decomposition will use decides how the eigenvectors combine.
+    // The type the decomposition works by (the detected one with AutoRixType).
     const TRixType type = Src.AutoRixType() ? Src.DetectRixType(false) : SourceType;
 
     TRix *vl = nullptr, *vr = nullptr;
@@ -75,13 +75,14 @@ TRix& TRix::RixFunction(TRix& Src, std::span<const TCplx> Params, TRixFunction F
         vr->ExtendToComplex(true);
     }
 
-    if (IsSymmetricType(type)) {
+    // SourceType chooses the rule. V·f(Λ)·V^H is f(A) only for the orthonormal
+    // eigenvectors of a symmetric decomposition: the general rule serves the triangular
+    // type, and a symmetric SourceType whose matrix was decomposed as another type.
+    if (IsSymmetricType(SourceType) && IsSymmetricType(type)) {
         ScaleColumns(*vl, *d);
         Mul(*vl, *vr, opNone, opHerm);
         return *this;
     }
-    // The general rule serves the triangular type too: V·f(Λ)·V^H is f(A) only for the
-    // orthonormal eigenvectors of a symmetric matrix.
     vl->Copy(*vr);
     ScaleColumns(*vl, *d);
     vr->Inv();
@@ -104,39 +105,45 @@ TRix& TRix::RixPower(TRix& Src, const TCplx& Exponent, TRixType SourceType) {
 
 TRix& TRix::RixIntPower(const TRix& Src, int Exponent) {
     if (Exponent == 0) return Eye(Src.Rows(), Src.Cols(), Src.Complex());
-    TRix *base = nullptr, *p = nullptr, *t = nullptr;
-    CreateIt(base, p, t);
-    TFreeItGuard guard(base, p, t);
-    base->Copy(Src);  // Src may be Self
+    TRix *p = nullptr, *t = nullptr;
+    CreateIt(p, t);
+    TFreeItGuard guard(p, t);
     long long n = Exponent < 0 ? -static_cast<long long>(Exponent) : Exponent;
     switch (n) {
         case 1:
-            Copy(*base);
+            Copy(Src);
             break;
         case 2:
-            Mul(*base, *base);
+            Mul(Src, Src);
             break;
         case 3:
-            t->Mul(*base, *base);
-            Mul(*t, *base);
+            t->Mul(Src, Src);
+            Mul(*t, Src);
             break;
         case 4:
-            p->Mul(*base, *base);
+            p->Mul(Src, Src);
             Mul(*p, *p);
             break;
         default: {
             // Binary exponentiation: Self collects the odd factors, P runs through the
-            // squares.
+            // squares. The first step takes Src itself (P := Src·Src and Self := I when n
+            // is even, Self := Src and P := Src when it is odd), so Src may be Self.
             bool started = false;
-            p->Copy(*base);
             while (n > 0) {
                 while (n % 2 == 0) {
                     n /= 2;
-                    t->Mul(*p, *p);
-                    std::swap(p, t);
+                    if (!started) {
+                        p->Mul(Src, Src);
+                        Eye(Src.Rows(), Src.Cols(), Src.Complex());
+                        started = true;
+                    } else {
+                        t->Mul(*p, *p);
+                        std::swap(p, t);
+                    }
                 }
                 if (!started) {
-                    Copy(*p);
+                    p->Copy(Src);
+                    if (&Src != this) Copy(Src);
                     started = true;
                 } else {
                     t->Mul(*this, *p);
@@ -169,11 +176,8 @@ double TRix::Sylvester(const TRix& A, const TRix& B, const TRix& C, TSign ASign,
     const int isgn = ASign == siPlus ? 1 : -1;
     double scale = 1;
     int info = 0;
-    if (A.Complex() || B.Complex() || C.Complex()) {
-        kernels::ztrsyl(trana, tranb, isgn, m, n, nullptr, m, nullptr, n, nullptr, m, scale, info);
-        kernels::RaiseMissingCoreError();  // not reached: ztrsyl raises
-    }
-
+    // Self is sized like C and receives its transpose (and A and B theirs), so that
+    // LAPACK sees A, B and C; complex data then end in the missing-core error.
     TRix *at = nullptr, *bt = nullptr;
     CreateIt(at, bt);
     TFreeItGuard guard(at, bt);
@@ -183,6 +187,10 @@ double TRix::Sylvester(const TRix& A, const TRix& B, const TRix& C, TSign ASign,
         TransposeInPlace(*this);
     else
         TransposeInto(C, *this);
+    if (A.Complex() || B.Complex() || C.Complex()) {
+        kernels::ztrsyl(trana, tranb, isgn, m, n, nullptr, m, nullptr, n, nullptr, m, scale, info);
+        kernels::RaiseMissingCoreError();  // not reached: ztrsyl raises
+    }
     if (m > 0 && n > 0) {
         TLapackArray<double> a(*at), b(*bt), x(*this);
         kernels::dtrsyl(trana, tranb, isgn, m, n, a.Data(), m, b.Data(), n, x.Data(), m, scale, info);

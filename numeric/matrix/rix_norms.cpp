@@ -64,15 +64,7 @@ double TRix::NormInf() const {
     return FComplex ? RowSumNorm(CValues1D(), FRows, FCols) : RowSumNorm(Values1D(), FRows, FCols);
 }
 
-double TRix::NormFro() const {
-    if (FLength == 0) return NotANumber;
-    // Squares in extended precision cannot overflow for any sample value.
-    const TSample* v = Values1D();
-    const int64_t count = FComplex ? 2 * int64_t(FLength) : FLength;
-    long double sum = 0;
-    for (int64_t i = 0; i < count; ++i) sum += static_cast<long double>(v[i]) * v[i];
-    return static_cast<double>(std::sqrt(sum));
-}
+double TRix::NormFro() const { return NormL2(); }
 
 TCplx TRix::Trace() const {
     long double re = 0, im = 0;

@@ -83,50 +83,6 @@ inline void Combine(TSample& Pixel, TSample Value, TPixelDownSample Mode, bool A
     }
 }
 
-// The larger of Start and the largest of Count values (magnitudes when Absolute), NaN
-// values passed over: the rule "x > m ? x : m" in four lanes, which the compiler turns
-// into vector maxima.
-template <bool Absolute>
-TSample LanePeak(const TSample* Run, int Count, TSample Start) {
-    TSample m[4] = {Start, Start, Start, Start};
-    int k = 0;
-    for (; k + 4 <= Count; k += 4)
-        for (int l = 0; l < 4; ++l) {
-            const TSample x = Absolute ? std::fabs(Run[k + l]) : Run[k + l];
-            m[l] = x > m[l] ? x : m[l];
-        }
-    for (; k < Count; ++k) {
-        const TSample x = Absolute ? std::fabs(Run[k]) : Run[k];
-        m[0] = x > m[0] ? x : m[0];
-    }
-    const TSample a = m[1] > m[0] ? m[1] : m[0], b = m[3] > m[2] ? m[3] : m[2];
-    return b > a ? b : a;
-}
-
-// A run of Count values into a pixel, with the result of combining them one by one
-// (sums are added as one partial sum).
-void CombineRun(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode, bool Absolute) {
-    if (Mode == pdsPattern) {
-        if (Pixel == 1) return;
-        for (int k = 0; k < Count; ++k)
-            if (Run[k] != 0) {
-                Pixel = 1;
-                return;
-            }
-    } else if (AverageMode(Mode)) {
-        TSample sum = 0;
-        if (Absolute)
-            kernels::NormL1(Run, Count, &sum);
-        else
-            kernels::Sum(Run, Count, &sum);
-        Pixel += sum;
-    } else if (Absolute) {
-        Pixel = LanePeak<true>(Run, Count, Pixel);
-    } else {
-        Pixel = LanePeak<false>(Run, Count, Pixel);
-    }
-}
-
 // A run reduced at once: its sum for the pattern and average modes (the pattern is set
 // where the sum is non-zero), its maximum (NaN when it holds one) for the peak modes.
 void CombineRunAtOnce(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode, bool Absolute) {
@@ -206,8 +162,7 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
             for (int c = 0; c < dstCols; ++c)
                 CombineRunAtOnce(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode, absolute);
         } else if (sx < 1) {
-            for (int c = 0; c < dstCols; ++c)
-                CombineRun(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode, absolute);
+            for (int j = 0; j < W; ++j) Combine(pixels[colMap[j]], line[j], Mode, absolute);
         } else {
             for (int j = 0; j < W; ++j) {
                 const int c = colMap[j];

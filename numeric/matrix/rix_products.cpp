@@ -277,8 +277,14 @@ TRix& TRix::TensorProd(const TVec& Vec1, const TVec& Vec2) {
     for (int i = 0; i < rows; ++i) {
         if (!complex) {
             kernels::ScaleByValue(Vec2.Values(), PValues(i, 0), cols, Vec1.Values()[i]);
+        } else if (Vec2.Complex() && Vec1.Complex()) {
+            kernels::ScaleByValue(Vec2.CValues(), PCValues(i, 0), cols, Vec1.CValues()[i]);
         } else if (Vec2.Complex()) {
-            kernels::ScaleByValue(Vec2.CValues(), PCValues(i, 0), cols, ElementAsComplex(Vec1, i));
+            // A real factor multiplies both parts.
+            const TSample v1 = Vec1.Values()[i];
+            TCplx* row = PCValues(i, 0);
+            const TCplx* v2 = Vec2.CValues();
+            for (int j = 0; j < cols; ++j) row[j] = v2[j] * v1;
         } else {
             const TCplx v1 = Vec1.CValues()[i];
             TCplx* row = PCValues(i, 0);
@@ -352,9 +358,16 @@ TRix& TRix::PowerRix(const TRix& Base, const TRix& Exponent) {
     }
     TCplx* dst = CValues();
     for (int i = 0; i < n; ++i) {
-        const TCplx e = ElementAsComplex(Exponent, i);
-        // exp(e · ln(b)); a zero exponent gives exactly 1, also for a zero base.
-        dst[i] = e == CZero ? COne : ::Exp(e * ::Ln(ElementAsComplex(Base, i)));
+        const TCplx ln = ::Ln(ElementAsComplex(Base, i));
+        // exp(e · ln(b)), a real exponent multiplying both parts of the logarithm; a zero
+        // exponent gives exactly 1, also for a zero base.
+        if (Exponent.Complex()) {
+            const TCplx e = Exponent.CValues()[i];
+            dst[i] = e == CZero ? COne : ::Exp(e * ln);
+        } else {
+            const TSample e = Exponent.Values()[i];
+            dst[i] = e == 0 ? COne : ::Exp(ln * e);
+        }
     }
     return *this;
 }

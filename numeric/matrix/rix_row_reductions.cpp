@@ -1,7 +1,5 @@
 // Matrix forms of the element-wise reciprocal, square and root, the sums and means of
 // the rows, and the cumulative sums down the columns.
-#include <vector>
-
 #include "numeric/kernels/matrix_kernels.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/matrix/rix.h"
@@ -71,30 +69,13 @@ void TRix::MeanRows(TVec& Result) const {
 // Cumulative sums down the columns
 
 // Runs the strided running sums of the kernel over all Rows · Cols elements of Src
-// into Dst (same shape and kind), the row stride as the step. Single samples are
-// accumulated in double, as the running sums of vectors are, and rounded once.
+// into Dst (same shape and kind), the row stride as the step.
 static void ColumnRunningSums(const TRix& Src, TRix& Dst) {
     const int n = Src.Rows() * Src.Cols();
-    if constexpr (sizeof(TSample) < sizeof(double)) {
-        const int rows = Src.Rows(), cols = Src.Cols();
-        std::vector<double> re(static_cast<size_t>(cols), 0.0), im(re);
-        for (int r = 0; r < rows; ++r) {
-            if (Src.Complex()) {
-                const TCplx* s = Src.PCValues(r, 0);
-                TCplx* d = Dst.PCValues(r, 0);
-                for (int c = 0; c < cols; ++c)
-                    d[c] = TCplx(static_cast<TSample>(re[c] += s[c].Re), static_cast<TSample>(im[c] += s[c].Im));
-            } else {
-                const TSample* s = Src.PValues(r, 0);
-                TSample* d = Dst.PValues(r, 0);
-                for (int c = 0; c < cols; ++c) d[c] = static_cast<TSample>(re[c] += s[c]);
-            }
-        }
-    } else if (Src.Complex()) {
+    if (Src.Complex())
         kernels::CumSumDelta(Src.PCValues(0, 0), Dst.PCValues(0, 0), n, Src.LeadingCols());
-    } else {
+    else
         kernels::CumSumDelta(Src.PValues(0, 0), Dst.PValues(0, 0), n, Src.LeadingCols());
-    }
 }
 
 TRix& TRix::CumSum() {

@@ -45,7 +45,6 @@ TRix& TRix::SVD(TRix* U, TVec& S, TRix* V, bool MinSize) {
     if (V == this) RaiseKorvaneError("V = Self");
     if (int64_t(FRows) * FCols == 0) return *this;
     const int m = FRows, n = FCols, k = std::min(m, n);
-    FRixError.clear();
     finfo = 0;
     S.Size(k, false);
     S.SetZero();
@@ -73,7 +72,6 @@ TRix& TRix::SVD(TRix* U, TVec& S, TRix* V, bool MinSize) {
     // infinity: neither is handed to it.
     if (!AllFinite(*this)) {
         finfo = -4;
-        FRixError = "SVD: Matrix holds INF or NaN values!";
         S.SetVal(NaN);
         if (U != nullptr) U->Size(m, uCols, false).SetVal(NaN);
         if (V != nullptr) V->SetVal(NaN);

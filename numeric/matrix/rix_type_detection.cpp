@@ -3,6 +3,7 @@
 // core's equality, in which NaN equals NaN.
 #include "numeric/matrix/rix_type_detection.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "numeric/kernels/lapack/lapack.h"
@@ -99,21 +100,21 @@ TRixType TRix::DetectRixType(bool CheckPosDef) {
     const TStructure s = Examine(*this);
     FTriangleForm = s.Form;
     bool positiveDefinite = false;
-    // An empty matrix has nothing to factorise and counts as positive definite.
-    if (CheckPosDef && (s.Symmetric || s.Hermitian) && FRows == 0) positiveDefinite = true;
-    if (CheckPosDef && (s.Symmetric || s.Hermitian) && FRows > 0) {
+    if (CheckPosDef && (s.Symmetric || s.Hermitian)) {
         const int n = FRows;
         if (FComplex) {
-            // No complex Cholesky factorisation on this platform: the entry point raises.
+            // No complex Cholesky factorisation on this platform: the entry point raises
+            // (also for an empty matrix).
             int info = 0;
-            kernels::zpotrf(UploOf(FTriangleForm), n, CValues(), n, info);
+            kernels::zpotrf(UploOf(FTriangleForm), n, CValues(), std::max(n, 1), info);
         } else {
-            // The factorisation works on a copy; Self stays as it is.
-            TLapackWork<double> copy(size_t(n) * n);
+            // The factorisation works on a copy; Self stays as it is. An empty matrix
+            // factorises at once and counts as positive definite.
+            TLapackWork<double> copy(std::max<size_t>(size_t(n) * n, 1));
             const TSample* a = Values();
             for (size_t i = 0; i < size_t(n) * n; ++i) copy.Data()[i] = a[i];
             int info = 0;
-            kernels::dpotrf(UploOf(FTriangleForm), n, copy.Data(), n, info);
+            kernels::dpotrf(UploOf(FTriangleForm), n, copy.Data(), std::max(n, 1), info);
             finfo = info;
             positiveDefinite = finfo <= 0;
             finfo = 0;

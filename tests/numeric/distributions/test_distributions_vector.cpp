@@ -102,9 +102,9 @@ std::vector<Form> Forms() {
     f.push_back({"PoissonPDF", [=](const TVec& X, TVec& R) { PoissonPDF(X, t, R); },
                  AtInteger([=](int x) { return PoissonPDF(x, t); }, TIntRounding::Trunc)});
     f.push_back({"ZipfCDF", [=](const TVec& X, TVec& R) { ZipfCDF(X, t, 10, R); },
-                 AtInteger([=](int x) { return ZipfCDF(x, t, 10); }), true});
+                 AtInteger([=](int x) { return ZipfCDF(x, t, 10); })});
     f.push_back({"ZipfCDF s=1", [](const TVec& X, TVec& R) { ZipfCDF(X, 1, 10, R); },
-                 AtInteger([=](int x) { return ZipfCDF(x, 1, 10); }), true});
+                 AtInteger([=](int x) { return ZipfCDF(x, 1, 10); })});
     f.push_back({"ZipfCDF s=INF", [](const TVec& X, TVec& R) { ZipfCDF(X, INF, 10, R); },
                  AtInteger([=](int x) { return ZipfCDF(x, INF, 10); })});
     return f;

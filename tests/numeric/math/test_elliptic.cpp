@@ -7,6 +7,7 @@
 
 #include "tests/support/korvane_test_support.h"
 #include "numeric/math/elliptic.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/special_matrices_reference.h"
 
@@ -68,13 +69,25 @@ TEST(Elliptic, JacobiFunctionsAtTheEnds) {
     for (const TSample u : {TSample(0), TSample(0.5), TSample(-3), TSample(20)}) {
         SCOPED_TRACE(u);
         EllipJacoby(u, 0, Eps, sn, cn, dn);
-        EXPECT_EQ(sn, TSample(std::sin(double(u))));
-        EXPECT_EQ(cn, TSample(std::cos(double(u))));
+        EXPECT_TRUE(OracleClose(sn, std::sin(double(u)), Tol));
+        EXPECT_TRUE(OracleClose(cn, std::cos(double(u)), Tol));
         EXPECT_EQ(dn, 1);
         EllipJacoby(u, 1, Eps, sn, cn, dn);
         EXPECT_TRUE(OracleClose(sn, std::tanh(double(u)), Tol));
         EXPECT_TRUE(OracleClose(cn, 1 / std::cosh(double(u)), Tol));
         EXPECT_EQ(dn, cn);
+    }
+    // Sine and cosine are taken of the phase wrapped into [-pi, pi]: with m = 0 (no
+    // averaging step) they are those of FixAngle(u), which for a large u differ from the
+    // sine and cosine of u itself in the last digits. (The single build rounds both to the
+    // same sample.)
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        for (const TSample u : {TSample(20), TSample(1e6), TSample(-3.75e7)}) {
+            SCOPED_TRACE(u);
+            EllipJacoby(u, 0, Eps, sn, cn, dn);
+            EXPECT_EQ(sn, std::sin(FixAngle(u)));
+            EXPECT_EQ(cn, std::cos(FixAngle(u)));
+        }
     }
     // Beyond the hyperbolic guard the limits are exact.
     EllipJacoby(TSample(6000), 1, Eps, sn, cn, dn);

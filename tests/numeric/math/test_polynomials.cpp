@@ -46,6 +46,26 @@ TEST(Polynomials, RootsAgreeWithNumpy) {
     }
 }
 
+// The companion matrix has W[1 ..] in its first row and ones below the diagonal; the
+// eigenvalue routine returns its eigenvalues in the order of LAPACK's iteration on it,
+// and that order is what the roots keep (tools/numeric/math/polynomial_roots_order.py).
+TEST(Polynomials, RootsInTheOrderOfTheCompanionEigenvalues) {
+    for (const OracleRow& row : OracleRowsOfKind("numeric/math/polynomial_roots_order.txt", "order")) {
+        SCOPED_TRACE("line " + std::to_string(row.line));
+        TRowCursor in(row);
+        TVec coeff, roots;
+        in.Vector(coeff, in.Count(), false);
+        const int m = in.Count();
+        const std::vector<TCplx> expected = in.Cplx(m);
+        PolyRoots(roots, coeff);
+        ASSERT_EQ(roots.Length(), m);
+        for (int i = 0; i < m; ++i) {
+            const TCplx e = expected[size_t(i)];
+            EXPECT_LE(Magnitude(roots.CValues()[i] - e), Tol * 100 * (1 + Magnitude(e))) << "root " << i;
+        }
+    }
+}
+
 TEST(Polynomials, CoefficientsFromRootsAgreeWithNumpy) {
     for (const OracleRow& row : EigenRows("poly")) {
         SCOPED_TRACE("line " + std::to_string(row.line));
@@ -188,9 +208,10 @@ TEST(Polynomials, EdgeCasesAndRefusals) {
     Set(coeff, {3});
     PolyRoots(roots, coeff);
     EXPECT_EQ(roots.Length(), 0);
+    // An empty Coeff sizes Roots to -1, which the vector refuses.
     coeff.Size(0);
-    PolyRoots(roots, coeff);
-    EXPECT_EQ(roots.Length(), 0);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { PolyRoots(roots, coeff); },
+                                          "TVec.Length can not be smaller than zero!");
     EXPECT_EQ(PolyEval(TSample(2), coeff), 0);
     // Complex coefficients: a linear polynomial is solved directly; higher orders need
     // the complex eigen-solver, which this platform lacks.

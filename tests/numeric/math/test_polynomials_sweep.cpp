@@ -6,6 +6,8 @@
 // Every form of an evaluation is held to the same value.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -77,6 +79,13 @@ double Dist(TC a, TC b) {
     return std::isfinite(d) ? d : INFINITY;
 }
 
+// A number in the shortest form that reads back to it.
+std::string Text(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+}
+
 // Empty when got is within Tol of the exact value (narrowed to a sample), else what is
 // wrong. An exact NaN asks for a NaN; an exact part beyond the range for that infinity.
 std::string Miss(TC got, TC exact, double Tol) {
@@ -89,11 +98,11 @@ std::string Miss(TC got, TC exact, double Tol) {
     }
     if (!std::isfinite(got.Re) || !std::isfinite(got.Im)) return "not finite";
     const double d = Dist(got, e);
-    if (!(d <= Tol)) return "off by " + std::to_string(d) + " (tolerance " + std::to_string(Tol) + ")";
+    if (!(d <= Tol)) return "off by " + Text(d) + " (tolerance " + Text(Tol) + ")";
     return "";
 }
 
-std::string Show(TC c) { return "(" + std::to_string(c.Re) + ", " + std::to_string(c.Im) + ")"; }
+std::string Show(TC c) { return "(" + Text(c.Re) + ", " + Text(c.Im) + ")"; }
 
 // roots: the coefficients, then the exact roots of the trimmed polynomial with their
 // tolerances for the double and the single build.

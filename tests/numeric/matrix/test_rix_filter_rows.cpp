@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,7 +134,7 @@ TEST(RixFilter2D, RefusesBadArgumentsBeforeWriting) {
         {"(SrcRect.Width <> DstRect.Width)", [&] { dst.Filter2D(src, kernel, ok, TRect{0, 0, 3, 3}, center); }},
         {"(SrcRect.Height <> DstRect.Height)", [&] { dst.Filter2D(src, kernel, ok, TRect{0, 0, 4, 4}, center); }},
         {"(SrcRect.Width <= 0)", [&] { dst.Filter2D(src, kernel, TRect{5, 2, 5, 5}, center); }},
-        {"(SrcRect.Height <= 0)", [&] { dst.Filter2D(src, kernel, TRect{2, 5, 6, 4}, center); }},
+        {"(SrcRect.Height <= 0)", [&] { dst.Filter2D(src, kernel, TRect{2, 5, 6, 4}, TRect{0, 0, 4, -1}, center); }},
         {"(SrcRect.Width > (Src.Cols - Kernel.Cols))", [&] { dst.Filter2D(src, kernel, TRect{1, 1, 11, 3}, center); }},
         {"(SrcRect.Height > (Src.Rows - Kernel.Rows))", [&] { dst.Filter2D(src, kernel, TRect{1, 1, 3, 9}, center); }},
         {"not (0 <= SrcRect.Top <= Src.Rows-1)", [&] { dst.Filter2D(src, kernel, TRect{2, -1, 4, 1}, center); }},
@@ -154,6 +155,16 @@ TEST(RixFilter2D, RefusesBadArgumentsBeforeWriting) {
         SCOPED_TRACE(c.message);
         ExpectRaises<EKorvaneInvalidArgument>(c.call, std::string("TRix.Filter2D: ") + c.message);
     }
+
+    // The sizing form sizes Self to the rectangle first: a rectangle wider than Src is
+    // then refused by the checks, a negative height by the sizing itself.
+    dst.Filter2D(src, kernel, ok, center);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { dst.Filter2D(src, kernel, TRect{1, 1, 20, 3}, center); },
+                                          "TRix.Filter2D: (SrcRect.Width > (Src.Cols - Kernel.Cols))");
+    EXPECT_EQ(dst.Rows(), 2);
+    EXPECT_EQ(dst.Cols(), 19);
+    ExpectRaises<EKorvaneException>([&] { dst.Filter2D(src, kernel, TRect{2, 5, 6, 4}, center); },
+                                    "SetActualSize: Value < 0");
 
     // The full form into an existing Self: nothing is written when a check fails.
     TRix self;
@@ -240,6 +251,16 @@ TEST(RixRowReductions, SmallAndEmptyShapes) {
     a.SetIt(3, 2, false, {1, 2, 3, 4, 5, 6});
     a.CumSum();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(a.Values()[i], (std::vector<TSample>{1, 2, 4, 6, 9, 12}[i]));
+    // The running sums are formed in the sample type: 1 absorbs half an epsilon at every
+    // step.
+    const TSample half = std::numeric_limits<TSample>::epsilon() / 2;
+    a.SetIt(3, 1, false, {1, half, half});
+    b.CumSum(a);
+    a.CumSum();
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(a(r, 0), 1) << r;
+        EXPECT_EQ(b(r, 0), 1) << r;
+    }
     a.SetIt(1, 1, false, {-3});
     a.CumSum();
     EXPECT_EQ(a(0, 0), -3);

@@ -75,6 +75,17 @@ TEST(RixTypeDetection, CaseTable) {
     const TSample values[] = {2, 0, 1, 1, 1, -1, 2, 0};
     std::copy(values, values + 8, h.Values());
     ExpectRaises<EKorvaneException>([&] { h.DetectRixType(true); }, kernels::MissingCoreMessage("zpotrf"));
+    // So does a 0 x 0 complex matrix (symmetric, nothing to compare). A 0 x 0 real one is
+    // positive definite, and the test sets Info back to 0.
+    h.Size(0, 0, true);
+    ExpectRaises<EKorvaneException>([&] { h.DetectRixType(true); }, kernels::MissingCoreMessage("zpotrf"));
+    TRix empty;
+    empty.SetIt(2, 2, false, {1, 2, 2, 4});
+    empty.Inv();
+    ASSERT_NE(empty.Info(), 0);
+    empty.Size(0, 0);
+    EXPECT_EQ(empty.DetectRixType(true), mtSymmPosDef);
+    EXPECT_EQ(empty.Info(), 0);
 }
 
 // ---- inversion --------------------------------------------------------------------------

@@ -578,8 +578,16 @@ TEST(RixLUSolve, Refusals) {
     band.SetVal(1);
     band.SetSubDiag(1);
     band.SetSuperDiag(1);
-    for (TRixType type : {mtBandGeneral, mtBandSymmPosDef})
-        ExpectRaises<EKorvaneException>([&] { band.LUSolve(type, rix, orig, piv); }, "SubDiag+SuperDiag+1 <> Rows");
+    ExpectRaises<EKorvaneException>([&] { band.LUSolve(mtBandGeneral, rix, orig, piv); },
+                                    "SubDiag+SuperDiag+1 <> Rows");
+    // A positive definite band is read as one triangle: the lower one, stored below the
+    // SuperDiag upper diagonals, must lie within Rows.
+    band.Size(2, 6);
+    band.SetVal(1);
+    band.SetTriangleForm(tfLower);
+    ExpectRaises<EKorvaneException>([&] { band.LUSolve(mtBandSymmPosDef, rix, orig, piv); },
+                                    "SubDiag+SuperDiag+1 <> Rows");
+    band.Size(4, 6);
     band.SetSuperDiag(2);
     band.SetSubDiag(-1);
     ExpectRaises<EKorvaneException>([&] { band.LUSolve(mtBandGeneral, rix, orig, piv); },
@@ -661,6 +669,24 @@ TEST(RixLUSolve, PackedBandSolvesLikeDense) {
         band.LUSolve(b, xBand, mtBandSymmPosDef, opNone);
         for (int i = 0; i < n; ++i) EXPECT_NEAR(xBand.Values()[i], xDense.Values()[i], SolveTol) << i;
     }
+}
+
+// A positive definite band needs only the triangle it is read by: an upper layout of
+// SuperDiag + 1 rows solves whatever SubDiag says (it says the same width here).
+TEST(RixLUSolve, UpperBandOfSuperDiagPlusOneRows) {
+    // tridiag(-1, 4, -1) of order 4: the upper diagonal in row 0 (from column 1), the main
+    // diagonal in row 1.
+    TRix band;
+    band.SetIt(2, 4, false, {0, -1, -1, -1, 4, 4, 4, 4});
+    band.SetSubDiag(1);
+    band.SetSuperDiag(1);
+    band.SetTriangleForm(tfUpper);
+    TVec b, x;
+    b.SetIt(false, {2, 4, 6, 13});
+    band.LUSolve(b, x, mtBandSymmPosDef, opNone);
+    EXPECT_EQ(band.Info(), 0);
+    ASSERT_EQ(x.Length(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(x.Values()[i], i + 1, SolveTol) << i;
 }
 
 // Scratch beyond the pool's blocks (the factor array of a large solve) comes from the

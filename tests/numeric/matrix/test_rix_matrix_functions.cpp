@@ -38,8 +38,27 @@ TEST(RixMatrixFunctions, IntegerPowersAgreeWithNumpy) {
         in.Matrix(expected, n, n, false);
         p.RixIntPower(a, k);
         EXPECT_TRUE(p.Equal(expected, Tol * Scale(expected)));
-        a.RixIntPower(a, k);  // Src may be Self
+        // Src as Self: the first three powers reach the refusals of Copy and Mul; from the
+        // fourth on the first product or copy takes Src before Self is written.
+        if (std::abs(k) == 1) {
+            ExpectRaises<EKorvaneInvalidArgument>([&] { a.RixIntPower(a, k); }, "TKorvane.Copy: Vec = Self");
+            continue;
+        }
+        if (std::abs(k) <= 3) {
+            ExpectRaises<EKorvaneException>([&] { a.RixIntPower(a, k); }, "(Self = Rix1) or (Self = Rix2)");
+            continue;
+        }
+        a.RixIntPower(a, k);
         EXPECT_TRUE(a.Equal(expected, Tol * Scale(expected)));
+    }
+    // Src as Self for an even and an odd power beyond four, and a negative one.
+    for (const int k : {6, 5, -5}) {
+        SCOPED_TRACE(k);
+        TRix a, expected;
+        a.SetIt(2, 2, false, {1, -1, 0.5, 0.75});
+        expected.RixIntPower(a, k);
+        a.RixIntPower(a, k);
+        EXPECT_TRUE(a.Equal(expected, 0));
     }
     // Exponent 0 gives the identity, also of a singular matrix.
     TRix singular, p, eye;
@@ -81,6 +100,34 @@ TEST(RixMatrixFunctions, RootsAndFractionalPowersAgreeWithScipy) {
             ExpectMatrix(f, std::vector<TCplx>(expected.CValues(), expected.CValues() + n * n), n, n, tol);
         }
     }
+}
+
+// SourceType chooses how the eigenvectors combine: a general SourceType inverts V even
+// where AutoRixType decomposes the matrix as symmetric, V·f(Λ)·V⁻¹; a symmetric
+// SourceType whose matrix AutoRixType decomposes as general takes the general rule too.
+TEST(RixMatrixFunctions, SourceTypeChoosesTheRule) {
+    TRix a, vl, vr, expected, f;
+    TVec d;
+    a.SetIt(3, 3, false, {2, -1, 0.5, -1, 3, -1, 0.5, -1, 4});
+    a.SetAutoRixType(true);
+    a.Eig(&vl, d, &vr, a.DetectRixType(false), vfEig, true);
+    d.Sqr();
+    expected.Copy(vr);
+    for (int r = 0; r < 3; ++r) expected.Mul(d, 0, r * 3, 3);
+    vr.Inv();
+    TRix scaled;
+    scaled.Copy(expected);
+    expected.Mul(scaled, vr);
+    f.RixFunction(a, {}, Square, mtGeneral);
+    EXPECT_TRUE(f.Equal(expected, 0));
+
+    // Not symmetric, declared symmetric: with AutoRixType the general decomposition and
+    // the general rule, whose inverse of the complex eigenvectors needs the complex LU.
+    TRix g;
+    g.SetIt(2, 2, false, {1, 2, 0.5, 3});
+    g.SetAutoRixType(true);
+    ExpectRaises<EKorvaneException>([&] { f.RixFunction(g, {}, Square, mtSymmetric); },
+                                    kernels::MissingCoreMessage("zgetrf"));
 }
 
 TEST(RixMatrixFunctions, FunctionsAndExponents) {
@@ -165,6 +212,17 @@ TEST(RixSylvester, Refusals) {
     cc.SetIt(2, 2, true, {1, 0, 0, 0, 0, 0, 1, 0});
     ExpectRaises<EKorvaneException>([&] { x.Sylvester(cplx, cplx, cc, siPlus, opNone, opNone); },
                                     kernels::MissingCoreMessage());
+    // Before that error Self is sized like C and holds C's transpose, as LAPACK would read it.
+    TRix b3, c23;
+    b3.SetIt(3, 3, true, {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+    c23.SetIt(2, 3, true, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6});
+    ExpectRaises<EKorvaneException>([&] { x.Sylvester(cplx, b3, c23, siPlus, opNone, opNone); },
+                                    kernels::MissingCoreMessage());
+    ASSERT_EQ(x.Rows(), 3);
+    ASSERT_EQ(x.Cols(), 2);
+    ASSERT_TRUE(x.Complex());
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) EXPECT_TRUE(x.CValues(r, c) == c23.CValues(c, r)) << r << " " << c;
 }
 
 }  // namespace test_rix_matrix_functions

@@ -182,6 +182,17 @@ TEST(RixPixelResample, SmallCases) {
         EXPECT_EQ(dst(0, 0), cols == 300 ? 0 : 1) << cols;
     }
 
+    // Between a hundred and one column per pixel each column is added into its pixel on
+    // its own: a pixel holding 1 keeps it against half an epsilon at a time, where the
+    // run's sum would have added a whole one.
+    const TSample half = std::numeric_limits<TSample>::epsilon() / 2;
+    TRix fine;
+    SetMatrix(fine, 2, 4, {1, 0, 0, 0, half, half, 0, 0});
+    dst.Size(1, 2);
+    fine.PixelResample(dst, TRect{0, 0, 3, 1}, pdsAverage);
+    EXPECT_EQ(dst(0, 0), TSample(0.25));
+    EXPECT_EQ(dst(0, 1), 0);
+
     // NaN elements are passed over by the peak modes.
     TRix withNaN;
     SetMatrix(withNaN, 1, 4, {1, 3, 2, 0});

@@ -156,6 +156,30 @@ TEST(RixProducts, ElementWiseProductAndPowerAgreeWithNumpy) {
     }
 }
 
+// A real operand meeting a complex one multiplies both of its parts: a zero complex base
+// with a real exponent gives 0 (its logarithm's imaginary part 0 times the exponent stays
+// 0), and a real factor of an infinite part leaves the other part finite.
+TEST(RixProducts, RealOperandMultipliesBothParts) {
+    TRix base, exponent, self;
+    base.SetIt(1, 2, true, {0, 0, 4, 0});
+    exponent.SetIt(1, 2, false, {2, 0.5});
+    self.PowerRix(base, exponent);
+    ASSERT_TRUE(self.Complex());
+    EXPECT_TRUE(self.CValues(0, 0) == CZero) << self.CValues(0, 0).Re << " " << self.CValues(0, 0).Im;
+    EXPECT_NEAR(self.CValues(0, 1).Re, 2, 4 * TPrecisionTraits::Epsilon);
+    EXPECT_EQ(self.CValues(0, 1).Im, 0);
+
+    TVec v1, v2;
+    v1.SetIt(false, {2, -1});
+    v2.SetCplx({TCplx(INF, 1), TCplx(3, INF)});
+    self.TensorProd(v1, v2);
+    ASSERT_TRUE(self.Complex());
+    EXPECT_TRUE(self.CValues(0, 0) == TCplx(INF, 2));
+    EXPECT_TRUE(self.CValues(0, 1) == TCplx(6, INF));
+    EXPECT_TRUE(self.CValues(1, 0) == TCplx(-INF, -1));
+    EXPECT_TRUE(self.CValues(1, 1) == TCplx(-3, -INF));
+}
+
 // ---- argument checks --------------------------------------------------------------------
 
 TEST(RixProducts, DimensionAndShapeMessages) {

@@ -94,8 +94,8 @@ TEST(RixStatsSweep, RowAndColumnStatistics) {
         }
         if (!bad.empty()) return bad;
         for (int j = 0; j < cols; ++j) mc[j] = c.Next();
-        // Running sums down the columns: each a rounded exact partial sum plus the
-        // accumulation error over the terms so far.
+        // Running sums down the columns, accumulated in the sample type: each a rounded
+        // exact partial sum plus the accumulation error over the terms so far.
         TRix run;
         run.CumSum(a);
         // A partial sum beyond the range is INF, and the sums below it stay INF or NaN.
@@ -108,7 +108,7 @@ TEST(RixStatsSweep, RowAndColumnStatistics) {
                 if (beyond[j]) continue;
                 beyond[j] = std::isinf(e);
                 bad = Differ("running sum", r * cols + j, run.Values1D()[r * cols + j], e,
-                             2 * EpsS * std::fabs(e) + (r + 1) * 1.2e-16 * absRun[j] + TinyS);
+                             2 * EpsS * std::fabs(e) + (r + 1) * EpsS * absRun[j] + TinyS);
             }
         if (!bad.empty()) return bad;
         // z-scores from the exact column means and deviations; rows of one element or
@@ -178,10 +178,10 @@ TEST(RixStatsSweep, ComplexSumsAndRunningSums) {
                 if (beyond[j]) continue;
                 beyond[j] = std::isinf(re) || std::isinf(im);
                 bad = Differ("running re", i, run.CValues1D()[i].Re, re,
-                             2 * EpsS * std::fabs(re) + (r + 1) * 1.2e-16 * absRe[j] + TinyS);
+                             2 * EpsS * std::fabs(re) + (r + 1) * EpsS * absRe[j] + TinyS);
                 if (bad.empty())
                     bad = Differ("running im", i, run.CValues1D()[i].Im, im,
-                                 2 * EpsS * std::fabs(im) + (r + 1) * 1.2e-16 * absIm[j] + TinyS);
+                                 2 * EpsS * std::fabs(im) + (r + 1) * EpsS * absIm[j] + TinyS);
             }
         return bad;
     });

@@ -43,6 +43,13 @@ TEST(RixNorms, SmallCasesEmptyAndNaN) {
     EXPECT_TRUE(OracleClose(m.NormFro(), std::sqrt(30.0), Tol));
     SetRows(m, {{1, 2, 3}, {4, 5, 6}});
     EXPECT_TRUE(m.Trace() == TCplx(6, 0));
+    // The Frobenius norm is the L2 norm of all elements.
+    TRix many;
+    many.Size(40, 25);
+    for (int i = 0; i < many.Length(); ++i) many.Values()[i] = static_cast<TSample>(0.1 * ((i * 37) % 101) - 3.3);
+    EXPECT_EQ(many.NormFro(), double(many.NormL2()));
+    many.Size(20, 25, true);
+    EXPECT_EQ(many.NormFro(), double(many.NormL2()));
     // Large values: the squares of the Frobenius norm do not overflow.
     const TSample big = std::numeric_limits<TSample>::max() / 4;
     SetRows(m, {{big, big}});

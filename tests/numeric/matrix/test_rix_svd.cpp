@@ -128,7 +128,7 @@ TEST(RixSVD, EdgeCasesAndRefusals) {
 }
 
 // LAPACK refuses a NaN and may never return from an infinity: such a matrix is reported
-// through Info and RixError, and the results are NaN rather than plausible numbers.
+// through Info, and the results are NaN rather than plausible numbers.
 TEST(RixSVD, NonFiniteMatrixIsReportedAsFailure) {
     for (const double bad : {NaN, INF, -INF}) {
         SCOPED_TRACE(bad);
@@ -139,7 +139,7 @@ TEST(RixSVD, NonFiniteMatrixIsReportedAsFailure) {
         a.Values(0, 1) = static_cast<TSample>(bad);
         a.SVD(&u, s, &v, true);
         EXPECT_EQ(a.Info(), -4);
-        EXPECT_EQ(a.RixError(), "SVD: Matrix holds INF or NaN values!");
+        EXPECT_EQ(a.RixError(), "");
         ASSERT_EQ(s.Length(), 30);
         EXPECT_TRUE(std::isnan(s.Values()[0]));
         EXPECT_EQ(u.Rows(), 30);
@@ -150,11 +150,61 @@ TEST(RixSVD, NonFiniteMatrixIsReportedAsFailure) {
         a.Values(0, 1) = 1;
         a.SVD(s);
         EXPECT_EQ(a.Info(), 0);
-        EXPECT_EQ(a.RixError(), "");
     }
 }
 
+// The decomposition reports through Info alone: RixError keeps what an earlier operation
+// wrote there.
+TEST(RixSVD, LeavesRixErrorAlone) {
+    TRix a, u, v;
+    TVec s;
+    a.SetIt(2, 2, false, {1, 2, 2, 4});
+    a.Inv();
+    const std::string before = a.RixError();
+    ASSERT_FALSE(before.empty());
+    a.SetIt(2, 2, false, {3, 1, 1, 2});
+    a.SVD(s);
+    EXPECT_EQ(a.RixError(), before);
+    a.Values(0, 0) = NaN;
+    a.SVD(&u, s, &v, false);
+    EXPECT_EQ(a.Info(), -4);
+    EXPECT_EQ(a.RixError(), before);
+}
+
 // ---- determinant -----------------------------------------------------------------------------
+
+// The running product of the pivots, kept in [1, 10) by factors of 10 and carried out
+// step by step (tools/numeric/matrix/determinant_reference.py): the "steps" rows hold the
+// exact result of those steps; on the "range" rows a product leaves the range of a double
+// on the way (the steps would overflow into a loop that never ends, or lose the digits
+// of a subnormal product), and the result is the determinant to its rounding.
+TEST(RixDeterminant, RunningDecimalProduct) {
+    int rows = 0;
+    for (const OracleRow& row : ReadOracleTable("numeric/matrix/determinant_reference.txt")) {
+        const std::string kind = row.words.at(0);
+        if (kind.ends_with("@d") && sizeof(TSample) < sizeof(double)) continue;
+        SCOPED_TRACE(kind + " line " + std::to_string(row.line));
+        ++rows;
+        const int n = int(row.values.at(0));
+        TRix a;
+        const size_t at = TakeRix(a, n, n, row.values, 1);
+        const double expected = row.values.at(at);
+        const TSample det = a.Determinant(mtGeneral);
+        TCplx c;
+        a.Determinant(c, mtGeneral);
+        if (kind.starts_with("steps")) {
+            EXPECT_EQ(det, static_cast<TSample>(expected));
+            EXPECT_EQ(c.Re, static_cast<TSample>(expected));
+        } else {
+            // Each factor of 10 rounds: hundreds of them over these exponents.
+            const double tol = 1e-12 * std::fabs(expected) + std::numeric_limits<double>::denorm_min();
+            EXPECT_LE(std::fabs(det - expected), tol) << det;
+            EXPECT_LE(std::fabs(c.Re - expected), tol) << c.Re;
+        }
+        EXPECT_EQ(c.Im, 0);
+    }
+    EXPECT_GE(rows, 9);
+}
 
 // Rows: det, then n, A, det. Every declared type and AutoRixType give the general result:
 // a triangle's or a Cholesky factor's diagonal is not the determinant.

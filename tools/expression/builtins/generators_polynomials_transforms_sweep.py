@@ -432,7 +432,10 @@ def edge_rows():
     """Empty and degenerate arguments."""
     rows = []
     empty = np.zeros(0)
-    for coeff, want in (([], []), ([0.0], []), ([0.0, 1.0], [0j]), ([0.0, 1.0, 0.0], [0j, 0j]), ([5.0, 0.0, 0.0], [0j, 0j]),
+    # No coefficients: the roots vector would be sized to -1, which it refuses.
+    rows.append(Row("e", 0, 0, [vec_in("v", empty)], "polyroots(v)",
+                    out_error("TVec.Length can not be smaller than zero!"), True))
+    for coeff, want in (([0.0], []), ([0.0, 1.0], [0j]), ([0.0, 1.0, 0.0], [0j, 0j]), ([5.0, 0.0, 0.0], [0j, 0j]),
                         ([2.0, 4.0, 0.0], [0j, -2 + 0j]), ([0.0, 0.0, 2.0, 4.0, 0.0], [0j, -2 + 0j, 0j, 0j]),
                         ([3.0], []), ([2.0 ** -990, 3 * 2.0 ** -990], [-3 + 0j]), ([4e300, -2e300], [0.5 + 0j])):
         rows.append(Row("x", 0, 0, [vec_in("v", np.array(coeff))], "polyroots(v)", out_vec(np.array(want, dtype=complex)),

@@ -36,6 +36,8 @@ long division; the scales propagate the rounding of each step through the recurr
                                                           rows where ours misses (stderr)
     polynomials_sweep.py table points.txt ours_d.txt ours_s.txt [old_d.txt old_s.txt]
                                                           > tests/data/numeric/math/polynomials_sweep.txt
+    polynomials_sweep.py retolerance TABLE > NEW          the roots rows' expected values and
+                                                          tolerances formed afresh
 ours_*.txt hold a throwaway driver's results for each row, old_*.txt those of an earlier
 version of the code. The table keeps every row that missed on either build (or on the
 earlier code, with a comment line saying what it got) and a spread of the others; a row
@@ -218,7 +220,8 @@ def root_tolerance(w, r, eps):
 
 def method_roots(w, p):
     """The roots by the companion matrix's eigenvalues (LAPACK's balanced general solver,
-    through numpy) in precision p, of w scaled exactly in mpmath to y = x / 2^k, k chosen
+    through numpy) in precision p, of w normalised as PolyRoots does (times -1/w_0) or,
+    where the ratios leave the range, of w scaled exactly in mpmath to y = x / 2^k, k chosen
     so that the exponents of the ratios w_i/w_0 / 2^(k·i) lie nearest to 0."""
     import numpy as np
     n = len(w) - 1
@@ -229,14 +232,22 @@ def method_roots(w, p):
         k = min(range(min(d // i for i, d in ds.items()) - 1, max(d // i for i, d in ds.items()) + 2),
                 key=lambda t: max(abs(d - t * i) for i, d in ds.items()))
     dtype = np.float64 if p == "d" else np.float32
-    row = [-(cm[i] / cm[0]) / mp.mpf(2) ** (k * i) for i in range(1, n + 1)]
     comp = np.zeros((n, n), dtype=dtype)
-    comp[0, :] = [to_float(v) if p == "d" else f32(to_float(v)) for v in row]
+    if k == 0:
+        # As PolyRoots normalises: each coefficient times the rounded -1/w_0, rounded.
+        lead = dtype(w[0])
+        recip = dtype(-1) / lead
+        comp[0, :] = [dtype(w[i]) * recip for i in range(1, n + 1)]
+    else:
+        row = [-(cm[i] / cm[0]) / mp.mpf(2) ** (k * i) for i in range(1, n + 1)]
+        comp[0, :] = [to_float(v) if p == "d" else f32(to_float(v)) for v in row]
     for i in range(1, n):
         comp[i, i - 1] = 1
+    # PolyRoots stores the companion matrix by rows and its eigenvalue routine hands that
+    # storage to LAPACK as it is, so LAPACK works on the transpose.
     with np.errstate(all="ignore"):
         try:
-            ev = np.linalg.eigvals(comp)
+            ev = np.linalg.eigvals(np.ascontiguousarray(comp.T))
         except np.linalg.LinAlgError:
             return None
     return [complex(to_float(mp.ldexp(float(z.real), k)), to_float(mp.ldexp(float(z.imag), k)))
@@ -790,9 +801,27 @@ def judge(points_file, ours_d, ours_s, old_d=None, old_s=None):
     return out
 
 
+def retolerance(table):
+    """The table with the expected words of its roots rows formed afresh (the method's
+    floor follows the companion matrix as LAPACK sees it); every other line as it was."""
+    with open(table) as f:
+        lines = [l.rstrip("\n") for l in f]
+    for line in lines:
+        words = line.split()
+        if words and words[0].split("@")[0] == "roots":
+            n = int(words[1])
+            inputs = " ".join(words[:2 + n])
+            kind, base, args, _ = parse_point(inputs)
+            line = " ".join([inputs] + expected(kind, base, args))
+        print(line)
+
+
 def main():
     if sys.argv[1] == "points":
         points(int(sys.argv[2]), int(sys.argv[3]))
+        return
+    if sys.argv[1] == "retolerance":
+        retolerance(sys.argv[2])
         return
     rows = judge(*sys.argv[2:])
     if sys.argv[1] == "check":

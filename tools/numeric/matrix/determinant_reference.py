@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""The determinant's running product (tests/numeric/matrix/test_rix_svd.cpp). Writes
+tests/data/numeric/matrix/determinant_reference.txt.
+    /usr/bin/python3 tools/numeric/matrix/determinant_reference.py
+
+Determinant multiplies the pivots of the LU factorisation (LAPACK dgetrf, through
+scipy.linalg.lu_factor of the transpose, which is what LAPACK sees of the row-major
+storage) into a mantissa m, negating it at every row interchange, and keeps m in [1, 10)
+by factors of 10, counting them in the exponent e; the result is 10^e · m. The matrices
+are permuted diagonal and triangular ones whose pivots are their own entries, exactly,
+and whose entries are exact in single precision.
+
+Rows:
+  steps n A... value       the running product carried out step by step in IEEE double
+                           arithmetic here; the result must equal it exactly
+  range n A... exact       products that leave the range of a double on the way (the step
+                           above overflows into an endless loop, or underflows and loses
+                           digits); exact = the determinant by mpmath, to be met to the
+                           rounding of the decimal scaling (one rounding a step)
+A row kind ending in "@d" holds entries that a single-precision sample cannot.
+"""
+import math
+import os
+
+import mpmath as mp
+import numpy as np
+import scipy.linalg as sl
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                   "tests", "data", "numeric", "matrix", "determinant_reference.txt")
+
+
+def pivots(a):
+    lu, piv = sl.lu_factor(np.array(a, float).T)
+    return [float(lu[i, i]) for i in range(len(a))], [int(p) + 1 for p in piv]
+
+
+def running_product(a):
+    d, piv = pivots(a)
+    m, e = 1.0, 0
+    for i in range(len(a)):
+        if piv[i] != i + 1:
+            m = -m
+        m = m * d[i]
+        if m == 0:
+            break
+        while abs(m) < 1:
+            m = m * 10
+            e -= 1
+        while abs(m) >= 10:
+            m = m / 10
+            e += 1
+    return math.pow(10.0, e) * m
+
+
+def exact(a):
+    """The determinant of a diagonal matrix: the product of its diagonal, exactly."""
+    assert all(a[i][j] == 0 for i in range(len(a)) for j in range(len(a)) if i != j)
+    mp.mp.prec = 4000
+    return mp.fprod(mp.mpf(a[i][i]) for i in range(len(a)))
+
+
+def diag(values):
+    n = len(values)
+    return [[values[i] if i == j else 0.0 for j in range(n)] for i in range(n)]
+
+
+def permuted(values, perm):
+    n = len(values)
+    return [[values[i] if perm[i] == j else 0.0 for j in range(n)] for i in range(n)]
+
+
+def single_exact(a):
+    return all(v == 0 or (1.2e-38 <= abs(v) <= 3.4e38 and float(np.float32(v)) == v) for row in a for v in row)
+
+
+def fmt(v):
+    return repr(float(v))
+
+
+def main():
+    stepped = [
+        diag([3.0] * 20),
+        diag([0.75, 1.25, 2.875, 11.125, 0.03125, 7.75]),
+        diag([10.0] * 200),
+        diag([1e300, 1e300, 1e-300]),
+        diag([7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0]),
+        permuted([3.0, 0.375, 13.0, 6.5], [2, 0, 3, 1]),
+        permuted([0.1875, 9.0, 2.5], [2, 1, 0]),
+        [[0.0, 1.0], [1.0, 0.0]],
+        [[2.0, 1.5, -3.0], [0.0, 0.625, 7.0], [0.0, 0.0, 3.5]],
+        [[1.0, 2.0], [2.0, 4.0]],
+    ]
+    ranges = [
+        diag([5.0, 1e308, 1e-10]),
+        diag([9.0, 1.5e308, 3e-300]),
+        diag([3.0, 1e-310, 1e10]),
+        diag([0.5, 3e-320, 7e5]),
+        diag([1e300, 1e300, 1e300, 1e-300, 1e-300, 1e-300, 2.0]),
+    ]
+    lines = ["# Determinant: the running decimal product (tools/numeric/matrix/determinant_reference.py)"]
+    for a in stepped:
+        kind = "steps" if single_exact(a) else "steps@d"
+        nums = [len(a)] + [v for row in a for v in row] + [running_product(a)]
+        lines.append(kind + " " + " ".join(fmt(v) if i else str(v) for i, v in enumerate(nums)))
+    for a in ranges:
+        kind = "range" if single_exact(a) else "range@d"
+        nums = [len(a)] + [v for row in a for v in row] + [float(exact(a))]
+        lines.append(kind + " " + " ".join(fmt(v) if i else str(v) for i, v in enumerate(nums)))
+    with open(OUT, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
