@@ -257,7 +257,7 @@ void TExpressionCompiler::CheckSyntax() {
     for (int k = 0; k < L.Count(); ++k) {
         if (IsLeft(L[k])) {
             ++left;
-            if (++depth > MaxBracketNesting) throw ERixParseError("Expression is nested too deeply");
+            ++depth;
         } else if (IsRight(L[k])) {
             ++right;
             if (--depth < 0) misplaced = true;
