@@ -288,7 +288,8 @@ struct TMatrixRow {
     int ArgCount;
     TExprFunc Body;
     const char* Help;
-    // The trailing arguments the body writes.
+    // The trailing arguments the body writes (no declared results: only deconv and the
+    // statistics functions declare theirs).
     int Written = 0;
 };
 
@@ -339,7 +340,8 @@ const TMatrixRow MatrixRows[] = {
 }  // namespace
 
 void RegisterMatrixBuiltIns(TRixExpression& Engine) {
-    for (const TMatrixRow& row : MatrixRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Written, row.Help);
+    for (const TMatrixRow& row : MatrixRows)
+        RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, 0, row.Written, row.Help);
     // svdsolve(a, b, s, tol) writes its third argument.
     int index = 0;
     if (Engine.WordList().Find("svdsolve", index)) Engine.WordList()[index]->SetWrittenArgs(4, 0x4);
