@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "apps/brevant/brevant_form.h"
+#include "expression/engine/expression_startup.h"
 #include "visual/common/silver_style.h"
 #include "visual/common/visual_startup.h"
 #include "visual/controls/application_title.h"
@@ -11,4 +12,5 @@ void BrevantProgramStartup(QApplication& App) {
     ApplySilverStyle(App);
     SetApplicationTitle(TBrevantForm::Title);
     VisualStartup();
+    FunctionEvaluatorStartup();
 }

@@ -1,6 +1,7 @@
 // Start-up of the recorder's own components: registers the state and the statistics,
 // overview and clipping stages with their lists for streaming by class name (after the
-// pipeline's classes). Called by the program (and the tests); idempotent.
+// pipeline's classes and the expression layer's). Called by the program (and the tests);
+// idempotent.
 #pragma once
 
 void RecorderStartup();
