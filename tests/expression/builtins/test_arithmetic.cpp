@@ -143,6 +143,11 @@ TEST_F(Arithmetic, AssignmentOfTextIsRefused) {
     EXPECT_EQ(Raised("g = 'text'"), "Unsupported value types: = ( double, string )");
     EXPECT_EQ(e.GetVarByName("g")->DoubleValue(), 1);
     EXPECT_EQ(Raised("g = nothing"), "Unrecognized function or undefined variable!");
+    // A refused assignment leaves the variable's value and its binding as they were.
+    EXPECT_EQ(e.GetVarByName("g")->DoubleValue(), 1);
+    EXPECT_EQ(Raised("av = nothing"), "Unrecognized function or undefined variable!");
+    EXPECT_EQ(e.GetVarByName("av")->VectorValue(), &av);
+    EXPECT_EQ(Elements(av), Reals({0, 1, 2, 3}));
 }
 
 TEST_F(Arithmetic, RepeatedEvaluationReusesTheResult) {
