@@ -72,14 +72,22 @@ std::string LowerCaseAscii(std::string Text) { return FoldText<LowerAscii>(std::
 std::string UpperCaseAscii(std::string Text) { return FoldText<UpperAscii>(std::move(Text)); }
 bool SameTextAscii(const std::string& A, const std::string& B) { return SameFolded<LowerAscii>(A, B); }
 
-int CompareTextAscii(const std::string& A, const std::string& B) {
+namespace {
+
+template <unsigned char (*Fold)(unsigned char)>
+int CompareFolded(const std::string& A, const std::string& B) {
     const size_t n = A.size() < B.size() ? A.size() : B.size();
     for (size_t i = 0; i < n; ++i) {
-        const int d = int(LowerAscii(static_cast<unsigned char>(A[i]))) - int(LowerAscii(static_cast<unsigned char>(B[i])));
+        const int d = int(Fold(static_cast<unsigned char>(A[i]))) - int(Fold(static_cast<unsigned char>(B[i])));
         if (d != 0) return d;
     }
     return int(A.size()) - int(B.size());
 }
+
+}  // namespace
+
+int CompareTextAscii(const std::string& A, const std::string& B) { return CompareFolded<LowerAscii>(A, B); }
+int CompareTextUpperAscii(const std::string& A, const std::string& B) { return CompareFolded<UpperAscii>(A, B); }
 
 std::string LowerCaseLocale(std::string Text) { return FoldText<LowerLocale>(std::move(Text)); }
 std::string UpperCaseLocale(std::string Text) { return FoldText<UpperLocale>(std::move(Text)); }

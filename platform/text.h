@@ -23,6 +23,9 @@ bool SameTextAscii(const std::string& A, const std::string& B);
 // Order ignoring the case of ASCII letters (letters compare as lower case, bytes as
 // unsigned); negative, zero or positive, a shorter text first when one starts the other.
 int CompareTextAscii(const std::string& A, const std::string& B);
+// The same with the letters compared as upper case: "_" and the signs "[\]^`" then sort
+// after the letters instead of before them.
+int CompareTextUpperAscii(const std::string& A, const std::string& B);
 
 // The same through std::tolower / std::toupper of the current C locale.
 std::string LowerCaseLocale(std::string Text);

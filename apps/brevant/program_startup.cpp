@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "apps/brevant/brevant_form.h"
+#include "expression/engine/expression_startup.h"
 #include "visual/common/silver_style.h"
 #include "visual/common/visual_startup.h"
 #include "visual/controls/application_title.h"
@@ -19,6 +20,7 @@ void BrevantProgramStartup(QApplication& App) {
     ApplySilverStyle(App);
     SetApplicationTitle(TBrevantForm::Title);
     VisualStartup();
+    FunctionEvaluatorStartup();
 }
 
 TBrevantDisplayDialogs::TBrevantDisplayDialogs(TBrevantForm& Form)

@@ -292,14 +292,7 @@ void MatrixUnderMatrix(TExprRec& E) {
     TRix& m = *E.Args[0]->MatrixValue();
     TRix& n = *E.Args[1]->MatrixValue();
     if (SolvedWithoutElements(m, n, *E.Res.MatrixValue(), m.Cols(), n.Cols())) return;
-    if (&m != &n) {
-        m.LQRSolve(n, *E.Res.MatrixValue(), nullptr, opNone);
-        return;
-    }
-    // M\M: the solver takes its right-hand side apart from the matrix.
-    TPooled<TRix> rhs;
-    rhs->Copy(n);
-    m.LQRSolve(*rhs, *E.Res.MatrixValue(), nullptr, opNone);
+    m.LQRSolve(n, *E.Res.MatrixValue(), nullptr, opNone);
 }
 
 [[noreturn]] void BackDivisionRefused(TExprRec&) {
@@ -362,12 +355,12 @@ void AssignComplex(TExprRec& E) {
     E.Res.SetComplexValue(E.Args[1]->ComplexValue());
 }
 
-// Dst := a copy of Src; nothing when both are one object, through a copy when Src is a
-// window that may lie on Dst's storage.
+// Dst := a copy of Src. One object on both sides reaches the library's copy, which refuses
+// it. A window is copied aside first: it may lie on Dst's storage, which sizing Dst frees
+// before the values are read.
 template <class T>
 void CopyObject(T& Dst, T& Src) {
-    if (&Dst == &Src) return;
-    if (!Src.IsSubRange()) {
+    if (&Dst == &Src || !Src.IsSubRange()) {
         Dst.Copy(Src);
         return;
     }
@@ -378,7 +371,10 @@ void CopyObject(T& Dst, T& Src) {
 
 void AssignVector(TExprRec& E) {
     TVec& dst = *E.Args[0]->VectorValue();
-    CopyObject(dst, *E.Args[1]->VectorValue());
+    TVec& src = *E.Args[1]->VectorValue();
+    // Where the value's routine wrote the variable itself there is nothing left to copy.
+    const bool written = E.ValueNode && E.ValueNode->WroteTarget && &src == &dst;
+    if (!written) CopyObject(dst, src);
     E.Res.DefineVector(dst);
 }
 

@@ -299,7 +299,7 @@ std::string HelpOf(const TDistributionRow& Row) {
 
 void RegisterDistributionBuiltIns(TRixExpression& Engine) {
     for (size_t i = 0; i < std::size(DistributionRows); ++i)
-        RegisterFunction(Engine, DistributionRows[i].Name, DistributionRows[i].ParamCount + 1, TRowBodies<DistributionRows, DistributionBody>::Table[i], 0, HelpOf(DistributionRows[i]));
+        RegisterFunction(Engine, DistributionRows[i].Name, DistributionRows[i].ParamCount + 1, TRowBodies<DistributionRows, DistributionBody>::Table[i], 0, 0, HelpOf(DistributionRows[i]));
 }
 
 std::vector<TBuiltInName> DistributionBuiltInNames() {

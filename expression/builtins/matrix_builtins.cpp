@@ -93,16 +93,16 @@ void PasclBody(TExprRec& E) {
     ResultMatrix(E).Pascl(n);
 }
 void VanderMondeBody(TExprRec& E) {
+    const int cols = SizeOf(DoubleArg(E), "vandermonde");
     if (E.Args[1]->ValueType() != vtVectorValue)
         throw ERixParseError("Vandermonde functions second parameter must be a vector!");
-    const int cols = SizeOf(DoubleArg(E), "vandermonde");
     const TVec& x = *E.Args[1]->VectorValue();
     CheckElements(x.Length(), cols, "vandermonde");
     ResultMatrix(E).VanderMonde(cols, x);
 }
 void KronBody(TExprRec& E) {
-    if (E.Args[1]->ValueType() != vtVectorValue) throw ERixParseError("Kron functions second parameter must be a vector!");
     const TVec& a = VectorArg(E);
+    if (E.Args[1]->ValueType() != vtVectorValue) throw ERixParseError("Kron functions second parameter must be a vector!");
     const TVec& b = *E.Args[1]->VectorValue();
     CheckElements(a.Length(), b.Length(), "kron");
     ResultMatrix(E).Kron(a, b);
@@ -241,12 +241,12 @@ void ZScoreBody(TExprRec& E) { ResultMatrix(E).ZScore(MatrixArg(E)); }
 
 template <bool Upper>
 void TriangleBody(TExprRec& E) {
+    const TRix& m = MatrixArg(E);
     bool diagonal = true;
     if (E.ArgCount == 2) {
         if (E.Args[1]->ValueType() != vtString) throw ERixParseError("UpperTriangle second parameter must be string!");
         diagonal = LowerCaseAscii(E.Args[1]->StringValue()) == "diag";
     }
-    const TRix& m = MatrixArg(E);
     if (Upper) ResultMatrix(E).UpperTriangle(m, true, diagonal);
     else ResultMatrix(E).LowerTriangle(m, true, diagonal);
 }
@@ -261,9 +261,9 @@ void DiagBody(TExprRec& E) {
 // ===== Matrix functions =====================================================================
 
 void RixIntPowerBody(TExprRec& E) {
+    const TRix& m = MatrixArg(E);
     if (E.Args[1]->ValueType() != vtDoubleValue)
         throw ERixParseError("rixintpower second parameter must be an integer!");
-    const TRix& m = MatrixArg(E);
     ResultMatrix(E).RixIntPower(m, SizeOf(E.Args[1]->DoubleValue(), "rixIntPower"));
 }
 void RixSqrtBody(TExprRec& E) {
@@ -273,9 +273,10 @@ void RixSqrtBody(TExprRec& E) {
     ResultMatrix(E).Assign(*out);
 }
 void RixPowerBody(TExprRec& E) {
+    const TRix& m = MatrixArg(E);
     if (E.Args[1]->ValueType() != vtDoubleValue)
         throw ERixParseError("rixintpower second parameter must be a real number!");
-    const TCopy copy(MatrixArg(E));
+    const TCopy copy(m);
     const TRixType type = (*copy).DetectRixType(false);
     TPooled<TRix> out;
     out->RixPower(*copy, E.Args[1]->DoubleValue(), type);
@@ -287,7 +288,8 @@ struct TMatrixRow {
     int ArgCount;
     TExprFunc Body;
     const char* Help;
-    // The trailing arguments the body writes.
+    // The trailing arguments the body writes (no declared results: only deconv and the
+    // statistics functions declare theirs).
     int Written = 0;
 };
 
@@ -338,7 +340,8 @@ const TMatrixRow MatrixRows[] = {
 }  // namespace
 
 void RegisterMatrixBuiltIns(TRixExpression& Engine) {
-    for (const TMatrixRow& row : MatrixRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Written, row.Help);
+    for (const TMatrixRow& row : MatrixRows)
+        RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, 0, row.Written, row.Help);
     // svdsolve(a, b, s, tol) writes its third argument.
     int index = 0;
     if (Engine.WordList().Find("svdsolve", index)) Engine.WordList()[index]->SetWrittenArgs(4, 0x4);

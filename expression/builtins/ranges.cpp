@@ -373,11 +373,19 @@ void AssignRangeOf(TExprRec& E, TKorvane& Dst, const char* Kind) {
         FillWith(Dst, p, src);
     } else if (src.ValueType() == vtVectorValue) {
         TVec& from = *src.VectorValue();
-        const TIndexPositions p =
-            r.size() == 2 ? ResolveRange(r[0], r[1], from.Length()) : WalkStepPositions(r[0], r[1], r[2]);
-        if (p.Count != from.Length()) RaiseKorvaneError("assign: length(range) <> length(src))");
-        check(p);
-        Scatter(Dst, p, from);
+        if (r.size() == 2) {
+            const TIndexPositions p = ResolveRange(r[0], r[1], from.Length());
+            if (p.Count != from.Length()) RaiseKorvaneError("assign: length(range) <> length(src))");
+            check(p);
+            Scatter(Dst, p, from);
+        } else {
+            // The source's elements go to the range's positions from its start, as many
+            // as the source holds; a longer source would run past the positions checked.
+            const TIndexPositions p = WalkStepPositions(r[0], r[1], r[2]);
+            check(p);
+            if (from.Length() > p.Count) RaiseKorvaneError("assign: length(range) <> length(src))");
+            Scatter(Dst, {p.First, p.Step, from.Length()}, from);
+        }
     } else {
         RaiseIndexTypes(E);
     }
@@ -403,9 +411,9 @@ void AssignMatrixElement(TExprRec& E) {
 void AssignVectorRange(TExprRec& E) { AssignRangeOf(E, *E.Args[0]->VectorValue(), "vector"); }
 void AssignMatrixRange(TExprRec& E) { AssignRangeOf(E, *E.Args[0]->MatrixValue(), "matrix"); }
 
-// m := src where the mask, rounded, is positive: a scalar, or src's element at the same
-// position (src of m's length).
-void MaskedWrite(TRix& m, const TKorvane& Mask, TValueRec& src) {
+// m := src where the mask, rounded, is positive: a scalar, or From's element at the same
+// position (From holding m's element count: src's data, or a block of it).
+void MaskedWrite(TRix& m, const TKorvane& Mask, TValueRec& src, const TKorvane* From = nullptr) {
     TPooled<TVecInt> keep;
     BuildMask(Mask, *keep, Positive);
     TPooled<TVec> values;
@@ -419,7 +427,7 @@ void MaskedWrite(TRix& m, const TKorvane& Mask, TValueRec& src) {
         else
             values->SetVal(TSample(src.DoubleValue()));
     } else {
-        values->GatherByMask(Data(src), &*keep);
+        values->GatherByMask(From ? *From : Data(src), &*keep);
         if (m.Complex() && !values->Complex()) values->ExtendToComplex(true);
     }
     m.ScatterByMask(*values, *keep, false);
@@ -450,13 +458,23 @@ void AssignByMatrixPattern(TExprRec& E) {
     if (mask.Rows() != m.Rows()) RaiseKorvaneError("assign: (rows(range) <> rows(dst))");
     if (mask.Cols() != m.Cols()) RaiseKorvaneError("assign: (cols(range) <> cols(dst))");
     if (mask.Complex()) RaiseKorvaneError("assign: iscomplex(range) is true!");
-    if (src.ValueType() == vtMatrixValue) {
-        TRix& from = *src.MatrixValue();
-        if (from.Complex() && !m.Complex()) RaiseKorvaneError("assign: iscomplex(source) <> iscomplex(destination)");
-        if (from.Rows() != m.Rows() || from.Cols() != m.Cols())
-            RaiseKorvaneError("assign: (length(range) <> length(src))");
+    if (src.ValueType() != vtMatrixValue) {
+        MaskedWrite(m, mask, src);
+        return AnswerDestination(E);
     }
-    MaskedWrite(m, mask, src);
+    // Each position takes the source's element at the same row and column; a source
+    // with fewer rows or columns has no element at some of them.
+    TRix& from = *src.MatrixValue();
+    if (from.Complex() && !m.Complex()) RaiseKorvaneError("assign: iscomplex(source) <> iscomplex(destination)");
+    if (from.Rows() < m.Rows() || from.Cols() < m.Cols()) RaiseKorvaneError("assign: (length(range) <> length(src))");
+    if (from.Rows() == m.Rows() && from.Cols() == m.Cols()) {
+        MaskedWrite(m, mask, src);
+    } else {
+        TPooled<TRix> block;
+        block->Size(m.Rows(), m.Cols(), from.Complex());
+        if (m.Length() > 0) block->Copy(from, 0, 0, 0, 0, m.Rows(), m.Cols(), false);
+        MaskedWrite(m, mask, src, &*block);
+    }
     AnswerDestination(E);
 }
 

@@ -242,7 +242,7 @@ const TSpecialRow SpecialRows[] = {
 }  // namespace
 
 void RegisterSpecialFunctions(TRixExpression& Engine) {
-    for (const TSpecialRow& row : SpecialRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, 0, row.Help);
+    for (const TSpecialRow& row : SpecialRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, 0, 0, row.Help);
 }
 
 std::vector<TBuiltInName> SpecialFunctionNames() { return NamesOf(SpecialRows); }

@@ -112,7 +112,7 @@ std::string HelpOf(const TStatisticsRow& Row) {
 
 void RegisterStatisticsBuiltIns(TRixExpression& Engine) {
     for (size_t i = 0; i < std::size(StatisticsRows); ++i)
-        RegisterFunction(Engine, StatisticsRows[i].Name, StatisticsRows[i].InputCount + ResultCount, TRowBodies<StatisticsRows, StatisticsBody>::Table[i], ResultCount, HelpOf(StatisticsRows[i]));
+        RegisterFunction(Engine, StatisticsRows[i].Name, StatisticsRows[i].InputCount + ResultCount, TRowBodies<StatisticsRows, StatisticsBody>::Table[i], ResultCount, ResultCount, HelpOf(StatisticsRows[i]));
 }
 
 std::vector<TBuiltInName> StatisticsBuiltInNames() {

@@ -362,6 +362,7 @@ struct TVectorRow {
     int ArgCount;
     TExprFunc Body;
     const char* Help;
+    // The declared results: the trailing arguments the body writes (deconv's two).
     int Results = 0;
 };
 
@@ -413,7 +414,7 @@ const TVectorRow VectorRows[] = {
 }  // namespace
 
 void RegisterVectorBuiltIns(TRixExpression& Engine) {
-    for (const TVectorRow& row : VectorRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Results, row.Help);
+    for (const TVectorRow& row : VectorRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Results, row.Results, row.Help);
 }
 
 std::vector<TBuiltInName> VectorBuiltInNames() { return NamesOf(VectorRows); }

@@ -83,11 +83,12 @@ bool TExprRec::TakeOverArg(int K) {
 bool TExprRec::WriteIntoTarget() {
     if (!AssignTarget) return false;
     const TValueType kind = Res.ValueType();
-    if (kind != vtVectorValue) return false;
+    if (kind != vtVectorValue) return WroteTarget = false;
     TValueRec& target = *AssignTarget;
     TKorvane* object = target.ValueType() == kind && !target.SilentRange() ? HeldArray(target) : nullptr;
     bool direct = object && !object->IsSubRange();
     for (int i = 0; direct && i < ArgCount; ++i) direct = ApartFrom(*Args[size_t(i)], target, *object);
+    WroteTarget = direct;
     if (direct) {
         if (Res.Owned() || Res.HeldVector() != object) Res.DefineVector(*target.HeldVector());
         return true;

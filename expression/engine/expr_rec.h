@@ -41,6 +41,11 @@ public:
     uint16_t TempArgs = 0;
     // The variable an assignment stores this node's value into; null for other nodes.
     TValueRec* AssignTarget = nullptr;
+    // Whether the node's routine wrote that variable itself at its last evaluation
+    // (WriteIntoTarget).
+    bool WroteTarget = false;
+    // Of an assignment: the node whose value it assigns where that node has a target.
+    TExprRec* ValueNode = nullptr;
 
     // ===== Dispatch memory =====
     // The registered body, restored into Oper when an argument's kind changes.

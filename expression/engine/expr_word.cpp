@@ -277,7 +277,7 @@ bool TExprWordList::Find(const std::string& Name, int& Index) const {
     bool found = false;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        const int c = CompareTextAscii(FItems[size_t(mid)]->Name(), Name);
+        const int c = CompareTextUpperAscii(FItems[size_t(mid)]->Name(), Name);
         if (c < 0) {
             lo = mid + 1;
         } else {

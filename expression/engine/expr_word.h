@@ -266,7 +266,8 @@ public:
     void setItem(int i, TExprWord* Value) { FItems[size_t(i)] = Value; }
     TExprWord* operator[](int i) const { return FItems[size_t(i)]; }
 
-    // Binary search by name (ASCII case ignored); Index := the match or the insertion point.
+    // Binary search by name (ASCII case ignored, letters ordered as upper case, so "a_b"
+    // follows "ab"); Index := the match or the insertion point.
     bool Find(const std::string& Name, int& Index) const;
 
     int Add(TExprWord* Word);

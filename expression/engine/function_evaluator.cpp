@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "dsp/components/components_startup.h"
+#include "expression/engine/expression_startup.h"
 #include "platform/class_registry.h"
 
 const TClassInfo& TRixFunctionEvaluator::StaticClassInfo() {
@@ -34,5 +35,6 @@ void FunctionEvaluatorStartup() {
     std::call_once(once, [] {
         ComponentsStartup();
         RegisterClass<TRixFunctionEvaluator>();
+        RegisterCollectionClass<TVariableCollection>();
     });
 }

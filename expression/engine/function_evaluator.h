@@ -36,5 +36,6 @@ private:
     std::unique_ptr<TExprContext> FContext;
 };
 
-// Registers TRixFunctionEvaluator with the class registry for streaming (once).
+// Registers TRixFunctionEvaluator and TVariableCollection for streaming (once); also
+// declared alone in expression_startup.h.
 void FunctionEvaluatorStartup();

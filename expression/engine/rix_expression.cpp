@@ -58,11 +58,11 @@ int TRixExpression::AddExpr(const std::string& expr) {
 }
 
 void TRixExpression::InsertExpr(int Index, const std::string& expr) {
-    if (Index < 0 || Index > ExprCount())
-        throw ERixParseError("TRixExpression.InsertExpr: Expression index out of range: " + std::to_string(Index));
     auto item = std::make_unique<TSingleExpression>();
     item->Str = expr;
     Compile(expr, *item);
+    if (Index < 0 || Index > ExprCount())
+        throw ERixParseError("TRixExpression.InsertExpr: Expression index out of range: " + std::to_string(Index));
     FExprList.insert(FExprList.begin() + Index, std::move(item));
 }
 

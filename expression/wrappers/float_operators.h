@@ -15,7 +15,8 @@
 // matrix by TRix.Equal (rows, columns, complex flag and values), with anything else by
 // element count, complex flag and values. The orderings (Vector with Vector or scalar,
 // Matrix with Matrix, Vector or scalar, in either order) are the relation tests of
-// relations.h with the operands in the order written.
+// relations.h with the operands in the order written; a TCplx with Im exactly 0 enters
+// them as the real scalar Re.
 #pragma once
 
 #include <concepts>
@@ -85,6 +86,18 @@ inline const TKorvane& Value(const Matrix& W) { return W.Object(); }
 inline const TKorvane& Value(const TKorvane& K) { return K; }
 inline const TCplx& Value(const TCplx& Z) { return Z; }
 inline double Value(double X) { return X; }
+
+// An ordering test of two sides; a TCplx side whose imaginary part is exactly 0 is the
+// real scalar Re, so the pair compares as numbers, not in the complex order.
+template <class TTest, class A, class B>
+bool Ordered(TTest Test, const A& Left, const B& Right) {
+    if constexpr (std::same_as<A, TCplx>) {
+        if (Left.Im == 0) return Test(static_cast<double>(Left.Re), Right);
+    } else if constexpr (std::same_as<B, TCplx>) {
+        if (Right.Im == 0) return Test(Left, static_cast<double>(Right.Re));
+    }
+    return Test(Left, Right);
+}
 }  // namespace float_operands
 
 // Exact equality (tolerance 0): TRix.Equal for two matrices, else IsEqual of the left
@@ -157,7 +170,8 @@ bool operator!=(const L& Left, const R& Right) {
     bool operator Sym(const L& Left, const R& Right) {                                         \
         auto&& left = float_operands::Side(Left);                                              \
         auto&& right = float_operands::Side(Right);                                            \
-        return Test(float_operands::Value(left), float_operands::Value(right));                \
+        return float_operands::Ordered([](const auto& a, const auto& b) { return Test(a, b); }, \
+                                       float_operands::Value(left), float_operands::Value(right)); \
     }
 WAVEMIRE_FLOAT_ORDERING(>, AllGreater)
 WAVEMIRE_FLOAT_ORDERING(>=, AllGreaterOrEqual)

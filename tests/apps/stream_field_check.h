@@ -15,6 +15,7 @@
 #include "dsp/progress/progress_dialog.h"
 #include "dsp/reports/reports_startup.h"
 #include "dsp/spectrum/spectrum_startup.h"
+#include "expression/engine/expression_startup.h"
 #include "signalio/audio/audio_startup.h"
 #include "signalio/browse/signal_browse.h"
 #include "signalio/reader/reader_startup.h"
@@ -23,11 +24,6 @@
 #include "visual/common/visual_startup.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/surface_plot_editor.h"
-
-// The expression layer's value tags share their type's name with the component stream's,
-// so its header stays out of the files that include this one; its start-up is all they
-// need of it.
-void FunctionEvaluatorStartup();
 
 inline void RegisterLibraryClasses() {
     ComponentsStartup();

@@ -73,6 +73,31 @@ TEST(Text, AsciiComparisonsIgnoreLetterCaseOnly) {
     }
 }
 
+TEST(Text, UpperFoldingComparisonPutsSignsAfterTheLetters) {
+    const struct {
+        std::string a, b;
+        int order;  // sign of CompareTextUpperAscii
+    } cases[] = {
+        {"", "", 0},
+        {"Max", "mAX", 0},
+        {"A", "b", -1},
+        {"ab", "abc", -1},
+        // '_', '[', '\\', ']', '^' and '`' lie between the upper and the lower letters.
+        {"_", "A", 1},
+        {"a_b", "AB", 1},
+        {"[", "z", 1},
+        {"`", "Y", 1},
+        {"\xC3\xA9", "\xC3\x89", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        const int order = CompareTextUpperAscii(c.a, c.b);
+        EXPECT_EQ((order > 0) - (order < 0), c.order);
+        const int reverse = CompareTextUpperAscii(c.b, c.a);
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.order);
+    }
+}
+
 TEST(Text, LocaleFormsFollowTheCLocale) {
     // The test programs run in the "C" locale, where the locale forms fold exactly the
     // ASCII letters; the tables of another locale are the C library's business.

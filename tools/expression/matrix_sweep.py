@@ -52,6 +52,9 @@ F32_TINY = 1.2e-38
 MISSING = ("Korvane Core implementation of a needed function is missing! "
            "Please ask Ostrel Research support whether it is available for your platform.")
 
+# The least-squares solver's refusal of one matrix as both the system and its right-hand side.
+SOLVE_SELF = "TRix.LQRSolve: B = Self or X = Self"
+
 
 def missing(name):
     return "Function " + name + " not yet implemented: " + MISSING
@@ -698,14 +701,13 @@ def decomposition_case(rng, single):
         return Row("a", 40 * (n + 2), scale, inputs, "rixPower(A, %s)" % repr(r), out_mat(want),
                    single and fits_float(want, scale))
     if what == "self":
-        # A matrix divided by itself: the identity of its columns (full column rank).
+        # A matrix divided by itself from the left: the solver refuses a right-hand side
+        # that is the matrix itself.
         r, c = pick_shape(rng, small=True)
         if r < c or c == 0:
             return None
         a = cs.conditioned(r, c, 10.0 ** rng.uniform(0, 3), e0)
-        kappa = cond2(a)
-        return Row("a", 20 * (r + 2) * kappa, 1.0, [mat_in("A", a)], "A\\A", out_mat(np.eye(c)),
-                   single and fits_float(a))
+        return Row("e", 0, 0, [mat_in("A", a)], "A\\A", out_error(SOLVE_SELF), single and fits_float(a))
     if what == "chol":
         n = pick_n(rng, 1, 23)
         g = cs.conditioned(n, n, 10.0 ** rng.uniform(0, 3), 0)
@@ -1007,6 +1009,9 @@ def inplace_case(rng, single):
                   ("t = v; t = A\\t", solve(a, v), 3)]
     text, want, kind = rng.choice(forms)
     inputs = [mat_in("A", a), mat_in("B", b), vec_in("v", v)]
+    if text == "t = A; t = t\\t":
+        # The left division of a variable by itself hands the solver one matrix twice.
+        return Row("e", 0, 0, inputs, text, out_error(SOLVE_SELF), single)
     out = out_vec(want) if want.ndim == 1 else out_mat(want)
     if kind == 0:
         return Row("r", 8, 0, inputs, text, out, single and fits_float(want))

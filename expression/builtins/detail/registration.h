@@ -1,6 +1,7 @@
 // Registering a family's table of functions: each row a name, an argument count (-1: a
-// variable count), a body, a help text and the count of trailing arguments the body writes
-// (declared so that only variables may stand there).
+// variable count), a body, a help text, the declared count of results (stored with the
+// word, read by nothing) and the count of trailing arguments the body writes (declared so
+// that only variables may stand there).
 #pragma once
 
 #include <array>
@@ -17,9 +18,9 @@
 namespace builtins_detail {
 
 inline void RegisterFunction(TRixExpression& Engine, const std::string& Name, int ArgCount, TExprFunc Body,
-                             int Results, const std::string& Help) {
+                             int Results, int Written, const std::string& Help) {
     auto word = std::make_unique<TExprFunction>(Name, Body, ArgCount, Results, Help);
-    if (Results > 0) word->SetTrailingResults(ArgCount, Results);
+    if (Written > 0) word->SetTrailingResults(ArgCount, Written);
     Engine.AddWord(std::move(word));
 }
 

@@ -97,8 +97,10 @@ TExprRec* TExpressionCompiler::Compile(const std::string& Text, std::string& Res
     // The value of "variable = node" (an assignment) may be written straight into the
     // variable.
     if (slot->Kind == nkAssignment && slot->ArgCount == 2 && slot->ArgList[0] && slot->ArgList[1] &&
-        slot->ArgList[0]->ExprWord->LexemeType() == ltVariable && slot->ArgList[1]->ExprWord->LexemeType() > ltVariable)
+        slot->ArgList[0]->ExprWord->LexemeType() == ltVariable && slot->ArgList[1]->ExprWord->LexemeType() > ltVariable) {
         slot->ArgList[1]->AssignTarget = slot->ArgList[0]->Args[0];
+        slot->ValueNode = slot->ArgList[1];
+    }
     TExprRec* first = nullptr;
     TExprRec* last = nullptr;
     Linearize(slot, first, last);
@@ -255,7 +257,7 @@ void TExpressionCompiler::CheckSyntax() {
     for (int k = 0; k < L.Count(); ++k) {
         if (IsLeft(L[k])) {
             ++left;
-            if (++depth > MaxBracketNesting) throw ERixParseError("Expression is nested too deeply");
+            ++depth;
         } else if (IsRight(L[k])) {
             ++right;
             if (--depth < 0) misplaced = true;

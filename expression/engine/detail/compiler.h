@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@
 
 class TRixExpression;
 
-// Limits that keep the recursive steps of the compiler inside the stack.
-inline constexpr int MaxBracketNesting = 256;
+// The height of a tree the compiler builds, folds and linearises; its recursive steps
+// stay inside the stack below it.
 inline constexpr int MaxTreeHeight = 2048;
 
 class TExpressionCompiler {
@@ -39,7 +40,6 @@ public:
     static void FreeTree(TExprRec* Node) noexcept;
 
 private:
-    using TTokens = std::vector<TExprWord*>;
     struct TTreeDeleter {
         void operator()(TExprRec* Node) const noexcept { FreeTree(Node); }
     };
@@ -49,7 +49,8 @@ private:
     TExprWord* WordOrVariable(const std::string& Name);
     void AddLiteral(const std::string& Text);
 
-    TExprRec* BuildTree(TTokens L, int Depth);
+    // The tree of a piece of the token list (a view, so that deep trees copy nothing).
+    TExprRec* BuildTree(std::span<TExprWord* const> L, int Depth);
     void MakeLeaf(TExprRec& Node, TExprWord* Word);
     static void FinishNode(TExprRec& Node);
     static std::string ResultVarName(const TExprRec& Root);

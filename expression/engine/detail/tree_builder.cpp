@@ -1,6 +1,7 @@
 // The tree of a checked token list by precedence, its checks, constant folding and the
 // linearisation into the evaluation chain.
 #include <algorithm>
+#include <span>
 
 #include "expression/engine/detail/compiler.h"
 #include "expression/engine/rix_expression.h"
@@ -14,11 +15,12 @@ const char* const TooFewArguments = "Syntax error: function or operand has too f
 
 bool IsCallable(const TExprWord* w) { return w->LexemeType() > ltVariable; }
 
-using TTokens = std::vector<TExprWord*>;
+// A piece of the token list: the tree is built over views of the one list.
+using TTokens = std::span<TExprWord* const>;
 
 // The first index from From at bracket depth 0 whose word cannot have zero arguments;
 // L.size() when there is none.
-size_t NextOperation(const TTokens& L, size_t From) {
+size_t NextOperation(TTokens L, size_t From) {
     int depth = 0;
     for (size_t k = From; k < L.size(); ++k) {
         if (IsLeft(L[k]))
@@ -32,7 +34,7 @@ size_t NextOperation(const TTokens& L, size_t From) {
 }
 
 // The index of the bracket that closes the one at Open; L.size() when none does.
-size_t ClosingBracket(const TTokens& L, size_t Open) {
+size_t ClosingBracket(TTokens L, size_t Open) {
     int depth = 0;
     for (size_t k = Open; k < L.size(); ++k) {
         if (IsLeft(L[k])) ++depth;
@@ -41,9 +43,7 @@ size_t ClosingBracket(const TTokens& L, size_t Open) {
     return L.size();
 }
 
-TTokens Slice(const TTokens& L, size_t From, size_t To) {
-    return TTokens(L.begin() + std::ptrdiff_t(From), L.begin() + std::ptrdiff_t(To));
-}
+TTokens Slice(TTokens L, size_t From, size_t To) { return L.subspan(From, To - From); }
 
 }  // namespace
 
@@ -54,10 +54,10 @@ void TExpressionCompiler::FreeTree(TExprRec* Node) noexcept {
 }
 
 TExprRec* TExpressionCompiler::BuildTree() {
-    TTokens L;
-    L.reserve(size_t(FTokens.Count()));
-    for (int k = 0; k < FTokens.Count(); ++k) L.push_back(FTokens[k]);
-    TExprRec* root = BuildTree(std::move(L), 0);
+    std::vector<TExprWord*> tokens;
+    tokens.reserve(size_t(FTokens.Count()));
+    for (int k = 0; k < FTokens.Count(); ++k) tokens.push_back(FTokens[k]);
+    TExprRec* root = BuildTree(TTokens(tokens), 0);
     if (!root) throw ERixParseError(SyntaxError);
     return root;
 }
@@ -89,7 +89,7 @@ void TExpressionCompiler::FinishNode(TExprRec& Node) {
     if (Node.TreeHeight > MaxTreeHeight) throw ERixParseError("Expression is nested too deeply");
 }
 
-TExprRec* TExpressionCompiler::BuildTree(TTokens L, int Depth) {
+TExprRec* TExpressionCompiler::BuildTree(std::span<TExprWord* const> L, int Depth) {
     if (Depth > MaxTreeHeight) throw ERixParseError("Expression is nested too deeply");
     if (L.empty()) return nullptr;
     TTree prev;
@@ -101,10 +101,8 @@ TExprRec* TExpressionCompiler::BuildTree(TTokens L, int Depth) {
             node->ArgList[0] = prev.release();
             slot = 1;
         }
-        while (L.size() >= 2 && IsLeft(L.front()) && ClosingBracket(L, 0) == L.size() - 1) {
-            L.pop_back();
-            L.erase(L.begin());
-        }
+        while (L.size() >= 2 && IsLeft(L.front()) && ClosingBracket(L, 0) == L.size() - 1)
+            L = L.subspan(1, L.size() - 2);
         if (L.empty()) throw ERixParseError(SyntaxError);
         if (L.size() == 1 && slot == 0) {
             MakeLeaf(*node, L[0]);

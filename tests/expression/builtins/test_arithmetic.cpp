@@ -61,6 +61,8 @@ TEST_F(Arithmetic, RefusedPairsRaiseTheirMessages) {
          "Operator \"\\\" is not applicable for double/complex/vectors values.\r\n"
          "Only matrix\\matrix and matrix\\vector operations are available"},
         {"x + 'text'", "Unsupported value types: + ( double, string )"},
+        // The solver refuses a right-hand side that is the matrix itself.
+        {"a \\ a", "TRix.LQRSolve: B = Self or X = Self"},
     };
     for (const auto& c : cases) EXPECT_EQ(Raised(c.Text), c.Message) << c.Text;
     // Sizes the core refuses pass on as they are.
@@ -117,14 +119,23 @@ TEST_F(Arithmetic, AssignmentChangesKindAndKeepsBoundObjects) {
     EXPECT_EQ(Values("h = 3:1"), Reals({3, 2, 1}));
 }
 
-TEST_F(Arithmetic, AssignmentOfAnObjectToItselfChangesNothing) {
-    EXPECT_EQ(Values("av = av"), Reals({0, 1, 2, 3}));
+// One object on both sides of "=" reaches the library's copy, which refuses it and leaves
+// the object as it was; a window on the variable's own elements is copied.
+TEST_F(Arithmetic, AssignmentOfAnObjectToItselfIsRefused) {
+    const std::string refused = "TKorvane.Copy: Vec = Self";
+    EXPECT_EQ(Raised("av = av"), refused);
     // Two variables bound to one caller vector.
     e.DefineVector("same", av);
-    EXPECT_EQ(Values("same = av"), Reals({0, 1, 2, 3}));
-    EXPECT_EQ(Values("am = am"), Reals({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Raised("same = av"), refused);
+    // The inner assignment answers the variable's own vector.
+    EXPECT_EQ(Raised("av = (av = w)"), refused);
+    EXPECT_EQ(Elements(av), Reals({3.5, 0.75, -2.5}));
+    EXPECT_EQ(Raised("am = am"), refused);
+    EXPECT_EQ(am.Length(), 9);
     // From a window on its own elements.
-    EXPECT_EQ(Values("av = av(1:2)"), Reals({1, 2}));
+    EXPECT_EQ(Values("av = av(1:2)"), Reals({0.75, -2.5}));
+    // A value its routine wrote into the variable itself is no copy onto itself.
+    EXPECT_EQ(Values("av = v + w"), Reals({4.0, -0.5, -0.5}));
 }
 
 TEST_F(Arithmetic, AssignmentOfTextIsRefused) {
@@ -132,6 +143,11 @@ TEST_F(Arithmetic, AssignmentOfTextIsRefused) {
     EXPECT_EQ(Raised("g = 'text'"), "Unsupported value types: = ( double, string )");
     EXPECT_EQ(e.GetVarByName("g")->DoubleValue(), 1);
     EXPECT_EQ(Raised("g = nothing"), "Unrecognized function or undefined variable!");
+    // A refused assignment leaves the variable's value and its binding as they were.
+    EXPECT_EQ(e.GetVarByName("g")->DoubleValue(), 1);
+    EXPECT_EQ(Raised("av = nothing"), "Unrecognized function or undefined variable!");
+    EXPECT_EQ(e.GetVarByName("av")->VectorValue(), &av);
+    EXPECT_EQ(Elements(av), Reals({0, 1, 2, 3}));
 }
 
 TEST_F(Arithmetic, RepeatedEvaluationReusesTheResult) {

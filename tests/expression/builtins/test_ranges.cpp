@@ -110,6 +110,21 @@ TEST_F(Ranges, NegativeStepsAddressTheSamePositionsInSelectAndAssign) {
     EXPECT_EQ(Elements(av), Reals({0, -1, 2, -1, 4, -1}));
 }
 
+// A three-number range takes the source's elements at its positions from its start, as
+// many as the source holds.
+TEST_F(Ranges, StepRangesTakeSourcesUpToTheirCount) {
+    Eval("av(0:1:3) = 5:6");
+    EXPECT_EQ(Elements(av), Reals({5, 6, 2, 3}));
+    FillVector(4);
+    Eval("av(3:-1:1) = 1:2");
+    EXPECT_EQ(Elements(av), Reals({0, 1, 2, 1}));
+    FillVector(6);
+    Eval("av(5:-2:0) = 7:8");
+    EXPECT_EQ(Elements(av), Reals({0, 1, 2, 8, 4, 7}));
+    Eval("am(0:2:8) = 10:11");
+    EXPECT_EQ(Elements(am), Reals({10, 1, 11, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST_F(Ranges, MatrixSelectionByRowMask) {
     TVectorValue* mask = e.DefineVector("mask");
     mask->VectorValue()->SetIt({0.6, 0, 2});
@@ -128,6 +143,18 @@ TEST_F(Ranges, MasksSelectAndAssign) {
     EXPECT_EQ(Values("am(pattern)"), Reals({0, 4, 8}));
     Eval("am(pattern) = -1");
     EXPECT_EQ(Elements(am), Reals({-1, 1, 2, 3, -1, 5, 6, 7, -1}));
+    // A matrix source gives its element at the same row and column, also from a larger
+    // matrix; a smaller one has none at some positions.
+    TRix& big = *e.DefineMatrix("big")->MatrixValue();
+    big.SetIt(4, 5, false, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                            110, 111, 112, 113, 114, 115, 116, 117, 118, 119});
+    FillMatrix(3, 3);
+    Eval("am(pattern) = big");
+    EXPECT_EQ(Elements(am), Reals({100, 1, 2, 3, 106, 5, 6, 7, 112}));
+    big.SetIt(3, 2, false, {100, 101, 102, 103, 104, 105});
+    FillMatrix(3, 3);
+    EXPECT_EQ(Raised("am(pattern) = big"), "assign: (length(range) <> length(src))");
+    EXPECT_EQ(Elements(am), Reals({0, 1, 2, 3, 4, 5, 6, 7, 8}));
     // A vector mask over a matrix: positive entries take the source's same positions.
     FillMatrix(3, 3);
     mask->VectorValue()->SetIt({1, 0, 0, 0, 0, 0, 0, 0, 1});
@@ -201,7 +228,8 @@ TEST_F(Ranges, PositionsOutsideTheObjectRaiseBeforeAnyWrite) {
         {"am(1:3,1) = 1", "Destination matrix row range exceeded: 1 + 3 > 3"},
         {"am(0:1,0) = 1:3", "assign: matrix dimensions do not match!"},
         {"av(0:1) = 1:3", "assign: length(range) <> length(src))"},
-        {"av(3:-1:1) = 1:2", "assign: length(range) <> length(src))"},
+        {"av(0:1:2) = 1:4", "assign: length(range) <> length(src))"},
+        {"am(1:2:7) = 1:5", "assign: length(range) <> length(src))"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

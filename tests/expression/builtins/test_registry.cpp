@@ -60,6 +60,21 @@ TEST(Registry, EveryFunctionWithEachArgumentCount) {
     EXPECT_TRUE(missing.empty()) << "missing: " << text;
 }
 
+// deconv declares two results and each statistics function four; no other word declares
+// any, also none of those that write output arguments (eig, svd, svdsolve, LQR).
+TEST(Registry, OnlyDeconvAndTheStatisticsFunctionsDeclareResults) {
+    TRixExpression e;
+    int statistics = 0;
+    for (int k = 0; k < e.WordList().Count(); ++k) {
+        const TExprWord& word = *e.WordList()[k];
+        const std::string& name = word.Name();
+        const bool stat = name.size() > 4 && name.compare(name.size() - 4, 4, "stat") == 0;
+        statistics += stat;
+        EXPECT_EQ(word.NResultArg(), name == "deconv" ? 2 : stat ? 4 : 0) << name;
+    }
+    EXPECT_EQ(statistics, 37);
+}
+
 TEST(Registry, TellingHelpTexts) {
     TRixExpression e;
     TStringList names, help;

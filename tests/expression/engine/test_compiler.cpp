@@ -191,19 +191,29 @@ TEST_F(Compiler, LiteralsThatAreNoNumbersRaiseConversionErrors) {
     }
 }
 
-TEST_F(Compiler, DeepNestingIsRefusedBeforeTheStackRunsOut) {
-    const std::string deep = std::string(300, '(') + "x" + std::string(300, ')');
-    try {
-        Engine.AddExpr(deep);
-        ADD_FAILURE() << "compiled";
-    } catch (const ERixParseError& e) {
-        EXPECT_EQ(e.Message(), "Expression is nested too deeply");
-    }
+// Only the height of the tree is limited: brackets as such are not, however deep.
+TEST_F(Compiler, DeepTreesAreRefusedBeforeTheStackRunsOut) {
+    auto nested = [](int n) {
+        std::string text;
+        for (int k = 0; k < n; ++k) text += "-(";
+        return text + "x" + std::string(size_t(n), ')');
+    };
+    auto message = [this](const std::string& text) {
+        try {
+            Engine.AddExpr(text);
+        } catch (const ERixParseError& e) {
+            return e.Message();
+        }
+        return std::string("compiled");
+    };
+    Engine.DefineDouble("x")->SetDoubleValue(2);
+    EXPECT_EQ(message(std::string(3000, '(') + "x" + std::string(3000, ')')), "compiled");
+    EXPECT_EQ(message(nested(1000)), "compiled");
+    EXPECT_EQ(Engine.EvaluateDouble(), 2);
+    EXPECT_EQ(message(nested(3000)), "Expression is nested too deeply");
     std::string chain = "x";
     for (int k = 0; k < 5000; ++k) chain += "+x";
-    EXPECT_THROW(Engine.AddExpr(chain), ERixParseError);
-    const std::string fine = std::string(200, '(') + "x" + std::string(200, ')');
-    EXPECT_NO_THROW(Engine.AddExpr(fine));
+    EXPECT_EQ(message(chain), "Expression is nested too deeply");
 }
 
 TEST_F(Compiler, UnknownNamesBecomeUndefinedVariables) {

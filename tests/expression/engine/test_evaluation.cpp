@@ -79,6 +79,14 @@ TEST_F(Evaluation, ExpressionListsRunInOrder) {
 
     Engine.InsertExpr(0, "q = 1");
     EXPECT_EQ(Engine.GetExpression(0), "q = 1");
+    // Inserting compiles first: a compile error comes before a bad index, and the names
+    // the text met are variables afterwards either way.
+    EXPECT_EQ(MessageOf([&] { Engine.InsertExpr(9, "(r"); }), "Unequal brackets");
+    EXPECT_NE(Engine.GetVarByName("r"), nullptr);
+    EXPECT_EQ(MessageOf([&] { Engine.InsertExpr(-1, "s + 1"); }),
+              "TRixExpression.InsertExpr: Expression index out of range: -1");
+    EXPECT_NE(Engine.GetVarByName("s"), nullptr);
+    EXPECT_EQ(Engine.ExprCount(), 4);
     EXPECT_THROW(Engine.SetExpression(0, "q = (1"), ERixParseError);
     EXPECT_EQ(Engine.GetExpression(0), "q = 1");  // unchanged
     EXPECT_EQ(Engine.EvaluateDouble(0), 1);

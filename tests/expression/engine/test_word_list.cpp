@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "expression/engine/expr_context.h"
 #include "expression/engine/rix_expression.h"
+#include "platform/string_list.h"
 #include "platform/text.h"
 
 namespace {
@@ -41,6 +43,27 @@ TEST(WordList, FindAnswersTheMatchOrTheInsertionPoint) {
     EXPECT_GT(CompareTextAscii("Z", "a_"), 0);
     EXPECT_EQ(CompareTextAscii("Max", "mAX"), 0);
     EXPECT_GT(CompareTextAscii("\xC3\xA9", "\xC3\x89"), 0);
+}
+
+// The list orders letters as upper case: "_" follows every letter. The variable list and
+// a stored context show that order.
+TEST(WordList, NamesWithSignsFollowTheLetters) {
+    TRixExpression e(TRixExpression::vcSyntaxOnly);
+    for (const char* name : {"_x", "X", "a_b", "Ab"}) e.DefineDouble(name);
+    TStringList names;
+    e.GetVarList(&names);
+    ASSERT_EQ(names.Count(), 4);
+    const char* sorted[] = {"ab", "a_b", "x", "_x"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(names.Strings(i), sorted[i]);
+    int index = -1;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(e.WordList().Find(UpperCaseAscii(sorted[i]), index)) << sorted[i];
+        EXPECT_EQ(e.WordList()[index]->Name(), sorted[i]);
+    }
+    TExprContext context;
+    e.RetriveContext(context);
+    ASSERT_EQ(context.Variables().Count(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(context.Variables().GetItems(i)->VarName(), sorted[i]);
 }
 
 TEST(Words, OverloadsByArgumentCount) {

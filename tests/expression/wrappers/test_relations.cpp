@@ -59,6 +59,12 @@ TEST_F(Relations, FloatOrderings) {
         {"[2,5,7] > lazy [1,2,2.5]+1", [&] { return atLeastTwo > low + 1.0; }, false},
         {"[-5] > 1 (real order)", [&] { return minusFive > 1.0; }, false},
         {"[-5] > (1, 1) (complex order)", [&] { return minusFive > TCplx(1, 1); }, true},
+        // A TCplx with Im exactly 0 is the real scalar Re.
+        {"[-5] > (1, 0) (real order)", [&] { return minusFive > TCplx(1, 0); }, false},
+        {"[-5] <= (1, -0) (real order)", [&] { return minusFive <= TCplx(1, -0.0); }, true},
+        {"(-6, 0) < [-5] (real order)", [&] { return TCplx(-6, 0) < minusFive; }, true},
+        {"(-7, 0) < 2x3 (real order)", [&] { return TCplx(-7, 0) < m23; }, true},
+        {"2x3 >= (-7, 0) (real order)", [&] { return m23 >= TCplx(-7, 0); }, true},
         {"2x3 < 3x2 element by element", [&] { return m23 < m32; }, true},
         {"2x3 <= vector of its six values", [&] { return m23 <= MakeVector({1, 2, 3, 4, 5, 6}); }, true},
         {"6 >= 2x3", [&] { return 6.0 >= m23; }, true},

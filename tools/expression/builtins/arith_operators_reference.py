@@ -15,7 +15,8 @@ storage, shaped like the matrix operand, the first of two); v*M is v @ M; M*v wi
 column is np.outer(M[:, 0], v); M*N is M @ N; M\\v is lstsq(M, v); v/M is lstsq(M.T, v);
 M/N is lstsq(N.T, M.T)[0].T (least squares or minimum norm alike). The solves are real
 only: the numeric core has no complex least-squares driver and raises its missing-core
-error for complex operands (the test checks that).
+error for complex operands (the test checks that); M\M hands the solver one matrix as
+system and right-hand side, which it refuses (checked there too).
 
 Line format (tab separated):
     ours  numpy  shape  kind  values
@@ -87,7 +88,7 @@ ROWS = [
     ("A / R", "lstsq(R.T, A.T).T"), ("T / T", "lstsq(T.T, T.T).T"),
     # left division
     ("A \\ v", "lstsq(A, v)"), ("T \\ v", "lstsq(T, v)"), ("R \\ q", "lstsq(R, q)"),
-    ("A \\ B", "lstsq(A, B)"), ("T \\ A", "lstsq(T, A)"), ("R \\ R", "lstsq(R, R)"), ("A \\ A", "lstsq(A, A)"),
+    ("A \\ B", "lstsq(A, B)"), ("T \\ A", "lstsq(T, A)"), ("B \\ A", "lstsq(B, A)"), ("T \\ B", "lstsq(T, B)"),
 ]
 
 

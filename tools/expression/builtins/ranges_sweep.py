@@ -510,8 +510,12 @@ def assign1(dst, index, src):
         if isinstance(src, Mat):
             if is_cplx(src) and not is_cplx(dst):
                 raise korvane("assign: iscomplex(source) <> iscomplex(destination)")
-            if src.rows != dst.rows or src.cols != dst.cols:
+            # Each position takes the source's element at its row and column: a larger
+            # source gives its upper left block, a smaller one is refused.
+            if src.rows < dst.rows or src.cols < dst.cols:
                 raise korvane("assign: (length(range) <> length(src))")
+            src = Mat(dst.rows, dst.cols, [src.vals[r * src.cols + c] for r in range(dst.rows) for c in range(dst.cols)],
+                      is_cplx(src))
         return assign_masked(dst, index.vals, src)
     idx = index_kind(index)
     args = [dst, index, src]
@@ -548,10 +552,18 @@ def assign1(dst, index, src):
                 write(out, k, src)
         elif isinstance(src, (list, Range)):
             s = data(src)
-            p = resolve2(idx[0], idx[1], len(s)) if len(idx) == 2 else walk_positions(idx)
-            if p.count != len(s):
-                raise korvane("assign: length(range) <> length(src))")
-            check(p)
+            if len(idx) == 2:
+                p = resolve2(idx[0], idx[1], len(s))
+                if p.count != len(s):
+                    raise korvane("assign: length(range) <> length(src))")
+                check(p)
+            else:
+                # The source's elements go to the range's positions from its start, as many
+                # as it holds; a source longer than the range is refused.
+                p = walk_positions(idx)
+                check(p)
+                if len(s) > p.count:
+                    raise korvane("assign: length(range) <> length(src))")
             out = widen(vals, s)
             for k, e in zip(p.list(), s):
                 write(out, k, e)

@@ -426,7 +426,12 @@ def relation_rows(g, p, count, lengths):
                 if op == '<>':
                     holds = not holds
             else:
-                holds = all(relation_holds(op, x, s, True) if shape == 'vc' else relation_holds(op, s, x, True) for x in V)
+                # A TCplx whose Im is exactly 0 is the real scalar Re: a real vector then
+                # compares as numbers, not in the complex order.
+                real = not vc and s.imag == 0
+                t = s.real if real else s
+                holds = all(relation_holds(op, x, t, not real) if shape == 'vc' else relation_holds(op, t, x, not real)
+                            for x in V)
             sides = [enc_vec(V, vc), enc_scalar(s, True)]
         else:
             lc = g.random() < 0.3
