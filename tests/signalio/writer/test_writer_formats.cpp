@@ -188,7 +188,7 @@ TEST(RecordFormats, AppendRecordLeavesTheFirstRecordByteForByte) {
     EXPECT_EQ(after, ReadBytes(Fixture("w_append.dat")));
 }
 
-TEST(RecordFormats, RecordNumberPositionsAtARecordAndStopsAtDamage) {
+TEST(RecordFormats, RecordNumberPositionsAtARecordOrTheEndAndStopsAtDamage) {
     TScratch scratch;
     const std::string file = scratch.Write("renumber.dat", ReadBytes(Fixture("w_append.dat")));
     auto w = MakeWriter(file, prSmallInt);
@@ -206,6 +206,27 @@ TEST(RecordFormats, RecordNumberPositionsAtARecordAndStopsAtDamage) {
     r->SetRecordNumber(1);
     EXPECT_EQ(r->RecordLength(), 8);
     EXPECT_EQ(r->Precision(), prSmallInt);
+    r->CloseFile();
+
+    // A negative number matches no record: the walk ends at the end of the data, where
+    // the next record is written after the two.
+    const auto two = ReadBytes(file);
+    w = MakeWriter(file, prSmallInt);
+    w->SetAppendFile(true);
+    w->SaveFile();
+    w->SetRecordNumber(-1);
+    EXPECT_EQ(w->RecordNumber(), -1);
+    SetBlock(*w, {7, 8, 9, 10}, 2, 50);
+    w->SetPrecision(prSmallInt);
+    w->SaveRecord();
+    w->CloseFile();
+    const auto three = ReadBytes(file);
+    ASSERT_EQ(three.size(), two.size() + 24 + 4 * 2);
+    EXPECT_TRUE(std::equal(two.begin(), two.end(), three.begin()));
+    r->OpenFile();
+    EXPECT_EQ(r->NumberOfRecords(), 3);
+    r->SetRecordNumber(2);
+    EXPECT_EQ(r->RecordLength(), 2);
     r->CloseFile();
 
     // A negative count in the first record: the stepping raises instead of looping.
