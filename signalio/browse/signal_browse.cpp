@@ -93,8 +93,8 @@ const TClassInfo& TSignalBrowse::StaticClassInfo() {
             p.Double("SpanTime", &B::SpanTime, &B::SetSpanTime);
             p.Integer("SpanLength", &B::SpanLength, &B::SetSpanLength, 16384);
             p.Double("RecordTime", &B::RecordTime, &IgnoreDouble).NotStored();
-            p.Integer("RecordNumber", &B::RecordNumber, &B::SetRecordNumber, 0);
-            p.Boolean("Threaded", &B::Threaded, &B::SetThreaded, true);
+            p.Integer("RecordNumber", &B::RecordNumber, &B::SetRecordNumber);
+            p.Boolean("Threaded", &B::Threaded, &B::SetThreaded);
             p.String("OverviewRepositoryPath", &B::OverviewRepositoryPath, &B::SetOverviewRepositoryPath);
         });
     return info;

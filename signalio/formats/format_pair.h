@@ -149,6 +149,9 @@ public:
     virtual void CompleteRecord(TFormatWriteContext& Writer);
     // Finishes an open file.
     virtual void Close(TFormatWriteContext& Writer) = 0;
+    // The message raised when the file's streams fail their last writes (or the cut of an
+    // old tail) as they go after Close: the stream's own, unless the format has one.
+    virtual std::string CloseFailure(const std::string& StreamMessage) const { return StreamMessage; }
     // Moves an open file to the start of record Number (or the end of the data).
     virtual void SeekRecord(int Number);
 

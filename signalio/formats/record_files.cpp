@@ -264,11 +264,12 @@ public:
     void SeekRecord(int Number) override {
         if (!FStream) return;
         TRecordInfo r;
-        if (FindRecord(*FStream, FFormat, std::max(Number, 0), r)) {
+        if (FindRecord(*FStream, FFormat, Number, r)) {
             FStream->SetPosition(r.Offset);
             return;
         }
-        // Fewer records: the end of the last whole record.
+        // Fewer records, or a negative number that no record has: the end of the last
+        // whole record.
         const int count = CountRecords(*FStream, FFormat);
         int64_t end = 0;
         if (count > 0 && FindRecord(*FStream, FFormat, count - 1, r)) end = r.DataOffset + r.Count * r.ValueBytes();

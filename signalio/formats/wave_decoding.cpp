@@ -64,16 +64,22 @@ void TWaveDecoding::Reposition(int64_t Position) {
 }
 
 void TWaveDecoding::ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
-    const int64_t length = Block.Length();
+    const int64_t p = std::max<int64_t>(Position, 0);
+    const int64_t left = std::max<int64_t>(FFrames - p, 0) * FChannels;
     if (Reader.ForceLength()) {
         // Buffers for exactly the block, or the block is refused.
         if (!FAcm.SuggestSampleCount(Block.Length()))
             RaiseKorvaneError("The suggested Length of the data block can not be used with the current audio format!");
     } else {
         FAcm.SuggestSampleCount(-1);
+        // The block becomes what one source buffer decodes to, or what is left of the data
+        // when less is. A position past the data decodes nothing: the block then keeps its
+        // length as zeros, since a block of no values could not be advanced over.
+        const int64_t buffer = int64_t(FAcm.DstByteCount()) / std::max(FAcm.DstFormat.BitsPerSample() / 8, 1);
+        const int64_t values = std::min(buffer, left);
+        if (values > 0 && values != Block.Length()) Block.SetLength(static_cast<int>(values));
     }
-    const int64_t p = std::max<int64_t>(Position, 0);
-    const int64_t left = std::max<int64_t>(FFrames - p, 0) * FChannels;
+    const int64_t length = Block.Length();
     const int64_t wanted = std::min(length, left);
     int64_t filled = 0;
     if (wanted > 0) {

@@ -1,16 +1,17 @@
 // Reading the blocks of a compressed WAV file through the reader's converter
 // (acm_converter.h), as 16-bit PCM.
 //
-// A block keeps the length its reader gives it: the converter decodes whole codec blocks
-// a source buffer at a time, and a block takes its values from as many buffers as it
-// spans, zeros past the end of the data. ForceLength decides the buffers and what is
-// refused. With it the buffers are sized for the block (SuggestSampleCount of its length),
-// and a length whose source bytes the codec does not decode to exactly the block raises
-// "The suggested Length of the data block can not be used with the current audio
-// format!": for mu-law and A-law the lengths that are not whole frames, for the block
-// codecs (ADPCM, GSM 6.10) every length. Without it the buffers keep the converter's own
-// size (1024 samples, or the block align doubled up to at least 4096 source bytes) and
-// any length is read, a partial last frame included.
+// The converter decodes whole codec blocks a source buffer at a time; ForceLength decides
+// the buffers and the block's length. With it the buffers are sized for the block
+// (SuggestSampleCount of its length) and the block keeps its length, taking its values
+// from as many buffers as it spans, zeros past the end of the data; a length whose source
+// bytes the codec does not decode to exactly the block raises "The suggested Length of
+// the data block can not be used with the current audio format!": for mu-law and A-law
+// the lengths that are not whole frames, for the block codecs (ADPCM, GSM 6.10) every
+// length. Without it the buffers keep the converter's own size (1024 samples, or the
+// block align doubled up to at least 4096 source bytes) and every read sets the block's
+// length to what one buffer decodes to (fewer values where the data ends first); a read
+// past the end of the data keeps the length, as zeros.
 //
 // A block starts exactly at its position: decoding starts at the codec block that holds
 // it and the frames before it are dropped. Reading on from where the last block ended
@@ -39,7 +40,8 @@ public:
     // The frames the whole blocks of the data decode to.
     int64_t Frames() const { return FFrames; }
 
-    // Block := the values from frame Position on; zeros past the data.
+    // Block := the values from frame Position on (its length set as above); zeros past
+    // the data.
     void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block);
 
 private:

@@ -172,7 +172,11 @@ void PutSubChunk(TStream& S, const char* Id, const std::string& Text) {
     if (Text.size() & 1) S.WriteBuffer("", 1);
 }
 
-int64_t SubChunkBytes(const std::string& Text) { return 8 + int64_t(Text.size()) + int64_t(Text.size() & 1); }
+int64_t SubChunkBytes(int64_t TextBytes) { return 8 + TextBytes + (TextBytes & 1); }
+
+int64_t ListBytes(int64_t DateBytes, int64_t AuthorBytes) {
+    return 8 + 4 + SubChunkBytes(DateBytes) + SubChunkBytes(AuthorBytes);
+}
 
 std::function<std::string()>& DateSource() {
     static std::function<std::string()> source;
@@ -231,26 +235,39 @@ void WriteWaveHeader(TStream& Stream, const TACMWaveFormat& Format) {
 }
 
 int64_t WaveListBytes(const std::string& Date, const std::string& Author) {
-    return 8 + 4 + SubChunkBytes(Date) + SubChunkBytes(Author);
+    return ListBytes(int64_t(Date.size()), int64_t(Author.size()));
 }
 
 int64_t WaveRiffSize(int64_t DataBytes, int64_t ListBytes) { return 4 + 48 + 8 + DataBytes + (DataBytes & 1) + ListBytes; }
 
-void FinishWaveFile(TStream& Stream, int64_t DataBytes, const std::string& Date, const std::string& Author) {
+namespace {
+
+// The pad byte, the LIST chunk when there is one, and the size fields.
+void FinishWave(TStream& Stream, int64_t DataBytes, const std::string* Date, const std::string* Author) {
     TStream& s = Stream;
-    const int64_t listBytes = WaveListBytes(Date, Author);
+    const int64_t listBytes = Date ? WaveListBytes(*Date, *Author) : 0;
     s.SetPosition(WaveHeaderBytes + DataBytes);
     if (DataBytes & 1) s.WriteBuffer("", 1);
-    s.WriteBuffer("LIST", 4);
-    PutUInt32(s, static_cast<uint32_t>(listBytes - 8));
-    s.WriteBuffer("INFO", 4);
-    PutSubChunk(s, "ICRD", Date);
-    PutSubChunk(s, "ISFT", Author);
+    if (Date) {
+        s.WriteBuffer("LIST", 4);
+        PutUInt32(s, static_cast<uint32_t>(listBytes - 8));
+        s.WriteBuffer("INFO", 4);
+        PutSubChunk(s, "ICRD", *Date);
+        PutSubChunk(s, "ISFT", *Author);
+    }
     s.SetPosition(4);
     PutUInt32(s, static_cast<uint32_t>(WaveRiffSize(DataBytes, listBytes)));
     s.SetPosition(WaveHeaderBytes - 4);
     PutUInt32(s, static_cast<uint32_t>(DataBytes));
 }
+
+}  // namespace
+
+void FinishWaveFile(TStream& Stream, int64_t DataBytes, const std::string& Date, const std::string& Author) {
+    FinishWave(Stream, DataBytes, &Date, &Author);
+}
+
+void FinishWaveSizes(TStream& Stream, int64_t DataBytes) { FinishWave(Stream, DataBytes, nullptr, nullptr); }
 
 void SetWaveDateSource(std::function<std::string()> Source) {
     std::lock_guard<std::mutex> g(DateSourceLock());
@@ -389,14 +406,15 @@ private:
 };
 
 // The header is written at opening, the samples as they come, the LIST chunk and the
-// sizes at the end. The date and author texts are fixed at opening, so that the size
-// limit is exact.
+// sizes at the end. The LIST chunk takes the date and the writer's AuthorInfo as they are
+// at closing. The date has a fixed width (day, month and four-digit year), so the size
+// limit is checked exactly with the width of the date at opening and the AuthorInfo at
+// each block.
 class TWaveSink final : public TFormatSink {
 public:
     void Open(TFormatWriteContext& Writer) override {
         const TACMWaveFormat w = WritableWaveFormat(Writer.Precision(), Writer.ChannelCount(), Writer.SamplingFrequency());
-        FDate = Utf8ToCp1252(WaveDateText());
-        FAuthor = Utf8ToCp1252(Writer.AuthorInfo());
+        FDateBytes = int64_t(Utf8ToCp1252(WaveDateText()).size());
         try {
             FStream = Writer.OpenStream(true);
             WriteWaveHeader(*FStream, w);
@@ -417,7 +435,8 @@ public:
         if (!WaveWritable(p))
             RaiseKorvaneError("Dynamics not supported WaveFormat.wBitsPerSample = " + std::to_string(8 * PrecisionBytes(p)));
         const int64_t bytes = BlockBytes(Writer);
-        if (WaveRiffSize(FDataBytes + bytes, WaveListBytes(FDate, FAuthor)) <= MaxRiffSize) return {};
+        const int64_t list = ListBytes(FDateBytes, int64_t(Utf8ToCp1252(Writer.AuthorInfo()).size()));
+        if (WaveRiffSize(FDataBytes + bytes, list) <= MaxRiffSize) return {};
         const std::string name = std::filesystem::path(Writer.FileName()).filename().string();
         return {TBlockRefusal::CloseFile, "WAV file size limit of 4 GiB reached: a block of " + std::to_string(bytes) +
                                               " bytes was not written; " + name + " was closed with " +
@@ -430,15 +449,31 @@ public:
         FDataBytes += BlockBytes(Writer);
     }
 
+    // Any failure here, and a failure of the last writes as the stream goes (the writer
+    // passes it through CloseFailure), is "Error closing wav file!". A LIST chunk that would
+    // take the file past 4 GiB (an AuthorInfo lengthened after the last block) is left
+    // out: the file is finished valid without it, and the closing fails.
     void Close(TFormatWriteContext& Writer) override {
-        (void)Writer;
+        bool fits = true;
         try {
-            FinishWaveFile(*FStream, FDataBytes, FDate, FAuthor);
+            const std::string date = Utf8ToCp1252(WaveDateText());
+            const std::string author = Utf8ToCp1252(Writer.AuthorInfo());
+            fits = WaveRiffSize(FDataBytes, WaveListBytes(date, author)) <= MaxRiffSize;
+            if (fits)
+                FinishWaveFile(*FStream, FDataBytes, date, author);
+            else
+                FinishWaveSizes(*FStream, FDataBytes);
             FStream.reset();
         } catch (const std::exception&) {
             FStream.reset();
             RaiseKorvaneError("Error closing wav file!");
         }
+        if (!fits) RaiseKorvaneError("Error closing wav file!");
+    }
+
+    std::string CloseFailure(const std::string& StreamMessage) const override {
+        (void)StreamMessage;
+        return "Error closing wav file!";
     }
 
 private:
@@ -454,8 +489,7 @@ private:
 
     std::unique_ptr<TStream> FStream;
     int64_t FDataBytes = 0;
-    std::string FDate;
-    std::string FAuthor;
+    int64_t FDateBytes = 0;
 };
 
 }  // namespace

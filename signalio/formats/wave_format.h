@@ -4,8 +4,8 @@
 //
 // Written files have a fixed layout: "RIFF", "WAVE", a 40-byte "fmt " chunk, the "data"
 // chunk from byte 60 (samples from byte 68), a pad byte after odd data, and a
-// "LIST"/"INFO" chunk with "ICRD" (the creation date) and "ISFT" (the author). The sizes
-// are written as unsigned 32-bit values when the file is finished.
+// "LIST"/"INFO" chunk with "ICRD" (the date of closing) and "ISFT" (the author at
+// closing). The sizes are written as unsigned 32-bit values when the file is finished.
 #pragma once
 
 #include <cstdint>
@@ -127,6 +127,8 @@ int64_t WaveRiffSize(int64_t DataBytes, int64_t ListBytes);
 // Writes the pad byte, the LIST chunk and the size fields of a written file holding
 // DataBytes of samples.
 void FinishWaveFile(TStream& Stream, int64_t DataBytes, const std::string& Date, const std::string& Author);
+// The same without the LIST chunk.
+void FinishWaveSizes(TStream& Stream, int64_t DataBytes);
 
 // The text of the "ICRD" sub-chunk: the current date as the format settings write a
 // short date (day, month and four-digit year joined by DateSeparator). A test may install

@@ -28,7 +28,9 @@ TFileSignalGenerator::~TFileSignalGenerator() { EndRunNow(*this); }
 void TFileSignalGenerator::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
     (void)SourceFileName;
     if (!Finished()) RaiseKorvaneError("Thread is still running!");
-    SetDestination(DestinationFileName, "File extension must be specified: ", true);
+    // The destination is taken as it is: no folder is made, and a name the writer cannot
+    // create ends the run with the writer's error.
+    DstFile = DestinationFileName;
     if (!(FSamplingFrequency > 0)) RaiseKorvaneError("The sampling frequency must be above 0!");
     if (SG->Count() == 0) RaiseKorvaneError("No signal generator defined!");
     SrcFile.clear();

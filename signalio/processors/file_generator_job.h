@@ -42,9 +42,12 @@ class TFileSignalGenerator : public TFileProcessor {
     int WrittenSampleCount() const { return FWrittenSampleCount.load(std::memory_order_relaxed); }
 
     // The source name is ignored. The destination is written in Precision (SourcePrecision
-    // does not apply) with the text formats. Raises the destination messages of the base,
-    // "The sampling frequency must be above 0!" and "No signal generator defined!" before
-    // the worker starts. A generator that fails to compute a block ends the run with its
+    // does not apply) with the text formats; it is taken as it is, without the base's
+    // checks and without making its folder: a name the writer cannot create (an empty
+    // one, one in a missing folder) ends the run with the writer's message. Raises
+    // "Thread is still running!", "The sampling frequency must be above 0!", "No signal
+    // generator defined!" and the writer's refusal of an unknown extension before the
+    // worker starts. A generator that fails to compute a block ends the run with its
     // message; that block is not written.
     void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
     double ProgressStatus() override;

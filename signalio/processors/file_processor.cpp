@@ -78,9 +78,10 @@ void TFileProcessor::SetDestination(const std::string& DestinationFileName, cons
     dstFileExt = p.extension().string();
     if (!dstFilePath.empty()) {
         if (CreateFolder) {
+            // A folder that cannot be made is not refused here: the destination then
+            // cannot be created, and the run ends with that error.
             std::error_code ec;
             fs::create_directories(dstFilePath, ec);
-            if (ec) RaiseKorvaneError("Cannot create folder " + dstFilePath + ": " + ec.message());
         }
         dstFilePath += '/';
     }

@@ -91,9 +91,11 @@ class TFileProcessor : public TPersistent {
     void SetOnProgress(TProgressUpdateEvent Value) { FOnProgress = std::move(Value); }
 
     // ----- run -----
-    // Sets the job up and starts the worker; returns at once. Raises "Thread is still
-    // running!", "Destination filename must be specified!", "File extension must be
-    // specified: <name> !", "The start of the selection is beyond the end of the file!",
+    // Sets the job up and starts the worker; returns at once. The destination's folder is
+    // made when missing (one that cannot be made ends the run with the destination's
+    // creation error). Raises "Thread is still running!", "Destination filename must be
+    // specified!", "File extension must be specified: <name> !", "The start of the
+    // selection is beyond the end of the file!",
     // "The selection holds no samples: <source> !" (a stop at or before the start, a
     // start at the end), the reader's opening errors, a refusal of a destination that is
     // the source itself (nothing is written then) and of a Channel the source does not have.
@@ -139,7 +141,9 @@ protected:
     // Refuses a destination that is the same file as Source (same device and inode).
     static void CheckNotSameFile(const std::string& Source, const std::string& Destination);
     // Splits DestinationFileName into folder, name and extension; raises the messages
-    // of Process (ExtensionMessage is the text before the name).
+    // of Process (ExtensionMessage is the text before the name). With CreateFolder the
+    // folder is made with its missing parents; a folder that cannot be made is left to
+    // fail the destination's creation on the worker.
     void SetDestination(const std::string& DestinationFileName, const std::string& ExtensionMessage,
                         bool CreateFolder);
     void StartRun();

@@ -284,8 +284,8 @@ void TSignalWrite::CloseFile() {
     FCloseFailure->clear();
     FSink->Close(context);
     // The sink has let its streams go: a write that failed behind the pipeline, or an old
-    // tail that could not be cut off, is an error of the closing.
-    if (!FCloseFailure->empty()) RaiseKorvaneError(*FCloseFailure);
+    // tail that could not be cut off, is an error of the closing, in the format's words.
+    if (!FCloseFailure->empty()) RaiseKorvaneError(FSink->CloseFailure(*FCloseFailure));
 }
 
 void TSignalWrite::AppendRecord() {

@@ -9,9 +9,11 @@
 // What a format writes lives in its sink (signalio/formats/format_pair.h), which the
 // writer makes for its format and hands the block, the settings and the stream.
 //
-// WAV files have a fixed layout (signalio/formats/wave_format.h), with "ISFT" holding
-// AuthorInfo. A block that would take the RIFF size past 0xFFFFFFFF is refused before
-// any of it is written: the file is closed valid and the error names the limit. A record
+// WAV files have a fixed layout (signalio/formats/wave_format.h), with "ICRD" holding the
+// date and "ISFT" the AuthorInfo of closing. A block that would take the RIFF size past
+// 0xFFFFFFFF is refused before any of it is written: the file is closed valid and the
+// error names the limit. Any failure of finishing a WAV file raises "Error closing wav
+// file!". A record
 // of .dat, .bin or .dbn cannot pass 2147483647 values (its count field is 32-bit): such
 // a block is refused likewise, with the record completed up to it.
 //
@@ -54,8 +56,8 @@ class TSignalWrite : public TFileStorage {
     void SetRounding(TRounding Value) { FRounding = Value; }
     int RecordNumber() const { return FRecordNumber; }
     // Only for .dat, .bin and .dbn: with a stream open, moves it to the start of record
-    // Value (or the end of the data when the file holds fewer), stepping over the records
-    // with the reader's checks (a damaged record raises).
+    // Value (or the end of the data when the file holds fewer, or Value is negative),
+    // stepping over the records with the reader's checks (a damaged record raises).
     void SetRecordNumber(int Value);
     TPrecision Precision() const { return FPrecision; }
     void SetPrecision(TPrecision Value);
@@ -98,6 +100,9 @@ protected:
     // discards the sample data may skip the work.
     virtual void EncodeValues(const TSample* Src, int64_t Count, TPrecision Precision, bool WaveBytes, uint8_t* Dst,
                               std::vector<TSample>& Scratch);
+    // Where the streams OpenStream makes leave a failure of their last writes as they go;
+    // CloseFile raises it, in the format's words.
+    const std::shared_ptr<std::string>& StreamFailure() const { return FCloseFailure; }
 
 private:
     // The stage's pull: the file is closed once the input has ended.

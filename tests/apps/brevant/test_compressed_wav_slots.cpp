@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,20 @@ namespace test_compressed_wav_slots {
 
 using compressed_wav::TFile;
 
-// What sox and libsndfile decode the file to, read in one block by a reader of its own.
+// What sox and libsndfile decode the file to, read block after block by a reader of its
+// own (without ForceLength each block is what one buffer of the converter decodes to).
 std::vector<int16_t> Decoded(const TFile& F) {
     TSignalRead r(nullptr);
     r.SetFileName(F.Path());
     r.SetForceLength(false);
     r.OpenFile();
-    r.SetLength(static_cast<int>(r.RecordLength() * r.GetChannelCount()));
-    r.SetRecordPosition(0);
     std::vector<int16_t> v;
-    for (int i = 0; i < r.Length(); ++i) v.push_back(static_cast<int16_t>(r.Data().Values()[i]));
+    while (!r.IsEndOfFile()) {
+        r.NextFrame();
+        const int64_t left = (r.RecordLength() - r.RecordPosition()) * r.GetChannelCount();
+        for (int64_t i = 0; i < std::min<int64_t>(r.Length(), left); ++i)
+            v.push_back(static_cast<int16_t>(r.Data().Values()[i]));
+    }
     EXPECT_EQ(compressed_wav::Fnv1a64(v), F.Hash) << F.Name;
     return v;
 }

@@ -439,5 +439,27 @@ TEST(BrowseList, PublishedPropertiesRoundTrip) {
     EXPECT_EQ(back.OverviewRepositoryPath(), "/data/repo/");
 }
 
+// RecordNumber and Threaded have no stream default: a stream always carries them, so that
+// loading it sets them even on an object that holds other values. Increment, at its
+// default, stays out.
+TEST(BrowseList, RecordNumberAndThreadedAreAlwaysStreamed) {
+    BrowseStartup();
+    TSignalBrowse fresh(nullptr);
+    TMemoryStream s;
+    fresh.SaveToStream(s);
+    const std::string bytes(s.Bytes().begin(), s.Bytes().end());
+    auto has = [&bytes](const std::string& Name) {
+        return bytes.find(std::string(1, char(Name.size())) + Name) != std::string::npos;
+    };
+    EXPECT_TRUE(has("RecordNumber"));
+    EXPECT_TRUE(has("Threaded"));
+    EXPECT_FALSE(has("Increment"));
+    s.SetPosition(0);
+    TSignalBrowse other(nullptr);
+    other.SetThreaded(false);
+    other.LoadFromStream(s);
+    EXPECT_TRUE(other.Threaded());
+}
+
 }  // namespace test_signal_browse
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -199,6 +200,24 @@ TEST(FileProcessor, MissingFolderIsMadeAndBusyObjectRefuses) {
     RunJob(job, Fixture("s16_stereo.wav"), dir("other.wav"));
     EXPECT_EQ(ReadAll(dir("other.wav")).Values, SourceS16());
     EXPECT_EQ(cleanUps, 2);
+}
+
+// A folder that cannot be made (a file stands where a folder of its path would be) is not
+// refused by Process: the destination cannot be created on the worker, and the run ends
+// with that error, the source closed and the job ready for the next file.
+TEST(FileProcessor, AFolderThatCannotBeMadeEndsTheRunWithTheWritersError) {
+    TTempDir dir;
+    std::ofstream(dir("plain")) << "a file, not a folder";
+    TFileConvert job;
+    const std::string dst = dir("plain/sub/out.wav");
+    EXPECT_EQ(MessageOf([&] { job.Process(Fixture("s16_stereo.wav"), dst); }), "(nothing raised)");
+    ASSERT_TRUE(WaitAll({&job}));
+    // (the writer's name, empty here, stands before a failure while it updates)
+    EXPECT_EQ(job.TerminatingException(), ": Error occured while saving audio file. Possibly unable to overwrite!");
+    EXPECT_FALSE(job.SourceReader().FileIsOpen());
+    EXPECT_FALSE(std::filesystem::exists(dir("plain/sub")));
+    RunJob(job, Fixture("s16_stereo.wav"), dir("out.wav"));
+    EXPECT_EQ(ReadAll(dir("out.wav")).Values, SourceS16());
 }
 
 TEST(FileProcessor, BlockLengthFollowsTheRemainingRecordAndTheRate) {

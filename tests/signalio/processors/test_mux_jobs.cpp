@@ -197,11 +197,11 @@ TEST(FileSignalGenerator, SampleCountInBlocksOf4096AndATone) {
     job.SignalGenerators().SetCount(2);
     AddSine(*job.SignalGenerators().Items(0), 1000, 30, 0.5);
     AddSine(*job.SignalGenerators().Items(1), 250, 0, 2);
-    RunJob(job, "", dir("gen/tone.dat"));
+    RunJob(job, "", dir("tone.dat"));
     EXPECT_EQ(job.Blocks, (std::vector<int>{4096, 4096, 1808}));
     EXPECT_EQ(job.WrittenSampleCount(), 10000);
     EXPECT_EQ(job.ProgressStatus(), 100);
-    const TFileValues out = ReadAll(dir("gen/tone.dat"));
+    const TFileValues out = ReadAll(dir("tone.dat"));
     ASSERT_EQ(out.Channels, 2);
     EXPECT_EQ(out.Fs, 8000);
     ASSERT_EQ(out.Values.size(), 20000u);
@@ -214,9 +214,9 @@ TEST(FileSignalGenerator, SampleCountInBlocksOf4096AndATone) {
     // Run again: the tone starts afresh; a count below one block is one block.
     job.Blocks.clear();
     job.SetSampleCount(100);
-    RunJob(job, "ignored.wav", dir("gen/short.dat"));
+    RunJob(job, "ignored.wav", dir("short.dat"));
     EXPECT_EQ(job.Blocks, (std::vector<int>{100}));
-    const TFileValues s = ReadAll(dir("gen/short.dat"));
+    const TFileValues s = ReadAll(dir("short.dat"));
     ASSERT_EQ(s.Values.size(), 200u);
     for (int i = 0; i < 200; ++i) ASSERT_EQ(s.Values[i], out.Values[i]) << i;
 }
@@ -237,7 +237,20 @@ TEST(FileSignalGenerator, SettingsAndRefusals) {
     EXPECT_EQ(MessageOf([&] { job.Process("", dir("zero.dat")); }), "The sampling frequency must be above 0!");
     EXPECT_FALSE(std::filesystem::exists(dir("zero.dat")));
     job.SetSamplingFrequency(1000);
-    EXPECT_EQ(MessageOf([&] { job.Process("", dir("noext")); }), "File extension must be specified: " + dir("noext") + " !");
+    // The destination is taken as it is, its folder not made: the writer's refusal ends
+    // the run (the writer's name, empty here, stands before it).
+    struct TCase {
+        std::string Dst, Message;
+    };
+    for (const TCase& c : {TCase{"", ": FileName is not defined!"},
+                           TCase{dir("missing/tone.wav"),
+                                 ": Error occured while saving audio file. Possibly unable to overwrite!"}}) {
+        EXPECT_EQ(MessageOf([&] { job.Process("", c.Dst); }), "(nothing raised)");
+        ASSERT_TRUE(WaitAll({&job}));
+        EXPECT_EQ(job.TerminatingException(), c.Message) << c.Dst;
+        EXPECT_EQ(job.DestinationFile(), c.Dst);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir("missing")));
     TFileSignalGenerator empty;
     EXPECT_EQ(MessageOf([&] { empty.Process("", dir("empty.dat")); }), "No signal generator defined!");
 

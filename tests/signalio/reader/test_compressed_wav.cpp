@@ -1,9 +1,23 @@
 // Compressed WAV read through the converter, against sox's own decoder (independent of
-// libsndfile): whole files block after block, blocks of any length at any position
-// (inside a codec block, across codec blocks and the converter's buffers, going back, at
-// the end of the data), including GSM, whose blocks need those before them; streaming;
-// what ForceLength refuses; and a format the codec refuses. The files of every kind (the
-// writers, channel counts and extensible formats) are tests/data/compressed_wav/.
+// libsndfile): whole files block after block, blocks at any position (inside a codec
+// block, across codec blocks and the converter's buffers, going back, at the end of the
+// data), including GSM, whose blocks need those before them; streaming; what ForceLength
+// refuses, and the length a read gives a block without it; and a format the codec
+// refuses. The files of every kind (the writers, channel counts and extensible formats)
+// are tests/data/compressed_wav/.
+//
+// Without ForceLength the converter's buffers hold 1024 samples when the codec decodes
+// that many source bytes to exactly 1024 samples, else the block align doubled up to at
+// least 4096 source bytes; a read makes the block what one buffer decodes to. Worked out
+// by hand from the files' "fmt " chunks (channels, block align, frames per block):
+//   mu-law and A-law, 1, 2 or 4 channels: 1024 bytes decode to 1024 samples: 1024;
+//   3 channels: 1024 bytes hold 341 frames, 1023 samples: 6144 bytes, 6144 samples;
+//   5: 5120; 6: 6144; 7: 7168 (the align 5, 6, 7 doubled to 5120, 6144, 7168 bytes);
+//   IMA ADPCM, align 256 (mono) or 512 (stereo), 505 frames a block: 512 bytes decode to
+//   1010 samples; 4096 bytes, 16 or 8 blocks: 8080; align 1024 and 1017 frames (stereo):
+//   4 blocks, 8136;
+//   Microsoft ADPCM, 500 frames a block: 8000; align 1024 and 2036 frames (mono): 8144;
+//   GSM 6.10, 0 bits a sample, align 65, 320 frames: 4160 bytes, 64 blocks: 20480.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,15 +39,23 @@ struct TCodec {
     int Channels;
     const char* Tag;
     bool BlockCoded;  // whole codec blocks of many frames (ADPCM, GSM 6.10)
+    int Buffer;       // the values one buffer decodes to without ForceLength
 };
 
 const TCodec Codecs[] = {
-    {"ima_mono.wav", 1, "IMA ADPCM", true},      {"ima_stereo.wav", 2, "IMA ADPCM", true},
-    {"ms_mono.wav", 1, "Microsoft ADPCM", true}, {"ms_stereo.wav", 2, "Microsoft ADPCM", true},
-    {"ulaw_mono.wav", 1, "U-Law", false},        {"ulaw_stereo.wav", 2, "U-Law", false},
-    {"alaw_mono.wav", 1, "A-Law", false},        {"alaw_stereo.wav", 2, "A-Law", false},
-    {"gsm_mono.wav", 1, "GSM 6.10", true},
+    {"ima_mono.wav", 1, "IMA ADPCM", true, 8080},      {"ima_stereo.wav", 2, "IMA ADPCM", true, 8080},
+    {"ms_mono.wav", 1, "Microsoft ADPCM", true, 8000}, {"ms_stereo.wav", 2, "Microsoft ADPCM", true, 8000},
+    {"ulaw_mono.wav", 1, "U-Law", false, 1024},        {"ulaw_stereo.wav", 2, "U-Law", false, 1024},
+    {"alaw_mono.wav", 1, "A-Law", false, 1024},        {"alaw_stereo.wav", 2, "A-Law", false, 1024},
+    {"gsm_mono.wav", 1, "GSM 6.10", true, 20480},
 };
+
+// The length a read at Position gives the block without ForceLength: one buffer's
+// values, fewer where the data ends first; past the data the block keeps Kept values.
+int64_t LengthWithoutForce(int64_t Buffer, int64_t Frames, int Channels, int64_t Position, int64_t Kept) {
+    const int64_t left = (Frames - Position) * Channels;
+    return left > 0 ? std::min(Buffer, left) : Kept;
+}
 
 std::vector<int16_t> SoxDecode(const std::string& File) {
     const std::vector<uint8_t> bytes = ReadBytes(Fixture(File + ".s16"));
@@ -82,11 +104,12 @@ TEST_P(CompressedWav, BlocksAtAnyPosition) {
     r->OpenFile();
     const int64_t frames = r->RecordLength();
     // Inside the first codec block, across blocks, far ahead, back to the start, back a
-    // little, near the end (a shorter block), and past it (a block of zeros).
+    // little, near the end (a shorter block), and past it (a block of zeros that keeps
+    // its length).
     const int64_t positions[] = {0, 17, 250, 480, 1500, 3, 1499, 700, frames - 40, frames + 5};
     for (int64_t p : positions) {
         ReadBlock(*r, p, 333);
-        ASSERT_EQ(r->Length(), 333 * c.Channels) << p;
+        ASSERT_EQ(r->Length(), LengthWithoutForce(c.Buffer, frames, c.Channels, p, 333 * c.Channels)) << p;
         for (int i = 0; i < r->Length(); ++i) {
             const int64_t k = p * c.Channels + i;
             const TSample want = k < int64_t(sox.size()) ? TSample(sox[size_t(k)]) : TSample(0);
@@ -99,7 +122,7 @@ TEST_P(CompressedWav, BlocksAtAnyPosition) {
 // bytes the codec does not decode to exactly the block is refused, and the file closed.
 // mu-law and A-law decode every whole number of frames exactly; the block codecs no
 // length at all (a codec block holds a header beside its frames). Without ForceLength the
-// same reader reads what was refused.
+// same reader reads from where it was refused, one buffer's values.
 TEST_P(CompressedWav, ForceLengthReadsOnlyLengthsTheCodecDecodesExactly) {
     const TCodec& c = GetParam();
     const std::vector<int16_t> sox = SoxDecode(c.File);
@@ -136,7 +159,7 @@ TEST_P(CompressedWav, ForceLengthReadsOnlyLengthsTheCodecDecodesExactly) {
     }
     r->SetForceLength(false);
     partOfAFrame();
-    ASSERT_EQ(r->Length(), 505 * c.Channels + 1);
+    ASSERT_EQ(r->Length(), LengthWithoutForce(c.Buffer, r->RecordLength(), c.Channels, 11, 0));
     for (int i = 0; i < r->Length(); ++i)
         ASSERT_EQ(r->Data().Values()[i], TSample(sox[size_t(11 * c.Channels + i)])) << i;
 }
@@ -205,22 +228,34 @@ std::unique_ptr<TSignalRead> OpenWithoutForceLength(const TFile& F) {
     return r;
 }
 
-// The values of the whole record read in one block (without ForceLength), checked
+// The values of the whole record read block after block (without ForceLength), checked
 // against sox's decoding.
 std::vector<int16_t> WholeRecord(const TFile& F) {
     auto r = OpenWithoutForceLength(F);
     EXPECT_EQ(r->RecordLength(), F.Frames);
-    ReadBlock(*r, 0, static_cast<int>(r->RecordLength()));
-    EXPECT_EQ(r->Length(), F.Frames * F.Channels) << "the block keeps its length";
-    std::vector<int16_t> v;
-    for (int i = 0; i < r->Length(); ++i) v.push_back(static_cast<int16_t>(r->Data().Values()[i]));
+    const std::vector<int16_t> v = ReadAll(*r);
     EXPECT_EQ(compressed_wav::Fnv1a64(v), F.Hash) << "differs from sox's and libsndfile's decoding";
     return v;
 }
 
+// The values one buffer of the file decodes to without ForceLength (worked out above).
+int64_t BufferValues(const TFile& F) {
+    const std::string codec = F.Codec();
+    if (codec == "gsm") return 20480;
+    if (codec == "ima") return F.Name == "ima_ffmpeg_2.wav" ? 8136 : 8080;
+    if (codec == "ms") return F.Name == "ms_ffmpeg_1.wav" ? 8144 : 8000;
+    switch (F.Channels) {
+        case 3: return 6144;
+        case 5: return 5120;
+        case 6: return 6144;
+        case 7: return 7168;
+        default: return 1024;
+    }
+}
+
 // The block holds Values values from frame Position on: the decoded ones, zeros past them.
-void ExpectBlock(const TSignalRead& R, const std::vector<int16_t>& All, int64_t Position, int Values) {
-    ASSERT_EQ(R.Length(), Values) << "the block keeps its length";
+void ExpectBlock(const TSignalRead& R, const std::vector<int16_t>& All, int64_t Position, int64_t Values) {
+    ASSERT_EQ(R.Length(), Values) << "the block's length";
     ASSERT_EQ(R.RecordPosition(), Position);
     for (int i = 0; i < Values; ++i) {
         const int64_t k = Position * R.GetChannelCount() + i;
@@ -231,20 +266,23 @@ void ExpectBlock(const TSignalRead& R, const std::vector<int16_t>& All, int64_t 
 
 class CompressedWavKinds : public ::testing::TestWithParam<TFile> {};
 
-TEST_P(CompressedWavKinds, TheWholeRecordInOneBlock) {
+TEST_P(CompressedWavKinds, TheWholeRecordBlockAfterBlock) {
     const TFile& f = GetParam();
     EXPECT_EQ(int64_t(WholeRecord(f).size()), f.Frames * f.Channels);
 }
 
-TEST_P(CompressedWavKinds, BlocksOfAnyLengthAtAnyPosition) {
+// Without ForceLength every read makes the block one buffer's values from its position,
+// whatever length it had: fewer at the end of the data, and past the end the length it
+// had, as zeros.
+TEST_P(CompressedWavKinds, EveryReadTakesOneBufferFromItsPosition) {
     const TFile& f = GetParam();
     const std::vector<int16_t> all = WholeRecord(f);
     auto r = OpenWithoutForceLength(f);
     const int ch = f.Channels;
     const int64_t frames = r->RecordLength();
     const int64_t block = r->Acm().BlockFrames();
-    ReadBlock(*r, 0, 1);
-    const int64_t buffer = int64_t(r->Acm().DstByteCount()) / 2 / ch;
+    const int64_t values = BufferValues(f);
+    const int64_t buffer = values / ch;
     struct TCase {
         const char* What;
         int64_t Position;
@@ -268,33 +306,34 @@ TEST_P(CompressedWavKinds, BlocksOfAnyLengthAtAnyPosition) {
         r->SetLength(c.Values);
         r->SetRecordPosition(-1);
         r->SetRecordPosition(c.Position);
-        ExpectBlock(*r, all, c.Position, c.Values);
+        ExpectBlock(*r, all, c.Position, LengthWithoutForce(values, frames, ch, c.Position, c.Values));
     }
-    // Frames counted in blocks of 37 frames.
+    // Frames are counted in blocks of the length the last read gave.
     r->SetLength(37 * ch);
     r->SetFrameNumber(0);
+    const int64_t first = std::min(values, frames * ch);
+    ExpectBlock(*r, all, 0, first);
     r->SetFrameNumber(1);
-    ExpectBlock(*r, all, 37, 37 * ch);
-    r->SetFrameNumber(29);
-    ExpectBlock(*r, all, 29 * 37, 37 * ch);
+    ExpectBlock(*r, all, first / ch, LengthWithoutForce(values, frames, ch, first / ch, first));
 }
 
-TEST_P(CompressedWavKinds, StreamsInBlocksOf37FramesToTheEnd) {
+// Streaming hands on one buffer's values a block, the last block what is left.
+TEST_P(CompressedWavKinds, StreamsOneBufferABlockToTheEnd) {
     const TFile& f = GetParam();
     const std::vector<int16_t> all = WholeRecord(f);
     auto r = OpenWithoutForceLength(f);
+    const int64_t values = BufferValues(f);
     r->SetLength(37 * f.Channels);
     r->SetContinuous(true);
     std::vector<int16_t> streamed;
     int64_t blocks = 0;
     while (r->Pull() != pipeEnd) {
-        ExpectBlock(*r, all, 37 * blocks, 37 * f.Channels);
-        const int64_t left = (r->RecordLength() - r->RecordPosition()) * f.Channels;
-        for (int i = 0; i < std::min<int64_t>(r->Length(), left); ++i)
-            streamed.push_back(static_cast<int16_t>(r->Data().Values()[i]));
+        const int64_t at = values / f.Channels * blocks;
+        ExpectBlock(*r, all, at, LengthWithoutForce(values, f.Frames, f.Channels, at, 0));
+        for (int i = 0; i < r->Length(); ++i) streamed.push_back(static_cast<int16_t>(r->Data().Values()[i]));
         ASSERT_LT(++blocks, 1000);
     }
-    EXPECT_EQ(blocks, (f.Frames + 36) / 37);
+    EXPECT_EQ(blocks, (f.Frames * f.Channels + values - 1) / values);
     EXPECT_EQ(streamed.size(), all.size());
     EXPECT_TRUE(streamed == all);
 }

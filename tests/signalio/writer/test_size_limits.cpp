@@ -108,10 +108,12 @@ std::unique_ptr<TDiscardingWriter> MakeDiscarding(const char* Name, TPrecision P
 
 constexpr int Block = 1 << 22;
 
-// The layout of a closed WAV with DataBytes of samples: sizes, chunk ids and the LIST chunk.
-void ExpectClosedWave(const TKept& K, int64_t DataBytes) {
+// The layout of a closed WAV with DataBytes of samples: sizes, chunk ids and the LIST chunk
+// with the fixed date and Author.
+void ExpectClosedWave(const TKept& K, int64_t DataBytes, const std::string& Author = "Unknown") {
     const int64_t pad = DataBytes & 1;
     const int64_t list = 68 + DataBytes + pad;
+    const int64_t author = int64_t(Author.size());
     EXPECT_EQ(K.Text(0, 4), "RIFF");
     EXPECT_EQ(K.Text(60, 4), "data");
     EXPECT_EQ(K.DWord(64), static_cast<uint32_t>(DataBytes));
@@ -119,8 +121,9 @@ void ExpectClosedWave(const TKept& K, int64_t DataBytes) {
     EXPECT_EQ(K.Text(list + 8, 8), "INFOICRD");
     EXPECT_EQ(K.Text(list + 16 + 4, 10), FixedDate);
     EXPECT_EQ(K.Text(list + 30, 4), "ISFT");
-    EXPECT_EQ(K.Text(list + 38, 7), "Unknown");
-    EXPECT_EQ(K.Size, list + 46);
+    EXPECT_EQ(int64_t(K.DWord(list + 34)), author);
+    EXPECT_EQ(K.Text(list + 38, static_cast<int>(author)), Author);
+    EXPECT_EQ(K.Size, list + 38 + author + (author & 1));
     EXPECT_EQ(int64_t(K.DWord(4)), K.Size - 8);
     if (pad) {
         EXPECT_EQ(K.Byte(68 + DataBytes), 0);
@@ -161,6 +164,32 @@ TEST(WaveSizeLimits, BlockPastFourGiBIsRefusedAndTheFileClosedValid) {
     EXPECT_FALSE(w->FileIsOpen());
     ExpectClosedWave(*w->Kept, 2 * fitting);
     EXPECT_EQ(w->Kept->DWord(4), 0xFFFFFFFFu - 1);
+}
+
+// The LIST chunk takes the AuthorInfo of closing: the limit counts the AuthorInfo as it
+// is at each block. One lengthened after the last block would take the file past 4 GiB:
+// the closing fails and leaves the file valid without the LIST chunk.
+TEST(WaveSizeLimits, TheLimitCountsTheAuthorOfClosing) {
+    TFixedDate date;
+    const std::string author = "Recorded by the night shift";  // 27 bytes and a pad: LIST 66 bytes
+    auto w = MakeDiscarding("author.wav", prSmallInt);
+    w->SaveFile();
+    w->SetAuthorInfo(author);
+    const int64_t fitting = (0xFFFFFFFFll - 4 - 48 - 8 - 66) / 2;
+    EXPECT_EQ(WriteValues(*w, fitting, Block), "(nothing raised)");
+    EXPECT_NE(WriteValues(*w, 1, Block).find("WAV file size limit of 4 GiB reached"), std::string::npos);
+    ExpectClosedWave(*w->Kept, 2 * fitting, author);
+
+    auto late = MakeDiscarding("late.wav", prSmallInt);
+    late->SaveFile();
+    EXPECT_EQ(WriteValues(*late, fitting, Block), "(nothing raised)");
+    late->SetAuthorInfo(author + " and the day shift");
+    EXPECT_EQ(MessageOf([&] { late->CloseFile(); }), "Error closing wav file!");
+    EXPECT_FALSE(late->FileIsOpen());
+    const TKept& k = *late->Kept;
+    EXPECT_EQ(k.Size, 68 + 2 * fitting);
+    EXPECT_EQ(int64_t(k.DWord(4)), k.Size - 8);
+    EXPECT_EQ(k.DWord(64), static_cast<uint32_t>(2 * fitting));
 }
 
 TEST(RecordSizeLimits, DatRecordStopsAtTheInt32Count) {

@@ -10,6 +10,7 @@
 #include "numeric/core/errors.h"
 #include "platform/streams.h"
 #include "signalio/formats/header_file.h"
+#include "signalio/writer/write_behind_stream.h"
 #include "tests/signalio/writer/writer_test_support.h"
 
 namespace {
@@ -108,6 +109,81 @@ TEST(WaveWriter, StreamedBlocksEqualOneBlockAndRatesRound) {
     EXPECT_FALSE(w->FileIsOpen());
 }
 
+// The LIST chunk is written at closing: "ICRD" holds the date and "ISFT" the AuthorInfo
+// as they are then, not as they were when the file was opened. libsndfile reads both back.
+TEST(WaveWriter, TheListChunkTakesTheDateAndAuthorOfClosing) {
+    TScratch scratch;
+    std::string today = "14/12/2026";
+    SetWaveDateSource([&today] { return today; });
+    struct TRestore {
+        ~TRestore() { SetWaveDateSource(nullptr); }
+    } restore;
+    const std::string file = scratch.Write("list.wav", std::string());
+    auto w = MakeWriter(file, prSmallInt);
+    w->SetAuthorInfo("Lab 3");
+    SetBlock(*w, {-32768, 32767, 0, 1, -1, 1000}, 2, 8000);
+    w->SaveFile();
+    w->SaveBlock();
+    today = "15/12/2026";
+    w->SetAuthorInfo("Night shift");
+    w->CloseFile();
+
+    const std::vector<uint8_t> bytes = ReadBytes(file);
+    const std::string text(bytes.begin(), bytes.end());
+    // Header, 12 data bytes, then LIST: "INFO", ICRD of 10 bytes, ISFT of 11 bytes and a pad.
+    ASSERT_EQ(bytes.size(), 68u + 12 + 8 + 4 + 18 + 20);
+    EXPECT_EQ(text.substr(80, 4), "LIST");
+    EXPECT_EQ(text.substr(92, 18), std::string("ICRD\x0a\0\0\0", 8) + "15/12/2026");
+    EXPECT_EQ(text.substr(110, 20), std::string("ISFT\x0b\0\0\0", 8) + "Night shift" + std::string(1, '\0'));
+    uint32_t riff = 0;
+    std::memcpy(&riff, bytes.data() + 4, 4);
+    EXPECT_EQ(riff, bytes.size() - 8);
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    const char* date = sf_get_string(f, SF_STR_DATE);
+    const char* software = sf_get_string(f, SF_STR_SOFTWARE);
+    EXPECT_STREQ(date ? date : "(none)", "15/12/2026");
+    EXPECT_STREQ(software ? software : "(none)", "Night shift");
+    EXPECT_EQ(info.frames, 3);
+    sf_close(f);
+}
+
+// A stream whose write of the data size field (the last of a WAV file's closing) fails.
+class TLastHeaderWriteFails : public TMemoryStream {
+public:
+    int64_t Write(const void* Buffer, int64_t Count) override {
+        if (Position() == 64 && Count == 4) throw EWriteError("disk full");
+        return TMemoryStream::Write(Buffer, Count);
+    }
+};
+
+// A writer whose files go, written behind it, to such a stream.
+class TFailingLastWriteWriter : public TSignalWrite {
+public:
+    TFailingLastWriteWriter() : TSignalWrite(nullptr) {}
+
+protected:
+    std::unique_ptr<TStream> OpenStream(const std::string&, bool) override {
+        return std::make_unique<TWriteBehindStream>(std::make_unique<TLastHeaderWriteFails>(), StreamFailure());
+    }
+};
+
+// The last write of the header fails only as the stream goes, after the sink has finished:
+// finishing a WAV file failed, and that is what closing says, whatever the stream said.
+TEST(WaveWriter, ALastWriteThatFailsAsTheStreamGoesSaysErrorClosingWavFile) {
+    TFixedDate date;
+    TFailingLastWriteWriter w;
+    w.SetFileName("late.wav");
+    w.SetPrecision(prSmallInt);
+    SetBlock(w, {1, 2, 3, 4}, 2, 8000);
+    w.SaveFile();
+    w.SaveBlock();
+    EXPECT_EQ(MessageOf([&] { w.CloseFile(); }), "Error closing wav file!");
+    EXPECT_FALSE(w.FileIsOpen());
+}
+
 // A recording stopped before its first block: the "data" chunk of size 0 is followed by
 // the LIST chunk, which must not be read back as samples.
 TEST(WaveWriter, EmptyRecordingReadsBackEmpty) {
@@ -188,7 +264,7 @@ TEST(RecordFormats, AppendRecordLeavesTheFirstRecordByteForByte) {
     EXPECT_EQ(after, ReadBytes(Fixture("w_append.dat")));
 }
 
-TEST(RecordFormats, RecordNumberPositionsAtARecordAndStopsAtDamage) {
+TEST(RecordFormats, RecordNumberPositionsAtARecordOrTheEndAndStopsAtDamage) {
     TScratch scratch;
     const std::string file = scratch.Write("renumber.dat", ReadBytes(Fixture("w_append.dat")));
     auto w = MakeWriter(file, prSmallInt);
@@ -206,6 +282,27 @@ TEST(RecordFormats, RecordNumberPositionsAtARecordAndStopsAtDamage) {
     r->SetRecordNumber(1);
     EXPECT_EQ(r->RecordLength(), 8);
     EXPECT_EQ(r->Precision(), prSmallInt);
+    r->CloseFile();
+
+    // A negative number matches no record: the walk ends at the end of the data, where
+    // the next record is written after the two.
+    const auto two = ReadBytes(file);
+    w = MakeWriter(file, prSmallInt);
+    w->SetAppendFile(true);
+    w->SaveFile();
+    w->SetRecordNumber(-1);
+    EXPECT_EQ(w->RecordNumber(), -1);
+    SetBlock(*w, {7, 8, 9, 10}, 2, 50);
+    w->SetPrecision(prSmallInt);
+    w->SaveRecord();
+    w->CloseFile();
+    const auto three = ReadBytes(file);
+    ASSERT_EQ(three.size(), two.size() + 24 + 4 * 2);
+    EXPECT_TRUE(std::equal(two.begin(), two.end(), three.begin()));
+    r->OpenFile();
+    EXPECT_EQ(r->NumberOfRecords(), 3);
+    r->SetRecordNumber(2);
+    EXPECT_EQ(r->RecordLength(), 2);
     r->CloseFile();
 
     // A negative count in the first record: the stepping raises instead of looping.
