@@ -27,6 +27,9 @@ endif()
 
 if(NOT TARGET PkgConfig::PULSE_SIMPLE)
   pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+  # Its only compile flag, -D_REENTRANT, means nothing to glibc and would make the test
+  # programs' shared precompiled header unusable for the programs that link it.
+  set_target_properties(PkgConfig::PULSE_SIMPLE PROPERTIES INTERFACE_COMPILE_OPTIONS "")
 endif()
 # The paced device's volume: the mixer tests' control device held in memory, built here
 # when the mixer tests are not.

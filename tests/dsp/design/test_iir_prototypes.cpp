@@ -81,7 +81,9 @@ TEST(IirPrototypes, BesselPolesOfEveryOrder) {
             for (const TComplexD& v : ValuesD(p)) nearest = std::min(nearest, std::abs(v - e) / std::abs(e));
             worst = std::max(worst, nearest);
         }
-        if (bound(n) > 0) EXPECT_LT(worst, bound(n)) << n;
+        if (bound(n) > 0) {
+            EXPECT_LT(worst, bound(n)) << n;
+        }
         TComplexD product = 1;
         for (const TComplexD& v : ValuesD(p)) product *= -v;
         EXPECT_NEAR(std::abs(product - 1.0), 0, single ? 1e-4 : 1e-12) << n;

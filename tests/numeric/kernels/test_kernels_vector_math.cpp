@@ -160,10 +160,14 @@ void ExpectUnitsAgree(kernels::wide_math::TWideFunction Function, kernels::Statu
     using kernels::wide_math::TWideUnit;
     const int n = static_cast<int>(x.size());
     std::vector<T> widest(x.size()), avx2(x.size()), avx512(x.size());
-    if (Call) ASSERT_EQ(Call(x.data(), widest.data(), n), kernels::StsNoErr);
+    if (Call) {
+        ASSERT_EQ(Call(x.data(), widest.data(), n), kernels::StsNoErr);
+    }
     const bool has2 = RunOn(TWideUnit::Avx2, Function, x.data(), avx2.data(), n);
     const bool has512 = RunOn(TWideUnit::Avx512, Function, x.data(), avx512.data(), n);
-    if (has512) ASSERT_TRUE(has2);
+    if (has512) {
+        ASSERT_TRUE(has2);
+    }
     if (!has2) return;  // no vector library: the plain loops run
     int differ = 0, notWidest = 0;
     for (int i = 0; i < n; ++i) {
@@ -216,8 +220,11 @@ void ExpectExactSquareRoots() {
     }
     std::vector<T> same(x);
     ASSERT_EQ(kernels::Sqrt(same.data(), same.data(), int(same.size())), kernels::StsNoErr);
-    for (size_t i = 0; i < x.size(); ++i)
-        if (!std::isnan(x[i]) && x[i] >= 0) EXPECT_EQ(same[i], std::sqrt(x[i])) << x[i];
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (!std::isnan(x[i]) && x[i] >= 0) {
+            EXPECT_EQ(same[i], std::sqrt(x[i])) << x[i];
+        }
+    }
 }
 
 TEST(KernelsVectorMath, SquareRootIsExactAtEveryLength) {

@@ -72,6 +72,9 @@ endif()
 # the tone player plays through libpulse's simple API.
 if(TARGET signalio_d)
   pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+  # Its only compile flag, -D_REENTRANT, means nothing to glibc and would make the test
+  # programs' shared precompiled header unusable for the programs that link it.
+  set_target_properties(PkgConfig::PULSE_SIMPLE PROPERTIES INTERFACE_COMPILE_OPTIONS "")
   configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/mixer/peak_mixer.conf.in
     ${mixer_plugin_dir}/peak_mixer.conf @ONLY)
   file(GLOB peak_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/peak/*.cpp)

@@ -23,9 +23,16 @@
 
 namespace audio_test {
 
-inline std::string CaptureFixture() { return std::string(WAVEMIRE_ALSA_DIR) + "/capture.raw"; }
-inline std::string PlaybackOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/playback.raw"; }
-inline std::string DefaultOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/default.raw"; }
+// A file of the test devices' folder (appended, not built by operator+: gcc 12 warns about
+// its inlined copy at some optimisation levels).
+inline std::string AlsaDirFile(const char* Name) {
+    std::string path = WAVEMIRE_ALSA_DIR;
+    path.append("/").append(Name);
+    return path;
+}
+inline std::string CaptureFixture() { return AlsaDirFile("capture.raw"); }
+inline std::string PlaybackOutput() { return AlsaDirFile("playback.raw"); }
+inline std::string DefaultOutput() { return AlsaDirFile("default.raw"); }
 
 // How long a stream may take to get where a test waits for it (ms): a sanitizer build on
 // a busy machine runs many times slower than real time, and each wait returns as soon as
@@ -51,7 +58,7 @@ public:
         std::rename(next.c_str(), Path().c_str());
     }
     static void Remove() { std::remove(Path().c_str()); }
-    static std::string Path() { return std::string(WAVEMIRE_ALSA_DIR) + "/capture.limit"; }
+    static std::string Path() { return AlsaDirFile("capture.limit"); }
 };
 
 // While this object lives, the paced playback device's played position stands at Frames
@@ -67,7 +74,7 @@ public:
     ~TPlayLimit() { std::remove(Path().c_str()); }
     TPlayLimit(const TPlayLimit&) = delete;
     TPlayLimit& operator=(const TPlayLimit&) = delete;
-    static std::string Path() { return std::string(WAVEMIRE_ALSA_DIR) + "/play.limit"; }
+    static std::string Path() { return AlsaDirFile("play.limit"); }
 };
 
 // The output list's index of the paced playback device.
