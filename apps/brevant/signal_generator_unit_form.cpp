@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,16 +48,18 @@ private:
     std::function<void()> FAction;
 };
 
-QComboBox* LabelledBox(QHBoxLayout& Row, const char* Caption, const QString& Hint, const QStringList& Items,
+// A caption and its box on the next row of Rows.
+QComboBox* LabelledBox(QGridLayout& Rows, const char* Caption, const QString& Hint, const QStringList& Items,
                        const QString& Text) {
-    Row.addWidget(new QLabel(Caption));
+    const int row = Rows.rowCount();
+    Rows.addWidget(new QLabel(Caption), row, 0);
     auto* box = new QComboBox;
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);  // a typed value is taken, not listed
     box->addItems(Items);
     box->setCurrentText(Text);
     box->setToolTip(Hint);
-    Row.addWidget(box);
+    Rows.addWidget(box, row, 1);
     return box;
 }
 
@@ -135,13 +138,15 @@ TSignalGeneratorUnitForm::TSignalGeneratorUnitForm(const TLedrovaAppState& State
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(2, 2, 2, 2);
-    auto* boxes = new QHBoxLayout;
-    boxes->addWidget(new QLabel("Channels:"));
+    // One caption and box a row: side by side the three do not fit the panel's width and
+    // would be cut (a frequency of 44100 read as "100").
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(new QLabel("Channels:"), 0, 0);
     FChannelsEdit = new QSpinBox;
     FChannelsEdit->setRange(1, MaxChannels);
     FChannelsEdit->setValue(2);
     FChannelsEdit->setToolTip("Total number of different channels");
-    boxes->addWidget(FChannelsEdit);
+    boxes->addWidget(FChannelsEdit, 0, 1);
     FFsBox = LabelledBox(*boxes, "FS:", "Sampling frequency of generated signal",
                          {"64", "128", "256", "512", "1024", "2048", "4096", "8192", "11025", "16384", "44100",
                           "88200", "96000"},
@@ -149,6 +154,7 @@ TSignalGeneratorUnitForm::TSignalGeneratorUnitForm(const TLedrovaAppState& State
     FSamplesBox = LabelledBox(*boxes, "Samples:", "Samples analyzed and displayed on charts",
                               {"32", "64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384", "32768"},
                               "4096");
+    boxes->setColumnStretch(2, 1);  // the boxes keep their own width
     leftLayout->addLayout(boxes);
     FChannelList = new QTreeWidget;
     FChannelList->setHeaderLabels({"Ch #", "Signal"});

@@ -21,8 +21,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include "numeric/matrix/rix.h"
@@ -46,6 +48,14 @@ enum TPlotBoundingBox { bbNone, bbFrame, bbFaces };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TP3ScaleKind { p3skX, p3skY, p3skZ };
 using TPoints = std::array<QPoint, 4>;
+
+// A tick label as the last rendering placed it: its axis, its text and the rectangle its
+// text occupies (in the control's pixels).
+struct TPlot3DScaleLabel {
+    TP3ScaleKind Kind;
+    std::string Text;
+    QRect Rect;
+};
 
 class TPlot3DAxis : public TPersistent {
     WAVEMIRE_PUBLISHED(TPlot3DAxis)
@@ -245,6 +255,8 @@ class TPlot3D : public QWidget, public TComponent {
     int ProjMapX(int i, int j) const { return FProjX[Cell(i, j)]; }
     int ProjMapY(int i, int j) const { return FProjY[Cell(i, j)]; }
     int ProjMapZ(int i, int j) const { return FProjZ[Cell(i, j)]; }
+    // The tick labels of the last rendering, in drawing order.
+    const std::vector<TPlot3DScaleLabel>& ScaleLabels() const { return FScaleLabels; }
 
     // ----- pictures -----
     // Renders onto a canvas of the control's size (no background fill).
@@ -310,7 +322,22 @@ private:
     void DrawFaces(QPainter& Canvas, int Front);
     void DrawSurface(QPainter& Canvas);
     void DrawAxes(QPainter& Canvas, int Front);
-    void DrawTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind Kind, QPoint P0, QPoint P1);
+    // A label laid out but not yet drawn: the pen and font it takes, the side of its mark
+    // where the middle of its axis lies on the screen (-1 left, +1 right, 0 straight above
+    // or below), where its baseline sits and the room it keeps from a label of another
+    // axis (two spaces).
+    struct TPendingLabel {
+        QPen Pen;
+        QFont Font;
+        int Side;
+        int Ascent;
+        int Gap;
+    };
+    // The axis' tick marks; the labels go to FScaleLabels and Pending.
+    void LayOutTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind Kind, QPoint P0, QPoint P1,
+                     std::vector<TPendingLabel>& Pending);
+    // Moves apart the X and Y labels that would cover one another.
+    void SeparateLabels(const std::vector<TPendingLabel>& Pending);
     void MouseCellAt(const QPoint& Pos, Qt::KeyboardModifiers Shift);
     void DragTo(const QPoint& Pos, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift);
     void RememberAnchor(const QPoint& Pos);
@@ -347,6 +374,7 @@ private:
     std::unique_ptr<TPlot3DAxis> FZAxis, FXAxis, FYAxis;
     int FGridResolution = 80;
     std::vector<int> FProjX, FProjY, FProjZ;
+    std::vector<TPlot3DScaleLabel> FScaleLabels;
     QFont FFont, FDefaultFont;
     TPlot3DFont FFontProperties{FFont};
     bool FControlVisible = true;

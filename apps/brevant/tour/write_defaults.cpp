@@ -14,6 +14,7 @@
 #include "apps/brevant/brevant_app.h"
 #include "apps/brevant/brevant_form.h"
 #include "apps/brevant/program_startup.h"
+#include "apps/brevant/signal_generator_unit_form.h"
 #include "platform/user_prompts.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +42,13 @@ int main(int argc, char** argv) {
         TBrevantApp brevant;
         TBrevantForm form(brevant);
         try {
+            // The signal generator display stores its generators' rate and length, and
+            // its generators take the display's own ("FS:", "Samples:") only when its
+            // channels are first built, which a window that never showed the display has
+            // not done: without this the file would bring the generators' bare 128 and
+            // 128 to every first start.
+            TSignalGeneratorUnitForm& generator = form.SignalGeneratorForm();
+            generator.SetChannelCount(generator.ChannelCount());
             form.SaveConfiguration(argv[1]);
             for (int i = 2; i < argc; ++i)
                 std::filesystem::copy_file(argv[1], argv[i], std::filesystem::copy_options::overwrite_existing);

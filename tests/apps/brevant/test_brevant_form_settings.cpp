@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTreeWidget>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "apps/brevant/open_signal_form.h"
+#include "apps/brevant/signal_generator_unit_form.h"
+#include "dsp/generator/signal_generator.h"
+#include "dsp/processing_lists/processing_lists.h"
 #include "platform/settings_path.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
@@ -129,7 +133,9 @@ TEST(BrevantFormSettings, SaveSettingsAsRefusesTheDefaultsFileName) {
 }
 
 // A first start (no stored values, no per-user file) loads the defaults file the build
-// wrote, keeps the per-user name, and the first close creates the per-user file.
+// wrote, keeps the per-user name, and the first close creates the per-user file. The
+// signal generator display comes up as it was made: two channels, "FS:" 44100 and
+// "Samples:" 4096 in its boxes and its generators.
 TEST(BrevantFormSettings, AFirstStartLoadsTheBuildsDefaultsAndTheCloseWritesThePerUserFile) {
     TClearConfig clear;
     TPromptsScope prompts;
@@ -142,6 +148,14 @@ TEST(BrevantFormSettings, AFirstStartLoadsTheBuildsDefaultsAndTheCloseWritesTheP
         EXPECT_TRUE(prompts->Messages.empty()) << prompts->Messages.front();
         EXPECT_EQ(form.ConfigFileName(), perUser);
         EXPECT_FALSE(fs::exists(perUser));
+        TSignalGeneratorUnitForm& generator = form.SignalGeneratorForm();
+        EXPECT_EQ(generator.FsBox()->currentText().toStdString(), "44100");
+        EXPECT_EQ(generator.SamplesBox()->currentText().toStdString(), "4096");
+        ASSERT_EQ(generator.ChannelCount(), 2);
+        for (int n = 0; n < 2; ++n) {
+            EXPECT_EQ(generator.SignalGenerators().Items(n)->SamplingFrequency(), 44100) << n;
+            EXPECT_EQ(generator.SignalGenerators().Items(n)->Length(), 4096) << n;
+        }
         form.close();
     }
     ASSERT_TRUE(fs::exists(perUser));

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QSpinBox>
@@ -368,6 +369,16 @@ TEST(GeneratorDisplay, PanelPicture) {
     QTest::qWait(20);
     // The lower chart takes half the panel's height.
     EXPECT_EQ(rig.F().SignalChart().Widget()->parentWidget()->height(), rig.F().Panel()->height() / 2);
+    // The boxes and their captions are as wide as their texts: "44100" and "Samples:" read whole.
+    QList<QWidget*> boxes = {rig.F().ChannelsEdit(), rig.F().FsBox(), rig.F().SamplesBox()};
+    for (QLabel* label : rig.F().Panel()->findChildren<QLabel*>())
+        if (label->isVisible()) boxes.append(label);
+    for (QWidget* w : boxes) {
+        const auto* label = qobject_cast<QLabel*>(w);
+        const std::string name =
+            label ? label->text().toStdString() : w == rig.F().FsBox() ? "FS" : w == rig.F().SamplesBox() ? "Samples" : "Channels";
+        EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+    }
     const QImage picture = Picture(window, "signal_generator_display");
     EXPECT_FALSE(picture.isNull());
 }

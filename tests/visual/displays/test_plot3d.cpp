@@ -427,5 +427,126 @@ TEST(Plot3D, PicturesTakeTheirNames) {
     if (!keep.isEmpty()) QFile::copy(pdf, keep + "/plot3d_surface.pdf");
 }
 
+// A hill over X 0 .. 2 and Y 0 .. 4000: both ranges end on a tick, so both axes label the
+// corner where they meet.
+void CornerHill(TPlot3D& Plot) {
+    std::vector<std::vector<double>> hill(24, std::vector<double>(20));
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 20; ++j) hill[i][j] = 40 * std::exp(-((i - 12) * (i - 12) + (j - 8) * (j - 8)) / 30.0);
+    Fill(Plot, hill);
+    Plot.XAxis().SetRangeMin(0);
+    Plot.XAxis().SetRangeMax(2);
+    Plot.YAxis().SetRangeMin(0);
+    Plot.YAxis().SetRangeMax(4000);
+    Plot.UpdateParams();
+}
+
+// The pixels in which Drawn and the same drawing without label texts differ, at Ratio
+// device pixels to the logical one, must all lie in the labels' rectangles (a pixel of
+// slack for the glyphs' edges), and every rectangle must hold some of them.
+void ExpectTextInsideLabels(const QImage& Drawn, const QImage& Blank, const std::vector<TPlot3DScaleLabel>& Labels,
+                            int Ratio, const std::string& View) {
+    std::vector<int> ink(Labels.size(), 0);
+    int stray = 0;
+    for (int y = 0; y < Drawn.height(); ++y)
+        for (int x = 0; x < Drawn.width(); ++x) {
+            if (Drawn.pixel(x, y) == Blank.pixel(x, y)) continue;
+            const QPoint at(x / Ratio, y / Ratio);
+            bool inside = false;
+            for (size_t n = 0; n < Labels.size(); ++n)
+                if (Labels[n].Rect.adjusted(-1, -1, 1, 1).contains(at)) {
+                    ++ink[n];
+                    inside = true;
+                }
+            if (!inside) ++stray;
+        }
+    EXPECT_EQ(stray, 0) << View;
+    for (size_t n = 0; n < Labels.size(); ++n) EXPECT_GT(ink[n], 0) << View << " " << Labels[n].Text;
+}
+
+TEST(Plot3D, TickLabelsOfDifferentAxesNeverCoverOneAnother) {
+    TPlot3D plot;
+    CornerHill(plot);
+    std::vector<QRect> Xs, Ys;
+    for (double ax : {60.0, 30.0, 90.0, 120.0, 200.0, 300.0}) {
+        for (double az = 0; az < 360; az += 15) {
+            plot.SetViewAngles(ax, az);
+            plot.RenderImage();
+            const auto labels = plot.ScaleLabels();
+            const std::string view = std::to_string(ax) + " / " + std::to_string(az);
+            for (size_t a = 0; a < labels.size(); ++a) {
+                for (size_t b = a + 1; b < labels.size(); ++b) {
+                    if (labels[a].Kind == labels[b].Kind) continue;
+                    EXPECT_FALSE(labels[a].Rect.intersects(labels[b].Rect))
+                        << view << ": '" << labels[a].Text << "' and '" << labels[b].Text << "'";
+                }
+            }
+        }
+    }
+
+    // At the default view the labels of the shared corner ("2" of X, "4000" of Y) move
+    // apart sideways, each towards its own axis; every other label keeps the place it
+    // takes when the other axis is hidden.
+    plot.SetViewAngles(60, 15);
+    const QImage drawn = plot.RenderImage();
+    SavePicture(drawn, "plot3d_corner_labels");
+    const auto both = plot.ScaleLabels();
+    auto alone = [&plot](TPlot3DAxis& Hidden, TP3ScaleKind Kind) {
+        Hidden.SetVisible(false);
+        plot.RenderImage();
+        Hidden.SetVisible(true);
+        std::map<std::string, QRect> rects;
+        for (const auto& l : plot.ScaleLabels())
+            if (l.Kind == Kind) rects[l.Text] = l.Rect;
+        return rects;
+    };
+    const auto xAlone = alone(plot.YAxis(), p3skX), yAlone = alone(plot.XAxis(), p3skY);
+    ASSERT_EQ(xAlone.size(), 5u);
+    ASSERT_EQ(yAlone.size(), 5u);
+    for (const auto& l : both) {
+        if (l.Kind == p3skZ) continue;
+        const QRect own = (l.Kind == p3skX ? xAlone : yAlone).at(l.Text);
+        if (l.Text == "2" || l.Text == "4000") {
+            EXPECT_EQ(l.Rect.top(), own.top()) << l.Text;
+            // The X axis runs off to the left of the corner, the Y axis to the right.
+            if (l.Kind == p3skX) {
+                EXPECT_LT(l.Rect.left(), own.left());
+            } else {
+                EXPECT_GT(l.Rect.left(), own.left());
+            }
+        } else {
+            EXPECT_EQ(l.Rect, own) << l.Text;
+        }
+    }
+    // Both corner labels are there, and the text drawn lies in the rectangles reported.
+    plot.OnBeforeDrawScaleLabel = [](TObject*, QPainter&, TP3ScaleKind, std::string& Label, int, int) {
+        Label.clear();
+    };
+    const QImage blank = plot.RenderImage();
+    ExpectTextInsideLabels(drawn, blank, both, 1, "default view");
+
+    // The same at two device pixels to the logical one.
+    auto atRatio2 = [&plot] {
+        QImage image(2 * plot.width(), 2 * plot.height(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        plot.DrawOnForeignCanvas(p);
+        return image;
+    };
+    const QImage blank2 = atRatio2();
+    plot.OnBeforeDrawScaleLabel = nullptr;
+    const QImage drawn2 = atRatio2();
+    SavePicture(drawn2, "plot3d_corner_labels_ratio2");
+    const auto both2 = plot.ScaleLabels();
+    for (size_t a = 0; a < both2.size(); ++a) {
+        for (size_t b = a + 1; b < both2.size(); ++b) {
+            if (both2[a].Kind == both2[b].Kind) continue;
+            EXPECT_FALSE(both2[a].Rect.intersects(both2[b].Rect)) << both2[a].Text << " " << both2[b].Text;
+        }
+    }
+    ExpectTextInsideLabels(drawn2, blank2, both2, 2, "ratio 2");
+}
+
 }  // namespace test_plot3d
 }  // namespace
