@@ -150,8 +150,7 @@ const TClassInfo& TChartSeries::StaticClassInfo() {
             p.Boolean("ShowInLegend", &TChartSeries::ShowInLegend, &TChartSeries::SetShowInLegend, true);
             p.Enumeration("TreatNulls", &TChartSeries::TreatNulls, &TChartSeries::SetTreatNulls, TreatNullsNames,
                           tnDontPaint);
-            p.String("ValueFormat", &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat)
-                .Stored(+[](const TChartSeries& s) { return s.FValueFormat != "#,##0.###"; });
+            p.String("ValueFormat", &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat, "#,##0.###");
             p.Object("Marks", [](TChartSeries& s) -> TSeriesMarks& { return s.FMarks; });
             // Custom axes by their number on the chart (-1: the standard ones).
             p.Integer(
