@@ -176,6 +176,20 @@ TEST_F(ComponentStream, AssignCopiesNeitherNameNorLinksNorOwner) {
     ExpectEverything(*target, nullptr, true);
 }
 
+// Assigned to itself, a component is saved and loaded: everything stays, and the load's
+// Reset runs.
+TEST_F(ComponentStream, AssignToItselfSavesLoadsAndResets) {
+    TTestComponent* peer = Make("Peer");
+    TTestComponent* c = Make("C");
+    c->SetEverything(peer);
+    const std::vector<uint8_t> before = Save(*c);
+    c->Assign(*c);
+    EXPECT_EQ(c->ResetCalls, 1);
+    EXPECT_EQ(Save(*c), before);
+    ExpectEverything(*c, peer, true);
+    EXPECT_EQ(c->Name(), "C");
+}
+
 TEST_F(ComponentStream, AssignFromAnUnrelatedClassRaisesTheAssignmentError) {
     TTestComponent* c = Make("C");
     auto other = std::make_unique<TOtherComponent>(nullptr);
