@@ -117,7 +117,7 @@ void TRixComponent::SaveToStream(TStream& Stream) {
 
 void TRixComponent::LoadFromStream(TStream& Stream) {
     LoadComponentBlock(*this, Stream, [this] { CheckLoaded(); });
-    Reset();
+    ResetAfterLoad();
 }
 
 void TRixComponent::SaveToFile(const std::string& FileName) {

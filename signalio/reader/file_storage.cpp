@@ -28,7 +28,9 @@ TFileFormat TFileStorage::FormatOfName(const std::string& Name) {
 void TFileStorage::SetFileName(const std::string& Value) {
     if (Value == FFileName) return;
     CloseFile();
-    if (FAutoFileFormat && !Value.empty()) FFileFormat = FormatOfName(Value);
+    // A stream gives FileFormat and AutoFileFormat after the name, as they were: the
+    // name alone derives nothing while a body is read.
+    if (FAutoFileFormat && !Value.empty() && !Loading()) FFileFormat = FormatOfName(Value);
     FileReady = false;
     FFileName = Value;
 }

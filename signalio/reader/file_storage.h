@@ -1,7 +1,7 @@
 // The common base of the file components: a time signal that names a file and knows
 // its format. Setting FileName closes an open file and, with AutoFileFormat on, takes
 // the format from the name's extension (an unknown extension raises before the name is
-// stored).
+// stored); not while a stream is read, which gives the format itself.
 #pragma once
 
 #include <memory>

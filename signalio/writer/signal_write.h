@@ -53,7 +53,8 @@ class TSignalWrite : public TFileStorage {
     TRounding Rounding() const { return FRounding; }
     void SetRounding(TRounding Value) { FRounding = Value; }
     int RecordNumber() const { return FRecordNumber; }
-    // Only for .dat, .bin and .dbn: with a stream open, moves it to the start of record
+    // Only for .dat, .bin and .dbn (from a stream, for any format): with a stream open,
+    // moves it to the start of record
     // Value (or the end of the data when the file holds fewer), stepping over the records
     // with the reader's checks (a damaged record raises).
     void SetRecordNumber(int Value);

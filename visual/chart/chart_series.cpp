@@ -535,9 +535,11 @@ void TCustomLineSeries::Assign(const TPersistent& Source) {
     if (const auto* s = dynamic_cast<const TCustomLineSeries*>(&Source)) FLinePen.Assign(s->FLinePen);
 }
 
+// A stream holds the line pen's colour itself, after the series colour: while it is read
+// the series colour leaves the pen alone.
 void TCustomLineSeries::SetSeriesColor(TColor Value) {
     TChartSeries::SetSeriesColor(Value);
-    FLinePen.SetColor(Value);
+    if (!Loading()) FLinePen.SetColor(Value);
 }
 
 void TChartSeries::DrawLineSymbol(QPainter& P, const QRect& Rect, const TChartPen& Pen, TColor Colour) {
