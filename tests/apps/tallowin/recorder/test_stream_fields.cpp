@@ -14,5 +14,12 @@ TEST(StreamFields, EveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably) {
     ExpectEveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably();
 }
 
+TEST(StreamFields, EveryRegisteredClassLoadsWhatItSaved) {
+    RegisterLibraryClasses();
+    RecorderStartup();
+    ExpectEveryRegisteredClassLoadsWhatItSaved();
+    ExpectDependentConfigurationsLoadAsSaved();
+}
+
 }  // namespace test_stream_fields
 }  // namespace
