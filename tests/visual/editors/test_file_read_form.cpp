@@ -203,6 +203,19 @@ TEST(FileReadForm, CancelGivesBackTheDefaultsTheReaderHeld) {
     delete form;
 }
 
+// Cancel on a reader whose file is open leaves the file open where it stood: the name
+// the restore takes out and gives back is the one of the open file.
+TEST(FileReadForm, CancelKeepsTheOpenFileAndItsPosition) {
+    ReadFormFixture f;
+    f.Reader->SetRecordPosition(500);
+    ASSERT_TRUE(f.Reader->FileIsOpen());
+    ClickMark(f.Form->LoopBox());
+    QTest::mouseClick(f.Form->CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.Reader->FileIsOpen());
+    EXPECT_EQ(f.Reader->RecordPosition(), 500);
+    EXPECT_EQ(f.Reader->FileName(), SignalFile());
+}
+
 // The Continuous item keeps the mark it has (ticked in the form's design) through binding.
 TEST(FileReadForm, TheContinuousMarkIsNotTakenFromTheReader) {
     ReadFormFixture f;
