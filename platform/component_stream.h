@@ -22,7 +22,8 @@
 // Reading checks every length against the bytes left before allocating, bounds the
 // nesting of collections, and raises EReadError on anything malformed. Component
 // references are resolved by name among the root's owner's components after the whole
-// stream is read; a name that names none leaves the reference as it was.
+// stream is read; a name that names none leaves the reference as it was before the
+// body (nil after the reset that precedes every component body).
 #pragma once
 
 #include <cstdint>

@@ -57,6 +57,10 @@ bool TPropInfo::HoldsDefault(const TPersistent& Obj) const {
 }
 
 void TPropInfo::SetToDefault(TPersistent& Obj) const {
+    if (ResetFunc) {
+        ResetFunc(Obj);
+        return;
+    }
     switch (Kind) {
         case TPropKind::pkInteger:
         case TPropKind::pkInt64:
@@ -85,7 +89,7 @@ constexpr int MaxObjectDepth = 16;
 // object that is no component, or a sub-component.
 TPersistent* ResetTarget(const TPropInfo& P, TPersistent& Obj) {
     TPersistent* sub = nullptr;
-    if (P.Kind == TPropKind::pkObject || P.Kind == TPropKind::pkCollection)
+    if (P.Kind == TPropKind::pkObject)
         sub = P.GetObject(Obj);
     else if (P.Kind == TPropKind::pkComponent)
         sub = P.GetComponent(Obj);
@@ -94,49 +98,51 @@ TPersistent* ResetTarget(const TPropInfo& P, TPersistent& Obj) {
     return !component || component->IsSubComponent() ? sub : nullptr;
 }
 
+// Every stored property that the writer would leave out at its default goes back to that
+// default, so that what a body leaves out reads as the default whatever the object held.
 void ResetObject(TPersistent& Obj, int Depth) {
     const TClassInfo* info = Obj.ClassInfo();
     if (!info || Depth > MaxObjectDepth) return;
     for (const TPropInfo& p : info->Properties()) {
         if (!p.IsStored(Obj)) continue;
         switch (p.Kind) {
-            case TPropKind::pkInteger:
-            case TPropKind::pkBoolean:
-            case TPropKind::pkEnumeration:
-            case TPropKind::pkDouble:
-            case TPropKind::pkExtended: p.SetToDefault(Obj); break;
             case TPropKind::pkObject:
-            case TPropKind::pkCollection:
+                if (p.ResetFunc)
+                    p.ResetFunc(Obj);
+                else if (TPersistent* sub = ResetTarget(p, Obj))
+                    ResetObject(*sub, Depth + 1);
+                break;
+            // A sub-component is reset in place; any other reference goes to nil, but one
+            // to a component without a name, which no stream can carry (the writer leaves
+            // it out, not as a default), stays as it is.
             case TPropKind::pkComponent:
-                if (TPersistent* sub = ResetTarget(p, Obj)) ResetObject(*sub, Depth + 1);
+                if (TPersistent* sub = ResetTarget(p, Obj)) {
+                    ResetObject(*sub, Depth + 1);
+                } else if (const TComponent* target = p.GetComponent(Obj)) {
+                    if (!target->Name().empty()) p.SetToDefault(Obj);
+                }
                 break;
-            // A string that declares a text of its own as default is left out of a stream
-            // while it holds that text: it goes back to it, or a receiver holding another
-            // text would keep it. Other strings keep their values.
-            case TPropKind::pkString:
-                if (!p.StringDefault.empty()) p.SetToDefault(Obj);
-                break;
-            case TPropKind::pkSet:
-            case TPropKind::pkInt64: break;
+            default: p.SetToDefault(Obj); break;
         }
-    }
-}
-
-void ResetEveryStoredProperty(TPersistent& Obj, int Depth) {
-    const TClassInfo* info = Obj.ClassInfo();
-    if (!info || Depth > MaxObjectDepth) return;
-    for (const TPropInfo& p : info->Properties()) {
-        if (!p.IsStored(Obj)) continue;
-        if (p.Kind != TPropKind::pkObject) {
-            p.SetToDefault(Obj);
-            continue;
-        }
-        if (TPersistent* sub = ResetTarget(p, Obj)) ResetEveryStoredProperty(*sub, Depth + 1);
     }
 }
 
 }  // namespace
 
-void ResetPropertiesToDefault(TPersistent& Obj) { ResetObject(Obj, 0); }
-
-void ResetStoredPropertiesToWriterDefaults(TPersistent& Obj) { ResetEveryStoredProperty(Obj, 0); }
+void ResetPropertiesToDefault(TPersistent& Obj) {
+    // The reset is the first step of reading a body: a component is in its loading state
+    // for it, so that its setters take the defaults as they take a stream's values.
+    auto* component = dynamic_cast<TComponent*>(&Obj);
+    if (!component || component->Loading()) {
+        ResetObject(Obj, 0);
+        return;
+    }
+    component->SetLoading(true);
+    try {
+        ResetObject(Obj, 0);
+    } catch (...) {
+        component->SetLoading(false);
+        throw;
+    }
+    component->SetLoading(false);
+}

@@ -20,9 +20,10 @@
 // is left out of a stream while it holds it, and without one it is always written.
 // Floating-point properties count 0 as their default, strings the empty text unless they
 // declare another (the text their constructor sets), component
-// references nil, collections no items. ResetStoredPropertiesToWriterDefaults puts every
-// stored property back to exactly what the writer leaves out; ResetPropertiesToDefault
-// resets the kinds a component stream resets before its body.
+// references nil, collections no items. ResetPropertiesToDefault puts every stored
+// property back to what the writer leaves out; a property whose stored-function decides
+// its default, or whose new objects hold another value than that, names its own reset
+// (ResetWith).
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,9 @@ struct TPropInfo {
     // Empty: always stored.
     std::function<bool(const TPersistent&)> StoredFunc;
     bool NeverStored = false;
+    // Puts the property back to what the writer leaves out, where the kind's rule cannot:
+    // a default that the stored-function decides, or one that the setter cannot store.
+    std::function<void(TPersistent&)> ResetFunc;
 
     bool IsStored(const TPersistent& Obj) const { return !StoredFunc || StoredFunc(Obj); }
     // Whether the writer leaves the property out because it holds its default.
@@ -118,18 +122,17 @@ public:                                                                         
 bool InheritsFrom(const TPersistent& Obj, const TClassInfo& Ancestor);
 
 // Before a component stream body is read, because the body holds only values that differ
-// from their defaults: every stored integer, Boolean and enumeration property with a
-// declared default goes back to it, every stored float to 0; the persistent objects that
-// class-typed properties hold (sub-objects, collections, and components marked as
-// sub-components) are reset in turn. Strings (but those that declare a non-empty default,
-// which go back to it), sets, 64-bit integers, references to other components and the
-// items of collections keep their values.
+// from their defaults: every stored property with a setter goes back to exactly what the
+// writer leaves out. Integers, Booleans, enumerations, sets and 64-bit integers with a
+// declared default take it (one without is always written and keeps its value), floats
+// take 0, strings their declared default (the empty text unless they declare another),
+// references to other components nil (but one to a component without a name, which the
+// writer cannot write, stays), collections lose their items; the sub-objects that
+// class-typed properties hold (and components marked as sub-components) are reset in
+// turn. A property that names its own reset (ResetWith) runs it instead. So a body reads
+// back into an object in use as into a fresh one. A component is in its loading state
+// meanwhile, as while the body is read.
 void ResetPropertiesToDefault(TPersistent& Obj);
-
-// Every stored property with a setter back to exactly what the writer leaves out, strings,
-// sets, references and collections included, sub-objects in turn: for blocks that must
-// read back into an object exactly as a fresh one of the class would hold them.
-void ResetStoredPropertiesToWriterDefaults(TPersistent& Obj);
 
 // ---------------------------------------------------------------------------------
 // The builder: turns member-function getters and setters (or free functions taking the
@@ -144,6 +147,15 @@ public:
     template <class F>
     TPropRef& Stored(F Func) {
         FInfo.StoredFunc = [Func](const TPersistent& O) -> bool { return std::invoke(Func, static_cast<const T&>(O)); };
+        return *this;
+    }
+    // The reset before a body runs Func (a member function, or a function taking the
+    // object) instead of the kind's rule: for a property whose stored-function decides
+    // its default, whose setter cannot store the value the writer leaves out, or whose new
+    // objects hold a value of their own that a body without it should leave them.
+    template <class F>
+    TPropRef& ResetWith(F Func) {
+        FInfo.ResetFunc = [Func](TPersistent& O) { std::invoke(Func, static_cast<T&>(O)); };
         return *this;
     }
     // Never written, never reset.

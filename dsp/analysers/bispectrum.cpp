@@ -225,8 +225,12 @@ TBiAnalyzer::~TBiAnalyzer() = default;
 
 void TBiAnalyzer::SetFrequency(double Value) {
     if (!(Value >= 0) || Value == FFrequency) return;
-    if (Value < Spectrum->BandWidthL()) Value = Spectrum->BandWidthL();
-    if (Value > Spectrum->BandWidthH()) Value = Spectrum->BandWidthH();
+    // A band changed after the frequency leaves it as it is, and a stream sets the band only
+    // once its body is read: a stored frequency loads as it was stored.
+    if (!Spectrum->Loading()) {
+        if (Value < Spectrum->BandWidthL()) Value = Spectrum->BandWidthL();
+        if (Value > Spectrum->BandWidthH()) Value = Spectrum->BandWidthH();
+    }
     FFrequency = Value;
 }
 

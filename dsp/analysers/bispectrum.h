@@ -36,7 +36,8 @@ class TBiAnalyzer : public TPersistent {
     ~TBiAnalyzer() override;
 
     double Frequency() const { return FFrequency; }
-    // Negative and unchanged values are ignored; kept within the spectrum's band.
+    // Negative and unchanged values are ignored; kept within the spectrum's band (from a
+    // stream, as stored).
     void SetFrequency(double Value);
     bool SingleLinesOnly() const { return FSingleLinesOnly; }
     void SetSingleLinesOnly(bool Value);

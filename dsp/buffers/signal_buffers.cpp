@@ -64,14 +64,16 @@ void TSignalBuffer::SetIncrementStep(double Value) {
     FState.IncrementStep = std::isnan(Value) ? 1 : std::clamp(Value, 1.0, 10.0);
 }
 
+// Each of the two steps switches the other off; a stream holds both as they were, so while
+// a body is read each takes its own value only.
 void TSignalBuffer::SetOverlapping(double Value) {
     FOverlapping = std::isnan(Value) ? 0 : std::clamp(Value, -1.0, 100.0);
-    if (FOverlapping > 0) FStrideLength = -1;
+    if (FOverlapping > 0 && !Loading()) FStrideLength = -1;
 }
 
 void TSignalBuffer::SetStrideLength(int Value) {
     FStrideLength = std::max(Value, -1);
-    if (FStrideLength > 0) FOverlapping = -1;
+    if (FStrideLength > 0 && !Loading()) FOverlapping = -1;
 }
 
 void TSignalBuffer::SetBufferType(TBufferType Value) {
@@ -345,6 +347,13 @@ void TSignalIncBuffer::Reset() {
     FHoldsBlocks = false;
 }
 
+void TSignalIncBuffer::ResetAfterLoad() {
+    TVec loaded;
+    loaded.Copy(Data());
+    Reset();
+    Data().Copy(loaded);
+}
+
 TPipeState TSignalIncBuffer::ComputeStage() {
     const TVec& in = Input()->Data();
     const int n = in.Length();
@@ -509,6 +518,13 @@ void TSignalStoreBuffer::Reset() {
     FStorage.Size(0, FStorage.Complex());
     FCount = 0;
     Publish();
+}
+
+void TSignalStoreBuffer::ResetAfterLoad() {
+    TVec loaded;
+    loaded.Copy(Data());
+    Reset();
+    Append(loaded);
 }
 
 TPipeState TSignalStoreBuffer::ComputeStage() {

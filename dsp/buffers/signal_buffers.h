@@ -114,6 +114,8 @@ class TSignalIncBuffer : public TSignal {
 
 protected:
     TPipeState ComputeStage() override;
+    // A loaded buffer keeps the samples the stream gave (the first update starts anew).
+    void ResetAfterLoad() override;
 
 private:
     int32_t FFactor = 1;
@@ -180,6 +182,8 @@ class TSignalStoreBuffer : public TSignal {
 
 protected:
     TPipeState ComputeStage() override;
+    // A loaded buffer stores the samples the stream gave: later input is appended to them.
+    void ResetAfterLoad() override;
 
 private:
     // Room for Needed samples of the given kind (the stored samples kept).

@@ -117,7 +117,7 @@ void TRixComponent::SaveToStream(TStream& Stream) {
 
 void TRixComponent::LoadFromStream(TStream& Stream) {
     LoadComponentBlock(*this, Stream, [this] { CheckLoaded(); });
-    Reset();
+    ResetAfterLoad();
 }
 
 void TRixComponent::SaveToFile(const std::string& FileName) {
@@ -138,8 +138,8 @@ void TRixComponent::Assign(const TPersistent& Source) {
         TPersistent::Assign(Source);
         return;
     }
-    if (src == this) return;
-    // Saving does not change the source: its Name is never written.
+    // Saving does not change the source: its Name is never written. A component assigned
+    // to itself is saved and loaded like any other, and so ends with Reset.
     TMemoryStream stream;
     const_cast<TRixComponent*>(src)->SaveToStream(stream);
     stream.SetPosition(0);

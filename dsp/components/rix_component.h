@@ -132,6 +132,10 @@ protected:
     // Runs after a body is read, before Reset: raising refuses the stream, and the
     // object is rolled back to what it was. Here nothing is checked.
     virtual void CheckLoaded() {}
+    // The Reset that ends every load: Reset here. A class whose Reset empties what a
+    // stream gives it (samples it would otherwise have to collect again) keeps that
+    // through it, so that what was saved is what loads.
+    virtual void ResetAfterLoad() { Reset(); }
 
     // Breaks and announces every link while the component is still whole.
     void BeforeDestruction() override;

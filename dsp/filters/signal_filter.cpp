@@ -107,10 +107,13 @@ void TSignalFilter::SetResponse(TResponseType Value) {
 }
 
 void TSignalFilter::SetOrder(int Value) {
-    if (FResponse == rstSavGolay)
-        Value = std::min(Value, FFirLength - 1);
-    else
+    // A stream gives FirLength after Order: the Savitzky-Golay limit waits for it, and is
+    // applied once the body is read (CheckLoaded).
+    if (FResponse == rstSavGolay) {
+        if (!Loading()) Value = std::min(Value, FFirLength - 1);
+    } else {
         Value = std::clamp(Value, 1, 50);
+    }
     FOrder = Value;
 }
 
@@ -278,6 +281,11 @@ void TSignalFilter::Assign(const TPersistent& Source) {
 void TSignalFilter::SaveToStream(TStream& Stream) {
     FFilters->Consolidate();
     TSignal::SaveToStream(Stream);
+}
+
+void TSignalFilter::CheckLoaded() {
+    TSignal::CheckLoaded();
+    if (FResponse == rstSavGolay) SetOrder(FOrder);
 }
 
 void TSignalFilter::LoadFromStream(TStream& Stream) {

@@ -155,6 +155,8 @@ class TSignalFilter : public TSignal {
 protected:
     TPipeState ComputeStage() override;
     void ParametersChanged() override { FPrepared = false; }
+    // The Savitzky-Golay limit of Order, which waits for FirLength while a body is read.
+    void CheckLoaded() override;
 
 private:
     bool FirFamily() const;

@@ -13,8 +13,11 @@ const TClassInfo& TSignalEnvelopeDetector::StaticClassInfo() {
         [](TPropertyBuilder<TSignalEnvelopeDetector>& p) {
             p.Double("HilbertRipple", &TSignalEnvelopeDetector::HilbertRipple,
                      &TSignalEnvelopeDetector::SetHilbertRipple);
+            // A stream leaves out the 0 a new detector holds, which the setter raises to its
+            // floor: the reset before a body puts the 0 back.
             p.Double("HilbertTransBW", &TSignalEnvelopeDetector::HilbertTransBW,
-                     &TSignalEnvelopeDetector::SetHilbertTransBW);
+                     &TSignalEnvelopeDetector::SetHilbertTransBW)
+                .ResetWith([](TSignalEnvelopeDetector& D) { D.FHilbertTransBW = 0; });
         });
     return info;
 }

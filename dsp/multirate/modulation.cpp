@@ -136,7 +136,10 @@ void TSignalModulator::SetFactor(double Value) {
 }
 
 void TSignalModulator::SetCarrierFrequency(double Value) {
-    Change(FCarrierFrequency, ClampedFraction(Value, Factor() / 2));
+    // A Factor lowered after the carrier leaves the carrier as it is: a stream holds such a
+    // pair as it was, and loads the carrier within what the largest Factor allows.
+    const double limit = Loading() ? double(MultiRateMaxFactor) / 2 : Factor() / 2;
+    Change(FCarrierFrequency, ClampedFraction(Value, limit));
 }
 
 void TSignalModulator::Initialize() {

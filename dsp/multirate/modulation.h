@@ -62,7 +62,8 @@ class TSignalModulator : public TSignalRateConverter {
     // Clamped to 1 .. 2^20 before the converter's rules; CarrierFrequency stays as it is.
     void SetFactor(double Value) override;
     void SetHalfBand(bool) override {}
-    // Clamped to 0 .. Factor/2 of the Factor it is set under (NaN stores 0).
+    // Clamped to 0 .. Factor/2 of the Factor it is set under (NaN stores 0); from a stream,
+    // to 0 .. 2^19, the largest Factor's half.
     double CarrierFrequency() const { return FCarrierFrequency; }
     void SetCarrierFrequency(double Value);
 

@@ -81,19 +81,22 @@ TNormalizedFreq::TNormalizedFreq(TSpectrum* AOwner) : FSpectrum(AOwner) {}
 
 TMarkList& TNormalizedFreq::List() const { return FSpectrum->Marks(); }
 
+// A spectrum's stream holds its sampling frequency as it was (a rate set since the switch
+// included): while a body is read the switch leaves the rate to it.
 void TNormalizedFreq::SetActive(bool Value) {
     if (Value == FActive) return;
     FActive = Value;
     TMarkList& marks = List();
+    const bool rate = !FSpectrum->Loading();
     if (Value) {
         FAppliedFrequency = FNormFrequency;
         for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Freq /= FAppliedFrequency;
         FApplied = true;
-        FSpectrum->SetSamplingFrequency(FDefaultFS / FNormFrequency);
+        if (rate) FSpectrum->SetSamplingFrequency(FDefaultFS / FNormFrequency);
     } else {
         for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Freq *= FAppliedFrequency;
         FApplied = false;
-        FSpectrum->SetSamplingFrequency(FDefaultFS);
+        if (rate) FSpectrum->SetSamplingFrequency(FDefaultFS);
         FNormFrequency = 1;
         FAppliedFrequency = 1;
     }
@@ -132,10 +135,14 @@ void TNormalizedAmplt::ScaleAll(double Factor, bool Divide) {
     auto scaled = [Factor, Divide](double x) { return Divide ? x / Factor : x * Factor; };
     TMarkList& marks = List();
     for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Amplt = scaled(marks.Values(i).Amplt);
-    TVec& amplt = FSpectrum->Amplt();
-    TSample* v = amplt.Values();
-    const size_t n = static_cast<size_t>(amplt.Length()) * (amplt.Complex() ? 2 : 1);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<TSample>(scaled(static_cast<double>(v[i])));
+    // A spectrum's stream holds its lines as they were and gives them before the switch:
+    // while it is read they are left as they come.
+    if (!FSpectrum->Loading() || !FSpectrum->StoreSpectrumValues()) {
+        TVec& amplt = FSpectrum->Amplt();
+        TSample* v = amplt.Values();
+        const size_t n = static_cast<size_t>(amplt.Length()) * (amplt.Complex() ? 2 : 1);
+        for (size_t i = 0; i < n; ++i) v[i] = static_cast<TSample>(scaled(static_cast<double>(v[i])));
+    }
     if (FEstimator) FEstimator->SetSpectrumScale(scaled(FEstimator->SpectrumScale()));
 }
 

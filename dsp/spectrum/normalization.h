@@ -21,7 +21,8 @@ class TNormalizedFreq : public TPersistent {
 
     bool Active() const { return FActive; }
     // On: marks divided by NormFrequency, the spectrum's sampling frequency :=
-    // DefaultFS / NormFrequency. Off: both restored, NormFrequency back to 1.
+    // DefaultFS / NormFrequency. Off: both restored, NormFrequency back to 1. While the
+    // spectrum is loaded the rate is left to its stream.
     void SetActive(bool Value);
     double NormFrequency() const { return FNormFrequency; }
     // Values <= 0 and the current value are ignored; while active the normalisation is

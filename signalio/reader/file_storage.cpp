@@ -27,10 +27,27 @@ TFileFormat TFileStorage::FormatOfName(const std::string& Name) {
 
 void TFileStorage::SetFileName(const std::string& Value) {
     if (Value == FFileName) return;
+    // A stream gives FileFormat and AutoFileFormat after the name, as they were: the name
+    // alone derives nothing while a body is read, and the file waits for the whole body.
+    if (Loading()) {
+        if (!FNameBeforeLoad) FNameBeforeLoad = FFileName;
+        FFileName = Value;
+        return;
+    }
     CloseFile();
     if (FAutoFileFormat && !Value.empty()) FFileFormat = FormatOfName(Value);
     FileReady = false;
     FFileName = Value;
+}
+
+void TFileStorage::CheckLoaded() {
+    TSignal::CheckLoaded();
+    if (!FNameBeforeLoad) return;
+    const std::string before = *FNameBeforeLoad;
+    FNameBeforeLoad.reset();
+    if (FFileName == before) return;
+    CloseFile();
+    FileReady = false;
 }
 
 void TFileStorage::SetFileFormat(TFileFormat Value) {

@@ -1,10 +1,12 @@
 // The common base of the file components: a time signal that names a file and knows
 // its format. Setting FileName closes an open file and, with AutoFileFormat on, takes
 // the format from the name's extension (an unknown extension raises before the name is
-// stored).
+// stored); not while a stream is read, which gives the format itself, and an open file is
+// then closed only once the body is read, when it gave another name.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dsp/pipeline/lists.h"
@@ -39,12 +41,19 @@ class TFileStorage : public TSignal {
 protected:
     // The format of FileName's extension, lower-cased.
     static TFileFormat FormatOfName(const std::string& Name);
+    // Closes the file once a body that gave another name is read.
+    void CheckLoaded() override;
 
     std::string FFileName;
     TFileFormat FFileFormat = ffDat;
     bool FAutoFileFormat = true;
     TPrecision FPrecision = prDouble;
     bool FileReady = false;
+
+private:
+    // The name held when a body began to change it: the reset before the body takes the
+    // name out and the body may give it back, which keeps the file open.
+    std::optional<std::string> FNameBeforeLoad;
 };
 
 // A list of one file component class; CloseFiles closes the file of every item.

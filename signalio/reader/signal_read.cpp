@@ -126,14 +126,19 @@ void TSignalRead::SetOverlappingSamples(int Value) {
     UpdateFraming();
 }
 
+// The two views of the post buffer follow each other at the rate they are set under; a
+// rate changed since leaves them as they are, and a stream holds both as they were: while
+// a body is read each takes its own value only.
 void TSignalRead::SetPostBufferTime(double Value) {
     FPostBufferTime = Value;
+    if (Loading()) return;
     FPostBufferSamples = RoundInt(Value * SamplingFrequency());
 }
 
 void TSignalRead::SetPostBufferSamples(int Value) {
     if (Value == FPostBufferSamples) return;
     FPostBufferSamples = Value;
+    if (Loading()) return;
     const double fs = SamplingFrequency();
     FPostBufferTime = fs > 0 ? Value / fs : 0;
 }

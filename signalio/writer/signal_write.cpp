@@ -260,7 +260,9 @@ void TSignalWrite::CloseRecord() {
 }
 
 void TSignalWrite::SetRecordNumber(int Value) {
-    if (!HasRecordHeaders(FileFormat())) return;
+    // A format changed after the number leaves it as it is: a stream holds the number as it
+    // was, whatever the format it gives.
+    if (!HasRecordHeaders(FileFormat()) && !Loading()) return;
     FRecordNumber = Value;
     if (FSink) FSink->SeekRecord(Value);
 }

@@ -55,9 +55,10 @@ class TSignalWrite : public TFileStorage {
     TRounding Rounding() const { return FRounding; }
     void SetRounding(TRounding Value) { FRounding = Value; }
     int RecordNumber() const { return FRecordNumber; }
-    // Only for .dat, .bin and .dbn: with a stream open, moves it to the start of record
-    // Value (or the end of the data when the file holds fewer, or Value is negative),
-    // stepping over the records with the reader's checks (a damaged record raises).
+    // Only for .dat, .bin and .dbn (from a stream, for any format): with a stream open,
+    // moves it to the start of record Value (or the end of the data when the file holds
+    // fewer, or Value is negative), stepping over the records with the reader's checks
+    // (a damaged record raises).
     void SetRecordNumber(int Value);
     TPrecision Precision() const { return FPrecision; }
     void SetPrecision(TPrecision Value);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/components/components_startup.h"
@@ -45,12 +46,64 @@ inline void RegisterLibraryClasses() {
     RegisterSurfacePlotEditor();
 }
 
+// Values a load gives back otherwise than they were saved, each with the reason its
+// setter has.
+inline const std::vector<stream_fields::TChangedOnLoad>& ValuesChangedOnLoad() {
+    static const std::vector<stream_fields::TChangedOnLoad> named = {
+        {"TSignalBrowse", "SpanTime", "a view of SpanLength at the rate of the browsed file, which its setter derives"},
+        {"TStatsBuffer", "StrideLength", "its setter stores at least 1; a new buffer holds 0"},
+    };
+    return named;
+}
+
 // Every class registered so far: a stream holding an awkward number is refused with the
 // object unchanged, or loads, and what the object then saves loads and saves back alike.
 inline void ExpectEveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably() {
-    const stream_fields::TCheckResult r = stream_fields::CheckEveryRegisteredClass();
+    const stream_fields::TCheckResult r = stream_fields::CheckEveryRegisteredClass(ValuesChangedOnLoad());
     EXPECT_GE(r.Classes.size(), 99u);
     EXPECT_GT(r.Cases, 1000);
     for (const std::string& c : r.Uncovered) ADD_FAILURE() << c << " streams numbers that no checked component holds";
     for (const stream_fields::TFinding& f : r.Findings) ADD_FAILURE() << f.Text();
+}
+
+// Every class registered so far: what an object saves loads as it was saved, into a fresh
+// object and into one that held other values.
+inline void ExpectEveryRegisteredClassLoadsWhatItSaved() {
+    for (const stream_fields::TFinding& f : stream_fields::CheckSavedLoadsAsSaved(ValuesChangedOnLoad()))
+        ADD_FAILURE() << f.Class << "." << f.Field << " [" << f.Value << "]: " << f.What;
+}
+
+// Configurations whose settings depend on one another, each saved and loaded: a setter
+// limited by a value the stream holds after it, a reset that empties what was loaded.
+inline const std::vector<stream_fields::TConfiguration>& DependentConfigurations() {
+    static const std::vector<stream_fields::TConfiguration> configurations = {
+        {"TSignalFilter", {{"Response", "rstSavGolay"}, {"FirLength", "11"}, {"Order", "4"}}},
+        {"TSignalIncBuffer", {{"Length", "7"}}},
+        {"TSignalStoreBuffer", {{"Length", "101"}}},
+        {"TBiSpectrumAnalyzer", {{"BiAnalyzer.Frequency", "0.2515"}}},
+        {"TSignalModulator", {{"Factor", "3"}, {"CarrierFrequency", "1.5"}}},
+        {"TSignalModulator", {{"Factor", "3"}, {"CarrierFrequency", "1.5"}, {"Factor", "1.5"}}},
+        {"TBiSpectrumAnalyzer", {{"BiAnalyzer.Frequency", "0.2515"}, {"SamplingFrequency", "0.001"}}},
+        {"TSignalRead", {{"SamplingFrequency", "44100"}, {"PostBufferTime", "6.29"}, {"SamplingFrequency", "9340"}}},
+        {"TSignalRead", {{"FileName", "a.wav"}, {"AutoFileFormat", "False"}, {"FileFormat", "ffDat"}}},
+        {"TSignalRead", {{"AutoFileFormat", "False"}, {"FileFormat", "ffWav"}, {"SelectionStart", "100"},
+                         {"SelectionStop", "600"}}},
+        {"TSignalRead", {{"AutoFileFormat", "False"}, {"FileName", "file"}}},
+        {"TSignalBuffer", {{"Overlapping", "30"}, {"StrideLength", "0"}}},
+        {"TSignalWrite", {{"RecordNumber", "2"}, {"AutoFileFormat", "False"}, {"FileFormat", "ffWav"}}},
+        {"TSpectrumAnalyzer",
+         {{"Peaks.NormalizedFreq.DefaultFS", "100"}, {"Peaks.NormalizedFreq.NormFrequency", "4"},
+          {"Peaks.NormalizedFreq.Active", "True"}, {"SamplingFrequency", "30"}}},
+        {"TLineSeries", {{"SeriesColor", "255"}, {"LinePen.Color", "65280"}}},
+        {"TRixFastLineSeries", {{"SeriesColor", "255"}, {"LinePen.Color", "65280"}, {"SeriesColor", "16711680"}}},
+    };
+    return configurations;
+}
+
+// Each configuration, saved, loads as it was saved into a new object and into one that
+// held other values, and Assign gives it as it is.
+inline void ExpectDependentConfigurationsLoadAsSaved() {
+    for (const stream_fields::TFinding& f :
+         stream_fields::CheckConfigurationsLoadAsSaved(DependentConfigurations(), ValuesChangedOnLoad()))
+        ADD_FAILURE() << f.Class << "." << f.Field << " [" << f.Value << "]: " << f.What;
 }

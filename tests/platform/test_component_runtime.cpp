@@ -402,19 +402,19 @@ const TClassInfo& TTexts::StaticClassInfo() {
     return info;
 }
 
-// Before a body is read, a text left out because it held its declared default goes back to
-// it; a text without one (left out because it was empty) keeps the receiver's.
-TEST(ComponentStream, ResetRestoresDeclaredTextsAndKeepsOthers) {
+// Before a body is read, a text left out because it held its default goes back to it: the
+// declared one, or the empty text.
+TEST(ComponentStream, ResetPutsEveryTextBackToItsDefault) {
     TTexts source(nullptr), target(nullptr);
     target.SetFormat("0.0000");
-    target.SetNote("kept");
+    target.SetNote("changed");
     TMemoryStream s;
     TWriter(s).WriteRootComponent(source);
     s.SetPosition(0);
     ResetPropertiesToDefault(target);
     TReader(s).ReadRootComponent(target);
     EXPECT_EQ(target.Format(), "0.00");
-    EXPECT_EQ(target.Note(), "kept");
+    EXPECT_EQ(target.Note(), "");
 }
 
 }  // namespace test_component_runtime

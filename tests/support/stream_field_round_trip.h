@@ -5,8 +5,18 @@
 // everything else as a fresh object writes it. Loading that stream into a fresh object
 // either is refused (an exception; a component that loads in place is then as it was) or
 // succeeds, the setters making of the value what they make of it; what the object then
-// saves must load into another fresh object that holds the same value and saves the same
-// bytes: what the setters made of the stream is stable. What a fresh object saves loads.
+// saves must load into another fresh object, and into one that held other values, with
+// every published value as it was saved and the same bytes: what the setters made of the
+// stream is stable. What a fresh object saves loads.
+//
+// What was saved is what loads: an object whose stored properties all differ from a new
+// one's (set through their setters in declaration order, and again last first, so that a
+// setter meets values the stream gives after it), and objects set up by a table of
+// configurations whose settings depend on one another, are saved and loaded into a new
+// object, into one that held other values, and given by Assign: every published value
+// then equals the saved one, but for the values a table names with the reason their
+// setters change them. A new object's stream loads into a varied one as a new object
+// holds it, and the reset before a body leaves a new object as it is.
 //
 // Components derived from TRixComponent load and save themselves (LoadFromStream,
 // SaveToStream); other components (charts, series, tools, controls, the 3-D plot) go
@@ -28,6 +38,7 @@
 #include <vector>
 
 #include "dsp/components/rix_component.h"
+#include "dsp/pipeline/lists.h"
 #include "platform/class_registry.h"
 #include "platform/component_stream.h"
 #include "platform/published.h"
@@ -330,6 +341,191 @@ inline TBytes StreamHolding(const TClassUnderTest& C, TComponent& Fresh, const s
     return out;
 }
 
+// ----- values compared, objects varied
+
+// The entries of everything an object would write (Snapshot): every published value.
+inline std::vector<std::pair<std::string, TBytes>> Values(TComponent& C) {
+    const TBytes all = Snapshot(C);
+    return TBodyParser(all, 0).Entries();
+}
+
+// A value in which two objects differ: the class of the object that holds it (an item of
+// a component list for a difference inside the list's items), its path there, and what
+// each object holds.
+struct TDifference {
+    const TClassInfo* Class;
+    std::string Path, Text;
+};
+
+inline std::string HexOf(const TBytes& Entry) {
+    std::string text;
+    for (size_t i = 0; i < Entry.size() && i < 48; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02x", Entry[i]);
+        text += hex;
+    }
+    return text;
+}
+
+// The values in which B differs from A. The items of two component lists of as many
+// items are compared item by item instead of as the one block their list writes.
+inline std::vector<TDifference> Differences(TComponent& A, TComponent& B, const std::string& Prefix = "") {
+    std::vector<TDifference> found;
+    auto* listA = dynamic_cast<TRixComponentList*>(&A);
+    auto* listB = dynamic_cast<TRixComponentList*>(&B);
+    const bool byItem = listA && listB && listA->Count() == listB->Count();
+    const auto a = Values(A), b = Values(B);
+    for (const auto& [name, bytes] : a) {
+        const TBytes* other = nullptr;
+        for (const auto& [n, v] : b)
+            if (n == name) other = &v;
+        if (!other) {
+            found.push_back({A.ClassInfo(), Prefix + name, "missing"});
+        } else if (*other != bytes) {
+            if (byItem && name == "RixDataValues") {
+                for (int i = 0; i < listA->Count(); ++i)
+                    if (listA->Items(i) && listB->Items(i))
+                        for (TDifference& d : Differences(*listA->Items(i), *listB->Items(i),
+                                                          Prefix + "Items[" + std::to_string(i) + "]."))
+                            found.push_back(std::move(d));
+                continue;
+            }
+            found.push_back({A.ClassInfo(), Prefix + name, HexOf(bytes) + " -> " + HexOf(*other)});
+        }
+    }
+    for (const auto& [name, bytes] : b) {
+        bool known = false;
+        for (const auto& [n, v] : a) known |= n == name;
+        if (!known) found.push_back({A.ClassInfo(), Prefix + name, "added"});
+    }
+    return found;
+}
+
+// Gives every stored property of Obj that has a setter (sub-objects walked as the writer
+// walks them) another value than it holds, through the setter: the first of a few
+// candidates that the setter takes as given (Seed picks among them, so that two seeds give
+// two different objects). A candidate the setter refuses or changes is passed over; a
+// property that takes none keeps what it holds. References and collections are left
+// as they are. Backwards, the properties are set last first: a setter limited by a
+// property that a stream holds after it then meets that property's new value.
+inline void Vary(TPersistent& Obj, int Seed, bool Backwards = false, int Depth = 0) {
+    const TClassInfo* info = Obj.ClassInfo();
+    if (!info || Depth > 16) return;
+    std::vector<const TPropInfo*> order;
+    for (const TPropInfo& p : info->Properties()) order.push_back(&p);
+    if (Backwards) std::reverse(order.begin(), order.end());
+    auto attempt = [](auto&& Set, auto&& Holds) {
+        try {
+            Set();
+            return Holds();
+        } catch (...) {
+            return false;
+        }
+    };
+    for (const TPropInfo* pp : order) {
+        const TPropInfo& p = *pp;
+        if (p.NeverStored) continue;
+        // A value that stays out of the stream whatever it is (the stored-function answers
+        // for something else) is put back.
+        const bool stored = p.IsStored(Obj);
+        const int64_t ordinal = p.GetOrdinal ? p.GetOrdinal(Obj) : 0;
+        const long double number = p.GetFloat ? p.GetFloat(Obj) : 0;
+        const std::string text = p.GetString ? p.GetString(Obj) : std::string();
+        switch (p.Kind) {
+            case TPropKind::pkObject:
+                if (TPersistent* sub = p.GetObject(Obj)) Vary(*sub, Seed, Backwards, Depth + 1);
+                break;
+            case TPropKind::pkInteger:
+            case TPropKind::pkInt64: {
+                if (!p.SetOrdinal) break;
+                const int64_t now = p.GetOrdinal(Obj);
+                for (int64_t v : {now + 1 + Seed, now + 2 + Seed, int64_t{3} + Seed, now - 1 - Seed, int64_t{1}})
+                    if (v != now && attempt([&] { p.SetOrdinal(Obj, v); }, [&] { return p.GetOrdinal(Obj) == v; }))
+                        break;
+                break;
+            }
+            case TPropKind::pkBoolean: {
+                const int64_t v = p.GetOrdinal(Obj) ? 0 : 1;
+                attempt([&] { p.SetOrdinal(Obj, v); }, [&] { return p.GetOrdinal(Obj) == v; });
+                break;
+            }
+            case TPropKind::pkEnumeration:
+            case TPropKind::pkSet: {
+                const auto n = static_cast<int64_t>(p.Names.size());
+                if (n < 2) break;
+                const int64_t now = p.GetOrdinal(Obj);
+                for (int64_t k = 0; k < n; ++k) {
+                    const int64_t v = p.Kind == TPropKind::pkSet ? now ^ (int64_t{1} << ((k + Seed) % n))
+                                                                 : (now + 1 + k + Seed) % n;
+                    if (v != now && attempt([&] { p.SetOrdinal(Obj, v); }, [&] { return p.GetOrdinal(Obj) == v; }))
+                        break;
+                }
+                break;
+            }
+            case TPropKind::pkDouble:
+            case TPropKind::pkExtended: {
+                const long double now = p.GetFloat(Obj);
+                const long double s = Seed;
+                for (long double v : {now * (1.5L + s), 0.3L + 0.1L * s, 2.5L + s, 0.05L * (1 + s), 7.0L + s}) {
+                    if (p.Kind == TPropKind::pkDouble) v = static_cast<double>(v);
+                    if (v != now && attempt([&] { p.SetFloat(Obj, v); }, [&] { return p.GetFloat(Obj) == v; }))
+                        break;
+                }
+                break;
+            }
+            case TPropKind::pkString: {
+                const std::string now = p.GetString(Obj);
+                const std::string n = std::to_string(Seed + 1);
+                for (const std::string& v : {"Varied" + n + ".dat", n, "v" + n, "0." + std::string(Seed + 1, '0')})
+                    if (v != now && attempt([&] { p.SetString(Obj, v); }, [&] { return p.GetString(Obj) == v; }))
+                        break;
+                break;
+            }
+            case TPropKind::pkComponent:
+            case TPropKind::pkCollection: break;
+        }
+        if (stored || p.IsStored(Obj)) continue;
+        try {
+            if (p.SetOrdinal) p.SetOrdinal(Obj, ordinal);
+            if (p.SetFloat) p.SetFloat(Obj, number);
+            if (p.SetString) p.SetString(Obj, text);
+        } catch (...) {
+        }
+    }
+}
+
+// Whether the property at Path is of a kind that the reset before a body once left alone:
+// a text without a default of its own, a set, a 64-bit integer, a reference, a collection.
+inline bool NewlyReset(TPersistent& Obj, const std::string& Path) {
+    auto [obj, prop] = Resolve(Obj, Path);
+    if (!prop) return false;
+    switch (prop->Kind) {
+        case TPropKind::pkString: return prop->StringDefault.empty();
+        case TPropKind::pkSet:
+        case TPropKind::pkInt64:
+        case TPropKind::pkComponent:
+        case TPropKind::pkCollection: return true;
+        default: return false;
+    }
+}
+
+// A value that a load legitimately does not give back as it was saved: the property's
+// setter makes another value of the one the stream holds.
+struct TChangedOnLoad {
+    const char* Class;  // this class and its descendants
+    const char* Path;
+    const char* Reason;
+};
+
+inline bool ChangedOnLoad(const TDifference& D, const std::vector<TChangedOnLoad>& Named) {
+    const std::string path = D.Path.substr(D.Path.rfind(']') == std::string::npos ? 0 : D.Path.rfind(']') + 2);
+    for (const TChangedOnLoad& n : Named)
+        if (path == n.Path)
+            for (const TClassInfo* c = D.Class; c; c = c->Parent())
+                if (c->Name() == n.Class) return true;
+    return false;
+}
+
 // ----- the check
 
 // A broken promise, ready for a failure message.
@@ -357,7 +553,8 @@ inline std::string Describe(const std::exception_ptr& E) {
 
 // One value of one field of one class: a refused stream leaves the object as it was; one
 // that loads saves what loads again to the same value and the same bytes.
-inline void CheckValue(const TClassUnderTest& C, const TField& Field, const TFieldValue& V, TCheckResult& R) {
+inline void CheckValue(const TClassUnderTest& C, const TField& Field, const TFieldValue& V,
+                       const std::vector<TChangedOnLoad>& Named, TCheckResult& R) {
     const std::string cls = C.Class->Name();
     auto finding = [&](const std::string& What) { R.Findings.push_back({cls, Field.Path, V.Text, What}); };
     ++R.Cases;
@@ -393,10 +590,26 @@ inline void CheckValue(const TClassUnderTest& C, const TField& Field, const TFie
     if (!Holds(*obj2, *prop2, loaded))
         return finding("loads as " + HeldText(*obj, *prop) + ", saved and loaded again as " + HeldText(*obj2, *prop2));
     if (C.Save(*second) != saved) finding("saved, loaded and saved again, the bytes differ");
+    // Every value, not only the field, loads as saved: into a new object and into one
+    // that held other values.
+    const auto other = C.Make();
+    Vary(*other, 1);
+    try {
+        C.Load(*other, saved);
+    } catch (...) {
+        return finding("what it saves is refused by an object that held other values: " +
+                       Describe(std::current_exception()));
+    }
+    for (TComponent* target : {second.get(), other.get()})
+        for (const TDifference& d : Differences(*first, *target))
+            if (!ChangedOnLoad(d, Named))
+                finding(std::string(target == second.get() ? "saved and loaded again" : "saved and loaded into an object "
+                                                                                         "that held other values") +
+                        ", " + d.Path + " is not as saved: " + d.Text);
 }
 
 // Every registered component class (the caller has run the start-ups it links).
-inline TCheckResult CheckEveryRegisteredClass() {
+inline TCheckResult CheckEveryRegisteredClass(const std::vector<TChangedOnLoad>& Named) {
     TCheckResult r;
     std::vector<const TClassInfo*> reached;
     std::vector<const TRegisteredClass*> without;
@@ -416,7 +629,7 @@ inline TCheckResult CheckEveryRegisteredClass() {
             auto [obj, prop] = Resolve(*fresh, f.Path);
             for (const TFieldValue& v : AwkwardValues(f.Kind, *obj, *prop)) {
                 try {
-                    CheckValue(cut, f, v, r);
+                    CheckValue(cut, f, v, Named, r);
                 } catch (const std::exception& e) {
                     r.Findings.push_back({c->Name(), f.Path, v.Text, std::string("the check failed: ") + e.what()});
                 }
@@ -434,6 +647,170 @@ inline TCheckResult CheckEveryRegisteredClass() {
         if (numbers && !held) r.Uncovered.push_back(c->Name());
     }
     return r;
+}
+
+
+// ----- what was saved is what loads
+
+// What Saved holds loads into Target: every published value as in Source, whatever Target
+// held before. How: the words of a finding.
+inline void ExpectLoadsAsSaved(const TClassUnderTest& C, TComponent& Source, TComponent& Target,
+                               const std::string& How, const std::vector<TChangedOnLoad>& Named,
+                               std::vector<TFinding>& Findings) {
+    const std::string cls = C.Class->Name();
+    try {
+        C.Load(Target, C.Save(Source));
+    } catch (const std::exception& e) {
+        Findings.push_back({cls, "-", How, std::string("refused: ") + e.what()});
+        return;
+    }
+    for (const TDifference& d : Differences(Source, Target))
+        if (!ChangedOnLoad(d, Named)) Findings.push_back({cls, d.Path, How, "not as saved: " + d.Text});
+}
+
+// One setting of a configuration: a property by dotted path and its value as text (an
+// enumeration's value name, "True"/"False", a number, a text).
+struct TSetting {
+    std::string Path, Value;
+};
+
+// A configuration of a class: settings applied in order through the setters.
+struct TConfiguration {
+    std::string Class;
+    std::vector<TSetting> Settings;
+};
+
+// Applies the settings to Obj; answers what went wrong, or the empty text.
+inline std::string Configure(TPersistent& Obj, const std::vector<TSetting>& Settings) {
+    for (const TSetting& s : Settings) {
+        auto [obj, prop] = Resolve(Obj, s.Path);
+        if (!prop) return s.Path + ": no such property";
+        try {
+            switch (prop->Kind) {
+                case TPropKind::pkInteger:
+                case TPropKind::pkInt64: prop->SetOrdinal(*obj, std::stoll(s.Value)); break;
+                case TPropKind::pkBoolean: prop->SetOrdinal(*obj, s.Value == "True" ? 1 : 0); break;
+                case TPropKind::pkEnumeration: {
+                    const auto at = std::find(prop->Names.begin(), prop->Names.end(), s.Value);
+                    if (at == prop->Names.end()) return s.Path + ": no value " + s.Value;
+                    prop->SetOrdinal(*obj, at - prop->Names.begin());
+                    break;
+                }
+                case TPropKind::pkDouble:
+                case TPropKind::pkExtended: prop->SetFloat(*obj, std::stold(s.Value)); break;
+                case TPropKind::pkString: prop->SetString(*obj, s.Value); break;
+                default: return s.Path + ": not a value";
+            }
+        } catch (const std::exception& e) {
+            return s.Path + " = " + s.Value + ": " + e.what();
+        }
+    }
+    return std::string();
+}
+
+// Target.Assign(Source) gives Target every published value of Source.
+inline void ExpectAssignedAsSource(const TClassUnderTest& C, TComponent& Source, TComponent& Target,
+                                   const std::string& How, const std::vector<TChangedOnLoad>& Named,
+                                   std::vector<TFinding>& Findings) {
+    const std::string cls = C.Class->Name();
+    try {
+        Target.Assign(Source);
+    } catch (const std::exception& e) {
+        Findings.push_back({cls, "-", How, std::string("refused: ") + e.what()});
+        return;
+    }
+    for (const TDifference& d : Differences(Source, Target))
+        if (!ChangedOnLoad(d, Named)) Findings.push_back({cls, d.Path, How, "not as the source: " + d.Text});
+}
+
+// For every registered component class: an object whose stored properties all differ
+// from a fresh one's, saved, loads into a fresh object and into one varied otherwise as
+// it was saved; a fresh object's stream loads into a varied one as a fresh object holds
+// it. Named lists the values a load legitimately changes.
+inline std::vector<TFinding> CheckSavedLoadsAsSaved(const std::vector<TChangedOnLoad>& Named) {
+    std::vector<TFinding> findings;
+    for (const TRegisteredClass* c : RegisteredClasses()) {
+        if (!c->Create) continue;
+        std::unique_ptr<TComponent> probe(c->Create(nullptr));
+        if (!probe) continue;
+        const TClassUnderTest cut{c, dynamic_cast<TRixComponent*>(probe.get()) != nullptr};
+        try {
+            const auto fresh = cut.Make();
+            // Texts, sets, 64-bit integers, references and collections that a new object
+            // holds stay as they are through the reset before a body: a stream loads into
+            // a new object as it did while the reset left these kinds alone.
+            const auto reset = cut.Make();
+            ResetPropertiesToDefault(*reset);
+            for (const TDifference& d : Differences(*fresh, *reset))
+                if (NewlyReset(*fresh, d.Path) && !ChangedOnLoad(d, Named))
+                    findings.push_back({c->Name(), d.Path, "a new object reset", "changed: " + d.Text});
+            const auto again = cut.Make();
+            ExpectLoadsAsSaved(cut, *fresh, *again, "fresh, loaded into a fresh object", Named, findings);
+            for (const bool backwards : {false, true}) {
+                const std::string how = backwards ? "varied backwards" : "varied";
+                const auto varied = cut.Make();
+                Vary(*varied, 0, backwards);
+                const auto intoFresh = cut.Make();
+                ExpectLoadsAsSaved(cut, *varied, *intoFresh, how + ", loaded into a fresh object", Named, findings);
+                const auto intoOther = cut.Make();
+                Vary(*intoOther, 1, !backwards);
+                ExpectLoadsAsSaved(cut, *varied, *intoOther, how + ", loaded into another varied object", Named,
+                                   findings);
+                const auto back = cut.Make();
+                Vary(*back, 1, backwards);
+                ExpectLoadsAsSaved(cut, *fresh, *back, "fresh, loaded into an object " + how, Named, findings);
+                if (!cut.Rix) continue;
+                const auto assigned = cut.Make();
+                Vary(*assigned, 1, backwards);
+                ExpectAssignedAsSource(cut, *fresh, *assigned, "an object " + how + " assigned from a fresh one",
+                                       Named, findings);
+                ExpectAssignedAsSource(cut, *varied, *assigned, "an object " + how + " assigned from another", Named,
+                                       findings);
+            }
+        } catch (const std::exception& e) {
+            findings.push_back({c->Name(), "-", "-", std::string("the check failed: ") + e.what()});
+        }
+    }
+    return findings;
+}
+
+// Each configuration, applied to a fresh object of its class, saved, loads as it was saved
+// into a fresh object and into a varied one, and is given as it is by Assign.
+inline std::vector<TFinding> CheckConfigurationsLoadAsSaved(const std::vector<TConfiguration>& Configurations,
+                                                            const std::vector<TChangedOnLoad>& Named) {
+    std::vector<TFinding> findings;
+    for (const TConfiguration& c : Configurations) {
+        const TRegisteredClass* cls = GetRegisteredClass(c.Class);
+        if (!cls || !cls->Create) {
+            findings.push_back({c.Class, "-", "-", "not a registered component class"});
+            continue;
+        }
+        std::unique_ptr<TComponent> probe(cls->Create(nullptr));
+        const TClassUnderTest cut{cls, dynamic_cast<TRixComponent*>(probe.get()) != nullptr};
+        std::string settings;
+        for (const TSetting& s : c.Settings) settings += (settings.empty() ? "" : ", ") + s.Path + " = " + s.Value;
+        try {
+            const auto source = cut.Make();
+            if (const std::string failed = Configure(*source, c.Settings); !failed.empty()) {
+                findings.push_back({c.Class, "-", settings, "cannot be configured: " + failed});
+                continue;
+            }
+            const auto intoFresh = cut.Make();
+            ExpectLoadsAsSaved(cut, *source, *intoFresh, settings + ", loaded into a fresh object", Named, findings);
+            const auto intoOther = cut.Make();
+            Vary(*intoOther, 1);
+            ExpectLoadsAsSaved(cut, *source, *intoOther, settings + ", loaded into a varied object", Named, findings);
+            if (cut.Rix) {
+                const auto assigned = cut.Make();
+                Vary(*assigned, 0);
+                ExpectAssignedAsSource(cut, *source, *assigned, settings + ", assigned to a varied object", Named,
+                                       findings);
+            }
+        } catch (const std::exception& e) {
+            findings.push_back({c.Class, "-", settings, std::string("the check failed: ") + e.what()});
+        }
+    }
+    return findings;
 }
 
 }  // namespace stream_fields

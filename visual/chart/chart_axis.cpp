@@ -42,15 +42,18 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
             p.Double("Increment", &TChartAxis::Increment, &TChartAxis::SetIncrement);
             p.Boolean("Logarithmic", &TChartAxis::Logarithmic, &TChartAxis::SetLogarithmic, false);
             p.Double("LogarithmicBase", &TChartAxis::LogarithmicBase, &TChartAxis::SetLogarithmicBase)
-                .Stored(+[](const TChartAxis& a) { return a.FLogarithmicBase != 10; });
+                .Stored(+[](const TChartAxis& a) { return a.FLogarithmicBase != 10; })
+                .ResetWith([](TChartAxis& a) { a.SetLogarithmicBase(10); });
             p.Boolean("Inverted", &TChartAxis::Inverted, &TChartAxis::SetInverted, false);
             // Visible by default except the depth axis.
             p.Boolean("Visible", &TChartAxis::Visible, &TChartAxis::SetVisible)
-                .Stored(+[](const TChartAxis& a) { return a.FVisible != (a.FKind != akDepth); });
+                .Stored(+[](const TChartAxis& a) { return a.FVisible != (a.FKind != akDepth); })
+                .ResetWith([](TChartAxis& a) { a.SetVisible(a.FKind != akDepth); });
             p.Double("PositionPercent", &TChartAxis::PositionPercent, &TChartAxis::SetPositionPercent);
             p.Double("StartPosition", &TChartAxis::StartPosition, &TChartAxis::SetStartPosition);
             p.Double("EndPosition", &TChartAxis::EndPosition, &TChartAxis::SetEndPosition)
-                .Stored(+[](const TChartAxis& a) { return a.FEndPosition != 100; });
+                .Stored(+[](const TChartAxis& a) { return a.FEndPosition != 100; })
+                .ResetWith([](TChartAxis& a) { a.SetEndPosition(100); });
             p.Object("Title", [](TChartAxis& a) -> TChartText& { return a.FTitle; });
             p.Enumeration("LabelStyle", &TChartAxis::LabelStyle, &TChartAxis::SetLabelStyle, LabelStyleNames, talAuto);
             p.String("AxisValuesFormat", &TChartAxis::AxisValuesFormat, &TChartAxis::SetAxisValuesFormat);
@@ -59,7 +62,7 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
             p.Boolean("LabelsVisible", &TChartAxis::LabelsVisible, &TChartAxis::SetLabelsVisible, true);
             p.Object("Grid", [](TChartAxis& a) -> TChartPen& { return a.FGrid; });
             p.Object("AxisPen", [](TChartAxis& a) -> TChartPen& { return a.FAxisPen; });
-            // Streamed while shown.
+            // Streamed while shown (then with its visibility, which is off at creation).
             p.Object("MinorGrid", [](TChartAxis& a) -> TChartPen& { return a.FMinorGrid; })
                 .Stored(+[](const TChartAxis& a) { return a.FMinorGrid.Visible(); });
             p.Integer("MinorTickCount", &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 3);
@@ -75,7 +78,6 @@ TChartAxis::TChartAxis(TPlotContext* AContext, TAxisKind AKind)
     FGrid.OnChange = changed;
     FAxisPen.OnChange = changed;
     FMinorGrid.OnChange = changed;
-    FMinorGrid.SetVisible(false);
     if (AKind == akDepth) FVisible = false;
 }
 

@@ -225,7 +225,7 @@ private:
     bool FLabelsVisible = true;
     TChartPen FGrid{clSilver, psDot};
     TChartPen FAxisPen{clBlack};
-    TChartPen FMinorGrid{clSilver, psDot};
+    TChartPen FMinorGrid{clSilver, psDot, false};
     TAxisLabelLayout FLayout;
     int FMinorTickCount = 3;
     bool FMinorTicksVisible = true;

@@ -150,8 +150,7 @@ const TClassInfo& TChartSeries::StaticClassInfo() {
             p.Boolean("ShowInLegend", &TChartSeries::ShowInLegend, &TChartSeries::SetShowInLegend, true);
             p.Enumeration("TreatNulls", &TChartSeries::TreatNulls, &TChartSeries::SetTreatNulls, TreatNullsNames,
                           tnDontPaint);
-            p.String("ValueFormat", &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat)
-                .Stored(+[](const TChartSeries& s) { return s.FValueFormat != "#,##0.###"; });
+            p.String("ValueFormat", &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat, "#,##0.###");
             p.Object("Marks", [](TChartSeries& s) -> TSeriesMarks& { return s.FMarks; });
             // Custom axes by their number on the chart (-1: the standard ones).
             p.Integer(
@@ -536,9 +535,11 @@ void TCustomLineSeries::Assign(const TPersistent& Source) {
     if (const auto* s = dynamic_cast<const TCustomLineSeries*>(&Source)) FLinePen.Assign(s->FLinePen);
 }
 
+// A stream holds the line pen's colour itself, after the series colour: while it is read
+// the series colour leaves the pen alone.
 void TCustomLineSeries::SetSeriesColor(TColor Value) {
     TChartSeries::SetSeriesColor(Value);
-    FLinePen.SetColor(Value);
+    if (!Loading()) FLinePen.SetColor(Value);
 }
 
 void TChartSeries::DrawLineSymbol(QPainter& P, const QRect& Rect, const TChartPen& Pen, TColor Colour) {

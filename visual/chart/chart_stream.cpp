@@ -179,7 +179,7 @@ std::string ShortStr(const std::string& S) {
 // leaves out what holds the writer's default, which is not always what a new object holds
 // (a series' float that is 0): the properties go back to those defaults first.
 void ReadObject(TComponent& Obj, const TObjectText& Text) {
-    ResetStoredPropertiesToWriterDefaults(Obj);
+    ResetPropertiesToDefault(Obj);
     std::string body = "TPF0" + ShortStr(Text.ClassName) + ShortStr(std::string());
     for (const auto& [name, value] : Text.Properties)
         if (KnowsProperty(Obj, name)) body += ShortStr(name) + value;

@@ -23,10 +23,18 @@ const std::vector<std::string> GradientDirectionNames = {"gdTopBottom", "gdBotto
 const TClassInfo& TChartPen::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TChartPen>("TChartPen", nullptr, [](TPropertyBuilder<TChartPen>& p) {
-            p.Integer("Color", &TChartPen::Color, &TChartPen::SetColor).Stored(&TChartPen::IsColorStored);
+            // Colour, style and visibility default to what the owner gave at creation: the
+            // reset before a body puts them back to that.
+            p.Integer("Color", &TChartPen::Color, &TChartPen::SetColor)
+                .Stored(&TChartPen::IsColorStored)
+                .ResetWith([](TChartPen& P) { P.SetColor(P.FDefaultColor); });
             p.Integer("Width", &TChartPen::Width, &TChartPen::SetWidth, 1);
-            p.Enumeration("Style", &TChartPen::Style, &TChartPen::SetStyle, PenStyleNames).Stored(&TChartPen::IsStyleStored);
-            p.Boolean("Visible", &TChartPen::Visible, &TChartPen::SetVisible, true);
+            p.Enumeration("Style", &TChartPen::Style, &TChartPen::SetStyle, PenStyleNames)
+                .Stored(&TChartPen::IsStyleStored)
+                .ResetWith([](TChartPen& P) { P.SetStyle(P.FDefaultStyle); });
+            p.Boolean("Visible", &TChartPen::Visible, &TChartPen::SetVisible)
+                .Stored(&TChartPen::IsVisibleStored)
+                .ResetWith([](TChartPen& P) { P.SetVisible(P.FDefaultVisible); });
         });
     return info;
 }
@@ -63,7 +71,9 @@ void TChartPen::Assign(const TPersistent& Source) {
 const TClassInfo& TChartBrush::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TChartBrush>("TChartBrush", nullptr, [](TPropertyBuilder<TChartBrush>& p) {
-            p.Integer("Color", &TChartBrush::Color, &TChartBrush::SetColor).Stored(&TChartBrush::IsColorStored);
+            p.Integer("Color", &TChartBrush::Color, &TChartBrush::SetColor)
+                .Stored(&TChartBrush::IsColorStored)
+                .ResetWith([](TChartBrush& B) { B.SetColor(B.FDefaultColor); });
             p.Enumeration("Style", &TChartBrush::Style, &TChartBrush::SetStyle, BrushStyleNames, bsSolid);
         });
     return info;

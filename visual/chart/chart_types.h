@@ -76,8 +76,9 @@ protected:
 
 class TChartPen : public TChartAttribute {
     WAVEMIRE_PUBLISHED(TChartPen)
-    explicit TChartPen(TColor AColor = clBlack, TPenStyle AStyle = psSolid)
-        : FColor(AColor), FDefaultColor(AColor), FStyle(AStyle), FDefaultStyle(AStyle) {}
+    explicit TChartPen(TColor AColor = clBlack, TPenStyle AStyle = psSolid, bool AVisible = true)
+        : FColor(AColor), FDefaultColor(AColor), FStyle(AStyle), FDefaultStyle(AStyle), FVisible(AVisible),
+          FDefaultVisible(AVisible) {}
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -91,9 +92,11 @@ class TChartPen : public TChartAttribute {
 
     // Whether it draws anything.
     bool Draws() const { return FVisible && FStyle != psClear && FColor != clNone; }
-    // The colour is streamed while it differs from the one the owner gave at creation.
+    // The colour (style, visibility) is streamed while it differs from the one the owner
+    // gave at creation.
     bool IsColorStored() const { return FColor != FDefaultColor; }
     bool IsStyleStored() const { return FStyle != FDefaultStyle; }
+    bool IsVisibleStored() const { return FVisible != FDefaultVisible; }
     QPen ToQPen() const;
     void Assign(const TPersistent& Source) override;
 
@@ -103,7 +106,8 @@ private:
     int FWidth = 1;
     TPenStyle FStyle;
     TPenStyle FDefaultStyle;
-    bool FVisible = true;
+    bool FVisible;
+    bool FDefaultVisible;
 };
 
 class TChartBrush : public TChartAttribute {

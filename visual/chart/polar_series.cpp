@@ -52,9 +52,11 @@ TCustomPolarSeries::TCustomPolarSeries(TComponent* AOwner) : TChartSeries(AOwner
     FCirclePen.OnChange = [this] { Repaint(); };
 }
 
+// A stream holds the line pen's colour itself: while it is read the series colour leaves
+// the pen alone.
 void TCustomPolarSeries::SetSeriesColor(TColor Value) {
     TChartSeries::SetSeriesColor(Value);
-    FLinePen.SetColor(Value);
+    if (!Loading()) FLinePen.SetColor(Value);
 }
 
 void TCustomPolarSeries::Assign(const TPersistent& Source) {

@@ -245,13 +245,18 @@ const TClassInfo& TRixFloatEdit::StaticClassInfo() {
             p.String("Increment", &TRixFloatEdit::Increment, &SetIncrementText, "0.1");
             p.String("MinValue", &TRixFloatEdit::MinValue, &SetMinValueText, "0");
             p.String("MaxValue", &TRixFloatEdit::MaxValue, &SetMaxValueText, "0");
-            p.String("ReFormat", &TRixFloatEdit::ReFormat, &TRixFloatEdit::SetReFormat);
-            p.String("ImFormat", &TRixFloatEdit::ImFormat, &TRixFloatEdit::SetImFormat);
+            // The patterns and the registry key are written whenever not empty; before a
+            // read they go back to what a new field has.
+            p.String("ReFormat", &TRixFloatEdit::ReFormat, &TRixFloatEdit::SetReFormat)
+                .ResetWith([](TRixFloatEdit& e) { e.SetReFormat(DefaultReFormat); });
+            p.String("ImFormat", &TRixFloatEdit::ImFormat, &TRixFloatEdit::SetImFormat)
+                .ResetWith([](TRixFloatEdit& e) { e.SetImFormat(DefaultImFormat); });
             p.Boolean("Scientific", &TRixFloatEdit::Scientific, &TRixFloatEdit::SetScientific, false);
             p.Boolean("EditorEnabled", &TRixFloatEdit::EditorEnabled, &TRixFloatEdit::SetEditorEnabled, true);
             p.Boolean("StoreInRegistry", &TRixFloatEdit::StoreInRegistry, &TRixFloatEdit::SetStoreInRegistry,
                       false);
-            p.String("RegistryPath", &TRixFloatEdit::RegistryPath, &TRixFloatEdit::SetRegistryPath);
+            p.String("RegistryPath", &TRixFloatEdit::RegistryPath, &TRixFloatEdit::SetRegistryPath)
+                .ResetWith([](TRixFloatEdit& e) { e.SetRegistryPath(DefaultRegistryPath); });
             p.Boolean("AutoSelect", &TRixFloatEdit::AutoSelect, &TRixFloatEdit::SetAutoSelect, true);
             p.Boolean("ReadOnly", &IsReadOnly, &SetReadOnly, false);
             p.Integer("MaxLength", &MaxLengthOf, &SetMaxLength, 32767);

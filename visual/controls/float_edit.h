@@ -130,6 +130,9 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     // As the class registry makes it: owned by AOwner, without a parent widget.
     explicit TRixFloatEdit(TComponent* AOwner);
     ~TRixFloatEdit() override;
+    static constexpr const char* DefaultReFormat = "0.00#;-0.00#";
+    static constexpr const char* DefaultImFormat = "+0.00#i;-0.00#i";
+    static constexpr const char* DefaultRegistryPath = "\\Software\\Ostrel Research\\Korvane";
 
     // Its own allocation functions: a delete through either base (the Qt parent's, the
     // component owner's) runs the destructors of the whole object and frees the block
@@ -232,13 +235,13 @@ private:
     std::string FIncrementText = "0.1";
     TUDButton* FButton;
     bool FEditorEnabled = true;
-    std::string FImFormat = "+0.00#i;-0.00#i";
-    std::string FReFormat = "0.00#;-0.00#";
+    std::string FImFormat = DefaultImFormat;
+    std::string FReFormat = DefaultReFormat;
     bool FScientific = false;
     bool FEditorActive = false;
     bool FIntegerIncrement = false;
     bool FStoreInRegistry = false;
-    std::string FRegistryPath = "\\Software\\Ostrel Research\\Korvane";
+    std::string FRegistryPath = DefaultRegistryPath;
     bool FAutoSelect = true;
     QPointer<TRixStepEditForm> FEditor;
 };

@@ -46,7 +46,9 @@ const TClassInfo& TRixDialog::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRixDialog>(
         "TRixDialog", &TRixComponent::StaticClassInfo(), [](TPropertyBuilder<TRixDialog>& p) {
             p.Boolean("StoreInRegistry", &TRixDialog::StoreInRegistry, &TRixDialog::SetStoreInRegistry, false);
-            p.String("RegistryPath", &TRixDialog::RegistryPath, &TRixDialog::SetRegistryPath);
+            // Back to what a new dialog has before a stream's body.
+            p.String("RegistryPath", &TRixDialog::RegistryPath, &TRixDialog::SetRegistryPath)
+                .ResetWith([](TRixDialog& d) { d.SetRegistryPath(DefaultRegistryPath); });
             p.Boolean("StayOnTop", &TRixDialog::StayOnTop, &TRixDialog::SetStayOnTop, false);
             p.Boolean("ShowLive", &TRixDialog::ShowLive, &TRixDialog::SetShowLive, false);
             p.Boolean("Docking", &TRixDialog::Docking, &TRixDialog::SetDocking, false);

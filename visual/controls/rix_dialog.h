@@ -25,6 +25,7 @@ class TRixDialog : public TRixComponent {
 
     explicit TRixDialog(TComponent* AOwner);
     ~TRixDialog() override;
+    static constexpr const char* DefaultRegistryPath = "\\Software\\Ostrel Research\\Korvane";
 
     TRixComponent* Source() const { return FSource; }
     virtual void SetSource(TRixComponent* Value);
@@ -73,7 +74,7 @@ private:
 
     TRixComponent* FSource = nullptr;
     bool FStoreInRegistry = false;
-    std::string FRegistryPath = "\\Software\\Ostrel Research\\Korvane";
+    std::string FRegistryPath = DefaultRegistryPath;
     bool FStayOnTop = false;
     bool FShowLive = false;
     bool FDocking = false;

@@ -65,8 +65,11 @@ const TClassInfo& TPlot3DAxis::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TPlot3DAxis>("TPlot3DAxis", nullptr, [](TPropertyBuilder<TPlot3DAxis>& p) {
             p.Boolean("Visible", &TPlot3DAxis::Visible, &TPlot3DAxis::SetVisible, true);
-            p.String("LabelFormat", &TPlot3DAxis::LabelFormat, &TPlot3DAxis::SetLabelFormat);
-            p.String("Title", &TPlot3DAxis::Title, &TPlot3DAxis::SetTitle);
+            // Both go back to what a new axis has before a stream's body.
+            p.String("LabelFormat", &TPlot3DAxis::LabelFormat, &TPlot3DAxis::SetLabelFormat)
+                .ResetWith([](TPlot3DAxis& a) { a.SetLabelFormat(DefaultLabelFormat); });
+            p.String("Title", &TPlot3DAxis::Title, &TPlot3DAxis::SetTitle)
+                .ResetWith([](TPlot3DAxis& a) { a.SetTitle(a.FDefaultTitle); });
             p.Double("ScaleFactor", &TPlot3DAxis::ScaleFactor, &TPlot3DAxis::SetScaleFactor);
             p.Double("RangeMin", &TPlot3DAxis::RangeMin, &TPlot3DAxis::SetRangeMin);
             p.Double("RangeMax", &TPlot3DAxis::RangeMax, &TPlot3DAxis::SetRangeMax);
@@ -130,7 +133,8 @@ const TClassInfo& TPlot3D::StaticClassInfo() {
             p.Integer("Width", &TPlot3D::Width, &TPlot3D::SetWidth);
             p.Integer("Height", &TPlot3D::Height, &TPlot3D::SetHeight);
             p.Object("Font", [](TPlot3D& P) -> TPlot3DFont& { return P.FontProperties(); })
-                .Stored(+[](const TPlot3D& P) { return P.PlotFont() != P.FDefaultFont; });
+                .Stored(+[](const TPlot3D& P) { return P.PlotFont() != P.FDefaultFont; })
+                .ResetWith([](TPlot3D& P) { P.SetPlotFont(P.FDefaultFont); });
             p.Enumeration("Align", &TPlot3D::Align, &TPlot3D::SetAlign,
                           {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}, alNone);
             p.Boolean("Visible", &TPlot3D::ControlVisible, &TPlot3D::SetControlVisible, true);
@@ -175,13 +179,11 @@ void TPlot3D::Init() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     FPalette = std::make_unique<TColorPalette>();
     FPalette->OnUpdateColor = [this](TObject*) { ColorChanged(); };
-    FZAxis = std::make_unique<TPlot3DAxis>();
-    FXAxis = std::make_unique<TPlot3DAxis>();
-    FYAxis = std::make_unique<TPlot3DAxis>();
-    for (auto [axis, title] : {std::pair{FXAxis.get(), "X"}, std::pair{FYAxis.get(), "Y"}, std::pair{FZAxis.get(), "Z"}}) {
-        axis->SetTitle(title);
+    FZAxis = std::make_unique<TPlot3DAxis>("Z");
+    FXAxis = std::make_unique<TPlot3DAxis>("X");
+    FYAxis = std::make_unique<TPlot3DAxis>("Y");
+    for (TPlot3DAxis* axis : {FXAxis.get(), FYAxis.get(), FZAxis.get()})
         axis->OnAxisUpdated = [this](TObject*) { ColorChanged(); };
-    }
     FDefaultFont = FFont;
     FFontProperties.OnChange = [this] { update(); };
     MakeRotMat();

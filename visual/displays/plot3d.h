@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QFont>
@@ -60,7 +61,9 @@ struct TPlot3DScaleLabel {
 class TPlot3DAxis : public TPersistent {
     WAVEMIRE_PUBLISHED(TPlot3DAxis)
 
-    TPlot3DAxis() = default;
+    // ATitle: the title a new axis has, which the reset before a stream's body puts back.
+    explicit TPlot3DAxis(std::string ATitle = std::string()) : FTitle(ATitle), FDefaultTitle(std::move(ATitle)) {}
+    static constexpr const char* DefaultLabelFormat = "0.###";
 
     // Every setter stores and fires OnAxisUpdated only when the value changes.
     TColor Color() const { return FColor; }
@@ -96,8 +99,9 @@ private:
 
     TColor FColor = clBlack;
     bool FVisible = true;
-    std::string FLabelFormat = "0.###";
+    std::string FLabelFormat = DefaultLabelFormat;
     std::string FTitle;
+    std::string FDefaultTitle;
     double FScaleFactor = 1;
     double FRangeMin = -1;
     double FRangeMax = 1;

@@ -22,11 +22,12 @@ const TClassInfo& TRixFastLineSeries::StaticClassInfo() {
 TRixFastLineSeries::TRixFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner), FPenColor(FLinePen.Color()) {
     // The pen and the series keep one colour whichever of the two is set (the series'
     // colour follows a new pen colour, not other changes of the pen, so a series not yet
-    // coloured still gets its colour from the chart).
+    // coloured still gets its colour from the chart). A stream holds both colours as they
+    // were: while it is read each keeps its own.
     FLinePen.OnChange = [this] {
         if (FLinePen.Color() != FPenColor) {
             FPenColor = FLinePen.Color();
-            if (FPenColor != SeriesColor()) TChartSeries::SetSeriesColor(FPenColor);
+            if (FPenColor != SeriesColor() && !Loading()) TChartSeries::SetSeriesColor(FPenColor);
         }
         Repaint();
     };

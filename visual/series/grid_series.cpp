@@ -91,9 +91,13 @@ const TClassInfo& TRixGridSeries::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<S>("TRixGridSeries", &TChartSeries::StaticClassInfo(), [](TPropertyBuilder<S>& p) {
             p.Double("XOffset", &S::XOffset, &S::SetXOffset).Stored(+[](const S& s) { return s.FXOffset != 0; });
-            p.Double("XStep", &S::XStep, &S::SetXStep).Stored(+[](const S& s) { return s.FXStep != 1; });
+            p.Double("XStep", &S::XStep, &S::SetXStep)
+                .Stored(+[](const S& s) { return s.FXStep != 1; })
+                .ResetWith([](S& s) { s.SetXStep(1); });
             p.Double("YOffset", &S::YOffset, &S::SetYOffset).Stored(+[](const S& s) { return s.FYOffset != 0; });
-            p.Double("YStep", &S::YStep, &S::SetYStep).Stored(+[](const S& s) { return s.FYStep != 1; });
+            p.Double("YStep", &S::YStep, &S::SetYStep)
+                .Stored(+[](const S& s) { return s.FYStep != 1; })
+                .ResetWith([](S& s) { s.SetYStep(1); });
             p.Boolean("PixelResample", &S::PixelResample, &S::SetPixelResample, false);
             p.Enumeration("PixelResampleMethod", &S::PixelResampleMethod, &S::SetPixelResampleMethod,
                           grid_series::PixelDownSampleNames, pdsPattern);

@@ -50,6 +50,13 @@ void TSignalBrowseBuffer::Reset() {
     Data().Size(0);
 }
 
+void TSignalBrowseBuffer::ResetAfterLoad() {
+    TVec loaded;
+    loaded.Copy(Data());
+    Reset();
+    Data().Copy(loaded);
+}
+
 void TSignalBrowseBuffer::AppendPair(std::vector<TSample>& Pairs, const TVec& Frame) {
     if (Pairs.size() + 2 > Pairs.capacity())
         Pairs.reserve(std::max<size_t>(20, Pairs.capacity() + Pairs.capacity() / 2 + 2));

@@ -48,6 +48,8 @@ protected:
     // One input block; see the header comment. pipeOK when the output changed: the raw
     // store was updated (level 0) or a new pair was made (levels 1 and 2).
     TPipeState ComputeStage() override;
+    // A loaded buffer shows the output the stream gave until its first update.
+    void ResetAfterLoad() override;
 
 private:
     // Appends one (maximum, minimum) pair of Frame to Pairs, growing it by half its size

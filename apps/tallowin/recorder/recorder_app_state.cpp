@@ -78,8 +78,12 @@ const TClassInfo& TRecorderAppState::StaticClassInfo() {
             p.Integer("ZoomSpectrumAtt", &S::ZoomSpectrumAtt, &S::SetZoomSpectrumAtt, 120);
             p.Boolean("ZoomSpectrumExtResolution", &S::ZoomSpectrumExtResolution, &S::SetZoomSpectrumExtResolution);
             p.Integer("ChannelCount", &S::ChannelCount, &S::SetChannelCount, 2);
-            p.String("TemporaryDir", &S::TemporaryDir, &S::SetTemporaryDir);
-            p.String("StorageDir", &S::StorageDir, &S::SetStorageDir);
+            // A stream without a folder puts back the one a new state takes, which a state
+            // loaded from it kept while texts were left alone.
+            p.String("TemporaryDir", &S::TemporaryDir, &S::SetTemporaryDir)
+                .ResetWith([](S& s) { s.SetTemporaryDir(GetDefaultWorkPath()); });
+            p.String("StorageDir", &S::StorageDir, &S::SetStorageDir)
+                .ResetWith([](S& s) { s.SetStorageDir(DefaultStorageDir()); });
             p.Boolean("RecordingTimer", &S::RecordingTimer, &S::SetRecordingTimer);
             p.Double("RecordingTimerStart", &S::RecordingTimerStart, &S::SetRecordingTimerStart);
             p.Double("RecordingTimerStop", &S::RecordingTimerStop, &S::SetRecordingTimerStop);

@@ -16,5 +16,13 @@ TEST(StreamFields, EveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably) {
     ExpectEveryRegisteredClassRefusesOrLoadsAwkwardNumbersStably();
 }
 
+TEST(StreamFields, EveryRegisteredClassLoadsWhatItSaved) {
+    RegisterLibraryClasses();
+    ProcessorsStartup();
+    AppStateStartup();
+    ExpectEveryRegisteredClassLoadsWhatItSaved();
+    ExpectDependentConfigurationsLoadAsSaved();
+}
+
 }  // namespace test_stream_fields
 }  // namespace

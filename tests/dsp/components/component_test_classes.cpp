@@ -44,6 +44,7 @@ const TClassInfo& TTestComponent::StaticClassInfo() {
             p.Object("Data", &T::Data).Stored(&T::AllowStreaming);
             p.Component("Source", &T::Source, &T::SetSource);
             p.Collection("Items", &T::Items);
+            p.Int64("Total", &T::Total, &T::SetTotal, 0);
         });
     return info;
 }

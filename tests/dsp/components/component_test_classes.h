@@ -71,6 +71,9 @@ class TTestComponent : public TRixComponent {
     void SetSource(TTestComponent* V) { FSource = V; }
     TRixCollection& Items() { return FItems; }
     TTestItem& Item(int Index) { return static_cast<TTestItem&>(*FItems.Items(Index)); }
+    // A 64-bit integer, last in the table; the golden streams leave it at its default.
+    int64_t Total() const { return FTotal; }
+    void SetTotal(int64_t V) { FTotal = V; }
 
     // Counts the announcements of ended links, by sender.
     std::vector<TObject*> Removed;
@@ -95,6 +98,7 @@ private:
     TVec FData;
     TTestComponent* FSource = nullptr;
     TRixCollection FItems{this, TCollection::ItemsOf<TTestItem>()};
+    int64_t FTotal = 0;
 };
 
 // A descendant: streams of TTestComponent load into it once the ancestor is registered.

@@ -105,33 +105,42 @@ TEST_F(ComponentStream, ReadsTheTagsTheWriterNeverUses) {
     EXPECT_EQ(c->Item(0).Label(), "x");
 }
 
-// Integers, Booleans, enumerations and floats at their defaults (sub-objects' included)
-// take their defaults on loading; text, sets, references and collections that the writer
-// left out keep the receiver's values: a string that was empty when saved keeps the
-// receiving component's text. A vector's values always travel.
-TEST_F(ComponentStream, PropertiesAtTheirDefaultsTakeTheirDefaultsOnLoading) {
-    TTestComponent* source = Make("Source");
-    TTestComponent* target = Make("Target");
+// Every kind of property that a component in use holds away from its default takes the
+// default from a new component's stream, assigned or loaded: integers, Booleans,
+// enumerations, sets, 64-bit integers, floats, texts, sub-objects, references,
+// collections and the data vector. The component then equals the new one.
+TEST_F(ComponentStream, EveryPropertyTakesItsDefaultFromAFreshComponentsStream) {
+    TTestComponent* fresh = Make("Fresh");
     TTestComponent* peer = Make("Peer");
-    target->SetEverything(peer);
-    target->Assign(*source);
-    EXPECT_EQ(target->Small(), 0);
-    EXPECT_TRUE(target->Active());
-    EXPECT_EQ(target->Window(), twRect);
-    EXPECT_EQ(target->Gain(), 0.0);
-    EXPECT_EQ(target->Precise(), 0.0L);
-    EXPECT_EQ(target->Stats().Averaging(), 1);
-    EXPECT_EQ(target->Data().Length(), 0);
-    EXPECT_EQ(target->Title(), "R\u00e9sum\u00e9");
-    EXPECT_EQ(target->Options(), opMean | opLog);
-    EXPECT_EQ(target->Source(), peer);
-    ASSERT_EQ(target->Items().Count(), 2);
-    EXPECT_EQ(target->Item(0).Label(), "first");
+    for (const bool assign : {true, false}) {
+        SCOPED_TRACE(assign ? "assigned" : "loaded");
+        TTestComponent* target = Make(assign ? "Assigned" : "Loaded");
+        target->SetEverything(peer);
+        target->SetTotal(int64_t{1} << 40);
+        if (assign)
+            target->Assign(*fresh);
+        else
+            Load(*target, Save(*fresh));
+        EXPECT_EQ(target->Small(), 0);
+        EXPECT_TRUE(target->Active());
+        EXPECT_EQ(target->Window(), twRect);
+        EXPECT_EQ(target->Options(), 0u);
+        EXPECT_EQ(target->Total(), 0);
+        EXPECT_EQ(target->Gain(), 0.0);
+        EXPECT_EQ(target->Precise(), 0.0L);
+        EXPECT_EQ(target->Title(), "");
+        EXPECT_EQ(target->Stats().Averaging(), 1);
+        EXPECT_EQ(target->Data().Length(), 0);
+        EXPECT_EQ(target->Source(), nullptr);
+        EXPECT_EQ(target->Items().Count(), 0);
+        EXPECT_EQ(Save(*target), Save(*fresh));
+    }
 }
 
-// A reference whose name names no component of the receiver's owner leaves the receiver's
-// reference as it was; one that names a component connects to it.
-TEST_F(ComponentStream, AReferenceResolvesAmongTheReceiversOwnerOrStaysAsItWas) {
+// A reference whose name names no component of the receiver's owner loads as nil, as the
+// reset before the body left it; one that names a component connects to it. A reference
+// to a component without a name, which no stream carries, stays as it is.
+TEST_F(ComponentStream, AReferenceResolvesAmongTheReceiversOwnerOrIsNil) {
     TComponent elsewhere(nullptr);
     auto* ghost = new TTestComponent(&elsewhere);
     ghost->SetName("Ghost");
@@ -141,10 +150,14 @@ TEST_F(ComponentStream, AReferenceResolvesAmongTheReceiversOwnerOrStaysAsItWas) 
     TTestComponent* target = Make("Target");
     target->SetSource(peer);
     target->Assign(*source);
-    EXPECT_EQ(target->Source(), peer);
+    EXPECT_EQ(target->Source(), nullptr);
     TTestComponent* named = Make("Ghost");
     target->Assign(*source);
     EXPECT_EQ(target->Source(), named);
+    auto* unnamed = new TTestComponent(Owner.get());
+    target->SetSource(unnamed);
+    target->Assign(*Make("Fresh"));
+    EXPECT_EQ(target->Source(), unnamed);
 }
 
 TEST_F(ComponentStream, AssignCopiesNeitherNameNorLinksNorOwner) {
@@ -161,6 +174,20 @@ TEST_F(ComponentStream, AssignCopiesNeitherNameNorLinksNorOwner) {
     EXPECT_EQ(target->Reference().Count(), 0);
     // Without an owner the reference finds no component of that name.
     ExpectEverything(*target, nullptr, true);
+}
+
+// Assigned to itself, a component is saved and loaded: everything stays, and the load's
+// Reset runs.
+TEST_F(ComponentStream, AssignToItselfSavesLoadsAndResets) {
+    TTestComponent* peer = Make("Peer");
+    TTestComponent* c = Make("C");
+    c->SetEverything(peer);
+    const std::vector<uint8_t> before = Save(*c);
+    c->Assign(*c);
+    EXPECT_EQ(c->ResetCalls, 1);
+    EXPECT_EQ(Save(*c), before);
+    ExpectEverything(*c, peer, true);
+    EXPECT_EQ(c->Name(), "C");
 }
 
 TEST_F(ComponentStream, AssignFromAnUnrelatedClassRaisesTheAssignmentError) {

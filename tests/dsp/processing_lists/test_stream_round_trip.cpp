@@ -54,21 +54,9 @@ std::unique_ptr<TRixComponent> Make(const TRegisteredClass& C) {
     return std::unique_ptr<TRixComponent>(dynamic_cast<TRixComponent*>(C.Create(nullptr)));
 }
 
-// Numbers whose default lies below their setter's range: a new object holds the default,
-// a loaded one (every load first puts the numbers to 0 through their setters) what the
-// setter makes of 0. A refused load leaves them as they were.
-const struct {
-    const char* Class;
-    const char* Property;
-} FloorDefaults[] = {{"TSignalEnvelopeDetector", "HilbertTransBW"}};
-
-// What Obj, made as C, saves once a load has passed over it.
-std::vector<uint8_t> SavedAsLoaded(const TRegisteredClass& C, TRixComponent& Obj) {
-    for (const auto& f : FloorDefaults)
-        if (C.Name() == f.Class) Obj.ClassInfo()->Find(f.Property)->SetFloat(Obj, 0);
-    return Saved(Obj);
-}
-
+// A number whose new objects hold a value below its setter's range (HilbertTransBW's 0)
+// loads as that value from a stream that leaves it out: the reset before the body puts it
+// back.
 TEST(EveryComponent, FreshObjectsRoundTripByteForByte) {
     const auto classes = StreamingComponents();
     ASSERT_FALSE(classes.empty());
@@ -79,8 +67,8 @@ TEST(EveryComponent, FreshObjectsRoundTripByteForByte) {
         auto b = Make(*c);
         TMemoryStream in(first);
         b->LoadFromStream(in);
-        const std::vector<uint8_t> second = Saved(*b), expected = SavedAsLoaded(*c, *a);
-        EXPECT_TRUE(second == expected) << c->Name() << ": " << Difference(expected, second);
+        const std::vector<uint8_t> second = Saved(*b);
+        EXPECT_TRUE(second == first) << c->Name() << ": " << Difference(first, second);
     }
 }
 
@@ -130,7 +118,10 @@ TEST(EveryComponent, LimitedNumbersLoadAsTheirSettersMake) {
         {"TBandlimitedInterpolator", "ResampleFactor", D, 0, eps52},
         {"TBandlimitedInterpolator", "Ripple", D, 0.05, 0.001},
         {"TSignalModulator", "Factor", D, 0.5, 1},
-        {"TSignalModulator", "CarrierFrequency", D, 3, 0.5},  // at most Factor / 2
+        // A Factor lowered after the carrier leaves it: a stream loads it as it holds it,
+        // within the largest Factor's half.
+        {"TSignalModulator", "CarrierFrequency", D, 3, 3},
+        {"TSignalModulator", "CarrierFrequency", D, 1 << 20, 1 << 19},
         {"TSignalEnvelopeDetector", "HilbertTransBW", D, 0.7, 0.4999999999999778},
         {"TSignalEnvelopeDetector", "HilbertTransBW", D, 0, 2.220446049250313e-14},
         {"TSignalVariableRateConverter", "MaxFactor", D, 3, 4},

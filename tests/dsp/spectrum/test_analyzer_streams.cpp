@@ -111,5 +111,39 @@ TEST(AnalyzerStreams, ConjugateExtensionSettingsTravel) {
         }
 }
 
+// An analyser normalised in amplitude and frequency stores its lines and its rate as they
+// are: loaded into a fresh analyser and into one normalised otherwise, the lines are not
+// divided again and the rate set since the switch stays.
+TEST(AnalyzerStreams, NormalisedLinesAndRateLoadAsStored) {
+    SpectrumStartup();
+    TSpectrumAnalyzer source(nullptr);
+    source.Amplt().Size(2);
+    source.Amplt().Values()[0] = 4;
+    source.Amplt().Values()[1] = 2;
+    source.Peaks().NormalizedAmplt().SetNormAmplitude(2);
+    source.Peaks().NormalizedAmplt().SetActive(true);
+    source.Peaks().NormalizedFreq().SetDefaultFS(100);
+    source.Peaks().NormalizedFreq().SetNormFrequency(4);
+    source.Peaks().NormalizedFreq().SetActive(true);
+    source.SetSamplingFrequency(30);
+    ASSERT_EQ(source.Amplt().Values()[0], 2);
+    TMemoryStream stream;
+    source.SaveToStream(stream);
+    TSpectrumAnalyzer fresh(nullptr), other(nullptr);
+    other.Amplt().Size(2);
+    other.Peaks().NormalizedAmplt().SetNormAmplitude(8);
+    other.Peaks().NormalizedAmplt().SetActive(true);
+    for (TSpectrumAnalyzer* target : {&fresh, &other}) {
+        stream.SetPosition(0);
+        target->LoadFromStream(stream);
+        ASSERT_EQ(target->Amplt().Length(), 2);
+        EXPECT_EQ(target->Amplt().Values()[0], 2);
+        EXPECT_EQ(target->Amplt().Values()[1], 1);
+        EXPECT_EQ(target->SamplingFrequency(), 30);
+        EXPECT_TRUE(target->Peaks().NormalizedAmplt().Active());
+        EXPECT_EQ(target->Peaks().NormalizedAmplt().NormAmplitude(), 2);
+    }
+}
+
 }  // namespace test_analyzer_streams
 }  // namespace

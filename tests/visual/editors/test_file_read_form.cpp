@@ -179,6 +179,43 @@ TEST(FileReadForm, CancelRestoresTheReaderAndReportsWithoutContinuous) {
     }
 }
 
+// Cancel gives back what the reader held at its defaults when the editor opened: no file
+// name, no selection, no format of its own.
+TEST(FileReadForm, CancelGivesBackTheDefaultsTheReaderHeld) {
+    TPromptsScope prompts;
+    TSignalRead reader(nullptr);
+    const std::string before = EditorTemplateBytes(reader);
+    auto* form = new TFileReadDialogForm;
+    form->UpdateEditor(&reader, true);
+    form->show();
+    reader.SetFileName(SignalFile());
+    reader.SetAutoFileFormat(false);
+    reader.SetFileFormat(ffWav);
+    reader.SetSelectionStart(100);
+    reader.SetSelectionStop(600);
+    QTest::mouseClick(form->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(reader.FileName(), "");
+    EXPECT_EQ(reader.FileFormat(), ffDat);
+    EXPECT_TRUE(reader.AutoFileFormat());
+    EXPECT_EQ(reader.SelectionStart(), 0);
+    EXPECT_EQ(reader.SelectionStop(), -1);
+    EXPECT_EQ(EditorTemplateBytes(reader), before);
+    delete form;
+}
+
+// Cancel on a reader whose file is open leaves the file open where it stood: the name
+// the restore takes out and gives back is the one of the open file.
+TEST(FileReadForm, CancelKeepsTheOpenFileAndItsPosition) {
+    ReadFormFixture f;
+    f.Reader->SetRecordPosition(500);
+    ASSERT_TRUE(f.Reader->FileIsOpen());
+    ClickMark(f.Form->LoopBox());
+    QTest::mouseClick(f.Form->CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.Reader->FileIsOpen());
+    EXPECT_EQ(f.Reader->RecordPosition(), 500);
+    EXPECT_EQ(f.Reader->FileName(), SignalFile());
+}
+
 // The Continuous item keeps the mark it has (ticked in the form's design) through binding.
 TEST(FileReadForm, TheContinuousMarkIsNotTakenFromTheReader) {
     ReadFormFixture f;

@@ -31,5 +31,12 @@ TEST(StreamFields, TheStreamComponentsAreRegistered) {
     }
 }
 
+TEST(StreamFields, EveryRegisteredClassLoadsWhatItSaved) {
+    RegisterLibraryClasses();
+    RecorderStartup();
+    ExpectEveryRegisteredClassLoadsWhatItSaved();
+    ExpectDependentConfigurationsLoadAsSaved();
+}
+
 }  // namespace test_stream_fields
 }  // namespace

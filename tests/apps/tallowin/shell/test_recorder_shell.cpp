@@ -160,19 +160,21 @@ TEST(RecorderShell, TheDefaultsFileIsLoadedButClosingWritesTheUsersFile) {
     EXPECT_EQ(FileBytes(rig.DefaultsPath()), defaults);
 }
 
-TEST(RecorderShell, EmptyFoldersOfAFileKeepTheStatesAndEmptyOnesWriteIntoTheDefaultFolders) {
+TEST(RecorderShell, EmptyFoldersOfAFileLoadAsANewStatesAndEmptyOnesWriteIntoTheDefaultFolders) {
     TShellRig rig;
     rig.Launch();
     const std::string work = rig.State().TemporaryDir(), storage = rig.State().StorageDir();
     rig.State().SetTemporaryDir("");
     rig.State().SetStorageDir("");
     rig.Form().SaveConfiguration(rig.Path("nofolders.sav"));
-    // An empty text is not written, and loading leaves the state's own text as it is.
+    // An empty text is not written: loading gives the state the folders a new state has,
+    // whatever it held, as a new state keeps them.
     rig.State().SetTemporaryDir(work);
     rig.State().SetStorageDir(storage);
+    ASSERT_NE(work, GetDefaultWorkPath());
     rig.Form().LoadConfiguration(rig.Path("nofolders.sav"));
-    EXPECT_EQ(rig.State().TemporaryDir(), work);
-    EXPECT_EQ(rig.State().StorageDir(), storage);
+    EXPECT_EQ(rig.State().TemporaryDir(), GetDefaultWorkPath());
+    EXPECT_EQ(rig.State().StorageDir(), TRecorderAppState::DefaultStorageDir());
     rig.State().SetTemporaryDir("");
     rig.State().SetStorageDir("");
     // The section window names its files in the documents folder a new state has.
