@@ -114,7 +114,8 @@ void TRixComponentList::Move(int CurIndex, int NewIndex) {
 
 void TRixComponentList::Rotate(int Offset) {
     const int n = Count();
-    if (n == 0) return;
+    // The offset is taken modulo the count: an empty list has none.
+    if (n == 0) throw EDivByZero(platform_messages::DivByZero);
     Offset %= n;
     if (Offset == 0) return;
     if (Offset > 0)

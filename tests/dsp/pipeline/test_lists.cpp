@@ -109,7 +109,7 @@ TEST(Lists, InputAndInputsClearEachOtherAndTheReleasedUpstream) {
     EXPECT_EQ(spectra->Inputs(), nullptr);
 }
 
-TEST(Lists, RotateMovesItemsAndLeavesAnEmptyListAlone) {
+TEST(Lists, RotateMovesItemsAndRefusesAnEmptyList) {
     struct {
         int Offset;
         std::vector<std::string> Expected;
@@ -123,7 +123,12 @@ TEST(Lists, RotateMovesItemsAndLeavesAnEmptyListAlone) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(list->Items(i)->Name(), c.Expected[static_cast<size_t>(i)]) << c.Offset;
     }
     std::unique_ptr<TSignalList> empty(new TSignalList(nullptr));
-    empty->Rotate(5);
+    try {
+        empty->Rotate(5);
+        ADD_FAILURE() << "an empty list rotated";
+    } catch (const EDivByZero& e) {
+        EXPECT_EQ(e.Message(), "Division by zero");
+    }
     EXPECT_EQ(empty->Count(), 0);
 }
 
