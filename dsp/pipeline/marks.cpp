@@ -107,8 +107,8 @@ void TMarkList::LoadFromStream(TStream& Src) {
     const double count = std::nearbyint(head[3]);
     if (std::isnan(count)) throw EReadError("Invalid mark count");
     if (count <= 0) return;
-    if (count > static_cast<double>(Src.Remaining() / RecordBytes))
-        throw EReadError("Mark count " + std::to_string(count) + " exceeds the stream");
+    // The read of the records would fail: it fails before they are allocated.
+    if (count > static_cast<double>(Src.Remaining() / RecordBytes)) throw EReadError(platform_messages::ReadError);
     const auto n = static_cast<size_t>(count);
     std::vector<double> records(n * 4);
     Src.ReadBuffer(records.data(), static_cast<int64_t>(n) * RecordBytes);

@@ -175,13 +175,13 @@ TEST(Marks, BadCountsAreReadErrorsOrTheEmptyList) {
     struct {
         const char* Name;
         double Count;
-        bool Fails;
+        const char* Message;  // null: an empty list loads
     } cases[] = {
-        {"NaN", std::numeric_limits<double>::quiet_NaN(), true},
-        {"huge", 1e300, true},
-        {"more than the bytes", 4, true},
-        {"negative", -5, false},
-        {"zero", 0, false},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), "Invalid mark count"},
+        {"huge", 1e300, "Stream read error"},
+        {"more than the bytes", 4, "Stream read error"},
+        {"negative", -5, nullptr},
+        {"zero", 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -190,8 +190,13 @@ TEST(Marks, BadCountsAreReadErrorsOrTheEmptyList) {
         TMemoryStream in(bytes);
         TMarkList m;
         m.Add();
-        if (c.Fails) {
-            EXPECT_THROW(m.LoadFromStream(in), EReadError);
+        if (c.Message) {
+            try {
+                m.LoadFromStream(in);
+                ADD_FAILURE() << "loaded";
+            } catch (const EReadError& e) {
+                EXPECT_EQ(e.Message(), c.Message);
+            }
         } else {
             m.LoadFromStream(in);
         }
