@@ -322,7 +322,11 @@ void TSpectrumAnalyzer::AverageComplex() {
         const double k = a == avCplxExponentInf ? FStats->ExpDecay() : static_cast<double>(n) + 1;
         TempData2->Scale(static_cast<TSample>(k - 1));
         TempData2->Add(*FTempData);
-        TempData2->Scale(static_cast<TSample>(1 / k));
+        // Then divided by k, both parts of every line: a multiplication by the rounded 1/k
+        // would move last bits.
+        TSample* v = TempData2->Values();
+        const int values = TempData2->Complex() ? 2 * TempData2->Length() : TempData2->Length();
+        for (int i = 0; i < values; ++i) v[i] = static_cast<TSample>(v[i] / k);
     }
     FStats->SetAveraged(n + 1);
     FTempData->Copy(*TempData2);

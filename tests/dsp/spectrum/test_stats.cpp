@@ -304,6 +304,50 @@ TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
     EXPECT_EQ(ReportOf(*rig.A).Owner(), rig.A.get());
 }
 
+// A complex average folds each frame in as (average·(k − 1) + frame) / k: k = n + 1 for the
+// linear type, ExpDecay for the exponential one. Each frame's own spectrum comes from an
+// analyzer that does not average; the sums are redone here step by step, to the last bit.
+TEST(SpectrumStats, ComplexAverageFoldsEachFrameByItsWeight) {
+    const std::vector<double> x = TestSignal(640);
+    std::vector<std::vector<TCplx>> spectra;
+    TAnalyzerRig single;
+    for (int f = 0; f < 5; ++f) {
+        single.Run(Slice(x, 128 * f, 128), 1000);
+        const TVec& c = single.A->ComplexSpectrum();
+        spectra.emplace_back(c.CValues(), c.CValues() + c.Length());
+    }
+    for (TAveraging type : {avCplxLinearInf, avCplxExponentInf}) {
+        SCOPED_TRACE(type);
+        TAnalyzerRig rig;
+        rig.A->Stats().SetAveraging(type);
+        rig.A->Stats().SetExpDecay(3);
+        std::vector<TCplx> expected;
+        for (int f = 0; f < 5; ++f) {
+            rig.Run(Slice(x, 128 * f, 128), 1000);
+            if (f == 0) {
+                expected = spectra[0];
+            } else {
+                const double k = type == avCplxExponentInf ? 3 : f + 1;
+                const auto fold = [&](TSample Average, TSample Frame) {
+                    TSample sum = Average * static_cast<TSample>(k - 1);
+                    sum = sum + Frame;
+                    return static_cast<TSample>(sum / k);
+                };
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    expected[i].Re = fold(expected[i].Re, spectra[static_cast<size_t>(f)][i].Re);
+                    expected[i].Im = fold(expected[i].Im, spectra[static_cast<size_t>(f)][i].Im);
+                }
+            }
+            const TVec& got = rig.A->ComplexSpectrum();
+            ASSERT_EQ(got.Length(), static_cast<int>(expected.size()));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(got.CValues()[i].Re, expected[i].Re) << "frame " << f << " line " << i;
+                ASSERT_EQ(got.CValues()[i].Im, expected[i].Im) << "frame " << f << " line " << i;
+            }
+        }
+    }
+}
+
 // Closing a complex block average and changing the display scale of a complex average
 // show the complex mean, as the recursive update does; a block leaves the peaks to its
 // closing, as the other types' blocks do. The statistics keep nothing for these types, so
