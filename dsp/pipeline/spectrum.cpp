@@ -377,7 +377,7 @@ void TSpectrum::ApplyOmega(bool Integrating) {
     const int n = FAmplt->Length();
     if (n == 0) return;
     const double c = 2 * Pi * FHzRes;
-    const double b = FHzRes > 0 ? FBandwidthL / FHzRes : 0;
+    const double b = FBandwidthL / FHzRes;
     TSample* a = FAmplt->Values();
     auto apply = [&](int k, double binNumber) {
         const double f = c * binNumber;

@@ -339,6 +339,25 @@ TEST(SpectrumCalculus, DifferentiateThenIntegrateRestoresAllButBinZero) {
     EXPECT_NEAR(s->AmpltValues(3), 1, 1e-5);
 }
 
+// Without a resolution (no lines when a time was set, then the rate 0) the bin offset of
+// frequency 0, BandWidthL / HzRes, is no number, and so is every line either way.
+TEST(SpectrumCalculus, WithoutAResolutionEveryLineIsNoNumber) {
+    for (bool differentiate : {true, false}) {
+        auto s = MakeSpectrum();
+        s->SetLength(0);
+        s->SetSamplingTime(5);
+        s->SetSamplingFrequency(0);
+        s->SetLength(8);
+        ASSERT_EQ(s->HzRes(), 0);
+        s->Amplt().SetVal(TSample(1));
+        if (differentiate)
+            s->Differentiate();
+        else
+            s->Integrate();
+        for (int k = 0; k < 8; ++k) EXPECT_TRUE(std::isnan(s->AmpltValues(k))) << differentiate << " line " << k;
+    }
+}
+
 // The lines are the amplitude's: emptying the phase (the phase ignored) keeps the time and
 // the other scales, at a rate above 0 and at a rate of 0; a new amplitude length moves them.
 TEST(SpectrumScales, AnEmptiedPhaseKeepsTheScales) {
