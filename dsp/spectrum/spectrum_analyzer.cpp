@@ -201,7 +201,7 @@ void TSpectrumAnalyzer::SetZeroPadding(int Value) {
 }
 
 void TSpectrumAnalyzer::SetExpWindow(double Value) {
-    if (!(Value >= ExpWindowFloor)) Value = ExpWindowFloor;
+    if (Value < ExpWindowFloor) Value = ExpWindowFloor;
     if (Value == FExpWindow) return;
     FExpWindow = Value;
     // The exponential window is rebuilt with the new final value at the next frame.
@@ -210,7 +210,7 @@ void TSpectrumAnalyzer::SetExpWindow(double Value) {
 
 void TSpectrumAnalyzer::SetSidelobeAtt(double Value) {
     if (Value == FSidelobeAtt) return;
-    if (!(Value >= 13)) Value = 13;
+    if (Value < 13) Value = 13;
     if (Value > 300) Value = 300;
     FSidelobeAtt = Value;
     if (Source() && (FWindow == wtKaiser || FWindow == wtChebyshev)) {

@@ -92,7 +92,7 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     // the smallest normal double, in the single build 1.175495e-38 (just above the
     // smallest normal float).
     static constexpr double ExpWindowFloor = TPrecisionTraits::Single ? 1.175495e-38 : 2.225073858507202e-308;
-    // Values below ExpWindowFloor (and NaN) become it.
+    // Values below ExpWindowFloor become it.
     void SetExpWindow(double Value);
     TSpectrumMethod Method() const { return FMethod; }
     void SetMethod(TSpectrumMethod Value) { FMethod = Value; }

@@ -188,13 +188,29 @@ TEST(AnalyzerSettings, ClampsAndRestarts) {
     // Values below one unit in the last place above the smallest normal double (in the
     // single build 1.175495e-38) become that value; the smallest normal number itself too.
     const double floor = TPrecisionTraits::Single ? 1.175495e-38 : 2.225073858507202e-308;
-    for (double v : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                     static_cast<double>(std::numeric_limits<TSample>::min())}) {
+    for (double v : {0.0, -1.0, static_cast<double>(std::numeric_limits<TSample>::min())}) {
         rig.A->SetExpWindow(v);
         EXPECT_EQ(rig.A->ExpWindow(), floor) << v;
     }
     rig.A->SetExpWindow(floor * 2);
     EXPECT_EQ(rig.A->ExpWindow(), floor * 2);
+    // A value that is no number is neither below nor above a limit: it is kept, and the
+    // window built from it, and so every line, is no number.
+    struct {
+        TSignalWindowType Window;
+        bool Attenuation;
+    } unlimited[] = {{wtKaiser, true}, {wtChebyshev, true}, {wtExponent, false}};
+    for (const auto& c : unlimited) {
+        TAnalyzerRig nan;
+        nan.A->SetWindow(c.Window);
+        if (c.Attenuation)
+            nan.A->SetSidelobeAtt(std::numeric_limits<double>::quiet_NaN());
+        else
+            nan.A->SetExpWindow(std::numeric_limits<double>::quiet_NaN());
+        EXPECT_TRUE(std::isnan(c.Attenuation ? nan.A->SidelobeAtt() : nan.A->ExpWindow())) << c.Window;
+        nan.Run(TestSignal(64), Fs);
+        EXPECT_TRUE(std::isnan(nan.A->Amplt().Values()[3])) << c.Window;
+    }
     EXPECT_EQ(rig.A->EditorFormClassName(), "TSpectrumAnaForm");
 
     // Without an input the window is only stored.
