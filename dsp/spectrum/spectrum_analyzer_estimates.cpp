@@ -287,7 +287,8 @@ void TSpectrumAnalyzer::AmpltLogEst(double& Amplitude, double Freq) const {
         const double span = DbSpan();
         if (FLogMaxAmplt > 0) {
             Amplitude = LogType() == ltRelative ? 20 * std::log10(Amplitude / FLogMaxAmplt) : 20 * std::log10(Amplitude);
-            if (!(Amplitude >= -span)) Amplitude = -span;
+            // A value below the span is raised to it; one that is no number stays so.
+            if (Amplitude < -span) Amplitude = -span;
         } else {
             Amplitude = -span;
         }

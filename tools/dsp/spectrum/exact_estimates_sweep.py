@@ -24,7 +24,8 @@ for real and P for complex frames), x 0.7071067811865476 for RMS, x 2 for peak-p
 integration with w = 2 pi F, squared for the power type without the dB scale. PhaseEst: the
 angle of C plus pi/2 (a full turn added below -pi), in degrees with the unit, plus a half
 turn with the 0 .. 2 pi range. AmpltLogEst of the expected amplitude with the dB scale:
-20 log10(a / LogMaxAmplt) (relative) or 20 log10(a), floored at the span, LogMaxAmplt the
+20 log10(a / LogMaxAmplt) (relative) or 20 log10(a), values below the span raised to it (NaN
+stays NaN), LogMaxAmplt the
 largest line of spectrum_sweep.expected.
 
 The vector form limits every f into 2^-52 .. the top, so that a tiny positive f counts as
@@ -149,7 +150,9 @@ def log_amplitude(a, s, amax):
         return -float(span)
     with np.errstate(all="ignore"):
         v = 20 * np.log10(a / amax) if s["logtype"] == 1 else 20 * np.log10(a)
-    return float(v) if v >= -span else -float(span)
+    # Only a value below the span is raised to it: one that is no number (the logarithm of a
+    # negative estimate) stays so.
+    return -float(span) if v < -span else float(v)
 
 
 def frequencies(rng, s, lines, hz, bwl):
