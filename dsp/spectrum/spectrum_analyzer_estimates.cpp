@@ -219,8 +219,9 @@ TCplx TSpectrumAnalyzer::ComplexEst(double Freq) const {
     const double f0 = complex && ConjFlip() ? Freq : Freq - BandWidthL();
     double f = complex ? f0 / BandWidth() : f0 / (2 * BandWidth());
     f = WrappedBelowZero(f, complex && ConjFlip());
-    if (!(f > 0)) f = LowestFrequency();
-    if (f >= HighestFrequency(complex) || std::isnan(f)) f = std::isnan(f) ? LowestFrequency() : HighestFrequency(complex);
+    // A frequency that is no number passes both limits, and the transform refuses it.
+    if (f <= 0) f = LowestFrequency();
+    if (f >= HighestFrequency(complex)) f = HighestFrequency(complex);
     TCplx c(0, 0);
     Goertz(*TempData3, c, f);
     return c;

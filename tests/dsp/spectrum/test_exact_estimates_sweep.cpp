@@ -9,6 +9,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "numeric/core/errors.h"
 #include "spectrum_test_support.h"
 
 namespace {
@@ -70,15 +71,31 @@ TEST(ExactEstimatesSweep, EveryFrequencyAgainstTheDirectTransform) {
             const double growth = std::min(1 / std::fabs(std::sin(2 * std::numbers::pi * f)), double(a.PaddedLength()));
             const double tol = 16 * eps * (s0 + s1) + 2 * eps * a.PaddedLength() * growth * s0;
             const double size = std::hypot(re, im);
-            const TCplx c = a.ComplexEst(F);
-            if (!(std::hypot(c.Re - re, c.Im - im) <= tol))
-                bad << " F " << F << " ComplexEst " << c.Re << " " << c.Im << " != " << re << " " << im;
+            if (std::isnan(F)) {
+                // A frequency that is no number passes the limits; the transform refuses it,
+                // for the complex value and for the exact amplitude alike.
+                for (int form = 0; form < 2; ++form) {
+                    try {
+                        if (form == 0)
+                            a.ComplexEst(F);
+                        else
+                            a.AmpltEst(F);
+                        bad << " F nan " << (form == 0 ? "ComplexEst" : "AmpltEst") << " not refused";
+                    } catch (const EKorvaneInvalidArgument& e) {
+                        if (e.Message() != "Freq <= 0)") bad << " F nan refused with " << e.Message();
+                    }
+                }
+            } else {
+                const TCplx c = a.ComplexEst(F);
+                if (!(std::hypot(c.Re - re, c.Im - im) <= tol))
+                    bad << " F " << F << " ComplexEst " << c.Re << " " << c.Im << " != " << re << " " << im;
+            }
             if (many.Length() == count) {
                 const TCplx m = many.CValues()[k];
                 if (!(std::hypot(m.Re - reV, m.Im - imV) <= tol))
                     bad << " F " << F << " vector ComplexEst " << m.Re << " " << m.Im << " != " << reV << " " << imV;
             }
-            const double gotAmplt = a.AmpltEst(F);
+            const double gotAmplt = std::isnan(F) ? amplt : a.AmpltEst(F);
             if (!std::isfinite(amplt)) {
                 if (!SameNonFinite(gotAmplt, amplt)) bad << " F " << F << " AmpltEst " << gotAmplt << " != " << amplt;
             } else if (size > 4 * tol) {

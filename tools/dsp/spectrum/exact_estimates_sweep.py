@@ -16,7 +16,8 @@ windowed (spectrum_sweep.analysis_window) and padded with zeros to P = the power
 above the length (at least 2) times the padding. Normalised frequency of F: F less
 BandwidthL (-Fs/2 for a flipped complex frame, else 0) unless the frame is complex and
 flipped; divided by Fs for complex frames and by 2 (Fs/2) for real ones; a flipped complex
-frame takes a negative value one period up; f <= 0 and NaN become 2^-52, f at or above 1
+frame takes a negative value one period up; f <= 0 becomes 2^-52 (a NaN passes, and the
+transform refuses it: the scalar values of its group are NaN), f at or above 1
 (complex) or 0.5 (real) becomes 1 - 2^-52 or 0.5 - 2^-52 (single build: 1.192093e-7,
 0.9999999, 0.49999988). C = sum t[n] e^(-i 2 pi f n), summed in long double with the turns
 f n reduced exactly. AmpltEst: |C| SpectrumScale (1/mean(w) x scale x P/N / lines, lines P/2
@@ -67,7 +68,9 @@ def normalised(F, s):
 
 
 def limited(f, cplx):
-    """The scalar form's limits: f <= 0 and NaN become the lowest, f at or above the top the highest."""
+    """The scalar form's limits: f <= 0 becomes the lowest, f at or above the top the highest.
+    A NaN passes both, and the transform refuses it (row_of writes NaN values); its f column
+    holds the lowest, the vector form's frequency, which bounds the rounding there."""
     if np.isnan(f) or not f > 0:
         return LOWEST
     return min(f, HIGHEST[cplx])
@@ -191,10 +194,12 @@ def row_of(rng, s):
     nums = [s[k] for k in SETTINGS.split()] + [lines, amax, float(np.sum(size))]
     groups = []
     for F in frequencies(rng, s, lines, hz, bwl):
-        f = limited(normalised(F, s), cplx)
-        c = dtft(t, f)
-        fv = clamped(normalised(F, s), cplx)
-        cv = c if fv == f else dtft(t, fv)
+        nf = normalised(F, s)
+        refused = bool(np.isnan(nf))
+        f = limited(nf, cplx)
+        c = complex(np.nan, np.nan) if refused else dtft(t, f)
+        fv = clamped(nf, cplx)
+        cv = dtft(t, fv) if refused or fv != f else c
         a = amplitude(abs(c), F, s, scale)
         s1 = float(2 * np.pi * max(f, fv) * np.sum(np.arange(p) * size))
         groups.append([F, f, c.real, c.imag, cv.real, cv.imag, a, phase(c, s), log_amplitude(a, s, amax), s1])
