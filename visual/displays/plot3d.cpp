@@ -139,7 +139,8 @@ const TClassInfo& TPlot3D::StaticClassInfo() {
                           {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}, alNone);
             p.Boolean("Visible", &TPlot3D::ControlVisible, &TPlot3D::SetControlVisible, true);
             p.Boolean("ShowHint", &TPlot3D::ShowHint, &TPlot3D::SetShowHint)
-                .Stored(+[](const TPlot3D& P) { return !P.ParentShowHint(); });
+                .Stored(+[](const TPlot3D& P) { return !P.ParentShowHint(); })
+                .ResetWith([](TPlot3D& P) { P.FShowHint = false; });
             p.Component("PopupMenu", &TPlot3D::PopupMenu, &TPlot3D::SetPopupMenu);
             p.Boolean("ParentShowHint", &TPlot3D::ParentShowHint, &TPlot3D::SetParentShowHint, true);
             p.Integer("ColorBakGnd", &TPlot3D::ColorBakGnd, &TPlot3D::SetColorBakGnd);

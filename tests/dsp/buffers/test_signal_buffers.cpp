@@ -446,7 +446,8 @@ TEST(StoreBuffer, AppendShiftAndReset) {
     EXPECT_EQ(st.Data().Length(), 0);
 }
 
-// The capacity is stored with the other published values; loading it changes nothing.
+// The capacity is stored with the other published values; loading it changes nothing: the
+// loaded buffer holds the samples the stream gave, in the capacity they need.
 TEST(StoreBuffer, TheCapacityIsStoredAndLoadsAsNothing) {
     TSignalStoreBuffer st(nullptr);
     st.Append(1.0);
@@ -459,8 +460,9 @@ TEST(StoreBuffer, TheCapacityIsStoredAndLoadsAsNothing) {
     TSignalStoreBuffer back(nullptr);
     stream.SetPosition(0);
     back.LoadFromStream(stream);
-    EXPECT_EQ(back.ActualBufferSize(), 0);
-    EXPECT_EQ(back.Data().Length(), 0);
+    EXPECT_EQ(back.ActualBufferSize(), 64);
+    ASSERT_EQ(back.Data().Length(), 1);
+    EXPECT_EQ(back.Data()[0], 1.0);
 }
 
 }  // namespace test_signal_buffers

@@ -262,7 +262,7 @@ TEST(Plot3D, StreamBlocksRoundTripAndOtherClassesAreRefused) {
 
 // The tick labels' font is part of the block once it differs from the plot's first font,
 // right after the size: its height (negative: points at 96 pixels per inch), name and style.
-// The font declares no default: a block without it leaves the font the plot has.
+// A block without it gives the plot its first font again.
 TEST(Plot3D, TheTickLabelFontIsStoredOnceChanged) {
     auto saved = [](TPlot3D& Plot) {
         TMemoryStream s;
@@ -303,9 +303,7 @@ TEST(Plot3D, TheTickLabelFontIsStoredOnceChanged) {
 
     TMemoryStream without(std::vector<uint8_t>(plainBlock.begin(), plainBlock.end()));
     fresh.LoadFromStream(without);
-    EXPECT_EQ(fresh.PlotFont().family().toStdString(), "Wavemire Serif");
-    EXPECT_EQ(fresh.PlotFont().pointSizeF(), 12);
-    EXPECT_NE(fresh.PlotFont(), first);
+    EXPECT_EQ(fresh.PlotFont(), first);
 
     // Every height is kept; only the lowest Integer, whose negation overflows, stands for
     // the largest.
