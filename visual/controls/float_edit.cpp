@@ -334,6 +334,12 @@ double TRixFloatEdit::Position() const { return CplxPosition().Re; }
 void TRixFloatEdit::SetPosition(double Value) { ShowNumber(TCplx(static_cast<TSample>(Value), 0)); }
 QString TRixFloatEdit::PositionText(double Value) const { return NumberText(TCplx(static_cast<TSample>(Value), 0)); }
 
+bool TRixFloatEdit::ShowsPosition(double Value) const {
+    const TCplx z(static_cast<TSample>(Value), 0);
+    const TCplx l = Limited(z);
+    return l.Re == z.Re && l.Im == z.Im && text() == NumberText(z);
+}
+
 int TRixFloatEdit::IntPosition() const {
     const double x = std::nearbyint(Position());
     if (!(x >= -2147483648.0 && x <= 2147483647.0)) return std::numeric_limits<int>::min();  // indefinite

@@ -150,6 +150,9 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     void SetPosition(double Value);
     // The text SetPosition (Value) would show.
     QString PositionText(double Value) const;
+    // Whether the field shows Value as SetPosition (Value) would: Value lies within the
+    // limits and the text is its text.
+    bool ShowsPosition(double Value) const;
     int IntPosition() const;
     void SetIntPosition(int Value);
     // The whole number: 0 for an empty text; EConvertError for one that does not parse.
