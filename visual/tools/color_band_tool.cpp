@@ -53,10 +53,11 @@ const TClassInfo& TSignalColorBandTool::StaticClassInfo() {
             p.Object("RightLinePen", [](T& t) -> TChartPen& { return t.RightLinePen(); });
             p.Object("TopLinePen", [](T& t) -> TChartPen& { return t.TopLinePen(); });
             p.Object("BottomLinePen", [](T& t) -> TChartPen& { return t.BottomLinePen(); });
-            p.Boolean("LeftResize", &T::LeftResize, &T::SetLeftResize, false);
-            p.Boolean("RightResize", &T::RightResize, &T::SetRightResize, false);
-            p.Boolean("TopResize", &T::TopResize, &T::SetTopResize, false);
-            p.Boolean("BottomResize", &T::BottomResize, &T::SetBottomResize, false);
+            // The edge switches have no stream default: a stored box carries all four.
+            p.Boolean("LeftResize", &T::LeftResize, &T::SetLeftResize);
+            p.Boolean("RightResize", &T::RightResize, &T::SetRightResize);
+            p.Boolean("TopResize", &T::TopResize, &T::SetTopResize);
+            p.Boolean("BottomResize", &T::BottomResize, &T::SetBottomResize);
             p.Integer("Cursor", &T::Cursor, &T::SetCursor, crDefault);
         });
     return info;
