@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QDialog>
 #include <QFocusEvent>
@@ -262,6 +263,24 @@ TEST(FloatEdit, EnterBeepsFinishesTheEditAndClicksNoDefaultButton) {
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// The middle button pastes the selection clipboard, only with EditorEnabled. Runs where the
+// platform has a selection clipboard (X11), not offscreen.
+TEST(FloatEdit, MiddleButtonPastesOnlyAsAnEditor) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) GTEST_SKIP() << "no selection clipboard on this platform";
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        TRixFloatEdit e;
+        e.SetEditorEnabled(enabled);
+        e.setText("1");
+        e.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+        clipboard->setText("7", QClipboard::Selection);
+        QTest::mouseClick(&e, Qt::MiddleButton, Qt::NoModifier, QPoint(e.width() - 25, e.height() / 2));
+        EXPECT_EQ(Text(e), enabled ? "17" : "1");
+    }
 }
 
 // Paste and cut, by keys, by the middle button or by a drop, only with EditorEnabled.
