@@ -519,20 +519,23 @@ void TRixFloatEdit::focusInEvent(QFocusEvent* Event) {
 }
 
 void TRixFloatEdit::focusOutEvent(QFocusEvent* Event) {
+    // The control is left when the focus goes to another control of the window; not when
+    // another window or a popup menu takes it.
+    const Qt::FocusReason reason = Event->reason();
+    const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
     bool number = true;
-    try {
-        const TCplx z = CplxPosition();
-        const TCplx l = Limited(z);
-        if (l.Re != z.Re || l.Im != z.Im) SetValue(Value());
-    } catch (const EConvertError&) {
-        number = false;
+    if (left) {
+        try {
+            const TCplx z = CplxPosition();
+            const TCplx l = Limited(z);
+            if (l.Re != z.Re || l.Im != z.Im) SetValue(Value());
+        } catch (const EConvertError&) {
+            number = false;
+        }
     }
     QLineEdit::focusOutEvent(Event);
-    // A text that is no number stays for the user to mend, and the conversion error says
-    // why when the focus goes to another control (not to another window or a popup menu).
-    const Qt::FocusReason reason = Event->reason();
-    if (!number && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        ShowErrors([this] { (void)CplxPosition(); });
+    // A text that is no number stays for the user to mend; the conversion error says why.
+    if (!number) ShowErrors([this] { (void)CplxPosition(); });
 }
 
 void TRixFloatEdit::contextMenuEvent(QContextMenuEvent* Event) {

@@ -72,6 +72,16 @@ void ExpectLimited(const std::vector<TLimitCase>& Cases, bool Typed) {
 }
 
 TEST(FloatEdit, LimitsApplyPartWiseWhenTheTextIsLeft) {
+    // Another window or a popup menu taking the focus does not leave the control.
+    for (Qt::FocusReason r : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        TRixFloatEdit e;
+        e.SetMaxValue("10");
+        e.SetMinValue("0");
+        Type(e, "12");
+        QFocusEvent out(QEvent::FocusOut, r);
+        QApplication::sendEvent(&e, &out);
+        EXPECT_EQ(Text(e), "12") << r;
+    }
     ExpectLimited({
                       {"12", "0", "10", "10.00"},
                       {"12", "0", "0", "12"},  // no limits: the typed text stays
