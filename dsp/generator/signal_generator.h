@@ -38,6 +38,8 @@ class TSignalGenerator : public TSignal {
     // ----- public -----
     const std::string& ComputeMessage() const { return FComputeMessage; }
     bool Prepared() const { return FPrepared; }
+    // False: the lines are prepared again at the next update.
+    void SetPrepared(bool Value) { FPrepared = Value; }
     // Working line Index (0 .. 20).
     const TFuncSignalRecord& WorkingLines(int Index) const;
     TFuncSignalRecord& WorkingLines(int Index);

@@ -555,12 +555,14 @@ public:
     void SaveToStream(TStream& DstStream) override;
     // ReadHeader then ReadValues, little-endian; returns Length.
     int LoadFromStream(TStream& SrcStream) override;
-    // Refused before anything is written: a Length above 16777216, an unknown precision.
+    // Refused before anything is written: a Length that a single-precision float does not
+    // hold exactly (above 16777216 and not representable), an unknown precision.
     virtual void WriteHeader(TStream& DstStream, TPrecision aPrecision, TEndianness Endian);
     // Sets Tag, Caption, Length (width kept) and ConditionCheck; returns the stored
     // precision. Raises, with nothing changed, EKorvaneException "Error reading stream!"
-    // for a short header or caption and for a Length the stream cannot hold, "Wrong file
-    // format!" for a word 4 that names no precision.
+    // for a short header or caption and for a Length the stream cannot hold,
+    // EKorvaneInvalidArgument "TVec.Length can not be smaller than zero!" for a negative
+    // Length, "Wrong file format!" for a word 4 that names no precision.
     virtual TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian);
     // Length values converted from the current width into aPrecision.
     virtual void WriteValues(TStream& DstStream, TPrecision aPrecision, TEndianness Endian);

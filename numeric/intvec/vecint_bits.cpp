@@ -245,10 +245,12 @@ TVecInt& TVecInt::BitPack(const TVecInt& Src, int SrcIndex, int Len) {
 }
 
 TVecInt& TVecInt::BitUnpack(const TVecInt& Src) {
-    // The source's own tests come first, so that nothing changes when they fail.
+    // Sizing to a negative BitCount is the first refusal; the source's own tests come
+    // before the sizing, so that nothing changes when they fail.
+    if (Src.BitCount() < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
     if (&Src == this) RaiseInvalidX();
     if (Src.IntPrecision() != prInt32) Refuse("Invalid params: Src.IntPrecision <> prInt32");
-    if (Src.BitCount() < 0 || Src.BitCount() > int64_t(Src.Length()) * 32)
+    if (Src.BitCount() > int64_t(Src.Length()) * 32)
         throw EKorvaneRangeError("Src.Length is not large enough for specified Len: (Src.Length*bLen) < Len");
     Size(static_cast<int>(Src.BitCount()), FIntPrecision);
     return BitUnpack(Src, 0, FLength);

@@ -57,7 +57,10 @@ int TVecInt::LoadFromStream(TStream& SrcStream) {
 
 void TVecInt::WriteHeader(TStream& DstStream, TPrecision aPrecision, TEndianness Endian) {
     CheckStreamPrecision(aPrecision);
-    CheckHeaderCount(FLength, "Length");
+    // Word 1 is a single-precision float: a Length it cannot hold exactly would reload as
+    // another Length and misread the values after it.
+    if (static_cast<int64_t>(static_cast<float>(FLength)) != FLength)
+        throw EKorvaneInvalidArgument("Length " + std::to_string(FLength) + " can not be stored in a stream header!");
     TSingleArray header(HeaderCount, 0.0f);
     header[1] = static_cast<float>(FLength);
     header[3] = FConditionCheck ? 1.0f : 0.0f;
@@ -77,8 +80,10 @@ TPrecision TVecInt::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (precision < 0) throw EKorvaneException(WrongFormat);
     const std::string caption = ReadStreamCaption(SrcStream, ReadError);
     const int32_t length = HeaderInt(header[1]);
-    if (length > MaxHeaderCount || !StreamHolds(SrcStream, length, static_cast<TPrecision>(precision), false))
-        throw EKorvaneException(ReadError);
+    // A negative Length is the Length setter's refusal; a Length the stream cannot hold
+    // the values of is refused before anything is sized.
+    if (length < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
+    if (!StreamHolds(SrcStream, length, static_cast<TPrecision>(precision), false)) throw EKorvaneException(ReadError);
 
     SetLength(length);
     FTag = HeaderInt(header[7]);

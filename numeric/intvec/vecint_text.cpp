@@ -4,6 +4,16 @@
 #include "platform/integer_text.h"
 #include "platform/string_list.h"
 
+namespace {
+
+// A negative Index with elements to go through would reach before the data; a Len of
+// 0 or less goes through none.
+void RefuseBeforeTheData(int Index, int Len, int Length) {
+    if (Index < 0 && Len > 0) RaiseSelfRangeError(Index, Len, Length);
+}
+
+}  // namespace
+
 std::string TVecInt::IntegerValues() const {
     const std::string head = std::to_string(FLength) + "x1 " + IntPrecisionLabel(FIntPrecision) + " (";
     return DisplayValuesText(head, FLength, [this](int i) { return std::to_string(DefaultArray(i)); });
@@ -15,7 +25,7 @@ void TVecInt::ValuesToStrings(TStringList& AList) const {
 
 void TVecInt::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len) const {
     if (int64_t(Index) + Len > FLength) RaiseKorvaneError("Index + Len > fLength");
-    RefuseNegativeRange(Index, Len, FLength);
+    RefuseBeforeTheData(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, std::to_string(DefaultArray(Index + k)));
 }
 
@@ -24,7 +34,7 @@ void TVecInt::ValuesToText(std::string& Text) const { ValuesToText(Text, 0, FLen
 void TVecInt::ValuesToText(std::string& Text, int Index, int Len) const {
     Text.clear();
     if (int64_t(Index) + Len > FLength) RaiseKorvaneError("Index + Len > Length");
-    RefuseNegativeRange(Index, Len, FLength);
+    RefuseBeforeTheData(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) {
         Text += std::to_string(DefaultArray(Index + k));
         Text += "\r\n";
@@ -41,8 +51,7 @@ TVecInt& TVecInt::StringsToValues(const TStringList& AList, int ListIndex, int I
     if (Len < 0) Len = AList.Count();
     if (int64_t(Index) + Len > FLength) RaiseKorvaneError("(Index + Len) > fLength");
     if (int64_t(ListIndex) + Len > AList.Count()) RaiseKorvaneError("ListIndex + Len > AList.Count");
-    RefuseNegativeRange(Index, Len, FLength);
-    if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
+    RefuseBeforeTheData(Index, Len, FLength);
     ParseLines(AList, ListIndex, Index, Len);
     return *this;
 }

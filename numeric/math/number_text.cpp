@@ -119,6 +119,12 @@ std::string CplxToStr(const TCplx& Z, const std::string& ReFormat, const std::st
     return FormatWithString(ReFormat, Z.Re) + FormatWithString(ImFormat, Z.Im);
 }
 
+double StrToFloat(const std::string& Text) {
+    double v;
+    if (TextToFloat(Text, FormatSettings.DecimalSeparator, v)) return v;
+    RaiseInvalidFloat(Text);
+}
+
 double StrToDouble(const std::string& Text) {
     double v;
     if (TextToFloat(Text, FormatSettings.DecimalSeparator, v)) return v;

@@ -29,6 +29,10 @@ std::string CplxToStr(const TCplx& Z, int Digits, int Precision);
 // gives CplxToStr(Z, 0, 15) (precision 7 in the single-precision build).
 std::string CplxToStr(const TCplx& Z, const std::string& ReFormat, const std::string& ImFormat);
 
+// Reads a number strictly: blanks around an optionally signed number with the decimal
+// separator of the format settings and an optional exponent. Raises EConvertError for any
+// other text ("1,5" under a '.' separator, "NAN", "INF").
+double StrToFloat(const std::string& Text);
 // Reads a number written with either ',' or '.' as the decimal separator, or a text
 // containing "NAN" or "INF" (upper or lower case; "-" anywhere makes it -INF).
 // Raises EConvertError for any other text.

@@ -21,7 +21,7 @@ void SubtractLagged(const TKorvane& Src, int Lag, TKorvane& Dst, int n) {
 }
 
 // Copies the finite values (elements with every part finite) of src[0 .. len-1] to dst in
-// order and gives their count; dst may be src itself.
+// order and gives their count.
 template <class T>
 int KeepFinite(const T* src, T* dst, int len) {
     int kept = 0;
@@ -127,9 +127,15 @@ TVec& TVec::StripNanAndInf(const TKorvane& Src, int SrcIndex, int Len) {
     Src.ValidateParams(SrcIndex, Len);
     if (&Src == this) throw EKorvaneInvalidArgument("TVec.StripNanAndInf: Src = Self");
     if (Src.Length() == 0) return *this;
-    Size(Len, Src.Complex());
-    const int kept = FComplex ? KeepFinite(Src.PCValues1D(SrcIndex), CValues(), Len)
-                              : KeepFinite(Src.PValues1D(SrcIndex), Values(), Len);
-    Resize(kept);
+    // The scan goes into a pooled vector first: Self is sized once, to the number kept,
+    // and a Self that is a window on Src's storage is not written while Src is read.
+    TVec* scan;
+    CreateIt(scan);
+    TFreeItGuard guard(scan);
+    scan->Size(Len, Src.Complex());
+    const int kept = Src.Complex() ? KeepFinite(Src.PCValues1D(SrcIndex), scan->CValues(), Len)
+                                   : KeepFinite(Src.PValues1D(SrcIndex), scan->Values(), Len);
+    Size(kept, Src.Complex());
+    Copy(*scan, 0, 0, kept);
     return *this;
 }

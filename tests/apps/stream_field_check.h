@@ -52,6 +52,7 @@ inline const std::vector<stream_fields::TChangedOnLoad>& ValuesChangedOnLoad() {
     static const std::vector<stream_fields::TChangedOnLoad> named = {
         {"TSignalBrowse", "SpanTime", "a view of SpanLength at the rate of the browsed file, which its setter derives"},
         {"TStatsBuffer", "StrideLength", "its setter stores at least 1; a new buffer holds 0"},
+        {"TPlot3D", "ShowHint", "while ParentShowHint is on the parent's switch rules, and the plot's own is not stored"},
         {"TSignalStoreBuffer", "ActualBufferSize", "the storage's capacity, read only: writing it has no effect"},
     };
     return named;

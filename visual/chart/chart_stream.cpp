@@ -154,35 +154,19 @@ private:
     TStream& FStream;
 };
 
-// Whether Obj publishes the (dotted) property path.
-bool KnowsProperty(TPersistent& Obj, const std::string& Path) {
-    TPersistent* target = &Obj;
-    size_t start = 0;
-    for (size_t dot = Path.find('.'); dot != std::string::npos; dot = Path.find('.', start)) {
-        const TClassInfo* info = target->ClassInfo();
-        const TPropInfo* p = info ? info->Find(Path.substr(start, dot - start)) : nullptr;
-        if (!p || p->Kind != TPropKind::pkObject) return false;
-        target = p->GetObject(*target);
-        if (!target) return false;
-        start = dot + 1;
-    }
-    const TClassInfo* info = target->ClassInfo();
-    return info && info->Find(Path.substr(start));
-}
-
 std::string ShortStr(const std::string& S) {
     if (S.size() > 255) throw EWriteError("Name too long to be written: " + S.substr(0, 32));
     return std::string(1, static_cast<char>(S.size())) + S;
 }
 
-// Reads the object's known properties into Obj through the component reader. The block
-// leaves out what holds the writer's default, which is not always what a new object holds
-// (a series' float that is 0): the properties go back to those defaults first.
+// Reads the object's properties into Obj through the component reader, which refuses a
+// property Obj does not publish (EReadError). The block leaves out what holds the writer's
+// default, which is not always what a new object holds (a series' float that is 0): the
+// properties go back to those defaults first.
 void ReadObject(TComponent& Obj, const TObjectText& Text) {
     ResetPropertiesToDefault(Obj);
     std::string body = "TPF0" + ShortStr(Text.ClassName) + ShortStr(std::string());
-    for (const auto& [name, value] : Text.Properties)
-        if (KnowsProperty(Obj, name)) body += ShortStr(name) + value;
+    for (const auto& [name, value] : Text.Properties) body += ShortStr(name) + value;
     body += std::string(2, '\0');
     TMemoryStream s(std::vector<uint8_t>(body.begin(), body.end()));
     TReader reader(s);
@@ -194,7 +178,7 @@ void Apply(TCustomChart& Chart, const TObjectText& Root) {
     ReadObject(Chart, Root);
     for (const TObjectText& child : Root.Children) {
         const TRegisteredClass* cls = GetRegisteredClass(child.ClassName);
-        if (!cls || !cls->Create) continue;  // a class this program does not know, or no component
+        if (!cls || !cls->Create) throw EReadError("Class " + child.ClassName + " not found");
         std::unique_ptr<TComponent> c(cls->Create(&Chart));
         if (auto* s = dynamic_cast<TChartSeries*>(c.get())) {
             s->SetParentChart(&Chart);

@@ -33,6 +33,7 @@ class TTeeCustomTool : public TComponent {
     int Tag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
     TChartPen& Pen() { return FPen; }
+    const TChartPen& Pen() const { return FPen; }
     TChartBrush& Brush() { return FBrush; }
 
     // The gallery's description of the class and the class name of its editor form.

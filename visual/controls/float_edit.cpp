@@ -1,6 +1,9 @@
 #include "visual/controls/float_edit.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -336,6 +339,12 @@ double TRixFloatEdit::Position() const { return CplxPosition().Re; }
 void TRixFloatEdit::SetPosition(double Value) { ShowNumber(TCplx(static_cast<TSample>(Value), 0)); }
 QString TRixFloatEdit::PositionText(double Value) const { return NumberText(TCplx(static_cast<TSample>(Value), 0)); }
 
+bool TRixFloatEdit::ShowsPosition(double Value) const {
+    const TCplx z(static_cast<TSample>(Value), 0);
+    const TCplx l = Limited(z);
+    return l.Re == z.Re && l.Im == z.Im && text() == NumberText(z);
+}
+
 int TRixFloatEdit::IntPosition() const {
     const double x = std::nearbyint(Position());
     if (!(x >= -2147483648.0 && x <= 2147483647.0)) return std::numeric_limits<int>::min();  // indefinite
@@ -387,14 +396,16 @@ void TRixFloatEdit::ApplyNewLimit(const TCplx& Limit, bool Upper) {
     ShowNumber(KeptUnderLimit(z, Limit, Upper) ? z : Limit);
 }
 
+// The pattern is kept, then the number is shown in it (an empty field shows 0); a text
+// that is no number raises EConvertError after the pattern was stored.
 void TRixFloatEdit::SetReFormat(const std::string& Value) {
     FReFormat = Value;
-    SetValue(this->Value());
+    ShowNumber(CplxPosition());
 }
 
 void TRixFloatEdit::SetImFormat(const std::string& Value) {
     FImFormat = Value;
-    SetValue(this->Value());
+    ShowNumber(CplxPosition());
 }
 
 // ----- keys and mouse
@@ -433,9 +444,13 @@ void TRixFloatEdit::keyPressEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
-    // Enter stays with the line edit and the dialog (a single line takes no line break).
+    // Enter is no character of a number: it beeps. The line edit still finishes its
+    // editing (returnPressed, editingFinished), and the key goes no further: it commits the
+    // field, not the window's default button.
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         QLineEdit::keyPressEvent(Event);
+        UserPrompts().Beep();
+        Event->accept();
         return;
     }
     const QString text = Event->text();
@@ -470,7 +485,37 @@ void TRixFloatEdit::mouseReleaseEvent(QMouseEvent* Event) {
         ShowErrors([&] { Execute(true); });
         return;
     }
+    // The middle button pastes the selection: a paste like any other.
+    if (Event->button() == Qt::MiddleButton && !PasteAllowed()) {
+        Event->accept();
+        return;
+    }
     QLineEdit::mouseReleaseEvent(Event);
+}
+
+// Text dropped into the field is pasted.
+void TRixFloatEdit::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!PasteAllowed()) {
+        Event->ignore();
+        return;
+    }
+    QLineEdit::dragEnterEvent(Event);
+}
+
+void TRixFloatEdit::dragMoveEvent(QDragMoveEvent* Event) {
+    if (!PasteAllowed()) {
+        Event->ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(Event);
+}
+
+void TRixFloatEdit::dropEvent(QDropEvent* Event) {
+    if (!PasteAllowed()) {
+        Event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(Event);
 }
 
 void TRixFloatEdit::focusInEvent(QFocusEvent* Event) {
@@ -479,14 +524,23 @@ void TRixFloatEdit::focusInEvent(QFocusEvent* Event) {
 }
 
 void TRixFloatEdit::focusOutEvent(QFocusEvent* Event) {
-    try {
-        const TCplx z = CplxPosition();
-        const TCplx l = Limited(z);
-        if (l.Re != z.Re || l.Im != z.Im) SetValue(Value());
-    } catch (const EConvertError&) {
-        // a text that is not a number is left for the user to mend
+    // The control is left when the focus goes to another control of the window; not when
+    // another window or a popup menu takes it.
+    const Qt::FocusReason reason = Event->reason();
+    const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    bool number = true;
+    if (left) {
+        try {
+            const TCplx z = CplxPosition();
+            const TCplx l = Limited(z);
+            if (l.Re != z.Re || l.Im != z.Im) SetValue(Value());
+        } catch (const EConvertError&) {
+            number = false;
+        }
     }
     QLineEdit::focusOutEvent(Event);
+    // A text that is no number stays for the user to mend; the conversion error says why.
+    if (!number) ShowErrors([this] { (void)CplxPosition(); });
 }
 
 void TRixFloatEdit::contextMenuEvent(QContextMenuEvent* Event) {

@@ -153,6 +153,9 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     void SetPosition(double Value);
     // The text SetPosition (Value) would show.
     QString PositionText(double Value) const;
+    // Whether the field shows Value as SetPosition (Value) would: Value lies within the
+    // limits and the text is its text.
+    bool ShowsPosition(double Value) const;
     int IntPosition() const;
     void SetIntPosition(int Value);
     // The whole number: 0 for an empty text; EConvertError for one that does not parse.
@@ -170,6 +173,8 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     std::string MaxValue() const;
     void SetMaxValue(const std::string& Value);
 
+    // Setting a pattern shows the number again in it ("0.00" for an empty field); a text
+    // that is no number raises EConvertError (the pattern is kept).
     const std::string& ReFormat() const { return FReFormat; }
     void SetReFormat(const std::string& Value);
     const std::string& ImFormat() const { return FImFormat; }
@@ -212,6 +217,9 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;

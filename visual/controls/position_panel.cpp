@@ -264,7 +264,8 @@ void TRixPositionPanel::paintEvent(QPaintEvent*) {
 void TRixPositionPanel::mousePressEvent(QMouseEvent* Event) {
     FDragging = false;
     SavedMousePos = -1;
-    if (!MouseUsable() || Event->button() != Qt::LeftButton) return;
+    // A press of any button moves the bar or starts a drag; the drag follows the left one.
+    if (!MouseUsable()) return;
     const double p = ValueAt(qRound(Event->position().x()));
     const double s = std::max(FSliderSpan, FSliderSpanMin * FSliderRange / ClientRect().width());
     if (p >= FSliderPosition && p <= FSliderPosition + s) {

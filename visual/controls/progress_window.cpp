@@ -1,11 +1,11 @@
 #include "visual/controls/progress_window.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
 constexpr int PanelHeight = 34;
-constexpr int Margin = 8;
 }
 
 TProgressForm::TProgressForm(TRixProgressDialog& Dialog)
@@ -14,7 +14,6 @@ TProgressForm::TProgressForm(TRixProgressDialog& Dialog)
     setWindowTitle(QStringLiteral("Processing"));
     setWindowModality(Qt::ApplicationModal);
     Panel = new QWidget(this);
-    CaptionLabel = new QLabel(windowTitle(), Panel);
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), Panel);
     QFont f = CancelButton->font();
     f.setPixelSize(11);
@@ -27,17 +26,14 @@ TProgressForm::TProgressForm(TRixProgressDialog& Dialog)
     ProgressBar->setTextVisible(false);
     connect(CancelButton, &QPushButton::clicked, this, [this] { FDialog.SetCancel(true); });
 
-    // Wide enough for the bar, and for the caption beside the centred button on either
-    // side; as high as the pane and the bar want to be.
-    const int caption = CaptionLabel->sizeHint().width();
-    const int width = std::max(MinBarWidth, 2 * (Margin + caption + Margin) + CancelButton->width());
-    const int barHeight = std::max(ProgressBar->sizeHint().height(), 20);
-    resize(width, PanelHeight + barHeight);
+    // An eighth of the screen wide and a tenth high.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->geometry().size() : QSize(800, 600);
+    resize(area.width() / 8, area.height() / 10);
 }
 
 void TProgressForm::resizeEvent(QResizeEvent*) {
     Panel->setGeometry(0, 0, width(), PanelHeight);
-    CaptionLabel->setGeometry(Margin, 0, CaptionLabel->sizeHint().width(), PanelHeight);
     CancelButton->move((width() - CancelButton->width()) / 2, (PanelHeight - CancelButton->height()) / 2);
     ProgressBar->setGeometry(0, PanelHeight, width(), std::max(height() - PanelHeight, 0));
 }

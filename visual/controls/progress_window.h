@@ -3,13 +3,11 @@
 // no input while it shows) without blocking the caller; the button sets the worker's
 // Cancel.
 //
-// The window is sized from what it shows, whatever the screen: its caption is repeated
-// at the left of the top pane (a tool window's title bar may show it cut or not at all),
-// the button stays centred clear of it, and the bar is at least MinBarWidth wide.
+// The window is an eighth of the screen wide and a tenth high: a pane of 34 pixels with the
+// button centred in it, and the bar filling the rest.
 #pragma once
 
 #include <QDialog>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -17,8 +15,6 @@
 
 class TProgressForm : public QDialog, public TProgressWindow {
 public:
-    static constexpr int MinBarWidth = 300;
-
     explicit TProgressForm(TRixProgressDialog& Dialog);
 
     void SetRange(int Min, int Max) override;
@@ -27,7 +23,6 @@ public:
     void Close() override;
 
     QWidget* Panel;
-    QLabel* CaptionLabel;
     QPushButton* CancelButton;
     QProgressBar* ProgressBar;
 

@@ -62,11 +62,12 @@ TRixStepEditForm::TRixStepEditForm(QWidget* Parent) : QDialog(Parent) {
     main->addLayout(buttons);
 
     connect(ScientificBox, &QCheckBox::clicked, this, [this] { ScientificBoxClick(); });
+    // A field whose text is no number takes the pattern and reports the text.
     connect(RealPartEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (FSG) FSG->SetReFormat(t.toStdString());
+        if (FSG) ShowErrors([&] { FSG->SetReFormat(t.toStdString()); });
     });
     connect(ImagPartEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (FSG) FSG->SetImFormat(t.toStdString());
+        if (FSG) ShowErrors([&] { FSG->SetImFormat(t.toStdString()); });
     });
     connect(AutoSelectBox, &QCheckBox::clicked, this, [this] {
         if (FSG) FSG->SetAutoSelect(AutoSelectBox->isChecked());
@@ -129,8 +130,8 @@ void TRixStepEditForm::CancelClick() {
     if (FSG) {
         FSG->SetAutoSelect(FAutoSelect);
         FSG->SetScientific(FScientific);
-        FSG->SetReFormat(FReFormat);
-        FSG->SetImFormat(FImFormat);
+        ShowErrors([this] { FSG->SetReFormat(FReFormat); });
+        ShowErrors([this] { FSG->SetImFormat(FImFormat); });
         ShowErrors([this] { FSG->SetIncrement(FIncrement); });
     }
     close();

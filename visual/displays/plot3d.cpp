@@ -139,10 +139,15 @@ const TClassInfo& TPlot3D::StaticClassInfo() {
                           {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}, alNone);
             p.Boolean("Visible", &TPlot3D::ControlVisible, &TPlot3D::SetControlVisible, true);
             p.Boolean("ShowHint", &TPlot3D::ShowHint, &TPlot3D::SetShowHint)
-                .Stored(+[](const TPlot3D& P) { return !P.ParentShowHint(); })
-                .ResetWith([](TPlot3D& P) { P.FShowHint = false; });
+                .Stored(+[](const TPlot3D& P) { return !P.ParentShowHint(); });
             p.Component("PopupMenu", &TPlot3D::PopupMenu, &TPlot3D::SetPopupMenu);
-            p.Boolean("ParentShowHint", &TPlot3D::ParentShowHint, &TPlot3D::SetParentShowHint, true);
+            // A body that leaves both out is a plot that follows its parent's hints, with a
+            // switch of its own as a new plot has it.
+            p.Boolean("ParentShowHint", &TPlot3D::ParentShowHint, &TPlot3D::SetParentShowHint, true)
+                .ResetWith([](TPlot3D& P) {
+                    P.FParentShowHint = true;
+                    P.FShowHint = false;
+                });
             p.Integer("ColorBakGnd", &TPlot3D::ColorBakGnd, &TPlot3D::SetColorBakGnd);
             p.Boolean("ColorCodeAvg", &TPlot3D::ColorCodeAvg, &TPlot3D::SetColorCodeAvg);
             p.Integer("ColorCubeFrame", &TPlot3D::ColorCubeFrame, &TPlot3D::SetColorCubeFrame);

@@ -16,7 +16,7 @@ TBiSpectrumAnaForm::TBiSpectrumAnaForm(QWidget* Parent)
     const auto bi = [this] { return static_cast<TBiSpectrumAnalyzer*>(SG); };
     QGridLayout* g = AddGroup(BasicPage, "Higher order control");
     FrequencyEdit = AddNumber(g, "Analyze frequency:", {0, 0, 1, false}, [bi] { return bi()->BiAnalyzer().Frequency(); },
-                              [bi](double v) { bi()->BiAnalyzer().SetFrequency(v); }, "[Hz]");
+                              [bi](double v) { bi()->BiAnalyzer().SetFrequency(v); });
     SingleLinesBox = AddCheck(g, "Single lines only", [bi] { return bi()->BiAnalyzer().SingleLinesOnly(); },
                               [bi](bool On) { bi()->BiAnalyzer().SetSingleLinesOnly(On); });
     LinesButton = new QPushButton("Frequency lines...");

@@ -17,6 +17,7 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
+#include "platform/float_format.h"
 #include "platform/user_prompts.h"
 #include "visual/chart/chart_choosers.h"
 #include "visual/chart/chart_editor.h"
@@ -201,16 +202,15 @@ void TSpectrumMarkToolEditor::LoadOwn() {
     FDisplayList->setCurrentIndex(tool.MarkType());
     FPeakFilterMode->setChecked(tool.PeakFilterMode());
     FPeakZoomBand->setChecked(tool.PeakZoomBand());
-    // The limit series are drawn by the analyser's statistics: shown, not chosen here.
+    // As every series list: disabled only while the chart has no series.
     FillSeriesList(*FUpperLimitList, tool.ParentChart(), tool.UpperLimitSeries());
     FillSeriesList(*FLowerLimitList, tool.ParentChart(), tool.LowerLimitSeries());
-    FUpperLimitList->setEnabled(false);
-    FLowerLimitList->setEnabled(false);
     FConfMarksOnly->setChecked(tool.ConfMarksOnly());
     FConfLabels->setCurrentIndex(tool.ConfLabels());
     auto* analyzer = dynamic_cast<TSpectrumAnalyzer*>(tool.GetSpectrum());
     FStdDevLabel->setVisible(!analyzer || !analyzer->Stats().CalcStdDev());
-    if (analyzer) FConfidence->setText(Q(SampleToStr(static_cast<TSample>(analyzer->Stats().ConfidenceInterval()), 0, 15)));
+    // The general form with 15 digits of the double the statistics hold.
+    if (analyzer) FConfidence->setText(Q(FormatFloat("", analyzer->Stats().ConfidenceInterval())));
 }
 
 void TSpectrumMarkToolEditor::ConfidenceChanged(const QString& Text) {
@@ -547,7 +547,7 @@ void TSignalColorBandToolEditor::hideEvent(QHideEvent* Event) {
 void TSignalColorBandToolEditor::Load() {
     TSignalColorBandTool& tool = *ColorBandTool();
     for (int i = 0; i < 4; ++i) {
-        FValues[i]->setText(Q(SampleToStr(static_cast<TSample>(BandValue(tool, BandSides[i].Border)))));
+        FValues[i]->setText(Q(FormatFloat("", BandValue(tool, BandSides[i].Border))));
         FResize[i]->setChecked(tool.Line(BandSides[i].Border).Active());
     }
     FTransparency->setValue(tool.Transparency());

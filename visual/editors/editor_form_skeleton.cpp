@@ -7,8 +7,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -239,6 +241,23 @@ void TEditorFormSkeleton::closeEvent(QCloseEvent* Event) {
     // The window's own close button keeps the changes, as OK.
     if (!FClosed) accept();
     Event->accept();
+}
+
+void TEditorFormSkeleton::keyPressEvent(QKeyEvent* Event) {
+    // Only the Cancel button cancels.
+    if (Event->key() == Qt::Key_Escape && !(Event->modifiers() & ~Qt::KeypadModifier)) {
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TEditorFormSkeleton::showEvent(QShowEvent* Event) {
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    QDialog::showEvent(Event);
 }
 
 bool TEditorFormSkeleton::event(QEvent* Event) {

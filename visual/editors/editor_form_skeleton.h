@@ -85,13 +85,17 @@ public:
     QAction* LoadSettingsItem() const { return FLoadItem; }
 
     // OK: closes the form keeping the changes; Cancel: restores the backup and closes. A
-    // window closed otherwise keeps the changes, as OK.
+    // window closed otherwise keeps the changes, as OK. Esc is no Cancel: it does nothing.
     void accept() override;
     void reject() override;
     void done(int Result) override;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    // Enter in a control commits that control only: no push button of the form is its
+    // default button.
+    void showEvent(QShowEvent* Event) override;
     // Times the window's painting for the display relay.
     bool event(QEvent* Event) override;
 

@@ -361,6 +361,9 @@ void TFIRDesignForm::BuildDesigner() {
     FBandType = List(band, {"Pass band", "Stop band", "Pass band gain"});
     FDb = Number(band, "AttRippleEdit", false, "0.1");
     FGain = Number(band, "GainEdit", false, "0.1");
+    // Gain and ripple in the general form with the digits of the build's samples: a ripple
+    // below 0.0005 dB or a gain of 0.70711 reads as it is.
+    for (TRixFloatEdit* edit : {FDb, FGain}) edit->SetReFormat("");
     FFactor = Number(band, "FactorEdit", false, "0.001");
     FFactor->SetReFormat("0.00000E+00");
     bg->addWidget(new QLabel("Start:", band), 0, 0);
@@ -585,10 +588,12 @@ void TFIRDesignForm::WriteBand(int Index, QTreeWidgetItem* Row, QObject* Sender)
         band.BandEnd = x;
         band.BandStart = std::min(band.BandStart, x);
     }
-    double gain = 0, db = 0;
-    if (!editor_number_text::ReadReal(FGain, gain)) return;
+    // A field that still shows the band's own number is left alone: reading back a text
+    // that holds fewer digits than the band would change a number nobody changed.
+    double gain = band.Gain, db = band.AttRipple;
+    if (!FGain->ShowsPosition(band.Gain) && !editor_number_text::ReadReal(FGain, gain)) return;
     band.Gain = gain;
-    if (!editor_number_text::ReadReal(FDb, db)) return;
+    if (!FDb->ShowsPosition(band.AttRipple) && !editor_number_text::ReadReal(FDb, db)) return;
     band.AttRipple = db;
     if (Row) band.Checked = Row->checkState(0) == Qt::Checked;
 }

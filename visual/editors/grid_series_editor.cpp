@@ -196,8 +196,9 @@ void TRixGridSeriesEditor::BuildLinearPage(QWidget* Page) {
     connect(FUseMid, &QCheckBox::toggled, [this](bool On) {
         Write([this, On] {
             TColorPalette& palette = TheSeries()->ColorPalette();
-            if (On) palette.SetMidColor(FMidSwatch->Color());
-            else palette.SetUseMidColor(false);
+            // Through the middle colour: none switches the middle colour off and leaves the
+            // rainbow's switches as they are.
+            palette.SetMidColor(On ? FMidSwatch->Color() : clNone);
         });
         MiddleColorRule();
     });

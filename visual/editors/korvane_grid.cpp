@@ -388,13 +388,15 @@ bool TCustomKorvaneGrid::CommitCell(int ACol, int ARow, const QString& Text) {
     if (i < 0 || i >= FDatasource->Length()) return false;
     const std::string text = Text.toStdString();
     try {
+        // Real values and the parts of split complex ones by the strict conversion: the
+        // settings' decimal separator, no names of special values.
         if (!IsComplex()) {
-            (*FDatasource)[i] = StrToSample(text);
+            (*FDatasource)[i] = static_cast<TSample>(StrToFloat(text));
         } else if (!FSplitComplexNumbers) {
             FDatasource->CValues()[i] = StrToCplx(text);
         } else {
             TCplx& z = FDatasource->CValues()[i];
-            (ACol % 2 == 1 ? z.Re : z.Im) = StrToSample(text);
+            (ACol % 2 == 1 ? z.Re : z.Im) = static_cast<TSample>(StrToFloat(text));
         }
     } catch (const EConvertError&) {
         return false;  // unreadable text: the element keeps its value, without a message

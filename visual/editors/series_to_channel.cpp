@@ -77,9 +77,12 @@ void TSeriesToChannelForm::ChannelChanged(int Index) {
     if (BlockUpdate || !FChart.Get()) return;
     TChartSeries* series = FSeriesList->SelectedSeries();
     TDSPTeeCollectionBase* items = FChart.Get()->DspCollection();
-    if (!series || !items) return;
-    for (int i = 0; i < items->Count(); ++i)
-        if (items->Items(i)->Series() == series) items->Items(i)->SetSeries(nullptr);
+    if (!items) return;
+    // The item that draws the selected series lets it go; the chosen item takes it (without
+    // a selected series: none, which unbinds the chosen item).
+    if (series)
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Series() == series) items->Items(i)->SetSeries(nullptr);
     if (Index >= 0 && Index < items->Count()) items->Items(Index)->SetSeries(series);
 }
 

@@ -177,10 +177,11 @@ void TSignalGenForm::BuildControls() {
         const int last = std::exchange(FPendingLine, -1);
         if (QTreeWidgetItem* row = Begin ? nullptr : FGrid->topLevelItem(last)) ShowLine(last, row);
     };
-    // A new template (also the one binding shows): prepare again, and report it.
+    // A new template (also the one binding shows): its lines are prepared at the next
+    // update, and the change reported. The inputs' pending blocks stay as they are.
     FGrid->OnRixDataIsDirty = [this](TRixGridView*) {
         if (!SG) return;
-        SG->Reset();
+        SG->SetPrepared(false);
         ReportChange();
     };
 

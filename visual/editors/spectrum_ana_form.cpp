@@ -103,8 +103,7 @@ void TSpectrumAnaForm::Build(TBandPagesKind Kind) {
                                          CZTStopEdit->SetPosition(SG->CZT().StopFrequency());
                                          NoReport();
                                      }
-                                 },
-                                 "[Hz]");
+                                 });
         CZTStopEdit = AddNumber(g, "CZT stop:", {0, 0, 0.01, false}, [this] { return SG->CZT().StopFrequency(); },
                                 [this](double v) {
                                     SG->CZT().SetStopFrequency(v);
@@ -112,14 +111,13 @@ void TSpectrumAnaForm::Build(TBandPagesKind Kind) {
                                         CZTStartEdit->SetPosition(SG->CZT().StartFrequency());
                                         NoReport();
                                     }
-                                },
-                                "[Hz]");
+                                });
         CZTStepEdit = AddNumber(g, "CZT step:", {0, Huge, 0.1, false}, [this] { return SG->CZT().FrequencyStep(); },
-                                [this](double v) { SG->CZT().SetFrequencyStep(v); }, "[Hz]");
+                                [this](double v) { SG->CZT().SetFrequencyStep(v); });
     }
     if (spectrum)
         AddNumber(g, "Rotation", {0, 0, 1, true}, [this] { return double(SG->Rotation()); },
-                  [this](double v) { SG->SetRotation(int(v)); }, "[samples]");
+                  [this](double v) { SG->SetRotation(int(v)); });
     if (!bi) {
         g = AddGroup(BasicPage, "Logarithmic");
         LogSpanList = AddList(g, "Logarithmic span:", {"30", "45", "60", "90", "120", "150", "200", "350"},

@@ -11,7 +11,8 @@ const TClassInfo& TDSPTeeItem::StaticClassInfo() {
         "TDSPTeeItem", &TRixConnectItem::StaticClassInfo(), [](TPropertyBuilder<TDSPTeeItem>& p) {
             p.Component("Input", &TDSPTeeItem::Input, &TDSPTeeItem::SetInput);
             p.Component("Inputs", &TDSPTeeItem::Inputs, &TDSPTeeItem::SetInputs);
-            p.Integer("InputsItemIndex", &TDSPTeeItem::InputsItemIndex, &TDSPTeeItem::SetInputsItemIndex, -1);
+            // No stream default: every stored item carries its index.
+            p.Integer("InputsItemIndex", &TDSPTeeItem::InputsItemIndex, &TDSPTeeItem::SetInputsItemIndex);
             p.Component("Series", &TDSPTeeItem::Series, &TDSPTeeItem::SetSeries);
             p.String("SeriesName", &TDSPTeeItem::SeriesName, &TDSPTeeItem::SetSeriesName);
             p.String("Caption", &TDSPTeeItem::Caption, &TDSPTeeItem::SetCaption);

@@ -282,12 +282,14 @@ TColor TColorPalette::Color(double Value) const {
 
 int TColorPalette::CellIndex(double V) const {
     const int e = EntryCount();
-    if (e == 0 || std::isnan(V)) return -1;
+    if (e == 0) return -1;
+    // A custom table: the first bound at or above V, else the last entry (so also for NaN).
     if (FPaletteStyle == palCustom) {
         for (int i = 0; i < e; ++i)
             if (FTable[static_cast<size_t>(i)].UpToValue >= V) return i;
         return e - 1;
     }
+    if (std::isnan(V)) return -1;
     const double x = (V - FIMin) * (e - 1) * FIRangeInv;
     // An empty held range (infinite IMin) or a NaN cell gives no index.
     if (std::isnan(x)) return -1;

@@ -208,8 +208,6 @@ int TRixGridSeries::Clicked(int X, int Y) const {
 // --- legend ---
 
 int TRixGridSeries::CountLegendItems() const {
-    // The resampled picture has no colour per value to list.
-    if (FPixelResample) return 0;
     const int e = FColorPalette.EntryCount();
     if (e == 0) return 0;
     return FColorPalette.PaletteStyle() == palCustom ? e : std::min(FLegendItemsCount, e + 1);
@@ -274,7 +272,9 @@ QRgb TRixGridSeries::TColorLookup::Pixel(TSample V) const {
         const double t = (V - Lo) * Scale;
         return Pixels[static_cast<size_t>(t == t ? static_cast<int>(t < 0 ? 0 : t > Top ? Top : t) : e)];
     }
-    const int k = Sorted ? (std::isnan(V) ? -1 : grid_series::SortedIndex(Palette->Entries(), V)) : Palette->CellIndex(V);
+    // NaN is at or below no bound: the last entry.
+    const int k = Sorted ? (std::isnan(V) ? e - 1 : grid_series::SortedIndex(Palette->Entries(), V))
+                         : Palette->CellIndex(V);
     return k < 0 ? 0u : Pixels[static_cast<size_t>(k)];
 }
 
@@ -343,6 +343,9 @@ void TRixGridSeries::UpdateColorRange(const TRix& Src) {
 }
 
 void TRixGridSeries::DoBeforeDrawChart() {
+    // The resampled picture has no colour per value to list: the series leaves the legend
+    // (until its flag is set again).
+    if (FPixelResample && ShowInLegend()) SetShowInLegend(false);
     if (FPixelResample || FTablePrepared || !HasData()) return;
     UpdateColorRange(Matrix());
     FTablePrepared = true;

@@ -177,9 +177,8 @@ void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels
         for (size_t i = 0; i < FHighs.size(); ++i)
             FPoints.emplace_back(h.CalcPosValue(FPositions[i]) + depth.x(), v.CalcPosValue(FHighs[i]) + depth.y());
     } else {
-        // Every point, one past each end so the line runs out of the plot.
-        const int n = std::min(FX.Count(), FY.Count());
-        for (int i = std::max(0, First - 1); i <= std::min(n - 1, Last + 1); ++i)
+        // Every visible point: the line stops at the last sample in view.
+        for (int i = First; i <= Last; ++i)
             if (std::isfinite(x[i]) && std::isfinite(y[i])) FPoints.emplace_back(CalcXPos(i), CalcYPos(i));
     }
     P.setPen(FPen.ToQPen());

@@ -53,10 +53,11 @@ const TClassInfo& TSignalColorBandTool::StaticClassInfo() {
             p.Object("RightLinePen", [](T& t) -> TChartPen& { return t.RightLinePen(); });
             p.Object("TopLinePen", [](T& t) -> TChartPen& { return t.TopLinePen(); });
             p.Object("BottomLinePen", [](T& t) -> TChartPen& { return t.BottomLinePen(); });
-            p.Boolean("LeftResize", &T::LeftResize, &T::SetLeftResize, false);
-            p.Boolean("RightResize", &T::RightResize, &T::SetRightResize, false);
-            p.Boolean("TopResize", &T::TopResize, &T::SetTopResize, false);
-            p.Boolean("BottomResize", &T::BottomResize, &T::SetBottomResize, false);
+            // The edge switches have no stream default: a stored box carries all four.
+            p.Boolean("LeftResize", &T::LeftResize, &T::SetLeftResize);
+            p.Boolean("RightResize", &T::RightResize, &T::SetRightResize);
+            p.Boolean("TopResize", &T::TopResize, &T::SetTopResize);
+            p.Boolean("BottomResize", &T::BottomResize, &T::SetBottomResize);
             p.Integer("Cursor", &T::Cursor, &T::SetCursor, crDefault);
         });
     return info;
@@ -139,7 +140,10 @@ QRect TSignalColorBandTool::BoundsRect() const {
     if (!color_band_tool::PixelSpan(*h, FValues[lbLeft], FValues[lbRight], x0, x1) ||
         !color_band_tool::PixelSpan(*v, FValues[lbBottom], FValues[lbTop], y0, y1))
         return QRect();
-    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+    // The pixels from x0, y0 up to x1, y1, their right edge one pixel further with the pen
+    // shown (the outline's column), the bottom one further, two with the pen hidden.
+    const bool pen = Pen().Visible();
+    return QRect(x0, y0, x1 - x0 + (pen ? 1 : 0), y1 - y0 + (pen ? 1 : 2));
 }
 
 bool TSignalColorBandTool::Clicked(int X, int Y) const {

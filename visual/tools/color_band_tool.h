@@ -66,7 +66,9 @@ class TSignalColorBandTool : public TTeeCustomTool {
     TNotifyEvent OnDragBox;
     TOnDragLine OnDragLine, OnEndDragLine;
 
-    // The box's pixels (inclusive corners); empty when it lies outside the axes' ranges.
+    // The box's pixels: from the pixel of its left and top values to that of its right and
+    // bottom values, with the pen visible, and one pixel short on the right and one past the
+    // bottom with the pen hidden; empty when it lies outside the axes' ranges.
     QRect BoundsRect() const;
     // Whether a pixel lies inside the box, 3 pixels in from its edges.
     bool Clicked(int X, int Y) const;

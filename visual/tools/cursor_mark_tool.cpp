@@ -21,7 +21,8 @@ const TClassInfo& TCursorMarkTool::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCursorMarkTool>(
         "TCursorMarkTool", &TTeeCustomToolSeries::StaticClassInfo(), [](TPropertyBuilder<TCursorMarkTool>& p) {
             p.Component("MarkSeries", &TCursorMarkTool::MarkSeries, &TCursorMarkTool::SetMarkSeries);
-            p.Boolean("CursorActive", &TCursorMarkTool::CursorActive, &TCursorMarkTool::SetCursorActive, true);
+            // No stream default: every stored tool says whether its cursor is on.
+            p.Boolean("CursorActive", &TCursorMarkTool::CursorActive, &TCursorMarkTool::SetCursorActive);
             p.Boolean("DoubleClickClear", &TCursorMarkTool::DoubleClickClear, &TCursorMarkTool::SetDoubleClickClear,
                       true);
         });

@@ -7,21 +7,25 @@
 #include "dsp/routines/signal_search.h"
 #include "numeric/core/errors.h"
 #include "numeric/math/number_text.h"
+#include "platform/float_format.h"
 #include "visual/series/signal_series.h"
 
 namespace signal_mark_tool {
 
 const std::vector<std::string> MarkModeNames{"tmMaximum", "tmMinimum", "tmZeroCrossing", "tmFreeStyle"};
 
-std::string Text(double Value, const std::string& Format) { return SampleToStr(static_cast<TSample>(Value), Format); }
+// The number as the double it is, whatever the build's sample type (an empty format: the
+// general form with 15 digits).
+std::string Text(double Value, const std::string& Format) { return FormatFloat(Format, Value); }
 
 }  // namespace signal_mark_tool
 
 const TClassInfo& TSignalMarkTool::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalMarkTool>(
         "TSignalMarkTool", &TCursorMarkTool::StaticClassInfo(), [](TPropertyBuilder<TSignalMarkTool>& p) {
-            p.String("AmpltFormat", &TSignalMarkTool::AmpltFormat, &TSignalMarkTool::SetAmpltFormat, DefaultFormat);
-            p.String("TimeFormat", &TSignalMarkTool::TimeFormat, &TSignalMarkTool::SetTimeFormat, DefaultFormat);
+            // The formats have no stream default: a stored tool carries them (while not empty).
+            p.String("AmpltFormat", &TSignalMarkTool::AmpltFormat, &TSignalMarkTool::SetAmpltFormat);
+            p.String("TimeFormat", &TSignalMarkTool::TimeFormat, &TSignalMarkTool::SetTimeFormat);
             p.Enumeration("MarkMode", &TSignalMarkTool::MarkMode, &TSignalMarkTool::SetMarkMode,
                           signal_mark_tool::MarkModeNames, tmMaximum);
         });
@@ -29,6 +33,11 @@ const TClassInfo& TSignalMarkTool::StaticClassInfo() {
 }
 
 TSignalMarkTool::TSignalMarkTool(TComponent* AOwner) : TCursorMarkTool(AOwner) {}
+
+void TSignalMarkTool::SetMarkMode(TSignalMarkMode Value) {
+    FMarkMode = Value;
+    Repaint();
+}
 
 void TSignalMarkTool::SetAmpltFormat(const std::string& Value) {
     FAmpltFormat = Value;

@@ -15,7 +15,8 @@ class TSignalMarkTool : public TCursorMarkTool {
     explicit TSignalMarkTool(TComponent* AOwner);
 
     TSignalMarkMode MarkMode() const { return FMarkMode; }
-    void SetMarkMode(TSignalMarkMode Value) { FMarkMode = Value; }
+    // Repaints: the cursor's candidate marks follow the new mode.
+    void SetMarkMode(TSignalMarkMode Value);
     const std::string& AmpltFormat() const { return FAmpltFormat; }
     void SetAmpltFormat(const std::string& Value);
     const std::string& TimeFormat() const { return FTimeFormat; }

@@ -11,6 +11,7 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/math/number_text.h"
 #include "numeric/vector/vec_list.h"
+#include "platform/float_format.h"
 #include "platform/exceptions.h"
 #include "platform/float_int.h"
 
@@ -20,7 +21,9 @@ const std::vector<std::string> MarkModeNames{"mmSingle", "mmHarmonic", "mmSideBa
 const std::vector<std::string> MarkTypeNames{"mtAmplt", "mtPhase", "mtAmpltPhase"};
 const std::vector<std::string> ConfLabelNames{"cnfNone", "cnfAbsolute", "cnfPercent"};
 
-std::string Text(double Value, const std::string& Format) { return SampleToStr(static_cast<TSample>(Value), Format); }
+// The number as the double it is, whatever the build's sample type (an empty format: the
+// general form with 15 digits).
+std::string Text(double Value, const std::string& Format) { return FormatFloat(Format, Value); }
 
 // Whether Bin indexes Vec.
 bool Holds(const TVec* Vec, int Bin) { return Vec && !Vec->Complex() && Bin >= 0 && Bin < Vec->Length(); }
@@ -37,16 +40,18 @@ const TClassInfo& TSpectrumMarkTool::StaticClassInfo() {
                           mtAmplt);
             p.Boolean("PeakFilterMode", &TSpectrumMarkTool::PeakFilterMode, &TSpectrumMarkTool::SetPeakFilterMode,
                       false);
-            p.String("AmpltFormat", &TSpectrumMarkTool::AmpltFormat, &TSpectrumMarkTool::SetAmpltFormat, DefaultFormat);
-            p.String("PhaseFormat", &TSpectrumMarkTool::PhaseFormat, &TSpectrumMarkTool::SetPhaseFormat, DefaultFormat);
-            p.String("FreqFormat", &TSpectrumMarkTool::FreqFormat, &TSpectrumMarkTool::SetFreqFormat, DefaultFormat);
+            // The formats, ConfMarksOnly and (in the base) CursorActive have no stream
+            // default: a stored tool carries them (a format only while it is not empty).
+            p.String("AmpltFormat", &TSpectrumMarkTool::AmpltFormat, &TSpectrumMarkTool::SetAmpltFormat);
+            p.String("PhaseFormat", &TSpectrumMarkTool::PhaseFormat, &TSpectrumMarkTool::SetPhaseFormat);
+            p.String("FreqFormat", &TSpectrumMarkTool::FreqFormat, &TSpectrumMarkTool::SetFreqFormat);
             p.Boolean("LabelHeaders", &TSpectrumMarkTool::LabelHeaders, &TSpectrumMarkTool::SetLabelHeaders, true);
             p.Boolean("PeakZoomBand", &TSpectrumMarkTool::PeakZoomBand, &TSpectrumMarkTool::SetPeakZoomBand, false);
             p.Component("UpperLimitSeries", &TSpectrumMarkTool::UpperLimitSeries,
                         &TSpectrumMarkTool::SetUpperLimitSeries);
             p.Component("LowerLimitSeries", &TSpectrumMarkTool::LowerLimitSeries,
                         &TSpectrumMarkTool::SetLowerLimitSeries);
-            p.Boolean("ConfMarksOnly", &TSpectrumMarkTool::ConfMarksOnly, &TSpectrumMarkTool::SetConfMarksOnly, false);
+            p.Boolean("ConfMarksOnly", &TSpectrumMarkTool::ConfMarksOnly, &TSpectrumMarkTool::SetConfMarksOnly);
             p.Enumeration("ConfLabels", &TSpectrumMarkTool::ConfLabels, &TSpectrumMarkTool::SetConfLabels,
                           ConfLabelNames, cnfNone);
         });
@@ -262,7 +267,8 @@ void TSpectrumMarkTool::MouseMove(int X, int Y) {
             break;
         case mmFreeStyle:
             FFirstMark = -1;
-            FActiveMark.Freq = std::clamp(bin, 0, n - 1) * step + low;
+            // The line under the pointer as it is: outside the band nothing is marked.
+            FActiveMark.Freq = bin * step + low;
             AddCursorMark(s, FActiveMark.Freq);
             break;
     }

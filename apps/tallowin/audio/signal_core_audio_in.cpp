@@ -26,7 +26,9 @@ TSignalCoreAudioIn::TSignalCoreAudioIn(TComponent* AOwner) : TSignalCoreAudio(AO
 TSignalCoreAudioIn::~TSignalCoreAudioIn() { ShutDown(); }
 
 void TSignalCoreAudioIn::SetLoopbackOutputDevices(bool Value) {
-    if (Value) SetExclusive(false);
+    // A stream gives Exclusive before this switch, as it was: while a body is read the
+    // switch takes its own value only.
+    if (Value && !Loading()) SetExclusive(false);
     FLoopbackOutputDevices = Value;
     RefreshDevices();
 }

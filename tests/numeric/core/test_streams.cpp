@@ -870,10 +870,16 @@ TEST(VecIntStream, RefusesDamagedAndShortStreams) {
     }
     // A caption shorter than its count is the platform's read error.
     ExpectVecIntRefuses<EReadError>(Truncated(good, 49), "Stream read error");
-    const float lengths[] = {NAN, -1, 4, 1e9f, INFINITY};
-    for (float length : lengths) {
+    // A Length the stream does not hold the values of; a negative one (NaN and the
+    // infinities round to the lowest integer) is the Length setter's refusal.
+    for (float length : {4.0f, 1e9f, 33554432.0f}) {
         SCOPED_TRACE(length);
         ExpectVecIntRefuses<EKorvaneException>(Patched(good, 1, length), readError);
+    }
+    for (float length : {-1.0f, NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(length);
+        ExpectVecIntRefuses<EKorvaneInvalidArgument>(Patched(good, 1, length),
+                                                     "TVec.Length can not be smaller than zero!");
     }
     ExpectVecIntRefuses<EKorvaneException>(Patched(good, 4, 11), "Wrong file format!");
     ExpectVecIntRefuses<EKorvaneException>(Patched(good, 4, NAN), "Wrong file format!");
@@ -892,9 +898,27 @@ TEST(VecIntStream, RefusesToWriteWhatCannotBeReadBack) {
     v.Adopt(storage, 16777217, prInt32);
     TMemoryStream out;
     ExpectRaises<EKorvaneInvalidArgument>([&] { v.SaveToStream(out); },
-                                          "Length > 16777216 can not be stored in a stream header!");
+                                          "Length 16777217 can not be stored in a stream header!");
     EXPECT_EQ(out.Size(), 0);
     v.Disown();
+}
+
+TEST(VecIntStream, LengthsAboveTwoToTheTwentyFourThatTheHeaderHoldsRoundTrip) {
+    const int n = 33554432;  // 2^25, exact in a single-precision float
+    TVecInt v;
+    v.Size(n, prInt8);
+    v.SetVal(3);
+    v.SetDefaultArray(n - 1, 200);
+    TMemoryStream out;
+    v.SaveToStream(out);
+    EXPECT_EQ(out.Size(), 44 + 4 + int64_t{n});
+    TVecInt back;
+    back.Size(0, prInt8);
+    TMemoryStream in(out.Bytes());
+    EXPECT_EQ(back.LoadFromStream(in), n);
+    EXPECT_EQ(back.DefaultArray(0), 3);
+    EXPECT_EQ(back.DefaultArray(n - 2), 3);
+    EXPECT_EQ(back.DefaultArray(n - 1), 200);
 }
 
 }  // namespace

@@ -554,6 +554,17 @@ TEST(VecIntArith, PackedBitsAndTheirCount) {
     // Len 0 leaves Self and its bit count alone.
     bits.BitPack(src, 3, 0);
     EXPECT_EQ(bits.BitCount(), 33);
+    // A negative bit count is refused by the sizing, which comes before every other test,
+    // and nothing changes.
+    TVecInt negative;
+    negative.SetBitCount(-5);
+    ASSERT_EQ(negative.BitCount(), -5);
+    for (TVecInt* dst : {&back, &negative}) {
+        ExpectRaises<EKorvaneInvalidArgument>([&] { dst->BitUnpack(negative); },
+                                              "TVec.Length can not be smaller than zero!");
+    }
+    EXPECT_EQ(ValuesOf(back), e);
+    EXPECT_EQ(negative.BitCount(), -5);
 }
 
 TEST(VecIntArith, ThresholdsOfBytesCompareFullLevels) {

@@ -581,6 +581,18 @@ TEST(VecIntText, LinesAndText) {
         ExpectRaises<EKorvaneException>([&] { v.ValuesToText(text, 2, 2); }, "Index + Len > Length");
         ExpectRaises<EKorvaneRangeError>([&] { v.ValuesToText(text, -1, 1); },
                                          "Self params out of range: Index: -1, Len: 1,Length: 3");
+        ExpectRaises<EKorvaneRangeError>([&] { v.ValuesToStrings(list, 0, -1, 2); },
+                                         "Self params out of range: Index: -1, Len: 2,Length: 3");
+    }
+    // A Len of 0 or less goes through no element: nothing is written, the text is empty.
+    Fill(list, {"a", "b"});
+    for (const auto& [index, len] : {std::pair{0, -1}, std::pair{1, -5}, std::pair{-1, 0}, std::pair{-3, -1}}) {
+        SCOPED_TRACE(testing::Message() << index << ", " << len);
+        v.ValuesToStrings(list, 0, index, len);
+        EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"a", "b"}));
+        text = "old";
+        v.ValuesToText(text, index, len);
+        EXPECT_EQ(text, "");
     }
 }
 
@@ -604,6 +616,16 @@ TEST(VecIntText, ReadsDecimalLinesSaturatedToTheWidth) {
     v.Size(10, prInt32);
     ExpectRaises<EKorvaneException>([&] { v.StringsToValues(five, 2, 0, -1); }, "ListIndex + Len > AList.Count");
     ExpectRaises<EKorvaneException>([&] { v.StringsToValues(five, 0, 8, 3); }, "(Index + Len) > fLength");
+    // A line before the list is the list's own refusal, before any element changes; an
+    // element before the data is refused.
+    v.SetVal(6);
+    ExpectRaises<EListError>([&] { v.StringsToValues(five, -1, 0, 3); }, "List index out of bounds (-1)");
+    ExpectRaises<EKorvaneRangeError>([&] { v.StringsToValues(five, 0, -1, 3); },
+                                     "Self params out of range: Index: -1, Len: 3,Length: 10");
+    EXPECT_EQ(v.IntegerValues(), "10x1 (int32) (6, 6, 6, 6, 6, 6, 6, 6, 6, 6)");
+    v.StringsToValues(five, -1, 0, 0);
+    v.StringsToValues(five, 0, -1, 0);
+    EXPECT_EQ(v.IntegerValues(), "10x1 (int32) (6, 6, 6, 6, 6, 6, 6, 6, 6, 6)");
     // A failing line leaves the elements converted before it; the whole form has set
     // Length to the line count first.
     v.SetIt({0, 0, 0});

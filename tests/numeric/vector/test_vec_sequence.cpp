@@ -180,5 +180,20 @@ TEST(VecStripNanAndInf, KeepsFiniteElements) {
     EXPECT_EQ(StoredValues(dst), (Values{7}));
 }
 
+TEST(VecStripNanAndInf, AWindowTakesTheFiniteElementsWhenTheirCountIsItsLength) {
+    // Self is sized once, to the number kept: a window of that length takes them even
+    // though the scanned stretch is longer, and a window of another length is refused
+    // with nothing written.
+    TVec base, window, src;
+    base.SetIt({9, 9, 9, 9});
+    window.SetSubRange(base, 1, 2);
+    src.SetIt({1, NaN, 2});
+    window.StripNanAndInf(src);
+    EXPECT_EQ(StoredValues(base), (Values{9, 1, 2, 9}));
+    src.SetIt({3, NaN, INF});
+    EXPECT_THROW(window.StripNanAndInf(src), EKorvaneException);
+    EXPECT_EQ(StoredValues(base), (Values{9, 1, 2, 9}));
+}
+
 }  // namespace test_vec_sequence
 }  // namespace

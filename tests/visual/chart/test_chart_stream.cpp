@@ -192,32 +192,43 @@ TEST(ChartStream, DamagedBlocksRaiseReadErrorAndLeaveTheChartAlone) {
     }
 }
 
-TEST(ChartStream, UnknownClassesAndPropertiesAreSkipped) {
+// A child class the program does not know, or a property a class does not publish, is
+// refused as the component reader refuses it; the chart keeps what it held.
+TEST(ChartStream, UnknownClassesAndPropertiesAreRefused) {
     TChart source(nullptr);
     BuildSmallChart(source);
-    std::vector<uint8_t> block = Save(source);
-    // Rename the series class to an unknown one of the same length, and one chart
-    // property to an unknown name of the same length.
-    const std::string cls = "TLineSeries", unknownCls = "TLineSerieX";
-    const std::string prop = "View3D", unknownProp = "ViewXX";
-    std::string text(block.begin(), block.end());
-    const size_t c = text.find(cls);
-    ASSERT_NE(c, std::string::npos);
-    text.replace(c, cls.size(), unknownCls);
     source.SetView3D(true);
-    std::vector<uint8_t> with3D = Save(source);
-    std::string text3D(with3D.begin(), with3D.end());
-    const size_t p = text3D.find(prop);
-    ASSERT_NE(p, std::string::npos);
-    text3D.replace(p, prop.size(), unknownProp);
-    TChart a(nullptr);
-    Load(a, std::vector<uint8_t>(text.begin(), text.end()));
-    EXPECT_EQ(a.SeriesCount(), 0);
-    EXPECT_EQ(a.ToolCount(), 1);
-    TChart b(nullptr);
-    Load(b, std::vector<uint8_t>(text3D.begin(), text3D.end()));
-    EXPECT_FALSE(b.View3D());
-    EXPECT_EQ(b.Title().Text(), "Demo");
+    const std::vector<uint8_t> block = Save(source);
+    // A name replaced by an unknown one of the same length.
+    const auto renamed = [&](const std::string& Name, const std::string& Unknown) {
+        std::string text(block.begin(), block.end());
+        const size_t at = text.find(Name);
+        EXPECT_NE(at, std::string::npos) << Name;
+        if (at != std::string::npos) text.replace(at, Name.size(), Unknown);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    const struct {
+        const char* Name;
+        const char* Unknown;
+        const char* Message;
+    } cases[] = {
+        {"TLineSeries", "TLineSerieX", "Class TLineSerieX not found"},
+        {"View3D", "ViewXX", "Property ViewXX does not exist"},
+        {"LinePen.Color", "LinePen.Colox", "Property LinePen.Colox does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Unknown);
+        TChart target(nullptr);
+        target.Title().SetText("Mine");
+        const std::vector<uint8_t> before = Save(target);
+        try {
+            Load(target, renamed(c.Name, c.Unknown));
+            ADD_FAILURE() << "no exception";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+        EXPECT_EQ(Save(target), before);
+    }
 }
 
 TEST(ChartStream, GalleriesListTheRegisteredClasses) {

@@ -219,11 +219,19 @@ TEST(ChartHandling, SpectrumChartComesBackBoundToItsNewSeriesWithoutMarks) {
     } tool;
     tool.SetParentChart(&chart);
 
-    TMemoryStream s;
-    SaveSingleChart(chart, s);
+    TMemoryStream withTool;
+    SaveSingleChart(chart, withTool);
     EXPECT_FALSE(tool.Active);
     EXPECT_EQ(tool.Cleared, 1);
     tool.SetParentChart(nullptr);
+    // The test's own tool class is no class a program registers: its block is refused and
+    // the chart keeps what it holds.
+    withTool.SetPosition(0);
+    EXPECT_THROW(LoadSingleChart(chart, withTool), EReadError);
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    EXPECT_EQ(chart.Series(0), series);
+    TMemoryStream s;
+    SaveSingleChart(chart, s);
 
     // Loading replaces the series and the items (the components are the display's to bind
     // again); the item finds the new series by name.

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QMimeData>
+#include <QPushButton>
 #include <QPainter>
 #include <QTest>
 #include <cstdio>
@@ -68,6 +72,16 @@ void ExpectLimited(const std::vector<TLimitCase>& Cases, bool Typed) {
 }
 
 TEST(FloatEdit, LimitsApplyPartWiseWhenTheTextIsLeft) {
+    // Another window or a popup menu taking the focus does not leave the control.
+    for (Qt::FocusReason r : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        TRixFloatEdit e;
+        e.SetMaxValue("10");
+        e.SetMinValue("0");
+        Type(e, "12");
+        QFocusEvent out(QEvent::FocusOut, r);
+        QApplication::sendEvent(&e, &out);
+        EXPECT_EQ(Text(e), "12") << r;
+    }
     ExpectLimited({
                       {"12", "0", "10", "10.00"},
                       {"12", "0", "0", "12"},  // no limits: the typed text stays
@@ -203,8 +217,103 @@ TEST(FloatEdit, GarbledTextReportsInsteadOfPassingIntoTheEventLoop) {
     QTest::keyClick(&e, Qt::Key_Up);
     EXPECT_EQ(Text(e), "12..x");
     ASSERT_EQ(prompts->Messages.size(), 1u);
-    Leave(e);  // leaving keeps the text for the user to mend
+    // Leaving for another control keeps the text for the user to mend and says why;
+    // switching to another window or opening a popup menu says nothing.
+    Leave(e);
     EXPECT_EQ(Text(e), "12..x");
+    ASSERT_EQ(prompts->Messages.size(), 2u);
+    EXPECT_EQ(prompts->Messages[1], prompts->Messages[0]);
+    EXPECT_NE(prompts->Messages[1].find("12..x"), std::string::npos) << prompts->Messages[1];
+    for (Qt::FocusReason r : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, r);
+        QApplication::sendEvent(&e, &out);
+    }
+    EXPECT_EQ(prompts->Messages.size(), 2u);
+    // A number left as it is says nothing.
+    e.SetValue("3");
+    Leave(e);
+    EXPECT_EQ(prompts->Messages.size(), 2u);
+}
+
+// A new pattern shows the number the field holds again: an empty field shows 0 in it, a
+// text that is no number raises after the pattern was kept.
+TEST(FloatEdit, NewFormatsShowTheNumberAgain) {
+    TRixFloatEdit e;
+    e.setText("");
+    e.SetReFormat("0.000");
+    EXPECT_EQ(Text(e), "0.000");
+    e.setText("2.5-1i");
+    e.SetImFormat("+0.0i;-0.0i");
+    EXPECT_EQ(Text(e), "2.500-1.0i");
+    e.setText("1..");
+    EXPECT_THROW(e.SetReFormat("0.0"), EConvertError);
+    EXPECT_EQ(e.ReFormat(), "0.0");
+    EXPECT_EQ(Text(e), "1..");
+}
+
+// Enter is no character of a number: it beeps and inserts nothing; the line edit still ends
+// its editing, and the window's default button is not clicked.
+TEST(FloatEdit, EnterBeepsFinishesTheEditAndClicksNoDefaultButton) {
+    TPromptsScope prompts;
+    QDialog dialog;
+    auto* e = new TRixFloatEdit(&dialog);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    int clicks = 0, returns = 0, finished = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(e, &QLineEdit::returnPressed, [&] { ++returns; });
+    QObject::connect(e, &QLineEdit::editingFinished, [&] { ++finished; });
+    dialog.show();
+    e->setFocus();
+    Type(*e, "12");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(e, key);
+    EXPECT_EQ(Text(*e), "12");
+    EXPECT_EQ(prompts->Beeps, 2);
+    EXPECT_EQ(returns, 2);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// The middle button pastes the selection clipboard, only with EditorEnabled. Runs where the
+// platform has a selection clipboard (X11), not offscreen.
+TEST(FloatEdit, MiddleButtonPastesOnlyAsAnEditor) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) GTEST_SKIP() << "no selection clipboard on this platform";
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        TRixFloatEdit e;
+        e.SetEditorEnabled(enabled);
+        e.setText("1");
+        e.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+        clipboard->setText("7", QClipboard::Selection);
+        QTest::mouseClick(&e, Qt::MiddleButton, Qt::NoModifier, QPoint(e.width() - 25, e.height() / 2));
+        EXPECT_EQ(Text(e), enabled ? "17" : "1");
+    }
+}
+
+// Paste and cut, by keys, by the middle button or by a drop, only with EditorEnabled.
+TEST(FloatEdit, DropsArePastesAndNeedTheEditor) {
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        TRixFloatEdit e;
+        e.SetEditorEnabled(enabled);
+        e.setText("1");
+        e.show();
+        QMimeData data;
+        data.setText("5");
+        const QPointF at(5, e.height() / 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&e, &enter);
+        EXPECT_EQ(enter.isAccepted(), enabled);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&e, &drop);
+        EXPECT_EQ(Text(e), enabled ? "51" : "1");
+        e.selectAll();
+        QTest::keySequence(&e, QKeySequence::Cut);
+        EXPECT_EQ(Text(e), enabled ? "" : "1");
+    }
 }
 
 TEST(FloatEdit, SecondEditorRaisesWhileOneIsOpen) {

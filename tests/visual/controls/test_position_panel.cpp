@@ -152,6 +152,19 @@ TEST_F(PositionPanelMouse, PressBesideTheBarJumps) {
     EXPECT_EQ(Sets, 1);
 }
 
+TEST_F(PositionPanelMouse, PressOfAnyButtonActs) {
+    const struct {
+        Qt::MouseButton Button;
+        int X;
+    } presses[] = {{Qt::RightButton, 70}, {Qt::MiddleButton, 30}, {Qt::LeftButton, 55}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.X);
+        QTest::mouseClick(&Panel, p.Button, Qt::NoModifier, At(p.X));
+        EXPECT_DOUBLE_EQ(Panel.SliderPosition(), p.X);
+    }
+    EXPECT_EQ(Sets, 3);
+}
+
 TEST_F(PositionPanelMouse, MinimumOtherThanZeroMapsAsPainting) {
     Panel.SetSliderMax(300);
     Panel.SetSliderMin(100);  // 2 units per pixel

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -60,27 +62,33 @@ int DarkPixels(const QImage& Image, const QRect& Area) {
     return n;
 }
 
-TEST(ProgressWindow, SizedFromItsContentsAndShowsItsText) {
+TEST(ProgressWindow, AnEighthOfTheScreenWideATenthHighWithoutACaptionOfItsOwn) {
     TRixProgressDialog d(nullptr);
     TProgressForm form(d);
     form.SetRange(0, 100);
     form.SetPosition(40);
     form.show();
     const QImage image = Picture(form, "progress_window");
-    EXPECT_GE(form.width(), TProgressForm::MinBarWidth);
-    EXPECT_GE(form.ProgressBar->width(), TProgressForm::MinBarWidth);
-    EXPECT_GE(form.ProgressBar->height(), 20);
-    EXPECT_EQ(form.height(), 34 + form.ProgressBar->height());
-    // The caption and the button's text, each whole and clear of the other.
-    EXPECT_EQ(form.CaptionLabel->text(), "Processing");
-    const QRect caption = form.CaptionLabel->geometry(), button = form.CancelButton->geometry();
-    EXPECT_FALSE(caption.intersects(button));
-    EXPECT_GE(caption.width(), form.CaptionLabel->sizeHint().width());
-    EXPECT_LE(std::abs(button.left() - (form.width() - 1 - button.right())), 1);  // centred
-    EXPECT_GT(DarkPixels(image, caption), 30);
-    EXPECT_GT(DarkPixels(image, button.adjusted(4, 4, -4, -4)), 30);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(form.size(), QSize(screen.width() / 8, screen.height() / 10));
+    // The caption is the window's title only: the pane holds the button alone.
+    EXPECT_EQ(form.windowTitle(), "Processing");
+    EXPECT_TRUE(form.findChildren<QLabel*>().isEmpty());
+    // The button centred in the 34-pixel pane, its text whole; the bar fills the rest.
+    const QRect button = form.CancelButton->geometry();
+    EXPECT_EQ(form.Panel->geometry(), QRect(0, 0, form.width(), 34));
+    EXPECT_EQ(button.size(), QSize(80, 24));
+    EXPECT_LE(std::abs(button.left() - (form.width() - 1 - button.right())), 1);
+    EXPECT_LE(std::abs(button.top() - (34 - 1 - button.bottom())), 1);
+    // The picture in device pixels.
+    const qreal r = image.devicePixelRatio();
+    auto device = [r](const QRect& R) { return QRect((QPointF(R.topLeft()) * r).toPoint(), (QSizeF(R.size()) * r).toSize()); };
+    EXPECT_GT(DarkPixels(image, device(button.adjusted(4, 4, -4, -4))), 30);
+    const QFontMetrics fm(form.CancelButton->font());
+    EXPECT_LE(fm.horizontalAdvance(QStringLiteral("Cancel")), button.width() - 8);
+    EXPECT_EQ(form.ProgressBar->geometry(), QRect(0, 34, form.width(), form.height() - 34));
+    const QRect bar = device(form.ProgressBar->geometry());
     // The bar shows 40 %: its left part in the highlight colour, its right part not.
-    const QRect bar = form.ProgressBar->geometry();
     const QRgb highlight = form.palette().color(QPalette::Highlight).rgb();
     auto near = [&](QRgb p) { return std::abs(qRed(p) - qRed(highlight)) + std::abs(qBlue(p) - qBlue(highlight)) < 60; };
     const int y = bar.center().y();

@@ -60,7 +60,9 @@ TEST(MarkToolEditors, AChartWithoutSeriesGivesDisabledListsOfNone) {
     for (TTeeCustomTool* tool : std::initializer_list<TTeeCustomTool*>{&spectrumTool, &signalTool}) {
         SCOPED_TRACE(tool->EditorClassName());
         auto page = ShowPage(*tool);
-        for (const char* name : {"SeriesList", "MarkSeriesList"}) {
+        std::vector<const char*> names = {"SeriesList", "MarkSeriesList"};
+        if (tool == &spectrumTool) names.insert(names.end(), {"UpperLimitList", "LowerLimitList"});
+        for (const char* name : names) {
             auto* list = Find<QComboBox>(*page, name);
             EXPECT_EQ(Entries(*list), QStringList{NoSeriesText}) << name;
             EXPECT_FALSE(list->isEnabled()) << name;
@@ -96,6 +98,25 @@ void CheckSeriesLists() {
 TEST(MarkToolEditors, SeriesListsShowTheToolsSeriesAndNoneUnbinds) {
     CheckSeriesLists<TSpectrumChart, TSpectrumMarkTool>();
     CheckSeriesLists<TSignalChart, TSignalMarkTool>();
+}
+
+// The limit-series lists follow the same rule: on a chart with series they are enabled,
+// show the tool's limit series and set them.
+TEST(MarkToolEditors, LimitSeriesListsChooseTheLimitSeries) {
+    mark_tool_test::TMarkChart<TSpectrumChart, TSpectrumMarkTool> f;
+    f.Tool.SetUpperLimitSeries(&f.Marks);
+    auto page = ShowPage(f.Tool);
+    auto* upper = Find<QComboBox>(*page, "UpperLimitList");
+    auto* lower = Find<QComboBox>(*page, "LowerLimitList");
+    EXPECT_TRUE(upper->isEnabled());
+    EXPECT_TRUE(lower->isEnabled());
+    EXPECT_EQ(upper->currentText(), "Marks");
+    EXPECT_EQ(lower->currentIndex(), 0);
+    lower->setCurrentText("Line");
+    EXPECT_EQ(f.Tool.LowerLimitSeries(), &f.Line);
+    upper->setCurrentIndex(0);
+    EXPECT_EQ(f.Tool.UpperLimitSeries(), nullptr);
+    page.reset();
 }
 
 TEST(MarkToolEditors, SpectrumControlsWriteTheTool) {
@@ -167,7 +188,7 @@ TEST(MarkToolEditors, ConfidenceEditWritesOnlyAnAnalysersStatistics) {
         TSpectrum plain{nullptr};
         TSpectrumAnalyzer analyser{nullptr};
         analyser.Stats().SetCalcStdDev(c.CalcStdDev);
-        analyser.Stats().SetConfidenceInterval(90);
+        analyser.Stats().SetConfidenceInterval(100.0 / 3);
         TSpectrum& spectrum = c.Analyser ? analyser : plain;
         TSpectrumTeeItem* item = f.Chart.Spectrums().Add();
         item->SetInput(&spectrum);
@@ -176,13 +197,13 @@ TEST(MarkToolEditors, ConfidenceEditWritesOnlyAnAnalysersStatistics) {
         EXPECT_EQ(!Find<QLabel>(*page, "StdDevLabel")->isHidden(), c.WarningShown);
         auto* edit = Find<QLineEdit>(*page, "ConfidenceEdit");
         if (c.Analyser) {
-            EXPECT_EQ(edit->text(), "90");
+            EXPECT_EQ(edit->text(), "33.3333333333333");  // the double's 15 digits, in both builds
         }
         prompts->Messages.clear();
         const std::vector<std::string> notNumbers = {"95e", "-", "abc"};
         for (const char* text : {"9", "95"}) edit->setText(text);
         for (const std::string& text : notNumbers) edit->setText(QString::fromStdString(text));
-        EXPECT_DOUBLE_EQ(analyser.Stats().ConfidenceInterval(), c.Analyser ? 95 : 90);
+        EXPECT_DOUBLE_EQ(analyser.Stats().ConfidenceInterval(), c.Analyser ? 95 : 100.0 / 3);
         ASSERT_EQ(prompts->Messages.size(), c.Analyser ? notNumbers.size() : 0u);
         for (size_t i = 0; i < prompts->Messages.size(); ++i)
             EXPECT_NE(prompts->Messages[i].find("'" + notNumbers[i] + "'"), std::string::npos) << prompts->Messages[i];
@@ -291,7 +312,7 @@ struct TBandFixture {
         Band.SetLeftValue(1);
         Band.SetRightValue(4);
         Band.SetBottomValue(2);
-        Band.SetTopValue(8.5);
+        Band.SetTopValue(8.123456789);
     }
     ~TBandFixture() { Band.SetParentChart(nullptr); }
 };
@@ -302,7 +323,7 @@ TEST(ColorBandToolEditor, ValueEditsKeepTheOldValueForTextThatIsNoNumber) {
     auto page = ShowPage(f.Band);
     auto* left = Find<QLineEdit>(*page, "LeftValueEdit");
     EXPECT_EQ(left->text(), "1");
-    EXPECT_EQ(Find<QLineEdit>(*page, "TopValueEdit")->text(), "8.5");
+    EXPECT_EQ(Find<QLineEdit>(*page, "TopValueEdit")->text(), "8.123456789");  // the double, in both builds
     struct TCase {
         const char* Text;
         double Expected;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -169,6 +170,10 @@ TEST_F(AnalyserEditorsTest, BispectrumEditorHasItsOwnPagesAndLines) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Higher order spectral analysis");
     EXPECT_EQ(f->UpdateButton()->text(), " Update");
+    QStringList units;  // "Analyze frequency:" has no unit beside it
+    for (QLabel* label : f->FrequencyEdit->parentWidget()->findChildren<QLabel*>())
+        if (label->text().startsWith('[')) units << label->text();
+    EXPECT_EQ(units.join(","), "");
     QStringList captions;
     for (int i = 0; i < f->Pages()->count(); ++i) captions << f->Pages()->tabText(i);
     EXPECT_EQ(captions.join(","), "Basic,Peaks,Bands,Order,Info,Report");

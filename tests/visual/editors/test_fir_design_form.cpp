@@ -334,6 +334,25 @@ TEST(FirDesignForm, BandEditsAndFactors) {
     }
 }
 
+// Rows left, rebuilt and written back at OK keep every digit of the bands' gains and ripples;
+// the fields show them in the general form.
+TEST(FirDesignForm, BandsLeftAsShownKeepTheirDigits) {
+    const std::vector<TBandFilterRecord> bands = {Band(0, 0.2, 0.70711, 0.0001), Band(0.25, 0.3, 1, 0.0004),
+                                                  Band(0.35, 0.5, 0, 60.123456789)};
+    FirFormFixture f(bands, rstFIR, false);
+    f.Form->Pages()->setCurrentIndex(1);
+    f.SelectBand(0);
+    EXPECT_EQ(f.Form->GainEdit()->text(), "0.70711");
+    for (int row : {1, 2, 0}) f.SelectBand(row);
+    f.Form->VerifyButton()->click();
+    f.SelectBand(1);
+    QTest::mouseClick(f.Form->OkButton(), Qt::LeftButton);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        EXPECT_EQ(f.Item(int(i)).Gain, bands[i].Gain) << i;
+        EXPECT_EQ(f.Item(int(i)).AttRipple, bands[i].AttRipple) << i;
+    }
+}
+
 TEST(FirDesignForm, WaveletParameterRanges) {
     struct Case {
         TWaveletType Wavelet;

@@ -92,10 +92,18 @@ TEST(GridSeriesEditor, MiddleColorIsWrittenOnlyWhileUsed) {
     f.Control<QCheckBox>("UseMidColorCheck")->setChecked(true);
     EXPECT_EQ(f.Palette().MidColor(), static_cast<TColor>(0xFF00FF00u));
     EXPECT_FALSE(f.Control<QCheckBox>("BottomToTopCheck")->isEnabled());
+    // The rainbow's transitions through the middle colour are ticked; unticking "Use middle
+    // color" sets no middle colour and leaves them, boxes and settings alike.
+    f.Control<QCheckBox>("MidToTopCheck")->setChecked(true);
+    f.Control<QCheckBox>("BottomToMidCheck")->setChecked(true);
     f.Control<QCheckBox>("UseMidColorCheck")->setChecked(false);
     EXPECT_FALSE(f.Palette().UseMidColor());
     EXPECT_EQ(f.Palette().MidColor(), clNone);
     EXPECT_TRUE(f.Control<QCheckBox>("BottomToTopCheck")->isEnabled());
+    EXPECT_TRUE(f.Palette().Rainbow().MidToTop());
+    EXPECT_TRUE(f.Palette().Rainbow().BottomToMid());
+    EXPECT_TRUE(f.Control<QCheckBox>("MidToTopCheck")->isChecked());
+    EXPECT_TRUE(f.Control<QCheckBox>("BottomToMidCheck")->isChecked());
     SetAskColor(nullptr);
 }
 

@@ -101,6 +101,11 @@ TEST(KorvaneGrid, TypedTextIsStoredOrIgnored) {
         {"an even column changes only the imaginary part", 4, 1, "1.5", Qt::Key_Return, {2, 1.5}},
         {"an odd column changes only the real part", 3, 2, "-7", Qt::Key_Return, {-7, -5}},
         {"Esc restores the value editing began with", 2, 2, "9", Qt::Key_Escape, {4, -4}},
+        // The strict conversion: no other decimal separator, no names of special values.
+        {"a comma keeps the value", 5, 1, "1,5", Qt::Key_Return, {3, -3}},
+        {"\"info\" keeps the value", 5, 1, "info", Qt::Key_Return, {3, -3}},
+        {"\"nan\" keeps the value", 6, 1, "nan", Qt::Key_Return, {3, -3}},
+        {"an exponent is read", 6, 1, " -2.5e1 ", Qt::Key_Return, {3, -25}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +115,15 @@ TEST(KorvaneGrid, TypedTextIsStoredOrIgnored) {
         EXPECT_EQ(f.M.CValues()[element].Im, c.expected.Im);
         EXPECT_FALSE(f.Grid.EditorMode());
     }
+    // Real data by the same conversion.
+    f.Grid.SetDatasource(&f.V);
+    for (const char* text : {"2,5", "inf", "-INF"}) {
+        f.Type(1, 1, text, Qt::Key_Return);
+        EXPECT_EQ(f.V[0], 10) << text;
+    }
+    f.Type(1, 1, "2.5", Qt::Key_Return);
+    EXPECT_EQ(f.V[0], 2.5);
+    f.Grid.SetDatasource(&f.M);
     // Complex values not split are read whole.
     f.Grid.SetSplitComplexNumbers(false);
     f.Type(2, 2, "3+4i", Qt::Key_Return);

@@ -66,6 +66,13 @@ TEST(SeriesToChannel, ListsChannelsAndBindsTheSelectedSeries) {
     // The empty entry unbinds.
     channels.setCurrentIndex(3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(f.Item(i)->Series(), nullptr) << i;
+    // With no series selected, a chosen channel takes none: it is unbound.
+    f.Item(2)->SetSeries(&f.S2);
+    form.SeriesList()->setCurrentRow(-1);
+    form.SeriesList()->clearSelection();
+    ASSERT_EQ(form.SeriesList()->SelectedSeries(), nullptr);
+    channels.setCurrentIndex(2);
+    EXPECT_EQ(f.Item(2)->Series(), nullptr);
     form.close();
 }
 

@@ -359,6 +359,24 @@ TEST_F(SignalDialogTest, CancelRestoresTheTemplateAndOkKeepsIt) {
     EXPECT_TRUE(prompts->Messages.empty());
 }
 
+// Only the Cancel button cancels: Esc leaves the form open with the changes made.
+TEST_F(SignalDialogTest, EscIsNoCancel) {
+    Dialog.SetSource(Analyzer);
+    bool open = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(Form);
+        QTest::mouseClick(Form->Logarithmic, Qt::LeftButton);
+        QTest::keyClick(Form->Logarithmic, Qt::Key_Escape);
+        QTest::keyClick(Form, Qt::Key_Escape);
+        open = Form && Form->isVisible() && !Form->CancelChanges();
+        EXPECT_TRUE(Analyzer->Logarithmic());
+        if (Form) QTest::mouseClick(Form->OkButton(), Qt::LeftButton);
+    });
+    Dialog.ExecuteModal();
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(Analyzer->Logarithmic());
+}
+
 TEST_F(SignalDialogTest, SaveSettingsWritesTheTemplateAndAForeignFileIsRefused) {
     TPromptsScope prompts;
     QTemporaryDir dir;

@@ -241,6 +241,42 @@ TEST(SignalGenForm, BindingReportsTheTemplateItShowsWhenLive) {
     }
 }
 
+// A template chosen prepares the lines again at the next update; a block waiting at an input
+// stays waiting for it.
+TEST(SignalGenForm, ANewTemplateKeepsTheInputsPendingBlocks) {
+    GenFormFixture f;
+    TSignal source(nullptr);
+    TSignalConnectItem* input = f.Gen->GetInputs().Add();
+    input->SetInput(&source);
+    f.Gen->Sounds().AddTemplate("Second");
+    f.Gen->Sounds().Template().Add(Line(funInput0));
+    f.Form->UpdateEditor(f.Gen.get(), false);
+    f.Gen->Prepare();
+    input->SetDirty(true);
+    QComboBox* box = f.Form->TemplateBox();
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_FALSE(f.Gen->Prepared());
+    EXPECT_TRUE(input->Dirty());
+}
+
+// Enter in a control commits that control alone: no button of the form is clicked with it.
+TEST(SignalGenForm, EnterInAControlClicksNoButton) {
+    GenFormFixture f;
+    f.Form->activateWindow();
+    TypeInto(f.Form->Edit(0), "4");
+    QTest::keyClick(f.Form->Edit(0), Qt::Key_Return);
+    EXPECT_EQ(f.Item(0).P1, 4);
+    for (QWidget* control : std::initializer_list<QWidget*>{f.Form->TypeBox(), f.Form->CplxBox()}) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+    }
+    EXPECT_TRUE(f.Prompts->InputTitles.empty());
+    EXPECT_EQ(f.Gen->Sounds().Templates().Count(), 1);
+    EXPECT_EQ(f.Gen->Sounds().Template().Count(), 1);
+    EXPECT_TRUE(f.Form->isVisible());
+}
+
 TEST(SignalGenForm, ResyncWithoutASelectedRowDoesNothing) {
     GenFormFixture f;
     f.Form->Lines()->clearSelection();

@@ -112,6 +112,15 @@ TEST_F(SpectrumEditorTest, TheLogarithmicSpanShowsItsUnit) {
     }
 }
 
+// The basic parameters show no units: the CZT edits and "Rotation" have none beside them.
+TEST_F(SpectrumEditorTest, TheBasicParametersShowNoUnits) {
+    TSpectrumAnaForm& f = Open();
+    QStringList units;
+    for (QLabel* label : f.CZTStartEdit->parentWidget()->findChildren<QLabel*>())
+        if (label->text().startsWith('[')) units << label->text();
+    EXPECT_EQ(units.join(","), "");
+}
+
 // An analyser that averages and is logarithmic, opened (or given such settings by Load
 // settings), shows its average in dB at once: binding rebuilds the dB display as a click on
 // "Logarithmic" does.

@@ -3,14 +3,17 @@
 // by position, assignment and the collection checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/spectrum.h"
 #include "platform/exceptions.h"
+#include "platform/streams.h"
 #include "tests/visual/series/analysis_chart_test_support.h"
 #include "visual/chart/chart_series.h"
+#include "visual/chart/chart_stream.h"
 
 namespace {
 namespace test_chart_items {
@@ -195,6 +198,28 @@ TEST(ChartItems, SeriesByName) {
     EXPECT_EQ(item->Series(), &a);
     EXPECT_EQ(other->Series(), nullptr);
     EXPECT_EQ(unnamed->Series(), nullptr);
+}
+
+// The item's list index has no stream default: a stored chart carries it, -1 of a new item
+// too, and reads it back.
+TEST(ChartItems, AStoredItemCarriesItsListIndex) {
+    TSpectrumChart chart(nullptr);
+    chart.Spectrums().Add();
+    chart.Spectrums().Add()->SetInputsItemIndex(3);
+    TMemoryStream stream;
+    ChartToStream(chart, stream, 0);
+    const std::vector<uint8_t> bytes = stream.Bytes();
+    const std::string name = "InputsItemIndex";
+    int found = 0;
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), name.begin(), name.end())) != bytes.end(); ++at)
+        ++found;
+    EXPECT_EQ(found, 2);
+    TSpectrumChart copy(nullptr);
+    stream.SetPosition(0);
+    ChartFromStream(copy, stream);
+    ASSERT_EQ(copy.Spectrums().Count(), 2);
+    EXPECT_EQ(copy.Spectrums().Items(0)->InputsItemIndex(), -1);
+    EXPECT_EQ(copy.Spectrums().Items(1)->InputsItemIndex(), 3);
 }
 
 TEST(ChartItems, AssignCopiesIndexSeriesAndCaptionOnly) {

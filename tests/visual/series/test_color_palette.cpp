@@ -281,8 +281,9 @@ TEST(ColorPalette, CustomTableLookups) {
         double Value;
         int Entry;
     };
-    // The first entry whose bound is at or above the value; past the last bound the last.
-    const TCase cases[] = {{-5, 0}, {0, 0}, {5, 1}, {10, 1}, {15, 2}, {25, 2}, {std::nan(""), -1}};
+    // The first entry whose bound is at or above the value; past the last bound, and for NaN,
+    // which is at or below no bound, the last.
+    const TCase cases[] = {{-5, 0}, {0, 0}, {5, 1}, {10, 1}, {15, 2}, {25, 2}, {std::nan(""), 2}};
     for (const TCase& c : cases) EXPECT_EQ(p.CellIndex(c.Value), c.Entry) << c.Value;
     EXPECT_EQ(p.Color(5), clNone) << "no range is held yet";
     p.Clear();

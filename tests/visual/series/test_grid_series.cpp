@@ -320,8 +320,8 @@ TEST(GridSeries, DeepZoomShowsTheVisibleCellsInTheirRange) {
     }
 }
 
-// Cells whose colour is undefined draw nothing: NaN cells, and every cell of all-NaN data
-// while the held range is still empty.
+// Cells whose colour is undefined draw nothing: NaN cells under the computed table, and every
+// cell of all-NaN data while the held range is still empty.
 TEST(GridSeries, CellsWithoutAColourDrawNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct TCase {
@@ -348,6 +348,22 @@ TEST(GridSeries, CellsWithoutAColourDrawNothing) {
         if (!c.AllNaN) {
             EXPECT_EQ(At(image, g.Centre(0, 0).x(), g.Centre(0, 0).y()), Expected(s, 0));
         }
+    }
+    // A custom table colours a NaN cell with its last entry: NaN is at or below no bound.
+    {
+        TGridChart g;
+        TColorPalette& p = g.Series->ColorPalette();
+        p.SetPaletteStyle(palCustom);
+        p.Clear();
+        p.Add(0, clBlue);
+        p.Add(10, clGreen);
+        p.Add(20, clRed);
+        TRamp ramp(2, 3);
+        ramp.M(1, 1) = static_cast<TSample>(nan);
+        g.Series->SetMatrix(ramp.M);
+        const QImage image = g.Draw();
+        EXPECT_EQ(At(image, g.Centre(1, 1).x(), g.Centre(1, 1).y()), p.Entries().back().RGBColor | 0xFF000000u);
+        EXPECT_EQ(At(image, g.Centre(0, 0).x(), g.Centre(0, 0).y()), p.Entries().front().RGBColor | 0xFF000000u);
     }
     // An emptied custom table gives no colour at all.
     TGridChart g;
@@ -418,6 +434,31 @@ TEST(GridSeries, LegendRunsFromTheTopColourDown) {
     EXPECT_EQ(s.CountLegendItems(), 2);
     EXPECT_EQ(s.LegendString(0), "10");
     EXPECT_EQ(s.LegendString(1), "0");
+}
+
+// Resampling to the screen hides the series from the legend before each draw: its legend
+// flag is cleared, and stays cleared until it is set again.
+TEST(GridSeries, PixelResampleHidesTheSeriesFromTheLegend) {
+    TGridChart g;
+    TRixGridSeries& s = *g.Series;
+    s.SetMatrix(TRamp(4, 5).M);
+    g.Chart.Legend().SetVisible(true);
+    const auto itemsShown = [&] {
+        g.Draw();
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                if (g.Chart.LegendItemAt(x, y) >= 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(itemsShown());
+    s.SetPixelResample(true);
+    EXPECT_EQ(s.CountLegendItems(), 11) << "the items are there to list";
+    EXPECT_FALSE(itemsShown());
+    EXPECT_FALSE(s.ShowInLegend());
+    s.SetPixelResample(false);
+    EXPECT_FALSE(itemsShown());
+    s.SetShowInLegend(true);
+    EXPECT_TRUE(itemsShown());
 }
 
 TEST(GridSeries, SettingsAreChecked) {

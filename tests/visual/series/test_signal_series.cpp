@@ -343,6 +343,33 @@ TEST(SignalSeries, ReducesExactlyTheVisibleValuesIntoTheirPixels) {
     }
 }
 
+// A line drawn without decimation joins the visible samples and stops at the first and the
+// last of them.
+TEST(SignalSeries, AnUndecimatedLineJoinsTheVisibleSamplesOnly) {
+    std::vector<double> values(100);
+    for (int i = 0; i < 100; ++i) values[static_cast<size_t>(i)] = i % 7;
+    TCountingChart chart(400, 300);
+    TSignalHighLowSeries s(nullptr);
+    s.SetParentChart(&chart);
+    TVec src;
+    Fill(src, values);
+    s.AddLineValues(src, 0, 1);
+    chart.BottomAxis().SetMinMax(20.5, 40.5);
+    chart.LeftAxis().SetMinMax(-1, 10);
+    chart.CalcLayout(400, 300);
+    TRecordingDevice device;
+    {
+        QPainter p(&device);
+        s.DrawSeries(p);
+    }
+    s.SetParentChart(nullptr);
+    std::vector<QPoint> visible;
+    for (int i = 21; i <= 40; ++i)
+        visible.emplace_back(chart.BottomAxis().CalcPosValue(i), chart.LeftAxis().CalcPosValue(values[size_t(i)]));
+    ASSERT_EQ(device.Lines().size(), 1u);
+    EXPECT_EQ(device.Lines()[0], visible);
+}
+
 // Assign copies the inherited series settings and, from a series of the same class, the
 // high-low series' SeriesMode and the discrete series' UseYOrigin and YOrigin: nothing else
 // of theirs.

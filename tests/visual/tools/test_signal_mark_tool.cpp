@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include <QCoreApplication>
+
 #include "dsp/pipeline/signal.h"
 #include "mark_tool_test_support.h"
 #include "numeric/core/precision_traits.h"
@@ -63,6 +65,36 @@ TEST(SignalMarkTool, ExtremesSnapInsideTheirWindows) {
         ASSERT_EQ(f.Marks.Count(), 1) << c.Mode << " " << c.PointerSample;
         EXPECT_EQ(f.Marks.YValues()[0], data[static_cast<size_t>(std::lround(f.Tool.ActiveMark().Time * 1000))]);
     }
+}
+
+// A new mark mode repaints the chart: the cursor's candidate follows it at once.
+TEST(SignalMarkTool, ANewMarkModeMovesTheCandidate) {
+    std::vector<double> data(4096, 0.0);
+    data[1000] = 10, data[1004] = -10;
+    TSignalFixture f;
+    f.Fill(data, 1000);
+    f.Move(f.At(1.002));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // no draw left pending
+    EXPECT_NEAR(f.Tool.ActiveMark().Time, 1.000, 1e-12);
+    f.Tool.SetMarkMode(tmMinimum);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(f.Tool.ActiveMark().Time, 1.004, 1e-12);
+}
+
+// The texts show the marks' numbers as the doubles they are: an empty format gives the
+// general form with 15 digits, in both builds.
+TEST(SignalMarkTool, MarkTextsFormatTheDoubles) {
+    TSignalFixture f;
+    f.Tool.SetCursorActive(false);
+    f.Tool.SetAmpltFormat("");
+    f.Tool.SetTimeFormat("");
+    TMarkRecord m;
+    m.Time = 0.123456789012345, m.Amplt = 2.0 / 3;
+    f.Signal.Marks().Add(m);
+    f.Fill(std::vector<double>(1000, 0.0), 1000);
+    ASSERT_EQ(f.Marks.Count(), 1);
+    EXPECT_EQ(f.Marks.MarkText(0), "0.666666666666667");
+    EXPECT_EQ(AxisLabels(f.Chart.BottomAxis()), std::vector<std::string>{"0.123456789012345"});
 }
 
 TEST(SignalMarkTool, ZeroCrossingAsNumpyInterpolatesIt) {

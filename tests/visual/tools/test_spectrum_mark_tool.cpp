@@ -209,6 +209,38 @@ TEST(SpectrumMarkTool, FreeStyleMarksThePointersLine) {
     EXPECT_EQ(f.Spectrum.Marks().Values(0).Freq, std::trunc(pointer / 10) * 10);
 }
 
+// Outside the spectrum's band the pointer's line is no line of the spectrum: free-style
+// marking shows and places nothing there.
+TEST(SpectrumMarkTool, FreeStyleOutsideTheBandPlacesNothing) {
+    TSpectrumFixture f(256);  // lines 0 ... 2550 Hz
+    f.Peak(100, 5);
+    f.Tool.SetMarkMode(mmFreeStyle);
+    f.Chart.DrawAllValues();
+    f.Chart.BottomAxis().SetMinMax(0, 4000);
+    f.Show();
+    const QPoint p = f.At(3500);
+    EXPECT_EQ(f.Marks.Count(), 0);
+    f.Click(p);
+    EXPECT_EQ(f.Spectrum.Marks().Count(), 0);
+    // Within the band the pointer's line is marked.
+    f.Click(f.At(1300));
+    EXPECT_EQ(f.MarkFreqs().size(), 1u);
+}
+
+// The texts show the marks' numbers as the doubles they are: an empty format gives the
+// general form with 15 digits, in both builds.
+TEST(SpectrumMarkTool, MarkTextsFormatTheDoubles) {
+    TSpectrumFixture f;
+    f.Tool.SetCursorActive(false);
+    f.Tool.SetAmpltFormat("");
+    f.Tool.SetFreqFormat("");
+    f.AddMark(1234.56789012345, 1.0 / 3);
+    f.Redraw();
+    ASSERT_EQ(f.Marks.Count(), 1);
+    EXPECT_EQ(f.Marks.MarkText(0), "0.333333333333333");
+    EXPECT_EQ(AxisLabels(f.Chart.BottomAxis()), std::vector<std::string>{"1234.56789012345"});
+}
+
 TEST(SpectrumMarkTool, MarksStandOnTheAxisInTwoRows) {
     TSpectrumFixture f;
     f.Tool.SetCursorActive(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -130,9 +131,33 @@ TEST(ToolStreams, SignalChartToolMatchesTheGoldenBytesAndRoundTrips) {
     EXPECT_EQ(mark->MarkMode(), tmZeroCrossing);
 }
 
-// The mark tools' formats: the default the constructor sets is left out of the stream and
-// read back as it is; another one is written and read back.
-TEST(ToolStreams, MarkToolFormatsAreStoredOnlyWhenChanged) {
+// The properties without a stream default are in every stored tool: the mark tools' cursor
+// switch and formats (also as the constructor sets them) and the colour box's edge switches;
+// a format is read back as it was, the empty one too.
+TEST(ToolStreams, ToolsCarryThePropertiesWithoutAStreamDefault) {
+    const auto holds = [](const std::vector<uint8_t>& Bytes, const std::string& Name) {
+        return std::search(Bytes.begin(), Bytes.end(), Name.begin(), Name.end()) != Bytes.end();
+    };
+    TSpectrumChart spectrum(nullptr);
+    BuildSpectrumChart(spectrum);
+    const std::vector<uint8_t> saved = Save(spectrum);
+    for (const char* name : {"CursorActive", "AmpltFormat", "PhaseFormat", "FreqFormat", "ConfMarksOnly", "RightResize",
+                             "TopResize", "BottomResize"})
+        EXPECT_TRUE(holds(saved, name)) << name;
+    auto* spectrumMark = dynamic_cast<TSpectrumMarkTool*>(spectrum.Tools(0));
+    ASSERT_NE(spectrumMark, nullptr);
+    spectrumMark->SetPhaseFormat("0");
+    spectrumMark->SetAmpltFormat("");
+    spectrumMark->SetCursorActive(false);
+    TSpectrumChart spectrumCopy(nullptr);
+    Load(spectrumCopy, Save(spectrum));
+    auto* spectrumBack = dynamic_cast<TSpectrumMarkTool*>(spectrumCopy.Tools(0));
+    ASSERT_NE(spectrumBack, nullptr);
+    EXPECT_EQ(spectrumBack->PhaseFormat(), "0");
+    EXPECT_EQ(spectrumBack->AmpltFormat(), "");
+    EXPECT_EQ(spectrumBack->FreqFormat(), "0.00#");
+    EXPECT_FALSE(spectrumBack->CursorActive());
+
     TSignalChart signal(nullptr);
     BuildSignalChart(signal);
     auto* signalMark = dynamic_cast<TSignalMarkTool*>(signal.Tools(0));
@@ -144,19 +169,37 @@ TEST(ToolStreams, MarkToolFormatsAreStoredOnlyWhenChanged) {
     ASSERT_NE(signalBack, nullptr);
     EXPECT_EQ(signalBack->TimeFormat(), "0.0000");
     EXPECT_EQ(signalBack->AmpltFormat(), "0.00#");
+    EXPECT_TRUE(signalBack->CursorActive());
+}
 
+// Blocks written while those properties declared stream defaults, and were left out, still
+// load: the tools, their series and settings, the switches as they were then; a format left
+// out reads as the empty text (the general form).
+TEST(ToolStreams, BlocksWithTheDefaultsLeftOutStillLoad) {
     TSpectrumChart spectrum(nullptr);
-    BuildSpectrumChart(spectrum);
-    auto* spectrumMark = dynamic_cast<TSpectrumMarkTool*>(spectrum.Tools(0));
-    ASSERT_NE(spectrumMark, nullptr);
-    spectrumMark->SetPhaseFormat("0");
-    TSpectrumChart spectrumCopy(nullptr);
-    Load(spectrumCopy, Save(spectrum));
-    auto* spectrumBack = dynamic_cast<TSpectrumMarkTool*>(spectrumCopy.Tools(0));
-    ASSERT_NE(spectrumBack, nullptr);
-    EXPECT_EQ(spectrumBack->PhaseFormat(), "0");
-    EXPECT_EQ(spectrumBack->AmpltFormat(), "0.00#");
-    EXPECT_EQ(spectrumBack->FreqFormat(), "0.00#");
+    Load(spectrum, ReadFile("spectrum_tools_block_defaults_left_out.bin"));
+    ASSERT_EQ(spectrum.ToolCount(), 3);
+    auto* mark = dynamic_cast<TSpectrumMarkTool*>(spectrum.Tools(0));
+    auto* box = dynamic_cast<TSignalColorBandTool*>(spectrum.Tools(2));
+    ASSERT_TRUE(mark && box);
+    EXPECT_EQ(mark->Series(), spectrum.FindSeries("Line"));
+    EXPECT_EQ(mark->MarkSeries(), spectrum.FindSeries("Marks"));
+    EXPECT_EQ(mark->MarkMode(), mmHarmonic);
+    EXPECT_TRUE(mark->CursorActive());
+    EXPECT_FALSE(mark->ConfMarksOnly());
+    EXPECT_EQ(mark->FreqFormat(), "");
+    EXPECT_TRUE(box->LeftResize());
+    EXPECT_FALSE(box->RightResize() || box->TopResize() || box->BottomResize());
+    EXPECT_EQ(box->TopValue(), 4);
+
+    TSignalChart signal(nullptr);
+    Load(signal, ReadFile("signal_tools_block_defaults_left_out.bin"));
+    ASSERT_EQ(signal.ToolCount(), 1);
+    auto* signalMark = dynamic_cast<TSignalMarkTool*>(signal.Tools(0));
+    ASSERT_NE(signalMark, nullptr);
+    EXPECT_EQ(signalMark->MarkMode(), tmZeroCrossing);
+    EXPECT_TRUE(signalMark->CursorActive());
+    EXPECT_EQ(signalMark->MarkSeries(), signal.FindSeries("Marks"));
 }
 
 // The gallery offers the four tools by their descriptions, each naming its editor form.

@@ -16,12 +16,18 @@ with its left edge line active.
 Signal chart: a signal mark tool "SignalMarks" on Line, marks in Marks, marking zero
 crossings.
 
-The mark tools' number formats hold their declared default "0.00#" and are left out.
+Every stored tool carries the properties without a stream default: the mark tools' cursor
+switch (on after construction), their number formats ("0.00#", stored as they differ from
+the empty text) and the spectrum tool's ConfMarksOnly; the colour box its four edge switches.
+
+The blocks "..._defaults_left_out.bin" hold the same charts as they were written while those
+properties declared the values above as stream defaults and were left out; they must still
+load.
 """
 import struct
 import sys
 
-VA_INT8, VA_INT32, VA_IDENT, VA_TRUE, VA_DOUBLE = 2, 4, 7, 9, 21
+VA_INT8, VA_INT32, VA_IDENT, VA_FALSE, VA_TRUE, VA_UTF8, VA_DOUBLE = 2, 4, 7, 8, 9, 20, 21
 END = b"\x00"
 
 
@@ -32,6 +38,11 @@ def short(s):
 
 def prop(name, value):
     return short(name) + value
+
+
+def utf8(s):
+    b = s.encode()
+    return struct.pack("<Bi", VA_UTF8, len(b)) + b
 
 
 def ident(s):
@@ -51,6 +62,7 @@ def color(argb):
 
 
 TRUE = struct.pack("<B", VA_TRUE)
+FALSE = struct.pack("<B", VA_FALSE)
 RED, GREEN = 0xFFFF0000, 0xFF008000
 
 
@@ -67,34 +79,59 @@ series = [
     child("TPointSeries", "Marks", [prop("SeriesColor", color(GREEN))]),
 ]
 marked = [prop("Series", ident("Line")), prop("MarkSeries", ident("Marks"))]
-spectrum = block("TSpectrumChart", series + [
-    child("TSpectrumMarkTool", "SpectrumMarks", marked + [
-        prop("MarkMode", ident("mmHarmonic")),
-    ]),
-    child("TAxisScaleTool", "AxisScale", [
-        prop("AxisID", int8(0)),
-        prop("AxisScaleMode", ident("amPeakHold")),
-        prop("UpperMargin", int8(20)),
-        prop("LowerMargin", int8(5)),
-        prop("DataIsSpectrum", TRUE),
-    ]),
-    child("TSignalColorBandTool", "ColorBox", [
-        prop("LeftValue", double(1.0)),
-        prop("RightValue", double(2.5)),
-        prop("BottomValue", double(-3.0)),
-        prop("TopValue", double(4.0)),
-        prop("Transparency", int8(50)),
-        prop("LeftResize", TRUE),
-    ]),
-])
-signal = block("TSignalChart", series + [
-    child("TSignalMarkTool", "SignalMarks", marked + [
-        prop("MarkMode", ident("tmZeroCrossing")),
-    ]),
-])
+
+
+def charts(carried):
+    """The two blocks; carried: whether the properties without a stream default are in them."""
+    def only(props):
+        return props if carried else []
+    spectrum = block("TSpectrumChart", series + [
+        child("TSpectrumMarkTool", "SpectrumMarks", marked + only([prop("CursorActive", TRUE)]) + [
+            prop("MarkMode", ident("mmHarmonic")),
+        ] + only([
+            prop("AmpltFormat", utf8("0.00#")),
+            prop("PhaseFormat", utf8("0.00#")),
+            prop("FreqFormat", utf8("0.00#")),
+            prop("ConfMarksOnly", FALSE),
+        ])),
+        child("TAxisScaleTool", "AxisScale", [
+            prop("AxisID", int8(0)),
+            prop("AxisScaleMode", ident("amPeakHold")),
+            prop("UpperMargin", int8(20)),
+            prop("LowerMargin", int8(5)),
+            prop("DataIsSpectrum", TRUE),
+        ]),
+        child("TSignalColorBandTool", "ColorBox", [
+            prop("LeftValue", double(1.0)),
+            prop("RightValue", double(2.5)),
+            prop("BottomValue", double(-3.0)),
+            prop("TopValue", double(4.0)),
+            prop("Transparency", int8(50)),
+            prop("LeftResize", TRUE),
+        ] + only([
+            prop("RightResize", FALSE),
+            prop("TopResize", FALSE),
+            prop("BottomResize", FALSE),
+        ])),
+    ])
+    signal = block("TSignalChart", series + [
+        child("TSignalMarkTool", "SignalMarks", marked + only([
+            prop("CursorActive", TRUE),
+            prop("AmpltFormat", utf8("0.00#")),
+            prop("TimeFormat", utf8("0.00#")),
+        ]) + [
+            prop("MarkMode", ident("tmZeroCrossing")),
+        ]),
+    ])
+    return spectrum, signal
+
 
 folder = sys.argv[1] if len(sys.argv) > 1 else "tests/data/visual/tools"
-for name, data in (("spectrum_tools_block.bin", spectrum), ("signal_tools_block.bin", signal)):
+spectrum, signal = charts(True)
+old_spectrum, old_signal = charts(False)
+for name, data in (("spectrum_tools_block.bin", spectrum), ("signal_tools_block.bin", signal),
+                   ("spectrum_tools_block_defaults_left_out.bin", old_spectrum),
+                   ("signal_tools_block_defaults_left_out.bin", old_signal)):
     with open(folder + "/" + name, "wb") as f:
         f.write(data)
     print(len(data), "bytes written to", folder + "/" + name)
