@@ -524,7 +524,8 @@ void TSpectrumAnalyzer::ApplyPhaseUnwrap() {
     if (PhaseMode() != pm360 || !FUnwrapPhase || Phase().Length() == 0) return;
     TSignal* in = Source();
     const int n = in ? in->Data().Length() : 0;
-    const double span = n > 1 ? n * FActualZeroPadding / (n - 1) : FActualZeroPadding;
+    // Infinite for a frame of one sample: the constant slope d / (2 span) is then 0.
+    const double span = n * FActualZeroPadding / (n - 1);
     TVec* w = nullptr;
     CreateIt(w);
     TFreeItGuard guard(w);

@@ -13,6 +13,27 @@ namespace {
 
 constexpr const char* PhaseTable = "dsp/spectrum/phase_delay_sweep.txt";
 
+// The span of the unwrapping is length x padding / (length - 1): infinite for a frame of one
+// sample, so that the constant slope d / (2 span) it adds is 0 and every line keeps the
+// phase it has without unwrapping (one sample padded to 8: four lines of phase 0).
+TEST(PhaseUnwrap, AOneSampleFrameHasAnInfiniteSpan) {
+    for (TRunningPhase method : {rpDefault, rpConstPhase, rpIntegerLag, rpPartial}) {
+        std::vector<TSample> phase[2];
+        for (bool unwrap : {false, true}) {
+            TAnalyzerRig rig;
+            rig.A->SetDCDump(false);
+            rig.A->SetUnwrapPhase(unwrap);
+            rig.A->SetRunningPhase(method);
+            rig.A->SetZeroPadding(4);
+            rig.Run({0.5}, 1000);
+            const TVec& p = rig.A->Phase();
+            phase[unwrap].assign(p.Values(), p.Values() + p.Length());
+        }
+        ASSERT_EQ(phase[1].size(), 4u) << method;
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(phase[1][i], phase[0][i]) << method << " line " << i;
+    }
+}
+
 TEST(PhaseDelaySweep, UnwrappedPhaseAndDelaysAgainstTheTranscription) {
     SpectrumStartup();
     int used = 0;

@@ -14,8 +14,8 @@ Expected values transcribe the rules. The phase of line i is the angle of the fr
 UnwrapRunningPhase with a jump tolerance of 180 degrees): a step between neighbours beyond
 half a turn takes a whole turn off (or adds one) from there on; rpConstPhase then adds e i,
 e = turn/(2 span). pm360 with UnwrapPhase: the method of RunningPhase, span N AZP/(N - 1)
-(AZP for one sample), AZP = P/N the actual zero padding; then half a turn more with the
-0 .. 2 pi range. Phase delay: rpConstPhase with span AZP, line 0 := 0, line i divided by
+(infinite for one sample: no slope), AZP = P/N the actual zero padding; then half a turn
+more with the 0 .. 2 pi range. Phase delay: rpConstPhase with span AZP, line 0 := 0, line i divided by
 i k, k = -turn HzRes. Group delay: the phase delay times the sampling frequency (delay in
 samples).
 
@@ -84,7 +84,8 @@ def row_of(rng, s):
     turn = 360.0 if s["degrees"] else 2 * np.pi
     mode = int(s["mode"])
     if mode == 1:
-        out = unwrap(ph, int(s["running"]), n * azp / (n - 1) if n > 1 else azp, turn)
+        # A frame of one sample: the span is infinite and the slope it adds 0.
+        out = unwrap(ph, int(s["running"]), n * azp / (n - 1) if n > 1 else float("inf"), turn)
         if s["zerotwopi"]:
             out = out + turn / 2
         divisor = np.ones(lines)
