@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "numeric/core/precision_traits.h"
 #include "numeric/math/detail/long_double.h"
 #include "platform/exceptions.h"
 #include "platform/float_int.h"
@@ -187,35 +188,6 @@ TSample ArcCsc(TSample X) {
     return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
 }
 
-// ---------------------------------------------------------------------------
-// Hyperbolic functions. Formed in long double, whose range holds e^X up to the guard,
-// so none of them gives NaN for large arguments.
-
-TSample Sinh(TSample X) { return RoundOut<TSample>(std::sinh(LD(X))); }
-TSample Cosh(TSample X) { return RoundOut<TSample>(std::cosh(LD(X))); }
-
-TSample Tanh(TSample X) {
-    if (X > HyperbolicGuard) return 1;
-    if (X < -HyperbolicGuard) return -1;
-    return RoundOut<TSample>(std::tanh(LD(X)));
-}
-
-TSample Coth(TSample X) {
-    if (X > HyperbolicGuard) return 1;
-    if (X < -HyperbolicGuard) return -1;
-    return RoundOut<TSample>(1 / std::tanh(LD(X)));
-}
-
-TSample Sech(TSample X) {
-    if (X > HyperbolicGuard) return 0;
-    return RoundOut<TSample>(1 / std::cosh(LD(X)));
-}
-
-TSample Csch(TSample X) {
-    if (X > HyperbolicGuard) return 0;
-    return RoundOut<TSample>(1 / std::sinh(LD(X)));
-}
-
 // The inverse functions use the odd symmetry of ArcSinh, ArcTanh, ArcCoth and ArcCsch,
 // so a large negative argument does not cancel to ln(0).
 TSample ArcSinh(TSample X) { return RoundOut<TSample>(std::asinh(LD(X))); }
@@ -243,6 +215,7 @@ namespace {
 using long_double_math::Ln2L;
 using long_double_math::Log2EL;
 constexpr LD Log2TenL = 3.32192809488736234787031942948939018L;
+constexpr LD Log10TwoL = 0.301029995663981195213738894724493027L;
 
 // 2^t in extended precision: n the integer nearest t, f = t - n in [-1/2, 1/2], 2^f
 // formed as (2^f - 1) + 1 and scaled by 2^n on the exponent. An infinite t gives its
@@ -264,10 +237,70 @@ TSample Exp2(TSample X) { return RoundOut<TSample>(Pow2L(LD(X))); }
 TSample Exp10(TSample X) { return RoundOut<TSample>(Pow2L(LD(X) * Log2TenL)); }
 TSample Ln(TSample X) { return RoundOut<TSample>(std::log(LD(X))); }
 TSample Log2(TSample X) { return RoundOut<TSample>(std::log2(LD(X))); }
-TSample Log10(TSample X) { return RoundOut<TSample>(std::log10(LD(X))); }
+TSample Log10(TSample X) { return RoundOut<TSample>(std::log2(LD(X)) * Log10TwoL); }
 TSample LogN(TSample Base, TSample X) { return RoundOut<TSample>(std::log(LD(X)) / std::log(LD(Base))); }
 TSample DegToRad(TSample X) { return RoundOut<TSample>(LD(X) * PiDiv180); }
 TSample RadToDeg(TSample X) { return RoundOut<TSample>(LD(X) * InvPiDiv180); }
+
+// ---------------------------------------------------------------------------
+// Hyperbolic functions, from e = e^X of the 2^t split held in long double, whose range
+// holds e^(2X) up to the guard, so none of them overflows below it.
+//
+// Next to 0, e - 1/e and e^2 - 1 cancel: below 2^-9 (double build) or 2^-40 (single
+// build) they cost more than the last place (tools/numeric/math/hyperbolic_forms_reference.py),
+// and at 2^-64 they give 0. There, Sinh, Tanh, Coth and Csch take the library's forms of
+// the argument itself; X = 0 keeps the quotients (+0, and +INF for Coth and Csch).
+
+namespace {
+
+constexpr LD CancellationBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-9L;
+
+bool NearZero(TSample X) { return X != 0 && std::fabs(LD(X)) < CancellationBand; }
+
+LD ExpL(TSample X) { return Pow2L(LD(X) * Log2EL); }
+
+}  // namespace
+
+TSample Sinh(TSample X) {
+    if (NearZero(X)) return RoundOut<TSample>(std::sinh(LD(X)));
+    const LD e = ExpL(X);
+    return RoundOut<TSample>((e - 1 / e) / 2);
+}
+
+TSample Cosh(TSample X) {
+    const LD e = ExpL(X);
+    return RoundOut<TSample>((e + 1 / e) / 2);
+}
+
+TSample Tanh(TSample X) {
+    if (X > HyperbolicGuard) return 1;
+    if (X < -HyperbolicGuard) return -1;
+    if (NearZero(X)) return RoundOut<TSample>(std::tanh(LD(X)));
+    const LD e = ExpL(X);
+    return RoundOut<TSample>((e - 1 / e) / (e + 1 / e));
+}
+
+TSample Coth(TSample X) {
+    if (X > HyperbolicGuard) return 1;
+    if (X < -HyperbolicGuard) return -1;
+    if (NearZero(X)) return RoundOut<TSample>(1 / std::tanh(LD(X)));
+    const LD e = ExpL(X);
+    return RoundOut<TSample>((e + 1 / e) / (e - 1 / e));
+}
+
+TSample Sech(TSample X) {
+    if (X > HyperbolicGuard) return 0;
+    const LD e = ExpL(X);
+    return RoundOut<TSample>(2 * e / (e * e + 1));
+}
+
+TSample Csch(TSample X) {
+    if (X > HyperbolicGuard) return 0;
+    if (NearZero(X)) return RoundOut<TSample>(1 / std::sinh(LD(X)));
+    const LD e = ExpL(X);
+    return RoundOut<TSample>(2 * e / (e * e - 1));
+}
+
 
 // ---------------------------------------------------------------------------
 // Powers

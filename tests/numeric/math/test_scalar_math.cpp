@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -227,6 +228,45 @@ TEST(ScalarReference, ExponentialsByTheSplitOfTwoToTheT) {
     EXPECT_EQ(Exp(static_cast<TSample>(1e30)), INF);
     EXPECT_EQ(Exp(static_cast<TSample>(-1e30)), 0);
     EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<TSample>::quiet_NaN())));
+}
+
+// The hyperbolic functions are formed from e = e^X of the split, in extended precision, and
+// Log10 from Log2 (tools/numeric/math/hyperbolic_forms_reference.py): each row is a value of
+// that form that the correctly rounded function would not give.
+namespace {
+struct HyperbolicFormCase { const char* Name; double X, Form, Exact; };
+#include "tests/data/numeric/math/hyperbolic_forms_reference.inc"
+}  // namespace
+
+TEST(ScalarReference, HyperbolicFunctionsFromTheExponential) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
+    const std::map<std::string, TSample (*)(TSample)> f = {
+        {"Sinh", Sinh}, {"Cosh", Cosh}, {"Tanh", Tanh}, {"Coth", Coth},
+        {"Sech", Sech}, {"Csch", Csch}, {"Log10", Log10},
+    };
+    for (const auto& c : HyperbolicFormReference) {
+        const double v = f.at(c.Name)(TSample(c.X));
+        EXPECT_EQ(v, c.Form) << c.Name << "(" << c.X << ")";
+        EXPECT_LE(std::fabs(v - c.Exact), std::fabs(std::nextafter(c.Exact, DInf) - c.Exact)) << c.Name << "(" << c.X << ")";
+    }
+}
+
+// At 0 the quotients hold whatever the sign of the zero; next to it, where e - 1/e cancels,
+// the values keep their digits.
+TEST(HyperbolicFunctions, ZeroAndTheCancellationBand) {
+    const TSample z = 0, nz = -z, tiny = static_cast<TSample>(1e-30);
+    EXPECT_FALSE(std::signbit(Sinh(nz)));
+    EXPECT_FALSE(std::signbit(Tanh(nz)));
+    EXPECT_EQ(Coth(nz), INF);
+    EXPECT_EQ(Csch(nz), INF);
+    EXPECT_EQ(Cosh(nz), 1);
+    EXPECT_EQ(Sech(nz), 1);
+    struct Case { TSample (*f)(TSample); const char* name; TSample x, expected; };
+    const Case cases[] = {
+        {Sinh, "Sinh", tiny, tiny},      {Sinh, "Sinh", -tiny, -tiny},   {Tanh, "Tanh", tiny, tiny},
+        {Coth, "Coth", -tiny, 1 / -tiny}, {Csch, "Csch", tiny, 1 / tiny},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(RelClose(c.f(c.x), c.expected, 4 * std::numeric_limits<TSample>::epsilon())) << c.name << "(" << c.x << ")";
 }
 
 TEST(ScalarReference, ArcSineAndCosineKeepTheirDigitsNextToOne) {

@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""Reference table for the hyperbolic functions and Log10 as the scalar unit forms them.
+
+Writes tests/data/numeric/math/hyperbolic_forms_reference.inc (run from the repository
+root with /usr/bin/python3) and prints the figures behind the cancellation band.
+
+Sinh, Cosh, Tanh, Coth, Sech and Csch are formed from e = e^X, the 2^t split of Exp held
+in extended precision (64-bit significands): (e - 1/e)/2, (e + 1/e)/2,
+(e - 1/e)/(e + 1/e), (e + 1/e)/(e - 1/e), 2e/(e^2 + 1), 2e/(e^2 - 1), each operation
+rounded to 64 bits, the result rounded once to the sample type. Log10 is log2(X) times
+log10 2 in extended precision. The script follows those steps with mpmath at 64 bits.
+
+Rows: arguments where that value is not the correctly rounded one (mpmath at 50 digits),
+so that a form of the C library (nearly always correctly rounded) would not give it; only
+values that stay the same double when the 64-bit intermediate moves by 8 units of its
+last place are kept (the C library's expm1l and log2l may differ from mpmath's correctly
+rounded ones by a unit).
+
+Figures: the largest error of each form, in units of the last place of the sample type,
+per binade next to 0. Next to 0, e - 1/e and e^2 - 1 cancel; the band where the forms
+cost more than the last place is |X| < 2^-9 in the double build and |X| < 2^-40 in the
+single build, where the code takes the library's functions of X itself.
+"""
+import os
+import random
+
+import mpmath as mp
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "numeric", "math",
+                   "hyperbolic_forms_reference.inc")
+
+random.seed(20261217)
+
+with mp.workdps(60):
+    LOG2E, LN2, LOG10_2 = mp.log(mp.e, 2), mp.log(2), mp.log10(2)
+
+
+def r64(x):
+    with mp.workprec(64):
+        return +x
+
+
+LOG2E64, LN264, LOG10_264 = r64(LOG2E), r64(LN2), r64(LOG10_2)
+
+
+def exp64(x):
+    """e^x by the split of 2^t, each step at 64 bits."""
+    with mp.workprec(64):
+        t = mp.mpf(x) * LOG2E64
+        n = mp.nint(t)
+        f = t - n
+        return mp.ldexp(mp.expm1(f * LN264) + 1, int(n))
+
+
+def form(name, e):
+    with mp.workprec(64):
+        r = 1 / e
+        if name == "Sinh":
+            return (e - r) / 2
+        if name == "Cosh":
+            return (e + r) / 2
+        if name == "Tanh":
+            return (e - r) / (e + r)
+        if name == "Coth":
+            return (e + r) / (e - r)
+        if name == "Sech":
+            return 2 * e / (e * e + 1)
+        return 2 * e / (e * e - 1)  # Csch
+
+
+def exact(name, x):
+    with mp.workdps(50):
+        x = mp.mpf(x)
+        return {"Sinh": mp.sinh, "Cosh": mp.cosh, "Tanh": mp.tanh, "Coth": mp.coth, "Sech": mp.sech,
+                "Csch": mp.csch, "Log10": mp.log10}[name](x)
+
+
+def to_prec(v, prec):
+    with mp.workprec(prec):
+        return +v
+
+
+def stable(v_of_shift, prec):
+    """Whether the result stays the same when the 64-bit intermediate moves by 8 units."""
+    return len({to_prec(v_of_shift(k), prec) for k in (-8, 0, 8)}) == 1
+
+
+def hyperbolic(name, x, prec, shift=0):
+    e = exp64(x)
+    with mp.workprec(64):
+        e = e + shift * mp.ldexp(1, mp.frexp(e)[1] - 64)
+    return form(name, e)
+
+
+def log10_64(x, shift=0):
+    with mp.workprec(64):
+        l2 = mp.log(mp.mpf(x), 2)
+        l2 = l2 + shift * mp.ldexp(1, mp.frexp(l2)[1] - 64)
+        return l2 * LOG10_264
+
+
+def band_figures():
+    for prec, top in ((53, 14), (24, 44)):
+        for name in ("Sinh", "Tanh", "Coth", "Csch"):
+            worst = []
+            for k in range(1, top):
+                w = 0.0
+                for _ in range(150):
+                    x = float(to_prec(mp.mpf(random.uniform(1, 2)) * mp.mpf(2) ** -k, prec))
+                    v, ex = to_prec(hyperbolic(name, x, prec), prec), exact(name, x)
+                    w = max(w, float(abs(v - ex) / mp.ldexp(1, mp.frexp(ex)[1] - prec)))
+                worst.append("2^-%d: %.2f" % (k, w))
+            print("%s build, %s, largest error in units of the last place by binade [2^-k, 2^-k+1):"
+                  % ("double" if prec == 53 else "single", name))
+            print("   " + ", ".join(worst))
+
+
+RANGES = [
+    ("Sinh", lambda: random.uniform(2.0 ** -9, 1) * random.choice((1, -1))),
+    ("Sinh", lambda: random.uniform(1, 700) * random.choice((1, -1))),
+    ("Cosh", lambda: random.uniform(-700, 700)),
+    ("Cosh", lambda: random.uniform(-1, 1)),
+    ("Tanh", lambda: random.uniform(2.0 ** -9, 20) * random.choice((1, -1))),
+    ("Coth", lambda: random.uniform(2.0 ** -9, 20) * random.choice((1, -1))),
+    ("Sech", lambda: random.uniform(-700, 700)),
+    ("Csch", lambda: random.uniform(2.0 ** -9, 700) * random.choice((1, -1))),
+    ("Log10", lambda: mp.e ** random.uniform(-700, 700)),
+]
+
+
+def rows(count, keep):
+    out = []
+    for name, draw in RANGES:
+        kept = differs = 0
+        for _ in range(count):
+            x = float(draw())
+            if name == "Log10":
+                v = log10_64(x)
+                ok = stable(lambda k: log10_64(x, k), 53)
+            else:
+                v = hyperbolic(name, x, 53)
+                ok = stable(lambda k: hyperbolic(name, x, 53, k), 53)
+            d, ex = float(v), float(exact(name, x))
+            differs += d != ex
+            if d != ex and ok and kept < keep:
+                out.append((name, x, d, ex))
+                kept += 1
+        print("%-5s: the form is not correctly rounded for %.3f %% of %d arguments" % (name, 100.0 * differs / count, count))
+    return out
+
+
+def main():
+    band_figures()
+    table = rows(4000, 6)
+    with open(OUT, "w") as f:
+        f.write("// Generated by tools/numeric/math/hyperbolic_forms_reference.py (mpmath). Do not edit.\n\n")
+        f.write("// {function, X, value of the form in extended precision, correctly rounded value}\n")
+        f.write("const HyperbolicFormCase HyperbolicFormReference[] = {\n")
+        for name, x, v, ex in table:
+            f.write("    {\"%s\", %r, %r, %r},\n" % (name, x, v, ex))
+        f.write("};\n")
+
+
+if __name__ == "__main__":
+    main()
