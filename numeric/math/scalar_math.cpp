@@ -139,6 +139,24 @@ uint64_t DoubleBits(double x) {
     return b;
 }
 
+// Where the written forms of the hyperbolic functions and their inverses cancel next to 0
+// (e - 1/e, e^2 - 1, ln(1 + x)) and cost more than the last place of the sample type
+// (tools/numeric/math/hyperbolic_forms_reference.py).
+constexpr LD CancellationBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-9L;
+
+bool NearZero(TSample X) { return X != 0 && std::fabs(LD(X)) < CancellationBand; }
+
+// Distances from |X| = 1 below which the written forms of the inverse functions lose
+// digits of the double build (1 - X^2, 1 - 1/X^2, X^2 - 1 cancel there); the single
+// build's values keep every digit of theirs down to |X| = 1
+// (tools/numeric/math/hyperbolic_forms_reference.py).
+constexpr LD Band(LD DoubleBuild) { return TPrecisionTraits::Single ? 0 : DoubleBuild; }
+constexpr LD ArcSinBand = Band(0x1p-27L), ArcCosBandPositive = Band(0x1p-13L), ArcCosBandNegative = Band(0x1p-28L);
+constexpr LD ArcSecBandPositive = Band(0x1p-12L), ArcSecBandNegative = Band(0x1p-26L), ArcCscBand = Band(0x1p-24L);
+constexpr LD ArcCoshBand = Band(0x1p-12L);
+// At or below this, X + sqrt(X^2 + 1) cancels: ArcSinh takes the odd symmetry.
+constexpr LD ArcSinhNegativeLimit = TPrecisionTraits::Single ? -0x1p20L : -0x1p6L;
+
 constexpr uint64_t ExponentMask = 0x7FF0000000000000ULL;
 constexpr uint64_t MantissaMask = 0x000FFFFFFFFFFFFFULL;
 
@@ -161,38 +179,67 @@ TSample Csc(TSample X) { return RoundOut<TSample>(1 / std::sin(LD(X))); }
 
 TSample ArcTan2(TSample Y, TSample X) { return RoundOut<TSample>(long_double_math::ArcTan2Of(LD(Y), LD(X))); }
 
-// sqrt(1 - X^2) is formed as sqrt((1 - X)(1 + X)), which keeps its accuracy near |X| = 1.
+// ArcTan2(X, sqrt(1 - X^2)) and ArcTan2(sqrt(1 - X^2), X); next to |X| = 1, where 1 - X^2
+// cancels, the root is formed as sqrt((1 - X)(1 + X)).
 TSample ArcSin(TSample X) {
     const LD x = X;
-    return RoundOut<TSample>(std::atan2(x, std::sqrt((1 - x) * (1 + x))));
+    const LD root = 1 - std::fabs(x) < ArcSinBand ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
+    return RoundOut<TSample>(std::atan2(x, root));
 }
 
 TSample ArcCos(TSample X) {
     const LD x = X;
-    return RoundOut<TSample>(std::atan2(std::sqrt((1 - x) * (1 + x)), x));
+    const bool near = 1 - std::fabs(x) < (x > 0 ? ArcCosBandPositive : ArcCosBandNegative);
+    const LD root = near ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
+    return RoundOut<TSample>(std::atan2(root, x));
 }
 
 TSample ArcTan(TSample X) { return RoundOut<TSample>(std::atan2(LD(X), 1.0L)); }
 TSample ArcCot(TSample X) { return RoundOut<TSample>(std::atan2(1.0L, LD(X))); }
 
-// ArcTan2(sqrt(1 - 1/X^2), 1/X): both arguments scaled by |X|, which leaves the angle
-// unchanged and avoids the cancellation of 1 - 1/X^2 near |X| = 1. The root is taken of
-// (|X| - 1)(|X| + 1), which is +0 at X = -1 (a -0 there would turn ArcSec(-1) into -pi).
+// ArcTan2(sqrt(1 - 1/X^2), 1/X) and ArcTan2(1/X, sqrt(1 - 1/X^2)). Next to |X| = 1,
+// where 1 - 1/X^2 cancels, both arguments are scaled by |X|, which leaves the angle
+// unchanged: the root is taken of (|X| - 1)(|X| + 1), +0 at X = -1 (a -0 there would turn
+// ArcSec(-1) into -pi).
 TSample ArcSec(TSample X) {
-    const LD a = std::fabs(LD(X));
-    return RoundOut<TSample>(std::atan2(std::sqrt((a - 1) * (a + 1)), X < 0 ? -1.0L : 1.0L));
+    const LD x = X, a = std::fabs(x);
+    if (a - 1 < (x > 0 ? ArcSecBandPositive : ArcSecBandNegative))
+        return RoundOut<TSample>(std::atan2(std::sqrt((a - 1) * (a + 1)), X < 0 ? -1.0L : 1.0L));
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::atan2(std::sqrt(1 - r * r), r));
 }
 
 TSample ArcCsc(TSample X) {
-    const LD a = std::fabs(LD(X));
-    return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
+    const LD x = X, a = std::fabs(x);
+    if (a - 1 < ArcCscBand) return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::atan2(r, std::sqrt(1 - r * r)));
 }
 
-// The inverse functions use the odd symmetry of ArcSinh, ArcTanh, ArcCoth and ArcCsch,
-// so a large negative argument does not cancel to ln(0).
-TSample ArcSinh(TSample X) { return RoundOut<TSample>(std::asinh(LD(X))); }
-TSample ArcCosh(TSample X) { return RoundOut<TSample>(std::acosh(LD(X))); }
-TSample ArcTanh(TSample X) { return RoundOut<TSample>(std::atanh(LD(X))); }
+// Ln(X + sqrt(X^2 + 1)), Ln(X + sqrt(X^2 - 1)) and Ln((1 + X)/(1 - X))/2. ArcSinh and
+// ArcTanh of an X next to 0 (ln(1 + x) cancels) and ArcSinh of a large negative X (X +
+// sqrt(X^2 + 1) cancels, to ln 0 in the end) use the library's odd functions; ArcCosh
+// next to X = 1 the library's form.
+TSample ArcSinh(TSample X) {
+    const LD x = X;
+    if (NearZero(X) || x <= ArcSinhNegativeLimit) return RoundOut<TSample>(std::asinh(x));
+    return RoundOut<TSample>(std::log(x + std::sqrt(x * x + 1)));
+}
+
+TSample ArcCosh(TSample X) {
+    const LD x = X;
+    if (x - 1 < ArcCoshBand) return RoundOut<TSample>(std::acosh(x));
+    return RoundOut<TSample>(std::log(x + std::sqrt(x * x - 1)));
+}
+
+TSample ArcTanh(TSample X) {
+    const LD x = X;
+    if (NearZero(X)) return RoundOut<TSample>(std::atanh(x));
+    return RoundOut<TSample>(std::log((1 + x) / (1 - x)) / 2);
+}
+
+// ArcCoth and ArcCsch use the odd symmetry, so a large negative argument does not cancel
+// to ln(0).
 // Ln((X + 1)/(X − 1))/2 and Ln(1/X + √(1/X² − 1)) through log1p of the exact X − 1 and
 // 1 − X: the rounded 1/X would cost them most of their digits near |X| = 1.
 TSample ArcCoth(TSample X) {
@@ -252,10 +299,6 @@ TSample RadToDeg(TSample X) { return RoundOut<TSample>(LD(X) * InvPiDiv180); }
 // the argument itself; X = 0 keeps the quotients (+0, and +INF for Coth and Csch).
 
 namespace {
-
-constexpr LD CancellationBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-9L;
-
-bool NearZero(TSample X) { return X != 0 && std::fabs(LD(X)) < CancellationBand; }
 
 LD ExpL(TSample X) { return Pow2L(LD(X) * Log2EL); }
 

@@ -230,9 +230,10 @@ TEST(ScalarReference, ExponentialsByTheSplitOfTwoToTheT) {
     EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<TSample>::quiet_NaN())));
 }
 
-// The hyperbolic functions are formed from e = e^X of the split, in extended precision, and
-// Log10 from Log2 (tools/numeric/math/hyperbolic_forms_reference.py): each row is a value of
-// that form that the correctly rounded function would not give.
+// The hyperbolic functions are formed from e = e^X of the split, in extended precision,
+// Log10 from Log2, and the inverse functions by their written forms away from the places
+// where those cancel (tools/numeric/math/hyperbolic_forms_reference.py): each row is a
+// value of that form that the correctly rounded function would not give.
 namespace {
 struct HyperbolicFormCase { const char* Name; double X, Form, Exact; };
 #include "tests/data/numeric/math/hyperbolic_forms_reference.inc"
@@ -242,7 +243,8 @@ TEST(ScalarReference, HyperbolicFunctionsFromTheExponential) {
     if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
     const std::map<std::string, TSample (*)(TSample)> f = {
         {"Sinh", Sinh}, {"Cosh", Cosh}, {"Tanh", Tanh}, {"Coth", Coth},
-        {"Sech", Sech}, {"Csch", Csch}, {"Log10", Log10},
+        {"Sech", Sech}, {"Csch", Csch}, {"Log10", Log10}, {"ArcSinh", ArcSinh}, {"ArcCosh", ArcCosh},
+        {"ArcTanh", ArcTanh}, {"ArcSin", ArcSin}, {"ArcCos", ArcCos}, {"ArcSec", ArcSec}, {"ArcCsc", ArcCsc},
     };
     for (const auto& c : HyperbolicFormReference) {
         const double v = f.at(c.Name)(TSample(c.X));
@@ -251,12 +253,14 @@ TEST(ScalarReference, HyperbolicFunctionsFromTheExponential) {
     }
 }
 
-// At 0 the quotients hold whatever the sign of the zero; next to it, where e - 1/e cancels,
-// the values keep their digits.
+// At 0 the written forms hold whatever the sign of the zero; next to it, where they
+// cancel, the values keep their digits.
 TEST(HyperbolicFunctions, ZeroAndTheCancellationBand) {
     const TSample z = 0, nz = -z, tiny = static_cast<TSample>(1e-30);
     EXPECT_FALSE(std::signbit(Sinh(nz)));
     EXPECT_FALSE(std::signbit(Tanh(nz)));
+    EXPECT_FALSE(std::signbit(ArcSinh(nz)));
+    EXPECT_FALSE(std::signbit(ArcTanh(nz)));
     EXPECT_EQ(Coth(nz), INF);
     EXPECT_EQ(Csch(nz), INF);
     EXPECT_EQ(Cosh(nz), 1);
@@ -264,7 +268,8 @@ TEST(HyperbolicFunctions, ZeroAndTheCancellationBand) {
     struct Case { TSample (*f)(TSample); const char* name; TSample x, expected; };
     const Case cases[] = {
         {Sinh, "Sinh", tiny, tiny},      {Sinh, "Sinh", -tiny, -tiny},   {Tanh, "Tanh", tiny, tiny},
-        {Coth, "Coth", -tiny, 1 / -tiny}, {Csch, "Csch", tiny, 1 / tiny},
+        {Coth, "Coth", -tiny, 1 / -tiny}, {Csch, "Csch", tiny, 1 / tiny}, {ArcSinh, "ArcSinh", -tiny, -tiny},
+        {ArcTanh, "ArcTanh", tiny, tiny},
     };
     for (const auto& c : cases) EXPECT_TRUE(RelClose(c.f(c.x), c.expected, 4 * std::numeric_limits<TSample>::epsilon())) << c.name << "(" << c.x << ")";
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Reference table for the hyperbolic functions and Log10 as the scalar unit forms them.
+"""Reference table for the hyperbolic functions, their inverses, the inverse reciprocal
+circular functions and Log10 as the scalar unit forms them.
 
 Writes tests/data/numeric/math/hyperbolic_forms_reference.inc (run from the repository
 root with /usr/bin/python3) and prints the figures behind the cancellation band.
@@ -9,6 +10,13 @@ in extended precision (64-bit significands): (e - 1/e)/2, (e + 1/e)/2,
 (e - 1/e)/(e + 1/e), (e + 1/e)/(e - 1/e), 2e/(e^2 + 1), 2e/(e^2 - 1), each operation
 rounded to 64 bits, the result rounded once to the sample type. Log10 is log2(X) times
 log10 2 in extended precision. The script follows those steps with mpmath at 64 bits.
+
+ArcSinh, ArcCosh, ArcTanh, ArcSin, ArcCos, ArcSec and ArcCsc are their written forms
+in extended precision: Ln(X + sqrt(X^2 + 1)), Ln(X + sqrt(X^2 - 1)),
+Ln((1 + X)/(1 - X))/2, ArcTan2(X, sqrt(1 - X^2)), ArcTan2(sqrt(1 - X^2), X),
+ArcTan2(sqrt(1 - 1/X^2), 1/X), ArcTan2(1/X, sqrt(1 - 1/X^2)), outside the bands where
+they cancel (printed below: largest error by binade of the distance from 0, from |X| = 1,
+or of a negative X).
 
 Rows: arguments where that value is not the correctly rounded one (mpmath at 50 digits),
 so that a form of the C library (nearly always correctly rounded) would not give it; only
@@ -99,6 +107,57 @@ def log10_64(x, shift=0):
         return l2 * LOG10_264
 
 
+def inverse(name, x, shift=0):
+    """The written form of an inverse function at 64 bits; shift moves the value handed to
+    the last logarithm or angle by that many units of its last place."""
+    def moved(v):
+        return v + shift * mp.ldexp(1, mp.frexp(v)[1] - 64) if v != 0 else v
+    with mp.workprec(64):
+        X = mp.mpf(x)
+        if name == "ArcSinh":
+            return mp.log(moved(X + mp.sqrt(X * X + 1)))
+        if name == "ArcCosh":
+            return mp.log(moved(X + mp.sqrt(X * X - 1)))
+        if name == "ArcTanh":
+            return mp.log(moved((1 + X) / (1 - X))) / 2
+        if name in ("ArcSin", "ArcCos"):
+            root = moved(mp.sqrt(1 - X * X))
+            return mp.atan2(X, root) if name == "ArcSin" else mp.atan2(root, X)
+        r = 1 / X
+        root = moved(mp.sqrt(1 - r * r))
+        return mp.atan2(root, r) if name == "ArcSec" else mp.atan2(r, root)
+
+
+def inverse_exact(name, x):
+    with mp.workdps(50):
+        return {"ArcSinh": mp.asinh, "ArcCosh": mp.acosh, "ArcTanh": mp.atanh, "ArcSin": mp.asin,
+                "ArcCos": mp.acos, "ArcSec": mp.asec, "ArcCsc": mp.acsc}[name](mp.mpf(x))
+
+
+def inverse_band_figures():
+    """Largest error of the written forms of the double build next to their bands."""
+    cases = [("ArcSinh", "X = 2^-k", lambda k, u: u * 2.0 ** -k, range(6, 14)),
+             ("ArcSinh", "X = -2^k", lambda k, u: -u * 2.0 ** k, range(2, 9)),
+             ("ArcTanh", "X = 2^-k", lambda k, u: u * 2.0 ** -k, range(6, 14)),
+             ("ArcCosh", "X = 1 + 2^-k", lambda k, u: 1 + u * 2.0 ** -k, range(9, 17)),
+             ("ArcSin", "X = 1 - 2^-k", lambda k, u: 1 - u * 2.0 ** -k, range(24, 32)),
+             ("ArcCos", "X = 1 - 2^-k", lambda k, u: 1 - u * 2.0 ** -k, range(10, 18)),
+             ("ArcCos", "X = -1 + 2^-k", lambda k, u: -1 + u * 2.0 ** -k, range(25, 33)),
+             ("ArcSec", "X = 1 + 2^-k", lambda k, u: 1 + u * 2.0 ** -k, range(9, 17)),
+             ("ArcSec", "X = -1 - 2^-k", lambda k, u: -1 - u * 2.0 ** -k, range(23, 31)),
+             ("ArcCsc", "X = 1 + 2^-k", lambda k, u: 1 + u * 2.0 ** -k, range(21, 29))]
+    for name, label, arg, ks in cases:
+        worst = []
+        for k in ks:
+            w = 0.0
+            for _ in range(80):
+                x = arg(k, random.uniform(1, 2))
+                v, ex = to_prec(inverse(name, x), 53), inverse_exact(name, x)
+                w = max(w, float(abs(v - ex) / mp.ldexp(1, mp.frexp(ex)[1] - 53)))
+            worst.append("k=%d: %.2f" % (k, w))
+        print("double build, %s, %s, largest error in units of the last place: %s" % (name, label, ", ".join(worst)))
+
+
 def band_figures():
     for prec, top in ((53, 14), (24, 44)):
         for name in ("Sinh", "Tanh", "Coth", "Csch"):
@@ -127,6 +186,18 @@ RANGES = [
     ("Log10", lambda: mp.e ** random.uniform(-700, 700)),
 ]
 
+# Outside the bands the code keeps for the double build.
+INVERSE_RANGES = [
+    ("ArcSinh", lambda: random.uniform(2.0 ** -9, 1e6)),
+    ("ArcSinh", lambda: -random.uniform(2.0 ** -9, 31)),
+    ("ArcCosh", lambda: 1 + 10 ** random.uniform(-3.5, 6)),
+    ("ArcTanh", lambda: random.uniform(2.0 ** -9, 0.999) * random.choice((1, -1))),
+    ("ArcSin", lambda: random.uniform(-0.999, 0.999)),
+    ("ArcCos", lambda: random.uniform(-0.999, 0.999)),
+    ("ArcSec", lambda: (1 + 10 ** random.uniform(-3.5, 6)) * random.choice((1, -1))),
+    ("ArcCsc", lambda: (1 + 10 ** random.uniform(-7, 6)) * random.choice((1, -1))),
+]
+
 
 def rows(count, keep):
     out = []
@@ -146,11 +217,24 @@ def rows(count, keep):
                 out.append((name, x, d, ex))
                 kept += 1
         print("%-5s: the form is not correctly rounded for %.3f %% of %d arguments" % (name, 100.0 * differs / count, count))
+    for name, draw in INVERSE_RANGES:
+        kept = differs = 0
+        for _ in range(count):
+            x = float(draw())
+            v = inverse(name, x)
+            ok = stable(lambda k: inverse(name, x, k), 53)
+            d, ex = float(v), float(inverse_exact(name, x))
+            differs += d != ex
+            if d != ex and ok and kept < keep:
+                out.append((name, x, d, ex))
+                kept += 1
+        print("%-7s: the form is not correctly rounded for %.3f %% of %d arguments" % (name, 100.0 * differs / count, count))
     return out
 
 
 def main():
     band_figures()
+    inverse_band_figures()
     table = rows(4000, 6)
     with open(OUT, "w") as f:
         f.write("// Generated by tools/numeric/math/hyperbolic_forms_reference.py (mpmath). Do not edit.\n\n")
