@@ -304,16 +304,25 @@ LD ExpL(TSample X) { return Pow2L(LD(X) * Log2EL); }
 
 }  // namespace
 
-TSample Sinh(TSample X) {
-    if (NearZero(X)) return RoundOut<TSample>(std::sinh(LD(X)));
-    const LD e = ExpL(X);
-    return RoundOut<TSample>((e - 1 / e) / 2);
+namespace long_double_math {
+
+LD ExpSplitL(LD x) { return Pow2L(x * Log2EL); }
+
+LD SinhOfExpL(LD x) {
+    if (x != 0 && std::fabs(x) < CancellationBand) return std::sinh(x);
+    const LD e = ExpSplitL(x);
+    return (e - 1 / e) / 2;
 }
 
-TSample Cosh(TSample X) {
-    const LD e = ExpL(X);
-    return RoundOut<TSample>((e + 1 / e) / 2);
+LD CoshOfExpL(LD x) {
+    const LD e = ExpSplitL(x);
+    return (e + 1 / e) / 2;
 }
+
+}  // namespace long_double_math
+
+TSample Sinh(TSample X) { return RoundOut<TSample>(long_double_math::SinhOfExpL(X)); }
+TSample Cosh(TSample X) { return RoundOut<TSample>(long_double_math::CoshOfExpL(X)); }
 
 TSample Tanh(TSample X) {
     if (X > HyperbolicGuard) return 1;

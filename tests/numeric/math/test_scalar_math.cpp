@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "numeric/core/precision_traits.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/math/scalar_math.h"
 #include "platform/exceptions.h"
 
@@ -236,6 +237,7 @@ TEST(ScalarReference, ExponentialsByTheSplitOfTwoToTheT) {
 // value of that form that the correctly rounded function would not give.
 namespace {
 struct HyperbolicFormCase { const char* Name; double X, Form, Exact; };
+struct ComplexFormCase { const char* Name; double X, Y, Re, Im, ExactRe, ExactIm; };
 #include "tests/data/numeric/math/hyperbolic_forms_reference.inc"
 }  // namespace
 
@@ -250,6 +252,20 @@ TEST(ScalarReference, HyperbolicFunctionsFromTheExponential) {
         const double v = f.at(c.Name)(TSample(c.X));
         EXPECT_EQ(v, c.Form) << c.Name << "(" << c.X << ")";
         EXPECT_LE(std::fabs(v - c.Exact), std::fabs(std::nextafter(c.Exact, DInf) - c.Exact)) << c.Name << "(" << c.X << ")";
+    }
+}
+
+// The complex trigonometric and hyperbolic functions and Exp take their factors from the
+// same e^x.
+TEST(ScalarReference, ComplexFunctionsFromTheRealExponential) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
+    const std::map<std::string, TCplx (*)(const TCplx&)> f = {
+        {"Sin", Sin}, {"Cos", Cos}, {"Sinh", Sinh}, {"Cosh", Cosh}, {"Exp", Exp},
+    };
+    for (const auto& c : ComplexFormReference) {
+        const TCplx v = f.at(c.Name)(TCplx{TSample(c.X), TSample(c.Y)});
+        EXPECT_EQ(v.Re, c.Re) << c.Name << "(" << c.X << ", " << c.Y << ")";
+        EXPECT_EQ(v.Im, c.Im) << c.Name << "(" << c.X << ", " << c.Y << ")";
     }
 }
 

@@ -18,6 +18,11 @@ ArcTan2(sqrt(1 - 1/X^2), 1/X), ArcTan2(1/X, sqrt(1 - 1/X^2)), outside the bands 
 they cancel (printed below: largest error by binade of the distance from 0, from |X| = 1,
 or of a negative X).
 
+The complex Sin, Cos, Sinh, Cosh and Exp take their hyperbolic and exponential factors
+from the same e = e^x (e^y): (sin x cosh y, cos x sinh y), (cos x cosh y, -sin x sinh y),
+(sinh x cos y, cosh x sin y), (cosh x cos y, sinh x sin y), e^x (cos y, sin y), each
+product formed at 64 bits and rounded once.
+
 Rows: arguments where that value is not the correctly rounded one (mpmath at 50 digits),
 so that a form of the C library (nearly always correctly rounded) would not give it; only
 values that stay the same double when the 64-bit intermediate moves by 8 units of its
@@ -232,6 +237,52 @@ def rows(count, keep):
     return out
 
 
+def complex_parts(name, x, y, shift=0):
+    """The two parts at 64 bits; shift moves the hyperbolic or exponential factors."""
+    def moved(v):
+        return v + shift * mp.ldexp(1, mp.frexp(v)[1] - 64) if v != 0 else v
+    t = y if name in ("Sin", "Cos") else x
+    e = exp64(t)
+    with mp.workprec(64):
+        ch, sh = moved((e + 1 / e) / 2), moved((e - 1 / e) / 2)
+        if name == "Sin":
+            return mp.sin(x) * ch, mp.cos(x) * sh
+        if name == "Cos":
+            return mp.cos(x) * ch, -mp.sin(x) * sh
+        if name == "Sinh":
+            return sh * mp.cos(y), ch * mp.sin(y)
+        if name == "Cosh":
+            return ch * mp.cos(y), sh * mp.sin(y)
+        e = moved(e)
+        return e * mp.cos(y), e * mp.sin(y)  # Exp
+
+
+def complex_exact(name, x, y):
+    with mp.workdps(50):
+        z = mp.mpc(x, y)
+        v = {"Sin": mp.sin, "Cos": mp.cos, "Sinh": mp.sinh, "Cosh": mp.cosh, "Exp": mp.exp}[name](z)
+        return float(v.real), float(v.imag)
+
+
+def complex_rows(count, keep):
+    out = []
+    for name in ("Sin", "Cos", "Sinh", "Cosh", "Exp"):
+        kept = differs = 0
+        for _ in range(count):
+            small, large = random.uniform(-3, 3), random.uniform(0.5, 300) * random.choice((1, -1))
+            x, y = (small, large) if name in ("Sin", "Cos") else (large, small)
+            parts = [to_prec(v, 53) for v in complex_parts(name, x, y)]
+            ok = all(len({to_prec(complex_parts(name, x, y, k)[i], 53) for k in (-8, 0, 8)}) == 1 for i in (0, 1))
+            ex = complex_exact(name, x, y)
+            d = (float(parts[0]), float(parts[1]))
+            differs += d != ex
+            if d != ex and ok and kept < keep:
+                out.append((name, x, y, d[0], d[1], ex[0], ex[1]))
+                kept += 1
+        print("complex %-4s: a part is not correctly rounded for %.2f %% of %d arguments" % (name, 100.0 * differs / count, count))
+    return out
+
+
 def main():
     band_figures()
     inverse_band_figures()
@@ -242,6 +293,11 @@ def main():
         f.write("const HyperbolicFormCase HyperbolicFormReference[] = {\n")
         for name, x, v, ex in table:
             f.write("    {\"%s\", %r, %r, %r},\n" % (name, x, v, ex))
+        f.write("};\n\n")
+        f.write("// {function, x, y, the two parts of the form, the two correctly rounded parts}\n")
+        f.write("const ComplexFormCase ComplexFormReference[] = {\n")
+        for name, x, y, a, b, ea, eb in complex_rows(1500, 5):
+            f.write("    {\"%s\", %r, %r, %r, %r, %r, %r},\n" % (name, x, y, a, b, ea, eb))
         f.write("};\n")
 
 
