@@ -481,8 +481,10 @@ int64_t Floor(TSample X) {
     return LD(X) - LD(t) < 0 ? t - 1 : t;
 }
 
+// Frac = X - T: the true fraction also beyond the 64-bit range, and the infinity itself
+// for an infinite X.
 int64_t TruncAndFrac(TSample X, double& Frac) {
-    Frac = static_cast<double>(LD(X) - std::trunc(LD(X)));
+    Frac = std::isinf(X) ? static_cast<double>(X) : static_cast<double>(LD(X) - std::trunc(LD(X)));
     return FloatToIntIndefinite<int64_t>(X, TIntRounding::Trunc);
 }
 

@@ -379,6 +379,11 @@ TEST(Rounding, CeilFloorTruncAndFrac) {
     EXPECT_EQ(frac, 0.5);
     EXPECT_EQ(TruncAndFrac(NaN, frac), indefinite);
     EXPECT_TRUE(std::isnan(frac));
+    // Frac = X - T keeps an infinite X.
+    for (const TSample x : {INF, -INF}) {
+        EXPECT_EQ(TruncAndFrac(x, frac), indefinite);
+        EXPECT_EQ(frac, x);
+    }
 }
 
 TEST(Rounding, RemainderAngleSignAndLimit) {
