@@ -153,7 +153,12 @@ bool NearZero(TSample X) { return X != 0 && std::fabs(LD(X)) < CancellationBand;
 constexpr LD Band(LD DoubleBuild) { return TPrecisionTraits::Single ? 0 : DoubleBuild; }
 constexpr LD ArcSinBand = Band(0x1p-27L), ArcCosBandPositive = Band(0x1p-13L), ArcCosBandNegative = Band(0x1p-28L);
 constexpr LD ArcSecBandPositive = Band(0x1p-12L), ArcSecBandNegative = Band(0x1p-26L), ArcCscBand = Band(0x1p-24L);
-constexpr LD ArcCoshBand = Band(0x1p-12L);
+constexpr LD ArcCoshBand = Band(0x1p-12L), ArcSechBand = Band(0x1p-11L);
+// From these magnitudes on, ArcCoth and ArcCsch take ln of a value next to 1; below the
+// last, ArcCsch of a negative X cancels.
+constexpr LD ArcCothLarge = TPrecisionTraits::Single ? 0x1p40L : 0x1p12L;
+constexpr LD ArcCschLarge = TPrecisionTraits::Single ? 0x1p40L : 0x1p10L;
+constexpr LD ArcCschNegativeSmall = TPrecisionTraits::Single ? 0x1p-21L : 0x1p-6L;
 // At or below this, X + sqrt(X^2 + 1) cancels: ArcSinh takes the odd symmetry.
 constexpr LD ArcSinhNegativeLimit = TPrecisionTraits::Single ? -0x1p20L : -0x1p6L;
 
@@ -238,21 +243,35 @@ TSample ArcTanh(TSample X) {
     return RoundOut<TSample>(std::log((1 + x) / (1 - x)) / 2);
 }
 
-// ArcCoth and ArcCsch use the odd symmetry, so a large negative argument does not cancel
-// to ln(0).
-// Ln((X + 1)/(X − 1))/2 and Ln(1/X + √(1/X² − 1)) through log1p of the exact X − 1 and
-// 1 − X: the rounded 1/X would cost them most of their digits near |X| = 1.
+// Ln((X + 1)/(X - 1))/2, Ln(1/X + sqrt(1/X^2 - 1)) and Ln(1/X + sqrt(1/X^2 + 1)). Where
+// those cancel they take other forms: ArcCoth and ArcCsch of a large |X| (ln of a value
+// next to 1; ArcCoth(INF) would be NaN) the odd log1p and asinh forms, ArcCsch of a small
+// negative X (1/X + sqrt(1/X^2 + 1) cancels) and of a zero (-0 gives -INF, where the
+// written form is NaN) asinh(1/X), ArcSech next to X = 1 (1/X^2 - 1) log1p of the exact
+// 1 - X.
 TSample ArcCoth(TSample X) {
-    const long double x = X;
-    return RoundOut<TSample>(std::copysign(0.5L * std::log1p(2 / (std::fabs(x) - 1)), x));
+    const LD x = X;
+    if (std::fabs(x) >= ArcCothLarge) return RoundOut<TSample>(std::copysign(0.5L * std::log1p(2 / (std::fabs(x) - 1)), x));
+    return RoundOut<TSample>(std::log((x + 1) / (x - 1)) / 2);
 }
+
 TSample ArcSech(TSample X) {
-    const long double x = X;
+    const LD x = X;
     if (std::isnan(x) || std::signbit(x)) return std::numeric_limits<TSample>::quiet_NaN();
-    const long double c = 1 - x;
-    return RoundOut<TSample>(std::log1p((std::sqrt(c * (1 + x)) + c) / x));
+    if (1 - x < ArcSechBand) {
+        const LD c = 1 - x;
+        return RoundOut<TSample>(std::log1p((std::sqrt(c * (1 + x)) + c) / x));
+    }
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::log(r + std::sqrt(r * r - 1)));
 }
-TSample ArcCsch(TSample X) { return RoundOut<TSample>(std::asinh(1 / LD(X))); }
+
+TSample ArcCsch(TSample X) {
+    const LD x = X, a = std::fabs(x);
+    if (x == 0 || a >= ArcCschLarge || (x < 0 && a < ArcCschNegativeSmall)) return RoundOut<TSample>(std::asinh(1 / x));
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::log(r + std::sqrt(r * r + 1)));
+}
 
 // ---------------------------------------------------------------------------
 // Exponentials and logarithms

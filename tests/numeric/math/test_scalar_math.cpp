@@ -247,6 +247,7 @@ TEST(ScalarReference, HyperbolicFunctionsFromTheExponential) {
         {"Sinh", Sinh}, {"Cosh", Cosh}, {"Tanh", Tanh}, {"Coth", Coth},
         {"Sech", Sech}, {"Csch", Csch}, {"Log10", Log10}, {"ArcSinh", ArcSinh}, {"ArcCosh", ArcCosh},
         {"ArcTanh", ArcTanh}, {"ArcSin", ArcSin}, {"ArcCos", ArcCos}, {"ArcSec", ArcSec}, {"ArcCsc", ArcCsc},
+        {"ArcCoth", ArcCoth}, {"ArcSech", ArcSech}, {"ArcCsch", ArcCsch},
     };
     for (const auto& c : HyperbolicFormReference) {
         const double v = f.at(c.Name)(TSample(c.X));
@@ -277,6 +278,8 @@ TEST(HyperbolicFunctions, ZeroAndTheCancellationBand) {
     EXPECT_FALSE(std::signbit(Tanh(nz)));
     EXPECT_FALSE(std::signbit(ArcSinh(nz)));
     EXPECT_FALSE(std::signbit(ArcTanh(nz)));
+    EXPECT_EQ(ArcCsch(nz), -INF);  // the limit from below; the written form gives NaN
+    EXPECT_EQ(ArcCsch(z), INF);
     EXPECT_EQ(Coth(nz), INF);
     EXPECT_EQ(Csch(nz), INF);
     EXPECT_EQ(Cosh(nz), 1);

@@ -11,12 +11,15 @@ in extended precision (64-bit significands): (e - 1/e)/2, (e + 1/e)/2,
 rounded to 64 bits, the result rounded once to the sample type. Log10 is log2(X) times
 log10 2 in extended precision. The script follows those steps with mpmath at 64 bits.
 
-ArcSinh, ArcCosh, ArcTanh, ArcSin, ArcCos, ArcSec and ArcCsc are their written forms
-in extended precision: Ln(X + sqrt(X^2 + 1)), Ln(X + sqrt(X^2 - 1)),
-Ln((1 + X)/(1 - X))/2, ArcTan2(X, sqrt(1 - X^2)), ArcTan2(sqrt(1 - X^2), X),
+ArcSinh, ArcCosh, ArcTanh, ArcCoth, ArcSech, ArcCsch, ArcSin, ArcCos, ArcSec and ArcCsc
+are their written forms in extended precision: Ln(X + sqrt(X^2 + 1)),
+Ln(X + sqrt(X^2 - 1)), Ln((1 + X)/(1 - X))/2, Ln((X + 1)/(X - 1))/2,
+Ln(1/X + sqrt(1/X^2 - 1)), Ln(1/X + sqrt(1/X^2 + 1)), ArcTan2(X, sqrt(1 - X^2)), ArcTan2(sqrt(1 - X^2), X),
 ArcTan2(sqrt(1 - 1/X^2), 1/X), ArcTan2(1/X, sqrt(1 - 1/X^2)), outside the bands where
-they cancel (printed below: largest error by binade of the distance from 0, from |X| = 1,
-or of a negative X).
+they cancel (printed below for the double build: largest error by binade of the distance
+from 0, from |X| = 1, or of |X|). In the single build the forms cancel only next to 0 (ArcSinh,
+ArcTanh below 2^-40, ArcCsch of a negative X above -2^-21) and for |X| of 2^40 and more
+(ArcCoth, ArcCsch) or X of -2^20 and less (ArcSinh).
 
 The complex Sin, Cos, Sinh, Cosh and Exp take their hyperbolic and exponential factors
 from the same e = e^x (e^y): (sin x cosh y, cos x sinh y), (cos x cosh y, -sin x sinh y),
@@ -125,6 +128,11 @@ def inverse(name, x, shift=0):
             return mp.log(moved(X + mp.sqrt(X * X - 1)))
         if name == "ArcTanh":
             return mp.log(moved((1 + X) / (1 - X))) / 2
+        if name == "ArcCoth":
+            return mp.log(moved((X + 1) / (X - 1))) / 2
+        if name in ("ArcSech", "ArcCsch"):
+            r = 1 / X
+            return mp.log(moved(r + mp.sqrt(r * r + (1 if name == "ArcCsch" else -1))))
         if name in ("ArcSin", "ArcCos"):
             root = moved(mp.sqrt(1 - X * X))
             return mp.atan2(X, root) if name == "ArcSin" else mp.atan2(root, X)
@@ -136,7 +144,8 @@ def inverse(name, x, shift=0):
 def inverse_exact(name, x):
     with mp.workdps(50):
         return {"ArcSinh": mp.asinh, "ArcCosh": mp.acosh, "ArcTanh": mp.atanh, "ArcSin": mp.asin,
-                "ArcCos": mp.acos, "ArcSec": mp.asec, "ArcCsc": mp.acsc}[name](mp.mpf(x))
+                "ArcCos": mp.acos, "ArcSec": mp.asec, "ArcCsc": mp.acsc, "ArcCoth": mp.acoth,
+                "ArcSech": mp.asech, "ArcCsch": mp.acsch}[name](mp.mpf(x))
 
 
 def inverse_band_figures():
@@ -150,7 +159,13 @@ def inverse_band_figures():
              ("ArcCos", "X = -1 + 2^-k", lambda k, u: -1 + u * 2.0 ** -k, range(25, 33)),
              ("ArcSec", "X = 1 + 2^-k", lambda k, u: 1 + u * 2.0 ** -k, range(9, 17)),
              ("ArcSec", "X = -1 - 2^-k", lambda k, u: -1 - u * 2.0 ** -k, range(23, 31)),
-             ("ArcCsc", "X = 1 + 2^-k", lambda k, u: 1 + u * 2.0 ** -k, range(21, 29))]
+             ("ArcCsc", "X = 1 + 2^-k", lambda k, u: 1 + u * 2.0 ** -k, range(21, 29)),
+             ("ArcCoth", "X = 2^k", lambda k, u: u * 2.0 ** k, range(8, 15)),
+             ("ArcCoth", "X = -2^k", lambda k, u: -u * 2.0 ** k, range(8, 15)),
+             ("ArcSech", "X = 1 - 2^-k", lambda k, u: 1 - u * 2.0 ** -k, range(8, 15)),
+             ("ArcCsch", "X = 2^k", lambda k, u: u * 2.0 ** k, range(6, 13)),
+             ("ArcCsch", "X = -2^k", lambda k, u: -u * 2.0 ** k, range(6, 13)),
+             ("ArcCsch", "X = -2^-k", lambda k, u: -u * 2.0 ** -k, range(3, 10))]
     for name, label, arg, ks in cases:
         worst = []
         for k in ks:
@@ -201,6 +216,10 @@ INVERSE_RANGES = [
     ("ArcCos", lambda: random.uniform(-0.999, 0.999)),
     ("ArcSec", lambda: (1 + 10 ** random.uniform(-3.5, 6)) * random.choice((1, -1))),
     ("ArcCsc", lambda: (1 + 10 ** random.uniform(-7, 6)) * random.choice((1, -1))),
+    ("ArcCoth", lambda: (1 + 10 ** random.uniform(-6, 3.5)) * random.choice((1, -1))),
+    ("ArcSech", lambda: 1 - 10 ** random.uniform(-3.2, -0.001)),
+    ("ArcCsch", lambda: 10 ** random.uniform(-6, 3)),
+    ("ArcCsch", lambda: -(10 ** random.uniform(-1.8, 3))),
 ]
 
 
