@@ -257,7 +257,7 @@ TSample ArcCoth(TSample X) {
 
 TSample ArcSech(TSample X) {
     const LD x = X;
-    if (std::isnan(x) || std::signbit(x)) return std::numeric_limits<TSample>::quiet_NaN();
+    if (std::isnan(x) || std::signbit(x)) return NaN;
     if (1 - x < ArcSechBand) {
         const LD c = 1 - x;
         return RoundOut<TSample>(std::log1p((std::sqrt(c * (1 + x)) + c) / x));
@@ -479,7 +479,7 @@ double LnGamma(double X) {
 }
 
 double Factorial(int N) {
-    if (N < 0) return std::numeric_limits<double>::quiet_NaN();
+    if (N < 0) return NaN;
     if (N > 170) return std::numeric_limits<double>::infinity();
     if (N <= 30) return FactorialTable[N];
     return Gamma(N + 1.0);

@@ -105,7 +105,9 @@ TEST(GammaFamily, FactorialTableAndRange) {
     EXPECT_TRUE(RelClose(Factorial(31), 8.222838654177922e+33, DoubleTol));
     EXPECT_TRUE(RelClose(Factorial(170), 7.257415615307999e+306, DoubleTol));
     EXPECT_EQ(Factorial(171), DInf);
-    EXPECT_TRUE(std::isnan(Factorial(-1)));
+    // The library's NaN, with its sign bit, as it would be stored.
+    EXPECT_TRUE(std::isnan(Factorial(-1)) && std::signbit(Factorial(-1)));
+    EXPECT_TRUE(std::isnan(ArcSech(-1)) && std::signbit(ArcSech(-1)));
     for (int k = 1; k <= 30; ++k) EXPECT_EQ(FactorialTable[k], static_cast<double>(static_cast<long double>(FactorialTable[k - 1]) * k));
 }
 
