@@ -37,6 +37,11 @@ Status Pow(const TCplx* base, const TCplx* exponent, TCplx* dst, int len);
 Status Pow(const TCplx* base, const TSample* exponent, TCplx* dst, int len);
 Status Pow(const TSample* base, const TCplx* exponent, TCplx* dst, int len);
 
+// dst[i] := exp(exponent[i]·ln base) with the real logarithm of the one base: both parts
+// of each exponent scaled by ln base, so a negative base gives (NaN, NaN); an exponent of
+// exactly 0 gives (1, 0) and a zero base the zero-base value above.
+Status PowRealBase(TSample base, const TCplx* exponent, TCplx* dst, int len);
+
 // dst[i] := exp(exponent·ln base[i]) with the real logarithm: a negative base gives
 // (NaN, NaN), a zero base the zero-base value above.
 Status PowRealLog(const TSample* base, TCplx exponent, TCplx* dst, int len);

@@ -8,6 +8,7 @@
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/core/korvane_family.h"
+#include "numeric/math/cplx_math.h"
 
 using korvane_family::MakeComplex;
 using korvane_family::TTempVec;
@@ -15,6 +16,12 @@ using korvane_family::TTempVec;
 namespace {
 
 bool IsZero(const TCplx& z) { return z.Re == 0 && z.Im == 0; }
+
+// A negative real base b with a complex exponent e other than 0 takes the complex scalar
+// power of (b, 0): exp(e·ln b) with the real logarithm would be NaN there.
+void NegativeBase(TSample b, const TCplx& e, TCplx& d) {
+    if (b < 0 && !IsZero(e)) d = ::Power(TCplx(b, 0), e);
+}
 
 }  // namespace
 
@@ -75,10 +82,12 @@ TKorvane& TKorvane::Power(const TKorvane& Base, const TCplx& Exponent) {
     if (IsZero(Exponent)) return SetVal(TCplx(1, 0));
     const int n = Length();
     if (n == 0) return *this;
-    if (Base.Complex())
+    if (Base.Complex()) {
         kernels::Pow(Base.CValues(), Exponent, CValues(), n);
-    else
+    } else {
         kernels::Pow(Base.Values(), Exponent, CValues(), n);
+        for (int i = 0; i < n; ++i) NegativeBase(Base.Values()[i], Exponent, CValues()[i]);
+    }
     return *this;
 }
 
@@ -88,7 +97,8 @@ TKorvane& TKorvane::Power(TSample Base, const TKorvane& Exponent) {
     const int n = Length();
     if (n == 0) return *this;
     if (Exponent.Complex()) {
-        kernels::Pow(TCplx(Base, 0), Exponent.CValues(), CValues(), n);
+        kernels::PowRealBase(Base, Exponent.CValues(), CValues(), n);
+        for (int i = 0; i < n; ++i) NegativeBase(Base, Exponent.CValues()[i], CValues()[i]);
     } else {
         SetVal(Base);
         kernels::Pow(Values(), Exponent.Values(), Values(), n);
@@ -125,8 +135,10 @@ TKorvane& TKorvane::PowerVec(const TKorvane& Base, const TKorvane& Exponent) {
         kernels::Pow(Base.CValues(), Exponent.CValues(), CValues(), n);
     else if (Base.Complex())
         kernels::Pow(Base.CValues(), Exponent.Values(), CValues(), n);
-    else
+    else {
         kernels::Pow(Base.Values(), Exponent.CValues(), CValues(), n);
+        for (int i = 0; i < n; ++i) NegativeBase(Base.Values()[i], Exponent.CValues()[i], CValues()[i]);
+    }
     return *this;
 }
 

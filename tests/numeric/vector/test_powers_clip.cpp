@@ -12,6 +12,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/matrix/rix.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/four_forms.h"
@@ -203,6 +204,39 @@ TEST(PowerValues, ZeroBasesZeroExponentsAndNegativeBases) {
     EXPECT_TRUE(empty.Complex());
     empty.Power(TSample(3));
     EXPECT_EQ(empty.Length(), 0);
+}
+
+TEST(PowerValues, RealBasesWithComplexExponents) {
+    // A positive base scales both parts of each exponent by its real logarithm: an infinite
+    // exponent part meets no zero part of a complex logarithm.
+    TVec exponent, self;
+    Set(exponent, {TCplx(-INF, 1), TCplx(INF, 1)});
+    self.Power(TSample(2), exponent);
+    EXPECT_TRUE(self.CValues()[0] == TCplx(0, 0)) << self.CValues()[0].Re << ", " << self.CValues()[0].Im;
+    EXPECT_TRUE(self.CValues()[1] == TCplx(INF, INF)) << self.CValues()[1].Re << ", " << self.CValues()[1].Im;
+
+    // A negative base takes the complex scalar power of (base, 0), on every route.
+    const TSample bases[] = {-3, TSample(-0.7), TSample(-12345.678), TSample(-1.0000001)};
+    const TCplx exponents[] = {TCplx(2.5, 0.7), TCplx(TSample(1) / 3, 0), TCplx(-1.25, -2), TCplx(37.1, 0.3)};
+    TVec base, exps;
+    exps.Size(4, true);
+    for (int j = 0; j < 4; ++j) exps.CValues()[j] = exponents[j];
+    base.Size(4, false);
+    for (int j = 0; j < 4; ++j) base.Values()[j] = bases[j];
+    for (int i = 0; i < 4; ++i) {
+        self.Power(bases[i], exps);
+        TVec vecRoute;
+        vecRoute.Power(base, exponents[i]);
+        for (int j = 0; j < 4; ++j) {
+            const TCplx one = ::Power(TCplx(bases[i], 0), exponents[j]);
+            EXPECT_TRUE(self.CValues()[j] == one) << "Power(" << bases[i] << ", Exponent) element " << j;
+            const TCplx each = ::Power(TCplx(bases[j], 0), exponents[i]);
+            EXPECT_TRUE(vecRoute.CValues()[j] == each) << "Power(Base, " << i << ") element " << j;
+        }
+    }
+    self.PowerVec(base, exps);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_TRUE(self.CValues()[j] == ::Power(TCplx(bases[j], 0), exponents[j])) << "PowerVec element " << j;
 }
 
 TEST(PowerValues, IntegerPowerRoutes) {
