@@ -430,6 +430,28 @@ TEST(ReplaceValues, NaNInfinitiesAndTolerances) {
     c.Replace(TCplx(3, 3), TCplx(5, 5), 1, 2, 0);
     EXPECT_TRUE(c.CValues()[2] == TCplx(5, 5));
 
+    // A finite search value matches finite elements only, the difference taken exactly: 3
+    // lies farther from 0.2 than their rounded difference, and an infinite tolerance
+    // reaches no infinite element.
+    const TSample far = TSample(3) - TSample(0.2);
+    const struct {
+        TSample Element, Tol;
+        bool Replaced;
+    } near[] = {{3, far, false}, {TSample(2.5), far, true}, {INF, INF, false}, {-INF, INF, false}, {NaN, INF, false},
+                {1, INF, true}};
+    for (const auto& k : near) {
+        TVec x;
+        Set(x, {k.Element});
+        x.Replace(TSample(0.2), 5, k.Tol);
+        EXPECT_EQ(x.Values()[0] == 5, k.Replaced) << "real " << k.Element << " within " << k.Tol;
+        Set(x, {TCplx(k.Element, 0)});
+        x.Replace(TSample(0.2), 5, k.Tol);
+        EXPECT_EQ(x.CValues()[0] == TCplx(5, 0), k.Replaced) << "complex " << k.Element << " within " << k.Tol;
+        Set(x, {TCplx(k.Element, TSample(0.2))});
+        x.Replace(TCplx(TSample(0.2), TSample(0.2)), TCplx(5, 0), k.Tol);
+        EXPECT_EQ(x.CValues()[0] == TCplx(5, 0), k.Replaced) << "complex search " << k.Element << " within " << k.Tol;
+    }
+
     TVec r;
     Set(r, {1});
     r.SetConditionCheck(false);
