@@ -322,8 +322,8 @@ TKorvane& TKorvane::Replace(const TCplx& SearchValue, const TCplx& ReplaceValue,
 }
 
 TKorvane& TKorvane::Replace(const TCplx& SearchValue, const TCplx& ReplaceValue, int Index, int Len, TSample Tol) {
-    if (!Complex()) throw EKorvaneInvalidArgument("Not complex.");
     ValidateParams(Index, Len);
+    if (!Complex()) throw EKorvaneInvalidArgument("Not complex.");
     if (Len <= 0) return *this;
     TCplx* d = PCValues1D(Index);
     if (std::isnan(SearchValue.Re) || std::isnan(SearchValue.Im))

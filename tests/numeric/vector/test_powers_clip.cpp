@@ -459,6 +459,9 @@ TEST(ReplaceValues, NaNInfinitiesAndTolerances) {
     r.SetConditionCheck(true);
     ExpectRaises<EKorvaneRangeError>([&] { r.Replace(1, 2, 1, 1, 0); },
                                      "Self params out of range: Index: 1, Len: 1,Length: 1");
+    // The range is tested before the kind of the data.
+    ExpectRaises<EKorvaneRangeError>([&] { r.Replace(TCplx(1, 0), TCplx(2, 0), 1, 1, 0); },
+                                     "Self params out of range: Index: 1, Len: 1,Length: 1");
 }
 
 // ---------------------------------------------------------------------------------
