@@ -207,6 +207,12 @@ Status Pow(const R* base, const TCplx* exponent, TCplx* dst, int len) {
     return Each2(base, exponent, dst, len, [](R b, const TCplx& e, TCplx& d) { d = PowRC(b, e); });
 }
 
+Status ExpFar(const TCplx* t, TCplx* dst, int len) {
+    return Each(t, dst, len, [](const TCplx& x, TCplx& d) {
+        if (std::fabs(x.Re) >= 700) d = ExpOf({x.Re, x.Im});
+    });
+}
+
 Status PowRealBase(R base, const TCplx* exponent, TCplx* dst, int len) {
     const double l = std::log(double(base));
     return Each(exponent, dst, len, [base, l](const TCplx& e, TCplx& d) {

@@ -2,12 +2,14 @@
 // hand the whole vector to one kernel of numeric/kernels/powers.h, whose element rules
 // carry the library's convention for zero exponents, zero bases and negative real bases.
 #include <cmath>
+#include <limits>
 
 #include "numeric/kernels/powers.h"
 #include "numeric/kernels/signs_clip.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/core/korvane_family.h"
+#include "numeric/core/precision_traits.h"
 #include "numeric/math/cplx_math.h"
 
 using korvane_family::MakeComplex;
@@ -23,6 +25,33 @@ void NegativeBase(TSample b, const TCplx& e, TCplx& d) {
     if (b < 0 && !IsZero(e)) d = ::Power(TCplx(b, 0), e);
 }
 
+// A zero base raised to the real Exponent (not 0).
+TCplx ZeroBaseValue(TSample Exponent) {
+    if (std::isnan(Exponent)) return TCplx(std::numeric_limits<TSample>::quiet_NaN(), std::numeric_limits<TSample>::quiet_NaN());
+    return Exponent < 0 ? TCplx(std::numeric_limits<TSample>::infinity(), 0) : TCplx(0, 0);
+}
+
+// Self := exp(Exponent · ln Self) for complex data by the steps Ln, Mul and Exp, e^t
+// applied in halves where |Re t| >= 700 (kernels::ExpFar); the elements of Zeros that are
+// 0 take the zero-base value. In the single-precision build every element is formed in
+// double and rounded once: rounding ln and the product to single precision loses up to
+// |Re t| units of the last place.
+void ComplexPowerSteps(TKorvane& Self, TSample Exponent, const TCplx* Zeros) {
+    const int n = Self.Length();
+    if constexpr (TPrecisionTraits::Single) {
+        kernels::Pow(Zeros, Exponent, Self.CValues(), n);
+    } else {
+        Self.Ln();
+        Self.Mul(Exponent);
+        TTempVec t(n, true);
+        kernels::Copy(Self.CValues(), t.Cplx(), n);
+        Self.Exp();
+        kernels::ExpFar(t.Cplx(), Self.CValues(), n);
+        for (int i = 0; i < n; ++i)
+            if (IsZero(Zeros[i])) Self.CValues()[i] = ZeroBaseValue(Exponent);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -32,10 +61,14 @@ TKorvane& TKorvane::Power(TSample Exponent) {
     const int n = Length();
     if (n == 0) return *this;
     if (Exponent == 0) return SetVal(TSample(1));
-    if (Complex())
-        kernels::Pow(CValues(), Exponent, CValues(), n);
-    else
+    if (Complex()) {
+        // The input waits in a temporary: the steps run in place.
+        TTempVec input(n, true);
+        kernels::Copy(CValues(), input.Cplx(), n);
+        ComplexPowerSteps(*this, Exponent, input.Cplx());
+    } else {
         kernels::Pow(Values(), Exponent, Values(), n);
+    }
     return *this;
 }
 
@@ -69,10 +102,12 @@ TKorvane& TKorvane::Power(const TKorvane& Base, TSample Exponent) {
     if (Exponent == 0) return SetVal(TSample(1));
     const int n = Length();
     if (n == 0) return *this;
-    if (Complex())
-        kernels::Pow(Base.CValues(), Exponent, CValues(), n);
-    else
+    if (Complex()) {
+        if constexpr (!TPrecisionTraits::Single) Copy(Base);  // the steps run in place
+        ComplexPowerSteps(*this, Exponent, Base.CValues());
+    } else {
         kernels::Pow(Base.Values(), Exponent, Values(), n);
+    }
     return *this;
 }
 

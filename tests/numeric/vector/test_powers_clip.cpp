@@ -206,6 +206,32 @@ TEST(PowerValues, ZeroBasesZeroExponentsAndNegativeBases) {
     EXPECT_EQ(empty.Length(), 0);
 }
 
+TEST(PowerValues, ComplexDataTakeLnMulAndExp) {
+    if constexpr (TPrecisionTraits::Single)
+        GTEST_SKIP() << "the single-precision build forms each complex power in double and rounds once";
+    TVec base, self, steps;
+    base.Size(64, true);
+    for (int k = 0; k < 64; ++k) base.CValues()[k] = TCplx(3 * std::sin(0.7 * k), 3 * std::cos(1.3 * k));
+    for (const TSample e : {TSample(2.5), TSample(-1.7), TSample(7.3), TSample(0.5)}) {
+        steps.Copy(base);
+        steps.Ln();
+        steps.Mul(e);
+        steps.Exp();
+        self.Copy(base);
+        self.Power(e);
+        TVec fromBase;
+        fromBase.Power(base, e);
+        for (int k = 0; k < 64; ++k) {
+            EXPECT_TRUE(self.CValues()[k] == steps.CValues()[k]) << "Power(" << e << ") element " << k;
+            EXPECT_TRUE(fromBase.CValues()[k] == steps.CValues()[k]) << "Power(Base, " << e << ") element " << k;
+        }
+    }
+    // Far from 0, e^t is applied in halves: no INF·0 in a part that is 0.
+    Set(self, {TCplx(10, 0)});
+    self.Power(TSample(400));
+    EXPECT_TRUE(self.CValues()[0] == TCplx(INF, 0)) << self.CValues()[0].Re << ", " << self.CValues()[0].Im;
+}
+
 TEST(PowerValues, RealBasesWithComplexExponents) {
     // A positive base scales both parts of each exponent by its real logarithm: an infinite
     // exponent part meets no zero part of a complex logarithm.
