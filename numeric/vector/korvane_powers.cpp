@@ -87,11 +87,24 @@ TKorvane& TKorvane::Power(const TCplx& Exponent) {
     if (Complex()) {
         kernels::Pow(CValues(), Exponent, CValues(), n);
     } else {
-        // The real values wait in a temporary while Self is sized complex.
+        // The real values wait in a temporary: the steps run in place (and Self turns complex).
         TTempVec saved(n, false);
         kernels::Copy(Values(), saved.Reals(), n);
-        Size(*this, true);
-        kernels::PowRealLog(saved.Reals(), Exponent, CValues(), n);
+        if constexpr (TPrecisionTraits::Single) {
+            Size(*this, true);
+            kernels::PowRealLog(saved.Reals(), Exponent, CValues(), n);
+        } else {
+            // The real logarithm, the product with Exponent, exp; a zero input has no power.
+            Ln();
+            Mul(Exponent);
+            TTempVec t(n, true);
+            kernels::Copy(CValues(), t.Cplx(), n);
+            Exp();
+            kernels::ExpFar(t.Cplx(), CValues(), n);
+            const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
+            for (int i = 0; i < n; ++i)
+                if (saved.Reals()[i] == 0) CValues()[i] = TCplx(nan, nan);
+        }
     }
     return *this;
 }

@@ -206,9 +206,10 @@ TEST(PowerValues, ZeroBasesZeroExponentsAndNegativeBases) {
     EXPECT_EQ(empty.Length(), 0);
 }
 
-TEST(PowerValues, ComplexDataTakeLnMulAndExp) {
+TEST(PowerValues, LnMulAndExpSteps) {
     if constexpr (TPrecisionTraits::Single)
         GTEST_SKIP() << "the single-precision build forms each complex power in double and rounds once";
+    // Complex data and a real exponent; real data and a complex exponent (the real logarithm).
     TVec base, self, steps;
     base.Size(64, true);
     for (int k = 0; k < 64; ++k) base.CValues()[k] = TCplx(3 * std::sin(0.7 * k), 3 * std::cos(1.3 * k));
@@ -225,6 +226,21 @@ TEST(PowerValues, ComplexDataTakeLnMulAndExp) {
             EXPECT_TRUE(self.CValues()[k] == steps.CValues()[k]) << "Power(" << e << ") element " << k;
             EXPECT_TRUE(fromBase.CValues()[k] == steps.CValues()[k]) << "Power(Base, " << e << ") element " << k;
         }
+    }
+    TVec reals;
+    reals.Size(64, false);
+    for (int k = 0; k < 64; ++k) reals.Values()[k] = 4 * std::fabs(std::sin(0.9 * k));
+    for (const TCplx e : {TCplx(0.5, 1), TCplx(-1.5, 0.25), TCplx(6.1, -2)}) {
+        steps.Copy(reals);
+        steps.Ln();
+        steps.Mul(e);
+        steps.Exp();
+        self.Copy(reals);
+        self.Power(e);
+        ASSERT_TRUE(self.Complex());
+        EXPECT_TRUE(self.CValues()[0] == NaNPair) << "a zero input";
+        for (int k = 1; k < 64; ++k)
+            EXPECT_TRUE(self.CValues()[k] == steps.CValues()[k]) << "real data, Power(" << e.Re << ", " << e.Im << ") element " << k;
     }
     // Far from 0, e^t is applied in halves: no INF·0 in a part that is 0.
     Set(self, {TCplx(10, 0)});
