@@ -25,10 +25,32 @@ void NegativeBase(TSample b, const TCplx& e, TCplx& d) {
     if (b < 0 && !IsZero(e)) d = ::Power(TCplx(b, 0), e);
 }
 
-// A zero base raised to the real Exponent (not 0).
-TCplx ZeroBaseValue(TSample Exponent) {
-    if (std::isnan(Exponent)) return TCplx(std::numeric_limits<TSample>::quiet_NaN(), std::numeric_limits<TSample>::quiet_NaN());
-    return Exponent < 0 ? TCplx(std::numeric_limits<TSample>::infinity(), 0) : TCplx(0, 0);
+// A zero base raised to the Exponent (not 0): (NaN, NaN) for an imaginary part or a NaN.
+TCplx ZeroBaseValue(const TCplx& Exponent) {
+    const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
+    if (Exponent.Im != 0 || std::isnan(Exponent.Re)) return TCplx(nan, nan);
+    return Exponent.Re < 0 ? TCplx(std::numeric_limits<TSample>::infinity(), 0) : TCplx(0, 0);
+}
+TCplx ZeroBaseValue(TSample Exponent) { return ZeroBaseValue(TCplx(Exponent, 0)); }
+
+// Element i of a real or complex exponent vector.
+TCplx ExponentAt(const TKorvane& Exponent, int i) {
+    return Exponent.Complex() ? Exponent.CValues()[i] : TCplx(Exponent.Values()[i], 0);
+}
+
+// Self's n complex elements := e^t of the products T of the steps, by the kernel behind
+// Exp; e^t in halves where |Re t| >= 700 (kernels::ExpFar).
+void ExpOfProducts(TKorvane& Self, const TCplx* T, int n) {
+    kernels::Exp(T, Self.CValues(), n);
+    kernels::ExpFar(T, Self.CValues(), n);
+}
+
+// Self's complex elements, the products of the steps, := their exponentials.
+void ExpOfProductsInPlace(TKorvane& Self) {
+    const int n = Self.Length();
+    TTempVec t(n, true);
+    kernels::Copy(Self.CValues(), t.Cplx(), n);
+    ExpOfProducts(Self, t.Cplx(), n);
 }
 
 // Self := exp(Exponent · ln Self) for complex data by the steps Ln, Mul and Exp, e^t
@@ -132,9 +154,24 @@ TKorvane& TKorvane::Power(const TKorvane& Base, const TCplx& Exponent) {
     if (n == 0) return *this;
     if (Base.Complex()) {
         kernels::Pow(Base.CValues(), Exponent, CValues(), n);
-    } else {
+        return *this;
+    }
+    if constexpr (TPrecisionTraits::Single) {
         kernels::Pow(Base.Values(), Exponent, CValues(), n);
-        for (int i = 0; i < n; ++i) NegativeBase(Base.Values()[i], Exponent, CValues()[i]);
+    } else {
+        // A := ln Base (real), B := A · Exponent, Self := e^B.
+        TTempVec a(n, false);
+        kernels::Ln(Base.Values(), a.Reals(), n);
+        TTempVec b(n, true);
+        b->Mul(*a, Exponent);
+        ExpOfProducts(*this, b.Cplx(), n);
+    }
+    for (int i = 0; i < n; ++i) {
+        const TSample x = Base.Values()[i];
+        if (x == 0)
+            CValues()[i] = ZeroBaseValue(Exponent);
+        else
+            NegativeBase(x, Exponent, CValues()[i]);
     }
     return *this;
 }
@@ -145,8 +182,22 @@ TKorvane& TKorvane::Power(TSample Base, const TKorvane& Exponent) {
     const int n = Length();
     if (n == 0) return *this;
     if (Exponent.Complex()) {
-        kernels::PowRealBase(Base, Exponent.CValues(), CValues(), n);
-        for (int i = 0; i < n; ++i) NegativeBase(Base, Exponent.CValues()[i], CValues()[i]);
+        if constexpr (TPrecisionTraits::Single) {
+            kernels::PowRealBase(Base, Exponent.CValues(), CValues(), n);
+        } else {
+            // Self := Exponent · ln Base (the real logarithm), then e^Self.
+            Mul(Exponent, ::Ln(Base));
+            ExpOfProductsInPlace(*this);
+        }
+        for (int i = 0; i < n; ++i) {
+            const TCplx& e = Exponent.CValues()[i];
+            if (IsZero(e))
+                CValues()[i] = TCplx(1, 0);
+            else if (Base == 0)
+                CValues()[i] = ZeroBaseValue(e);
+            else
+                NegativeBase(Base, e, CValues()[i]);
+        }
     } else {
         SetVal(Base);
         kernels::Pow(Values(), Exponent.Values(), Values(), n);
@@ -159,10 +210,23 @@ TKorvane& TKorvane::Power(const TCplx& Base, const TKorvane& Exponent) {
     Size(Exponent, true);
     const int n = Length();
     if (n == 0) return *this;
-    if (Exponent.Complex())
-        kernels::Pow(Base, Exponent.CValues(), CValues(), n);
-    else
-        kernels::Pow(Base, Exponent.Values(), CValues(), n);
+    if constexpr (TPrecisionTraits::Single) {
+        if (Exponent.Complex())
+            kernels::Pow(Base, Exponent.CValues(), CValues(), n);
+        else
+            kernels::Pow(Base, Exponent.Values(), CValues(), n);
+    } else {
+        // Self := Exponent · ln Base (the complex logarithm of the scalar), then e^Self.
+        Mul(Exponent, ::Ln(Base));
+        ExpOfProductsInPlace(*this);
+        for (int i = 0; i < n; ++i) {
+            const TCplx e = ExponentAt(Exponent, i);
+            if (IsZero(e))
+                CValues()[i] = TCplx(1, 0);
+            else if (IsZero(Base))
+                CValues()[i] = ZeroBaseValue(e);
+        }
+    }
     return *this;
 }
 
@@ -181,11 +245,38 @@ TKorvane& TKorvane::PowerVec(const TKorvane& Base, const TKorvane& Exponent) {
         kernels::Pow(Base.Values(), Exponent.Values(), Values(), n);
     else if (Base.Complex() && Exponent.Complex())
         kernels::Pow(Base.CValues(), Exponent.CValues(), CValues(), n);
-    else if (Base.Complex())
-        kernels::Pow(Base.CValues(), Exponent.Values(), CValues(), n);
-    else {
-        kernels::Pow(Base.Values(), Exponent.CValues(), CValues(), n);
-        for (int i = 0; i < n; ++i) NegativeBase(Base.Values()[i], Exponent.CValues()[i], CValues()[i]);
+    else if constexpr (TPrecisionTraits::Single) {
+        if (Base.Complex()) {
+            kernels::Pow(Base.CValues(), Exponent.Values(), CValues(), n);
+        } else {
+            kernels::Pow(Base.Values(), Exponent.CValues(), CValues(), n);
+            for (int i = 0; i < n; ++i) NegativeBase(Base.Values()[i], Exponent.CValues()[i], CValues()[i]);
+        }
+    } else {
+        // One complex operand: a temporary := ln Base, times Exponent, Self := its exponential.
+        TTempVec t(n, Base.Complex());
+        if (Base.Complex())
+            kernels::Ln(Base.CValues(), t.Cplx(), n);
+        else
+            kernels::Ln(Base.Values(), t.Reals(), n);
+        t->Mul(Exponent);
+        ExpOfProducts(*this, t.Cplx(), n);
+        for (int i = 0; i < n; ++i) {
+            const TCplx e = ExponentAt(Exponent, i);
+            TCplx& d = CValues()[i];
+            if (Base.Complex()) {
+                if (IsZero(Base.CValues()[i]))
+                    d = IsZero(e) ? TCplx(1, 0) : ZeroBaseValue(e);
+                else if (IsZero(e))
+                    d = TCplx(1, 0);
+            } else if (IsZero(e)) {
+                d = TCplx(1, 0);
+            } else if (Base.Values()[i] == 0) {
+                d = ZeroBaseValue(e);
+            } else {
+                NegativeBase(Base.Values()[i], e, d);
+            }
+        }
     }
     return *this;
 }

@@ -242,6 +242,46 @@ TEST(PowerValues, LnMulAndExpSteps) {
         for (int k = 1; k < 64; ++k)
             EXPECT_TRUE(self.CValues()[k] == steps.CValues()[k]) << "real data, Power(" << e.Re << ", " << e.Im << ") element " << k;
     }
+    // The other routes: each result as the steps Ln, Mul and Exp give it.
+    TVec positives, cplxExps, realExps, a;
+    positives.Size(64, false);
+    cplxExps.Size(64, true);
+    realExps.Size(64, false);
+    for (int k = 0; k < 64; ++k) {
+        positives.Values()[k] = 0.25 + 4 * std::fabs(std::sin(0.9 * k));
+        cplxExps.CValues()[k] = TCplx(2 * std::cos(0.4 * k), std::sin(1.1 * k));
+        realExps.Values()[k] = 3 * std::sin(0.3 * k) + 0.5;
+    }
+    const TCplx z(0.5, -1.5);
+    const TCplx e(1.25, -0.75);
+    struct TRoute {
+        const char* Name;
+        std::function<void(TVec&)> Power, Steps;
+    };
+    const TRoute routes[] = {
+        {"Power(real Base, TCplx)", [&](TVec& v) { v.Power(positives, e); },
+         [&](TVec& v) { a.Ln(positives); v.Mul(a, e); v.Exp(); }},
+        {"Power(Double, complex Exponent)", [&](TVec& v) { v.Power(TSample(2.5), cplxExps); },
+         [&](TVec& v) { v.Mul(cplxExps, ::Ln(TSample(2.5))); v.Exp(); }},
+        {"Power(TCplx, complex Exponent)", [&](TVec& v) { v.Power(z, cplxExps); },
+         [&](TVec& v) { v.Mul(cplxExps, ::Ln(z)); v.Exp(); }},
+        {"Power(TCplx, real Exponent)", [&](TVec& v) { v.Power(z, realExps); },
+         [&](TVec& v) { v.Mul(realExps, ::Ln(z)); v.Exp(); }},
+        {"PowerVec(complex, real)", [&](TVec& v) { v.PowerVec(cplxExps, realExps); },
+         [&](TVec& v) { v.Ln(cplxExps); v.Mul(realExps); v.Exp(); }},
+        {"PowerVec(real, complex)", [&](TVec& v) { v.PowerVec(positives, cplxExps); },
+         [&](TVec& v) { v.Ln(positives); v.Mul(cplxExps); v.Exp(); }},
+    };
+    for (const TRoute& r : routes) {
+        TVec got, want;
+        r.Power(got);
+        r.Steps(want);
+        ASSERT_TRUE(got.Complex() && want.Complex()) << r.Name;
+        ASSERT_EQ(got.Length(), want.Length()) << r.Name;
+        for (int k = 0; k < got.Length(); ++k)
+            EXPECT_TRUE(got.CValues()[k] == want.CValues()[k]) << r.Name << " element " << k;
+    }
+
     // Far from 0, e^t is applied in halves: no INF·0 in a part that is 0.
     Set(self, {TCplx(10, 0)});
     self.Power(TSample(400));
