@@ -2,10 +2,12 @@
 """How many digits a complex power b^t loses when it is formed as a chain of rounded
 steps, ln b, then t·ln b, then exp, each step rounded to the sample type, against the
 same chain carried in double and rounded once at the end. Both are measured against
-mpmath at 200 bits, in units of the result's precision (relative to |b^t|).
+mpmath at 200 bits, in units of 2^-24 relative to |b^t| (the unit roundoff of single
+precision), for the single-precision sample type; in double both routes are the same
+steps.
 
-Prints one line per sample type and exponent: the largest and the mean error of each
-route, for the single-precision sample type. Run: /usr/bin/python3 tools/numeric/vector/power_chain_rounding.py
+Prints one line per exponent t: the largest and the mean error of each route.
+Run: /usr/bin/python3 tools/numeric/vector/power_chain_rounding.py
 """
 import mpmath as mp
 import numpy as np
