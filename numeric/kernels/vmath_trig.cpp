@@ -350,7 +350,7 @@ WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
 // reciprocal costs arcsec, arccsc, arcoth and arsech most of their digits next to
 // |x| = 1: there the value is formed from x itself, in double. Where 1/x overflows
 // (a subnormal x), arsech and arcsch are ln 2 - ln|x|, as they are to every digit long
-// before that, not INF.
+// before that, not INF; arsech of a negative x stays NaN, outside its domain.
 namespace {
 
 constexpr int ReciprocalChunk = 256;
@@ -412,7 +412,7 @@ Status ArcCothOfReal(const T* src, T* dst, int len) {
 template <class T>
 Status ArcSechOfReal(const T* src, T* dst, int len) {
     return ReciprocalThen(
-        src, dst, len, ArcCosh, [](T x) { return (x > T(0.5) && x < 1) || ReciprocalOverflows(x); },
+        src, dst, len, ArcCosh, [](T x) { return (x > T(0.5) && x < 1) || (x > 0 && ReciprocalOverflows(x)); },
         [](double x) { return x < 0.5 ? LnTwoOver(x) : ArcSechOf(x); });
 }
 template <class T>

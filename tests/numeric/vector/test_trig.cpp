@@ -322,6 +322,23 @@ TEST(TrigValues, InverseReciprocalsOfRealData) {
     }
 }
 
+// Where 1/x overflows, arsech of a positive x and arcsch of either sign are finite; arsech
+// of a negative x, subnormal or not, lies outside its domain and is NaN.
+TEST(TrigValues, ArcSechOfNegativeDataIsNaN) {
+    const TSample sub = std::numeric_limits<TSample>::denorm_min();
+    const TSample small = std::numeric_limits<TSample>::min() / 4;
+    TVec x, sech, csch;
+    Set(x, {-sub, -small, TSample(-0.75), sub});
+    sech.ArcSech(x);
+    csch.ArcCsch(x);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::isnan(sech.Values()[i])) << x.Values()[i];
+        EXPECT_TRUE(std::isfinite(csch.Values()[i]) && csch.Values()[i] < 0) << x.Values()[i];
+    }
+    EXPECT_TRUE(std::isfinite(sech.Values()[3]) && sech.Values()[3] > 0);
+    EXPECT_EQ(csch.Values()[0], -csch.Values()[3]);
+}
+
 // The sinh/cosh step: (e^x - 1/e^x)/2 and (e^x + 1/e^x)/2, except a sinh of 0 for a tiny x
 // and an infinity where the value is finite.
 TEST(TrigValues, SinhCoshFromTheExponential) {
