@@ -179,13 +179,33 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
     } else {
         auto* a = Second ? static_cast<TCplx*>(Work) : reinterpret_cast<TCplx*>(base);
         auto* b = Second ? Second : reinterpret_cast<TCplx*>(base + each);
-        LoadComplex(A, a, P);
-        LoadComplex(B, b, P);
-        ScaleByPowerOfTwo(Reals(a), 2 * int64_t(A.Length()), -ea);
-        ScaleByPowerOfTwo(Reals(b), 2 * int64_t(B.Length()), -eb);
+        // A real operand (at most one is) has the out-of-place real transform's spectrum,
+        // read from the other operand's array, its upper half the conjugates of the lower
+        // one; a complex operand the complex transform.
+        const bool aReal = !A.Vec->Complex(), bReal = !B.Vec->Complex();
+        if (aReal || bReal) {
+            const TOperand& op = aReal ? A : B;
+            TCplx* spectrum = aReal ? a : b;
+            TSample* signal = Reals(aReal ? b : a);
+            LoadReal(op, signal, P);
+            ScaleByPowerOfTwo(signal, op.Length(), aReal ? -ea : -eb);
+            transform_frame::Run(DescIndex, P, 0, {cefReal}, Prefix, [&](kernels::FftDescriptor* d) {
+                status = kernels::FftComputeForward(d, signal, Reals(spectrum));
+                return 0;
+            });
+            if (P > 2) kernels::ConjFlip(spectrum + 1, spectrum + P / 2 + 1, P / 2 - 1);
+        }
+        if (!aReal) {
+            LoadComplex(A, a, P);
+            ScaleByPowerOfTwo(Reals(a), 2 * int64_t(A.Length()), -ea);
+        }
+        if (!bReal) {
+            LoadComplex(B, b, P);
+            ScaleByPowerOfTwo(Reals(b), 2 * int64_t(B.Length()), -eb);
+        }
         transform_frame::Run(DescIndex, P, 0, {cefInplace, cefUseScale}, Prefix, [&](kernels::FftDescriptor* d) {
-            status = kernels::FftComputeForward(d, Reals(a));
-            if (status == 0) status = kernels::FftComputeForward(d, Reals(b));
+            if (status == 0 && A.Vec->Complex()) status = kernels::FftComputeForward(d, Reals(a));
+            if (status == 0 && B.Vec->Complex()) status = kernels::FftComputeForward(d, Reals(b));
             if (status != 0) return 0;
             kernels::Mul(a, static_cast<const TCplx*>(b), a, P);
             status = kernels::FftComputeBackward(d, Reals(a));
