@@ -38,14 +38,13 @@ inline bool PlainMagnitudeSafe(T s) {
 }
 
 // ln |z| next to the unit circle, where it vanishes and ln of the rounded magnitude keeps
-// none of its digits: x² + y² − 1 is formed from the exact squares (the rounded square and
-// its fused remainder) with 1 taken from the larger square first; single-precision squares
-// are exact in double. Returns false elsewhere.
+// none of its digits: 0.5·log1p(x² + y² − 1), with x² + y² − 1 formed from the exact
+// squares (the rounded square and its fused remainder) and 1 taken from the larger square
+// first. Returns false elsewhere.
 inline bool LnMagnitudeNearOneOf(R x, R y, R& ln) {
-    const double xd = x, yd = y;
-    double v;
-    if (!arc_parts::LnMagnitudeNearOne(xd, yd, xd * xd + yd * yd, v)) return false;
-    ln = static_cast<R>(v);
+    const R squares = x * x + y * y;
+    if (!(squares > R(0.5) && squares < 2)) return false;
+    ln = R(0.5) * std::log1p(arc_parts::SquaresMinusOne(x, y));
     return true;
 }
 
