@@ -38,41 +38,41 @@ Status InverseThen(const T* src, T* dst, int len, G g) {
     return s == StsNoErr ? g(static_cast<const T*>(dst), dst, len) : s;
 }
 
-// ---- Complex data: element functions in double precision --------------------------------
+// ---- Complex data: element functions in the sample type ----------------------------------
 
-constexpr double HalfPiD = std::numbers::pi / 2;
-constexpr double Ln2D = std::numbers::ln2;
-// Below this |t| cosh t and sinh t are finite doubles.
-constexpr double HyperbolicFinite = 709;
-// Beyond this |t| the quotient forms have reached their limits to every double digit.
-constexpr double QuotientLimit = 20;
-using arc_parts::ArcLarge;
+using W = R;
+constexpr W HalfPiW = std::numbers::pi_v<W> / 2;
+// Below this |t| cosh t and sinh t are finite.
+constexpr W HyperbolicFinite = sizeof(W) == sizeof(double) ? W(709) : W(89);
+// Beyond this |t| the quotient forms have reached their limits to every digit.
+constexpr W QuotientLimit = 20;
+constexpr W ArcLarge = arc_parts::ArcLargeOf<W>;
 
 struct C2 {
-    double re, im;
+    W re, im;
 };
 
 inline C2 In(const TCplx& z) { return {z.Re, z.Im}; }
-inline TCplx Out(const C2& z) { return TCplx(static_cast<R>(z.re), static_cast<R>(z.im)); }
+inline TCplx Out(const C2& z) { return TCplx(z.re, z.im); }
 
 // The circular functions of one part a and the hyperbolic functions of the other part b
 // of an element (a = x, b = y for the circular members; a = y, b = x for the hyperbolic
 // ones).
 struct TParts {
-    double a, b;
-    double s, c;    // sin a, cos a
-    double sh, ch;  // sinh b, cosh b (infinite beyond HyperbolicFinite)
+    W a, b;
+    W s, c;    // sin a, cos a
+    W sh, ch;  // sinh b, cosh b (infinite beyond HyperbolicFinite)
 };
 
 // f·cosh b (Sinh = false) or f·sinh b (Sinh = true), finite wherever the product is.
 template <bool Sinh>
-inline double TimesHyperbolic(double f, const TParts& p) {
-    const double at = std::fabs(p.b);
+inline W TimesHyperbolic(W f, const TParts& p) {
+    const W at = std::fabs(p.b);
     if (!(at > HyperbolicFinite)) return f * (Sinh ? p.sh : p.ch);
     const bool negate = Sinh && p.b < 0;
     if (f == 0) return negate ? -f : f;
-    const double h = std::exp(0.5 * at);
-    const double v = f * (0.5 * h) * h;
+    const W h = std::exp(W(0.5) * at);
+    const W v = f * (W(0.5) * h) * h;
     return negate ? -v : v;
 }
 
@@ -85,10 +85,10 @@ inline C2 CoshC(const TParts& p) { return {TimesHyperbolic<false>(p.c, p), Times
 // with (re, im), the hyperbolic tangent of b + ia with the parts exchanged.
 inline C2 TangentQuotient(const TParts& p) {
     if (std::fabs(p.b) > QuotientLimit) {
-        const double e = 2 * std::exp(-std::fabs(p.b));
-        return {p.s * p.c * e * e, p.b > 0 ? 1.0 : -1.0};
+        const W e = 2 * std::exp(-std::fabs(p.b));
+        return {p.s * p.c * e * e, p.b > 0 ? W(1) : W(-1)};
     }
-    const double d = p.c * p.c + p.sh * p.sh;
+    const W d = p.c * p.c + p.sh * p.sh;
     return {p.s * p.c / d, p.sh * p.ch / d};
 }
 inline C2 TanC(const TParts& p) { return TangentQuotient(p); }
@@ -106,28 +106,28 @@ inline TCplx Reciprocal(const TCplx& z) {
 
 // The reciprocals of Cos, Sin, Cosh and Sinh: the quotient of the rounded function where
 // that is finite, 2e^(−|b|) times the unit factor beyond QuotientLimit.
-inline bool Guarded(const TParts& p, double& e) {
+inline bool Guarded(const TParts& p, W& e) {
     if (!(std::fabs(p.b) > QuotientLimit)) return false;
     e = 2 * std::exp(-std::fabs(p.b));
     return true;
 }
 inline TCplx SecC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({p.c * e, (p.b > 0 ? e : -e) * p.s});
     return Reciprocal(Out(CosC(p)));
 }
 inline TCplx CscC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({p.s * e, (p.b > 0 ? -e : e) * p.c});
     return Reciprocal(Out(SinC(p)));
 }
 inline TCplx SechC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({p.c * e, (p.b > 0 ? -e : e) * p.s});
     return Reciprocal(Out(CoshC(p)));
 }
 inline TCplx CschC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({(p.b > 0 ? e : -e) * p.c, -e * p.s});
     return Reciprocal(Out(SinhC(p)));
 }
@@ -141,11 +141,11 @@ constexpr int TrigBlock = 128;
 template <class F>
 Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F f) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    alignas(64) double a[TrigBlock], b[TrigBlock], sa[TrigBlock], ca[TrigBlock], shb[TrigBlock], chb[TrigBlock];
+    alignas(64) W a[TrigBlock], b[TrigBlock], sa[TrigBlock], ca[TrigBlock], shb[TrigBlock], chb[TrigBlock];
     for (int start = 0; start < len; start += TrigBlock) {
         const int n = len - start < TrigBlock ? len - start : TrigBlock;
         for (int k = 0; k < n; ++k) {
-            const double x = src[start + k].Re, y = src[start + k].Im;
+            const W x = src[start + k].Re, y = src[start + k].Im;
             a[k] = Hyperbolic ? y : x;
             b[k] = Hyperbolic ? x : y;
         }
@@ -168,11 +168,11 @@ Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F
 using arc_parts::ArcSinSign;
 
 // Arc sine and arc cosine at w = (a, b) from the parts at (|a|, |b|).
-inline C2 ArcSinFrom(const arc_parts::ArcSinCos<double>& p, double a, double b) {
+inline C2 ArcSinFrom(const arc_parts::ArcSinCos<W>& p, W a, W b) {
     return {a < 0 ? -p.asinRe : p.asinRe, ArcSinSign(a, b) * p.m};
 }
-inline C2 ArcCosFrom(const arc_parts::ArcSinCos<double>& p, double a, double b) {
-    return {a < 0 ? std::numbers::pi - p.acosRe : p.acosRe, 0.0 - ArcSinSign(a, b) * p.m};
+inline C2 ArcCosFrom(const arc_parts::ArcSinCos<W>& p, W a, W b) {
+    return {a < 0 ? std::numbers::pi_v<W> - p.acosRe : p.acosRe, W(0) - ArcSinSign(a, b) * p.m};
 }
 
 inline C2 ArcSinC(C2 z) {
@@ -185,10 +185,10 @@ inline C2 ArcCosC(C2 z) {
 }
 
 inline C2 ArcTanC(C2 z) {
-    const double x = z.re, y = z.im;
+    const W x = z.re, y = z.im;
     if (std::fabs(x) > ArcLarge || std::fabs(y) > ArcLarge) {
-        const double h = std::hypot(x, y);
-        return {std::copysign(HalfPiD, x), y / h / h};
+        const W h = std::hypot(x, y);
+        return {std::copysign(HalfPiW, x), y / h / h};
     }
     const auto [re, im] = arc_parts::ArcTanDirect(x, y);
     return {re, im};
@@ -215,14 +215,14 @@ inline bool Quotient(const TCplx& z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im) && (z.Re != 0 || z.Im != 0);
 }
 inline bool ArcTanQuotient(const TCplx& z) {
-    const double m = std::max(std::fabs(double(z.Re)), std::fabs(double(z.Im)));
-    return m >= 0.25 && m <= 4;
+    const W m = std::max(std::fabs(z.Re), std::fabs(z.Im));
+    return m >= W(0.25) && m <= 4;
 }
 // (u, v) of 1/z.
 inline C2 ReciprocalParts(const TCplx& z) {
-    C2 w{z.Re, -double(z.Im)};
-    if (z.Im == 0) w.im = std::copysign(0.0, double(z.Re));
-    if (z.Re == 0) w.re = std::copysign(0.0, double(z.Im));
+    C2 w{z.Re, -z.Im};
+    if (z.Im == 0) w.im = std::copysign(W(0), z.Re);
+    if (z.Re == 0) w.re = std::copysign(W(0), z.Im);
     return w;
 }
 // (u, v) of i/z = i·(1/z).
@@ -354,6 +354,7 @@ WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
 namespace {
 
 constexpr int ReciprocalChunk = 256;
+constexpr double Ln2D = std::numbers::ln2;
 
 inline double ArcSecOf(double x) {
     const double a = std::fabs(x);
