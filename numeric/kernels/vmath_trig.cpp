@@ -348,28 +348,36 @@ WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
 // The other inverse reciprocal members of real data: 1/x, then the inverse function, as
 // for ArcCot, with two exceptions. Where 1 < |x| < 2 (0.5 < x < 1 for arsech) the rounded
 // reciprocal costs arcsec, arccsc, arcoth and arsech most of their digits next to
-// |x| = 1: there the value is formed from x itself, in double. Where 1/x overflows
+// |x| = 1: there the value is formed from x itself. Where 1/x overflows
 // (a subnormal x), arsech and arcsch are ln 2 - ln|x|, as they are to every digit long
 // before that, not INF; arsech of a negative x stays NaN, outside its domain.
 namespace {
 
 constexpr int ReciprocalChunk = 256;
-constexpr double Ln2D = std::numbers::ln2;
 
-inline double ArcSecOf(double x) {
-    const double a = std::fabs(x);
-    return std::atan2(std::sqrt((a - 1) * (a + 1)), x < 0 ? -1.0 : 1.0);
+template <class T>
+T ArcSecOf(T x) {
+    const T a = std::fabs(x);
+    return std::atan2(std::sqrt((a - 1) * (a + 1)), x < 0 ? T(-1) : T(1));
 }
-inline double ArcCscOf(double x) {
-    const double a = std::fabs(x);
-    return std::atan2(x < 0 ? -1.0 : 1.0, std::sqrt((a - 1) * (a + 1)));
+template <class T>
+T ArcCscOf(T x) {
+    const T a = std::fabs(x);
+    return std::atan2(x < 0 ? T(-1) : T(1), std::sqrt((a - 1) * (a + 1)));
 }
-inline double ArcCothOf(double x) { return std::copysign(0.5 * std::log1p(2 / (std::fabs(x) - 1)), x); }
-inline double ArcSechOf(double x) {
-    const double c = 1 - x;
+template <class T>
+T ArcCothOf(T x) {
+    return std::copysign(T(0.5) * std::log1p(2 / (std::fabs(x) - 1)), x);
+}
+template <class T>
+T ArcSechOf(T x) {
+    const T c = 1 - x;
     return std::log1p((std::sqrt(c * (1 + x)) + c) / x);
 }
-inline double LnTwoOver(double x) { return std::copysign(Ln2D - std::log(std::fabs(x)), x); }
+template <class T>
+T LnTwoOver(T x) {
+    return std::copysign(std::numbers::ln2_v<T> - std::log(std::fabs(x)), x);
+}
 
 template <class T>
 bool NextToOne(T x) {
@@ -393,32 +401,32 @@ Status ReciprocalThen(const T* src, T* dst, int len, Status (*Inverse)(const T*,
         Inv(x, dst + i, n);
         Inverse(dst + i, dst + i, n);
         for (int k = 0; k < n; ++k)
-            if (own(x[k])) dst[i + k] = static_cast<T>(form(double(x[k])));
+            if (own(x[k])) dst[i + k] = form(x[k]);
     }
     return StsNoErr;
 }
 
 template <class T>
 Status ArcSecOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcCos, NextToOne<T>, ArcSecOf);
+    return ReciprocalThen(src, dst, len, ArcCos, NextToOne<T>, ArcSecOf<T>);
 }
 template <class T>
 Status ArcCscOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcSin, NextToOne<T>, ArcCscOf);
+    return ReciprocalThen(src, dst, len, ArcSin, NextToOne<T>, ArcCscOf<T>);
 }
 template <class T>
 Status ArcCothOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcTanh, NextToOne<T>, ArcCothOf);
+    return ReciprocalThen(src, dst, len, ArcTanh, NextToOne<T>, ArcCothOf<T>);
 }
 template <class T>
 Status ArcSechOfReal(const T* src, T* dst, int len) {
     return ReciprocalThen(
         src, dst, len, ArcCosh, [](T x) { return (x > T(0.5) && x < 1) || (x > 0 && ReciprocalOverflows(x)); },
-        [](double x) { return x < 0.5 ? LnTwoOver(x) : ArcSechOf(x); });
+        [](T x) { return x < T(0.5) ? LnTwoOver(x) : ArcSechOf(x); });
 }
 template <class T>
 Status ArcCschOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcSinh, ReciprocalOverflows<T>, LnTwoOver);
+    return ReciprocalThen(src, dst, len, ArcSinh, ReciprocalOverflows<T>, LnTwoOver<T>);
 }
 
 }  // namespace
