@@ -303,7 +303,7 @@ WAVEMIRE_REAL_RECIPROCAL(Coth, Tanh)
 
 // Sech and Csch of real data: 1/cosh and 1/sinh, except where cosh and sinh overflow
 // while their reciprocals are still subnormal numbers: there 2e^(-|x|) (with the sign of x
-// for Csch), formed in double. Runs of ordinary elements go through the vector library.
+// for Csch). Runs of ordinary elements go through the vector library.
 namespace {
 
 template <class T>
@@ -318,9 +318,9 @@ Status ReciprocalHyperbolic(const T* src, T* dst, int len, Status (*f)(const T*,
         while (j < len && !(std::fabs(src[j]) > HyperbolicOverflow<T> && std::isfinite(src[j]))) ++j;
         if (j > i) ThenInverse(f(src + i, dst + i, j - i), dst + i, j - i);
         if (j < len) {
-            const double x = src[j];
-            const double e = 2 * std::exp(-std::fabs(x));
-            dst[j] = static_cast<T>(Odd ? std::copysign(e, x) : e);
+            const T x = src[j];
+            const T e = 2 * std::exp(-std::fabs(x));
+            dst[j] = Odd ? std::copysign(e, x) : e;
             ++j;
         }
         i = j;
