@@ -330,6 +330,9 @@ public:
     // parts, a complex Self zero imaginary parts).
     TRix& Diag(const TVec& Vec, int k);
     // The real (n + 1) x (n + 1) Kac matrix: Self(i + 1, i) = i + 1, Self(i, i + 1) = n - i.
+    // The diagonals are a pooled ramp 1 .. n written by Diag (-1) and, reversed, Diag (+1):
+    // with ConditionCheck, Kac(0) raises Diag's "Vec.Length = 0"; a negative n raises the
+    // vector's "TVec.Length can not be smaller than zero!" (n = -1) or the sizing's error.
     TRix& Kac(int n);
     // Self(i, j) := Vec1[i] · Vec2[j]; complex when either vector is.
     TRix& Kron(const TVec& Vec1, const TVec& Vec2);
