@@ -498,8 +498,8 @@ public:
     using TKorvane::SizeToArray;
     void SizeToArray(T2DSampleArray& Dst) const;
     void SizeToArray(T2DCplxArray& Dst) const;
-    // A real matrix cannot fill a T2DCplxArray: "ValidateCplxArrayIndexes: Self must be
-    // Complex" (unless it has no rows).
+    // A real matrix cannot fill a T2DCplxArray: Dst is sized, then "ValidateCplxArrayIndexes:
+    // Self must be Complex" (unless it has no rows).
     void CopyToArray(T2DSampleArray& Dst) const;
     void CopyToArray(T2DCplxArray& Dst) const;
     // Length(Src) x Length(Src[0]), real / complex.

@@ -366,9 +366,13 @@ TEST(RixAssembly, TwoDimensionalArrays) {
     back.SizeToArray(cplx);
     EXPECT_EQ(cplx.size(), 2u);
     EXPECT_EQ(cplx[1].size(), 3u);
-    // A real matrix has no complex rows to give.
+    // A real matrix has no complex rows to give: the array is sized, then the row copy
+    // refuses.
+    cplx = {{CZero}};
     ExpectRaises<EKorvaneInvalidArgument>([&] { back.CopyToArray(cplx); },
                                           "ValidateCplxArrayIndexes: Self must be Complex");
+    ASSERT_EQ(cplx.size(), 2u);
+    EXPECT_EQ(cplx[1].size(), 3u);
     // Rows of unequal length are refused before Self changes.
     ExpectRaises<EKorvaneException>([&] { m.CopyFromArray(T2DSampleArray{{1, 2}, {3}}); },
                                     "Length(Src[0]) <> Length(Src[i])");
