@@ -707,6 +707,8 @@ public:
     // largest count as zero (negative Threshold: machine precision). S receives the
     // singular values; returns the effective rank. X may be B for a vector; for a matrix
     // X = B raises "TRix.ResizeAndTranspose: Src = Self" when X's ConditionCheck is on.
+    // A B without columns meets the transposition's "TRix.ResizeAndTranspose: NewCols <= 0"
+    // with X's checks on; otherwise the solver's illegal-value report for no right-hand side.
     // Raises "TRix.SVDSolve: Failed to converge!" when the decomposition fails.
     int SVDSolve(const TVec& B, TVec& X, TVec& S, TSample Threshold);
     int SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold);
