@@ -173,6 +173,9 @@ TEST(RixAssembly, ConcatRefusals) {
         self.SetConditionCheck(check);
         ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(0, 0, {&a}); },
                                               "TRix.Concat: Invalid ARows,ACols values: 0,0");
+        // A negative grid whose product matches the list would otherwise drop the blocks.
+        ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(-1, -1, {&a}); },
+                                              "TRix.Concat: Invalid ARows,ACols values: -1,-1");
         ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(2, 2, {&a, &b, &c}); },
                                               "TRix.Concat: (ARows*ACols)<>Length(Src): (2*2) <> 3");
         TRix z;
