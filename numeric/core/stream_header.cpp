@@ -10,7 +10,7 @@
 namespace {
 
 // Per thread, so that loads on several threads at once do not see each other's header.
-thread_local int RecordedVersion = -1;
+thread_local int RecordedVersion = NoRecordedVersion;
 
 }  // namespace
 

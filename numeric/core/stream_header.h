@@ -15,11 +15,15 @@
 #include "platform/streams.h"
 
 // The version written into every header, and the last version without identifier, tag
-// and caption; vector streams up to LegacyCountVersion carry extra values.
+// and caption; vector streams up to LegacyCountVersion carry extra values. A recorded
+// version of -1 stands for none (no header read since the last values).
 inline constexpr int StreamVersion = 510;
 inline constexpr int LastUntaggedVersion = 104;
 inline constexpr int LegacyCountVersion = 103;
-inline constexpr bool IsLegacyCountVersion(int Version) { return Version >= 0 && Version <= LegacyCountVersion; }
+inline constexpr int NoRecordedVersion = -1;
+inline constexpr bool IsLegacyCountVersion(int Version) {
+    return Version != NoRecordedVersion && Version <= LegacyCountVersion;
+}
 // The largest count a single-precision header value holds exactly together with every
 // smaller count.
 inline constexpr int MaxHeaderCount = 16777216;

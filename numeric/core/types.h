@@ -141,8 +141,10 @@ enum TPixelDownSample : int32_t {
 };
 enum TEquidistantSample : int32_t { eqsXNotEquidistant, eqsXEquidistant, eqsXDownsampled };
 
-// Library constants. The quiet NaN is named NaN here because NAN is a C macro.
-inline const TSample NaN = std::numeric_limits<TSample>::quiet_NaN();
+// Library constants. The quiet NaN is named NaN here because NAN is a C macro. It carries
+// the sign bit (FFF8000000000000, single FFC00000): the pattern the processor's own invalid
+// operations produce, and the one streams and files hold wherever the constant is stored.
+inline const TSample NaN = std::copysign(std::numeric_limits<TSample>::quiet_NaN(), TSample(-1));
 inline const TSample INF = std::numeric_limits<TSample>::infinity();
 inline const TCplx CNAN{NaN, NaN};
 inline const TCplx CINF{INF, INF};

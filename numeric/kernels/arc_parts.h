@@ -13,8 +13,11 @@
 
 namespace kernels::arc_parts {
 
-// Beyond this magnitude the inverse functions take their asymptotic forms.
+// Beyond this magnitude the inverse functions take their asymptotic forms (1e18 in single
+// precision, where the sums of magnitudes in the direct forms would overflow sooner).
 inline constexpr double ArcLarge = 1e150;
+template <class T>
+inline constexpr T ArcLargeOf = sizeof(T) == sizeof(float) ? T(1e18) : T(ArcLarge);
 
 template <class T>
 struct ArcSinCos {
@@ -54,7 +57,7 @@ ArcSinCos<T> Core(T x, T y, T omx) {
     return p;
 }
 
-// The asymptotic forms for |w| = n beyond ArcLarge, given ln n.
+// The asymptotic forms for |w| = n beyond ArcLargeOf<T>, given ln n.
 template <class T>
 ArcSinCos<T> Large(T x, T y, T lnMagnitude) {
     return {std::atan2(x, y), std::atan2(y, x), lnMagnitude + std::numbers::ln2_v<T>};
@@ -63,7 +66,7 @@ ArcSinCos<T> Large(T x, T y, T lnMagnitude) {
 // The parts at w = (x, y), x, y >= 0.
 template <class T>
 ArcSinCos<T> Direct(T x, T y) {
-    if (x > T(ArcLarge) || y > T(ArcLarge)) return Large(x, y, std::log(std::hypot(x, y)));
+    if (x > ArcLargeOf<T> || y > ArcLargeOf<T>) return Large(x, y, std::log(std::hypot(x, y)));
     return Core(x, y, 1 - x);
 }
 
@@ -72,7 +75,7 @@ template <class T>
 ArcSinCos<T> OfQuotient(T u, T v) {
     const T au = std::fabs(u), av = std::fabs(v);
     const T n = std::hypot(au, av);  // 1 / |w|
-    if (n < T(1 / ArcLarge)) return Large(au, av, -std::log(n));
+    if (n < 1 / ArcLargeOf<T>) return Large(au, av, -std::log(n));
     const T x = au / n / n, y = av / n / n;
     // 1 − x = (u² + v² − |u|) / (u² + v²), with |u|·(|u| − 1) + v² next to the unit
     // circle, where 1 − x cancels.

@@ -42,8 +42,8 @@ inline void ZeroRun(D* d, int64_t n) {
     for (int64_t k = 0; k < n; ++k) d[k] = detail::ZeroOf<D>();
 }
 
-inline bool IsZeroScale(double s) { return s == 0; }
-inline bool IsZeroScale(float s) { return s == 0; }
+[[maybe_unused]] inline bool IsZeroScale(double s) { return s == 0; }
+[[maybe_unused]] inline bool IsZeroScale(float s) { return s == 0; }
 inline bool IsZeroScale(const TCplx& s) { return std::fabs(s.Re) + std::fabs(s.Im) == 0; }
 
 // Complex data: for each i, dst[i .. i + hLen - 1] += x[i] · h, by scaled addition,

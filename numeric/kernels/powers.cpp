@@ -207,6 +207,24 @@ Status Pow(const R* base, const TCplx* exponent, TCplx* dst, int len) {
     return Each2(base, exponent, dst, len, [](R b, const TCplx& e, TCplx& d) { d = PowRC(b, e); });
 }
 
+Status ExpFar(const TCplx* t, TCplx* dst, int len) {
+    return Each(t, dst, len, [](const TCplx& x, TCplx& d) {
+        if (std::fabs(x.Re) >= 700) d = ExpOf({x.Re, x.Im});
+    });
+}
+
+Status PowRealBase(R base, const TCplx* exponent, TCplx* dst, int len) {
+    const double l = std::log(double(base));
+    return Each(exponent, dst, len, [base, l](const TCplx& e, TCplx& d) {
+        if (IsZero(e))
+            d = TCplx(1, 0);
+        else if (base == 0)
+            d = ZeroBase(e.Re, e.Im);
+        else
+            d = ExpOf(Scaled(l, {e.Re, e.Im}));
+    });
+}
+
 Status PowRealLog(const R* base, TCplx exponent, TCplx* dst, int len) {
     return Each(base, dst, len, [exponent](R b, TCplx& d) {
         if (IsZero(exponent))

@@ -76,9 +76,8 @@ Status Rem(const double* x, double y, double* dst, int len) { return RemValueOf(
 Status Rem(const float* x, float y, float* dst, int len) { return RemValueOf(x, y, dst, len); }
 
 Status FixAngle(const double* src, double* dst, int len) { return RemValueOf(src, 6.283185307179586, dst, len); }
-Status FixAngle(const float* src, float* dst, int len) {
-    return loops::Each(src, dst, len, [](float x, float& d) { d = static_cast<float>(std::fmod(double(x), 6.283185307179586)); });
-}
+// The single build reduces by 2π as a single (6.2831855), the remainder kernel's own divisor.
+Status FixAngle(const float* src, float* dst, int len) { return RemValueOf(src, float(6.283185307179586), dst, len); }
 
 Status Erf(const double* src, double* dst, int len) {
     return MapLibrary(src, dst, len, wide_math::Erf, [](double x) { return std::erf(x); });

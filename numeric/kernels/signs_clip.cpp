@@ -101,16 +101,21 @@ Status ReplaceInf(R* srcDst, int len, R value) {
 Status ReplaceInf(TCplx* srcDst, int len, TCplx value) {
     return ReplaceWhere(srcDst, len, value, [](const TCplx& z) { return std::isinf(z.Re) || std::isinf(z.Im); });
 }
+// A finite x within tol of a finite search, the difference formed in long double: it
+// neither rounds across tol nor lets an infinite x match through an infinite tol.
+inline bool Near(R x, R search, R tol) {
+    return std::isfinite(x) && std::fabs(static_cast<long double>(x) - search) <= tol;
+}
+
 Status ReplaceNear(R* srcDst, int len, R search, R tol, R value) {
-    return ReplaceWhere(srcDst, len, value, [=](R x) { return std::fabs(x - search) <= tol; });
+    return ReplaceWhere(srcDst, len, value, [=](R x) { return Near(x, search, tol); });
 }
 Status ReplaceNear(TCplx* srcDst, int len, R search, R tol, TCplx value) {
-    return ReplaceWhere(srcDst, len, value,
-                        [=](const TCplx& z) { return std::fabs(z.Re - search) <= tol && z.Im == 0; });
+    return ReplaceWhere(srcDst, len, value, [=](const TCplx& z) { return Near(z.Re, search, tol) && z.Im == 0; });
 }
 Status ReplaceNear(TCplx* srcDst, int len, TCplx search, R tol, TCplx value) {
     return ReplaceWhere(srcDst, len, value, [=](const TCplx& z) {
-        return std::fabs(z.Re - search.Re) <= tol && std::fabs(z.Im - search.Im) <= tol;
+        return Near(z.Re, search.Re, tol) && Near(z.Im, search.Im, tol);
     });
 }
 

@@ -27,11 +27,11 @@ Status MulBySignum(const TSample* src, TCplx* srcDst, int len);
 
 // ---- Replacement ------------------------------------------------------------------------
 // Every element that matches becomes value (complex data: (value, 0), or the complex
-// value). Real data match when NaN (ReplaceNaN), ±INF (ReplaceInf), or within tol of
-// search (ReplaceNear: |x − search| <= tol). Complex data match when a part is NaN, when
-// a part is infinite, or — for a real search value — when the real part is within tol of
-// it and the imaginary part is exactly 0; for a complex search value, when both parts
-// are within tol of its parts.
+// value). Real data match when NaN (ReplaceNaN), ±INF (ReplaceInf), or when finite and
+// within tol of search (ReplaceNear: |x − search| <= tol, the difference in long double).
+// Complex data match when a part is NaN, when a part is infinite, or — for a real search
+// value — when the real part is within tol of it and the imaginary part is exactly 0; for
+// a complex search value, when both parts are finite and within tol of its parts.
 Status ReplaceNaN(TSample* srcDst, int len, TSample value);
 Status ReplaceNaN(TCplx* srcDst, int len, TCplx value);
 Status ReplaceInf(TSample* srcDst, int len, TSample value);

@@ -37,16 +37,19 @@ inline bool PlainMagnitudeSafe(T s) {
                                                               : std::hypot(x, y);
 }
 
-// ln |z|. Next to the unit circle, where it vanishes, x² + y² − 1 is formed from the exact
-// squares (the rounded square and its fused remainder) with 1 taken from the larger square
-// first, so that its digits survive; single-precision squares are exact in double.
-[[maybe_unused]] inline double LnMagnitudeOf(double x, double y) {
-    double ln;
-    return arc_parts::LnMagnitudeNearOne(x, y, x * x + y * y, ln) ? ln : std::log(MagnitudeOf(x, y));
+// ln |z| next to the unit circle, where it vanishes and ln of the rounded magnitude keeps
+// none of its digits: 0.5·log1p(x² + y² − 1), with x² + y² − 1 formed from the exact
+// squares (the rounded square and its fused remainder) and 1 taken from the larger square
+// first. Returns false elsewhere.
+inline bool LnMagnitudeNearOneOf(R x, R y, R& ln) {
+    const R squares = x * x + y * y;
+    if (!(squares > R(0.5) && squares < 2)) return false;
+    ln = R(0.5) * std::log1p(arc_parts::SquaresMinusOne(x, y));
+    return true;
 }
-[[maybe_unused]] inline float LnMagnitudeOf(float x, float y) {
-    return static_cast<float>(LnMagnitudeOf(double(x), double(y)));
-}
+
+// Elements per block of the complex logarithm (stack temporaries).
+constexpr int LnBlock = 256;
 
 }  // namespace
 
@@ -93,10 +96,23 @@ Status Ln(const double* src, double* dst, int len) {
 Status Ln(const float* src, float* dst, int len) {
     return MapLibrary(src, dst, len, wide_math::Log, [](float x) { return std::log(x); });
 }
+// ln r + i·φ from the polar form: the real logarithm of the magnitudes, except next to
+// the unit circle.
 Status Ln(const TCplx* src, TCplx* dst, int len) {
-    return loops::Each(src, dst, len, [](const TCplx& z, TCplx& d) {
-        d = TCplx(LnMagnitudeOf(z.Re, z.Im), std::atan2(z.Im, z.Re));
-    });
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    R r[LnBlock], phi[LnBlock];
+    for (int start = 0; start < len; start += LnBlock) {
+        const int n = len - start < LnBlock ? len - start : LnBlock;
+        CartToPolar(src + start, r, phi, n);
+        Ln(r, r, n);
+        for (int k = 0; k < n; ++k) {
+            R re = r[k];
+            LnMagnitudeNearOneOf(src[start + k].Re, src[start + k].Im, re);
+            dst[start + k] = TCplx(re, phi[k]);
+        }
+    }
+    return StsNoErr;
 }
 
 Status Log10(const double* src, double* dst, int len) {

@@ -38,41 +38,41 @@ Status InverseThen(const T* src, T* dst, int len, G g) {
     return s == StsNoErr ? g(static_cast<const T*>(dst), dst, len) : s;
 }
 
-// ---- Complex data: element functions in double precision --------------------------------
+// ---- Complex data: element functions in the sample type ----------------------------------
 
-constexpr double HalfPiD = std::numbers::pi / 2;
-constexpr double Ln2D = std::numbers::ln2;
-// Below this |t| cosh t and sinh t are finite doubles.
-constexpr double HyperbolicFinite = 709;
-// Beyond this |t| the quotient forms have reached their limits to every double digit.
-constexpr double QuotientLimit = 20;
-using arc_parts::ArcLarge;
+using W = R;
+constexpr W HalfPiW = std::numbers::pi_v<W> / 2;
+// Below this |t| cosh t and sinh t are finite.
+constexpr W HyperbolicFinite = sizeof(W) == sizeof(double) ? W(709) : W(89);
+// Beyond this |t| the quotient forms have reached their limits to every digit.
+constexpr W QuotientLimit = 20;
+constexpr W ArcLarge = arc_parts::ArcLargeOf<W>;
 
 struct C2 {
-    double re, im;
+    W re, im;
 };
 
 inline C2 In(const TCplx& z) { return {z.Re, z.Im}; }
-inline TCplx Out(const C2& z) { return TCplx(static_cast<R>(z.re), static_cast<R>(z.im)); }
+inline TCplx Out(const C2& z) { return TCplx(z.re, z.im); }
 
 // The circular functions of one part a and the hyperbolic functions of the other part b
 // of an element (a = x, b = y for the circular members; a = y, b = x for the hyperbolic
 // ones).
 struct TParts {
-    double a, b;
-    double s, c;    // sin a, cos a
-    double sh, ch;  // sinh b, cosh b (infinite beyond HyperbolicFinite)
+    W a, b;
+    W s, c;    // sin a, cos a
+    W sh, ch;  // sinh b, cosh b (infinite beyond HyperbolicFinite)
 };
 
 // f·cosh b (Sinh = false) or f·sinh b (Sinh = true), finite wherever the product is.
 template <bool Sinh>
-inline double TimesHyperbolic(double f, const TParts& p) {
-    const double at = std::fabs(p.b);
+inline W TimesHyperbolic(W f, const TParts& p) {
+    const W at = std::fabs(p.b);
     if (!(at > HyperbolicFinite)) return f * (Sinh ? p.sh : p.ch);
     const bool negate = Sinh && p.b < 0;
     if (f == 0) return negate ? -f : f;
-    const double h = std::exp(0.5 * at);
-    const double v = f * (0.5 * h) * h;
+    const W h = std::exp(W(0.5) * at);
+    const W v = f * (W(0.5) * h) * h;
     return negate ? -v : v;
 }
 
@@ -85,10 +85,10 @@ inline C2 CoshC(const TParts& p) { return {TimesHyperbolic<false>(p.c, p), Times
 // with (re, im), the hyperbolic tangent of b + ia with the parts exchanged.
 inline C2 TangentQuotient(const TParts& p) {
     if (std::fabs(p.b) > QuotientLimit) {
-        const double e = 2 * std::exp(-std::fabs(p.b));
-        return {p.s * p.c * e * e, p.b > 0 ? 1.0 : -1.0};
+        const W e = 2 * std::exp(-std::fabs(p.b));
+        return {p.s * p.c * e * e, p.b > 0 ? W(1) : W(-1)};
     }
-    const double d = p.c * p.c + p.sh * p.sh;
+    const W d = p.c * p.c + p.sh * p.sh;
     return {p.s * p.c / d, p.sh * p.ch / d};
 }
 inline C2 TanC(const TParts& p) { return TangentQuotient(p); }
@@ -106,28 +106,28 @@ inline TCplx Reciprocal(const TCplx& z) {
 
 // The reciprocals of Cos, Sin, Cosh and Sinh: the quotient of the rounded function where
 // that is finite, 2e^(−|b|) times the unit factor beyond QuotientLimit.
-inline bool Guarded(const TParts& p, double& e) {
+inline bool Guarded(const TParts& p, W& e) {
     if (!(std::fabs(p.b) > QuotientLimit)) return false;
     e = 2 * std::exp(-std::fabs(p.b));
     return true;
 }
 inline TCplx SecC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({p.c * e, (p.b > 0 ? e : -e) * p.s});
     return Reciprocal(Out(CosC(p)));
 }
 inline TCplx CscC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({p.s * e, (p.b > 0 ? -e : e) * p.c});
     return Reciprocal(Out(SinC(p)));
 }
 inline TCplx SechC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({p.c * e, (p.b > 0 ? -e : e) * p.s});
     return Reciprocal(Out(CoshC(p)));
 }
 inline TCplx CschC(const TParts& p) {
-    double e;
+    W e;
     if (Guarded(p, e)) return Out({(p.b > 0 ? e : -e) * p.c, -e * p.s});
     return Reciprocal(Out(SinhC(p)));
 }
@@ -141,11 +141,11 @@ constexpr int TrigBlock = 128;
 template <class F>
 Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F f) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    alignas(64) double a[TrigBlock], b[TrigBlock], sa[TrigBlock], ca[TrigBlock], shb[TrigBlock], chb[TrigBlock];
+    alignas(64) W a[TrigBlock], b[TrigBlock], sa[TrigBlock], ca[TrigBlock], shb[TrigBlock], chb[TrigBlock];
     for (int start = 0; start < len; start += TrigBlock) {
         const int n = len - start < TrigBlock ? len - start : TrigBlock;
         for (int k = 0; k < n; ++k) {
-            const double x = src[start + k].Re, y = src[start + k].Im;
+            const W x = src[start + k].Re, y = src[start + k].Im;
             a[k] = Hyperbolic ? y : x;
             b[k] = Hyperbolic ? x : y;
         }
@@ -168,11 +168,11 @@ Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F
 using arc_parts::ArcSinSign;
 
 // Arc sine and arc cosine at w = (a, b) from the parts at (|a|, |b|).
-inline C2 ArcSinFrom(const arc_parts::ArcSinCos<double>& p, double a, double b) {
+inline C2 ArcSinFrom(const arc_parts::ArcSinCos<W>& p, W a, W b) {
     return {a < 0 ? -p.asinRe : p.asinRe, ArcSinSign(a, b) * p.m};
 }
-inline C2 ArcCosFrom(const arc_parts::ArcSinCos<double>& p, double a, double b) {
-    return {a < 0 ? std::numbers::pi - p.acosRe : p.acosRe, 0.0 - ArcSinSign(a, b) * p.m};
+inline C2 ArcCosFrom(const arc_parts::ArcSinCos<W>& p, W a, W b) {
+    return {a < 0 ? std::numbers::pi_v<W> - p.acosRe : p.acosRe, W(0) - ArcSinSign(a, b) * p.m};
 }
 
 inline C2 ArcSinC(C2 z) {
@@ -185,10 +185,10 @@ inline C2 ArcCosC(C2 z) {
 }
 
 inline C2 ArcTanC(C2 z) {
-    const double x = z.re, y = z.im;
+    const W x = z.re, y = z.im;
     if (std::fabs(x) > ArcLarge || std::fabs(y) > ArcLarge) {
-        const double h = std::hypot(x, y);
-        return {std::copysign(HalfPiD, x), y / h / h};
+        const W h = std::hypot(x, y);
+        return {std::copysign(HalfPiW, x), y / h / h};
     }
     const auto [re, im] = arc_parts::ArcTanDirect(x, y);
     return {re, im};
@@ -215,14 +215,14 @@ inline bool Quotient(const TCplx& z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im) && (z.Re != 0 || z.Im != 0);
 }
 inline bool ArcTanQuotient(const TCplx& z) {
-    const double m = std::max(std::fabs(double(z.Re)), std::fabs(double(z.Im)));
-    return m >= 0.25 && m <= 4;
+    const W m = std::max(std::fabs(z.Re), std::fabs(z.Im));
+    return m >= W(0.25) && m <= 4;
 }
 // (u, v) of 1/z.
 inline C2 ReciprocalParts(const TCplx& z) {
-    C2 w{z.Re, -double(z.Im)};
-    if (z.Im == 0) w.im = std::copysign(0.0, double(z.Re));
-    if (z.Re == 0) w.re = std::copysign(0.0, double(z.Im));
+    C2 w{z.Re, -z.Im};
+    if (z.Im == 0) w.im = std::copysign(W(0), z.Re);
+    if (z.Re == 0) w.re = std::copysign(W(0), z.Im);
     return w;
 }
 // (u, v) of i/z = i·(1/z).
@@ -303,7 +303,7 @@ WAVEMIRE_REAL_RECIPROCAL(Coth, Tanh)
 
 // Sech and Csch of real data: 1/cosh and 1/sinh, except where cosh and sinh overflow
 // while their reciprocals are still subnormal numbers: there 2e^(-|x|) (with the sign of x
-// for Csch), formed in double. Runs of ordinary elements go through the vector library.
+// for Csch). Runs of ordinary elements go through the vector library.
 namespace {
 
 template <class T>
@@ -318,9 +318,9 @@ Status ReciprocalHyperbolic(const T* src, T* dst, int len, Status (*f)(const T*,
         while (j < len && !(std::fabs(src[j]) > HyperbolicOverflow<T> && std::isfinite(src[j]))) ++j;
         if (j > i) ThenInverse(f(src + i, dst + i, j - i), dst + i, j - i);
         if (j < len) {
-            const double x = src[j];
-            const double e = 2 * std::exp(-std::fabs(x));
-            dst[j] = static_cast<T>(Odd ? std::copysign(e, x) : e);
+            const T x = src[j];
+            const T e = 2 * std::exp(-std::fabs(x));
+            dst[j] = Odd ? std::copysign(e, x) : e;
             ++j;
         }
         i = j;
@@ -348,27 +348,36 @@ WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
 // The other inverse reciprocal members of real data: 1/x, then the inverse function, as
 // for ArcCot, with two exceptions. Where 1 < |x| < 2 (0.5 < x < 1 for arsech) the rounded
 // reciprocal costs arcsec, arccsc, arcoth and arsech most of their digits next to
-// |x| = 1: there the value is formed from x itself, in double. Where 1/x overflows
+// |x| = 1: there the value is formed from x itself. Where 1/x overflows
 // (a subnormal x), arsech and arcsch are ln 2 - ln|x|, as they are to every digit long
-// before that, not INF.
+// before that, not INF; arsech of a negative x stays NaN, outside its domain.
 namespace {
 
 constexpr int ReciprocalChunk = 256;
 
-inline double ArcSecOf(double x) {
-    const double a = std::fabs(x);
-    return std::atan2(std::sqrt((a - 1) * (a + 1)), x < 0 ? -1.0 : 1.0);
+template <class T>
+T ArcSecOf(T x) {
+    const T a = std::fabs(x);
+    return std::atan2(std::sqrt((a - 1) * (a + 1)), x < 0 ? T(-1) : T(1));
 }
-inline double ArcCscOf(double x) {
-    const double a = std::fabs(x);
-    return std::atan2(x < 0 ? -1.0 : 1.0, std::sqrt((a - 1) * (a + 1)));
+template <class T>
+T ArcCscOf(T x) {
+    const T a = std::fabs(x);
+    return std::atan2(x < 0 ? T(-1) : T(1), std::sqrt((a - 1) * (a + 1)));
 }
-inline double ArcCothOf(double x) { return std::copysign(0.5 * std::log1p(2 / (std::fabs(x) - 1)), x); }
-inline double ArcSechOf(double x) {
-    const double c = 1 - x;
+template <class T>
+T ArcCothOf(T x) {
+    return std::copysign(T(0.5) * std::log1p(2 / (std::fabs(x) - 1)), x);
+}
+template <class T>
+T ArcSechOf(T x) {
+    const T c = 1 - x;
     return std::log1p((std::sqrt(c * (1 + x)) + c) / x);
 }
-inline double LnTwoOver(double x) { return std::copysign(Ln2D - std::log(std::fabs(x)), x); }
+template <class T>
+T LnTwoOver(T x) {
+    return std::copysign(std::numbers::ln2_v<T> - std::log(std::fabs(x)), x);
+}
 
 template <class T>
 bool NextToOne(T x) {
@@ -392,32 +401,32 @@ Status ReciprocalThen(const T* src, T* dst, int len, Status (*Inverse)(const T*,
         Inv(x, dst + i, n);
         Inverse(dst + i, dst + i, n);
         for (int k = 0; k < n; ++k)
-            if (own(x[k])) dst[i + k] = static_cast<T>(form(double(x[k])));
+            if (own(x[k])) dst[i + k] = form(x[k]);
     }
     return StsNoErr;
 }
 
 template <class T>
 Status ArcSecOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcCos, NextToOne<T>, ArcSecOf);
+    return ReciprocalThen(src, dst, len, ArcCos, NextToOne<T>, ArcSecOf<T>);
 }
 template <class T>
 Status ArcCscOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcSin, NextToOne<T>, ArcCscOf);
+    return ReciprocalThen(src, dst, len, ArcSin, NextToOne<T>, ArcCscOf<T>);
 }
 template <class T>
 Status ArcCothOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcTanh, NextToOne<T>, ArcCothOf);
+    return ReciprocalThen(src, dst, len, ArcTanh, NextToOne<T>, ArcCothOf<T>);
 }
 template <class T>
 Status ArcSechOfReal(const T* src, T* dst, int len) {
     return ReciprocalThen(
-        src, dst, len, ArcCosh, [](T x) { return (x > T(0.5) && x < 1) || ReciprocalOverflows(x); },
-        [](double x) { return x < 0.5 ? LnTwoOver(x) : ArcSechOf(x); });
+        src, dst, len, ArcCosh, [](T x) { return (x > T(0.5) && x < 1) || (x > 0 && ReciprocalOverflows(x)); },
+        [](T x) { return x < T(0.5) ? LnTwoOver(x) : ArcSechOf(x); });
 }
 template <class T>
 Status ArcCschOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcSinh, ReciprocalOverflows<T>, LnTwoOver);
+    return ReciprocalThen(src, dst, len, ArcSinh, ReciprocalOverflows<T>, LnTwoOver<T>);
 }
 
 }  // namespace

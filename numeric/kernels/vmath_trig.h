@@ -10,8 +10,7 @@
 // take 2e^(-|x|) where cosh and sinh overflow), and the inverse reciprocal members 1/x followed by the inverse (ArcCot x = atan(1/x), so
 // ArcCot of a negative x is negative). Values outside a domain give NaN, poles infinities.
 //
-// Complex data, z = x + i·y, are formed in double precision and rounded once (in both
-// builds):
+// Complex data, z = x + i·y, are formed in the sample type:
 //   Sin z  = sin x·cosh y + i·cos x·sinh y       Sinh z = sinh x·cos y + i·cosh x·sin y
 //   Cos z  = cos x·cosh y − i·sin x·sinh y       Cosh z = cosh x·cos y + i·sinh x·sin y
 //     A product whose hyperbolic factor alone would overflow is formed as f·e^(|t|/2)·

@@ -12,6 +12,9 @@ namespace {
 using long_double_math::LD;
 using long_double_math::PiL;
 using long_double_math::HalfPiL;
+using long_double_math::CoshOfExpL;
+using long_double_math::ExpSplitL;
+using long_double_math::SinhOfExpL;
 using long_double_math::TwoPiL;
 using long_double_math::LnPiL;
 using long_double_math::LnSqrt2PiL;
@@ -77,7 +80,7 @@ LD TimesGrowing(LD f, LD h) {
 }
 
 LC ExpL(const LC& z) {
-    const LD e = std::exp(z.re);
+    const LD e = ExpSplitL(z.re);
     return {TimesGrowing(std::cos(z.im), e), TimesGrowing(std::sin(z.im), e)};
 }
 
@@ -359,18 +362,19 @@ TCplx SqrtOf(LD x, LD y) {
 TCplx Sqrt(const TCplx& Z) { return SqrtOf(Z.Re, Z.Im); }
 
 // ---------------------------------------------------------------------------
-// Trigonometric and hyperbolic functions. The quotients use
+// Trigonometric and hyperbolic functions, their hyperbolic parts formed from the real
+// exponential's e^x (long_double.h). The quotients use
 // cos 2x + cosh 2y = 2 (cos^2 x + sinh^2 y) and cosh 2y - cos 2x = 2 (sin^2 x + sinh^2 y),
 // which avoid the cancellation of the double-angle forms near their zeros.
 
 TCplx Sin(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::sin(x), std::cosh(y)), TimesGrowing(std::cos(x), std::sinh(y))});
+    return Out({TimesGrowing(std::sin(x), CoshOfExpL(y)), TimesGrowing(std::cos(x), SinhOfExpL(y))});
 }
 
 TCplx Cos(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::cos(x), std::cosh(y)), TimesGrowing(-std::sin(x), std::sinh(y))});
+    return Out({TimesGrowing(std::cos(x), CoshOfExpL(y)), TimesGrowing(-std::sin(x), SinhOfExpL(y))});
 }
 
 TCplx Tan(const TCplx& Z) {
@@ -398,7 +402,7 @@ TCplx Sec(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(y));
         return Out({std::cos(x) * e, std::sin(x) * (y > 0 ? e : -e)});
     }
-    return Out(InvL({std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y)}));
+    return Out(InvL({std::cos(x) * CoshOfExpL(y), -std::sin(x) * SinhOfExpL(y)}));
 }
 
 TCplx Csc(const TCplx& Z) {
@@ -407,17 +411,17 @@ TCplx Csc(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(y));
         return Out({std::sin(x) * e, std::cos(x) * (y > 0 ? -e : e)});
     }
-    return Out(InvL({std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)}));
+    return Out(InvL({std::sin(x) * CoshOfExpL(y), std::cos(x) * SinhOfExpL(y)}));
 }
 
 TCplx Sinh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::cos(y), std::sinh(x)), TimesGrowing(std::sin(y), std::cosh(x))});
+    return Out({TimesGrowing(std::cos(y), SinhOfExpL(x)), TimesGrowing(std::sin(y), CoshOfExpL(x))});
 }
 
 TCplx Cosh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::cos(y), std::cosh(x)), TimesGrowing(std::sin(y), std::sinh(x))});
+    return Out({TimesGrowing(std::cos(y), CoshOfExpL(x)), TimesGrowing(std::sin(y), SinhOfExpL(x))});
 }
 
 TCplx Tanh(const TCplx& Z) {
@@ -442,7 +446,7 @@ TCplx Sech(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(x));
         return Out({std::cos(y) * e, std::sin(y) * (x > 0 ? -e : e)});
     }
-    return Out(InvL({std::cosh(x) * std::cos(y), std::sinh(x) * std::sin(y)}));
+    return Out(InvL({CoshOfExpL(x) * std::cos(y), SinhOfExpL(x) * std::sin(y)}));
 }
 
 TCplx Csch(const TCplx& Z) {
@@ -451,7 +455,7 @@ TCplx Csch(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(x));
         return Out({std::cos(y) * (x > 0 ? e : -e), -std::sin(y) * e});
     }
-    return Out(InvL({std::sinh(x) * std::cos(y), std::cosh(x) * std::sin(y)}));
+    return Out(InvL({SinhOfExpL(x) * std::cos(y), CoshOfExpL(x) * std::sin(y)}));
 }
 
 // ---------------------------------------------------------------------------

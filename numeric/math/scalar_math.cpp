@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "numeric/core/precision_traits.h"
 #include "numeric/math/detail/long_double.h"
 #include "platform/exceptions.h"
 #include "platform/float_int.h"
@@ -138,6 +139,29 @@ uint64_t DoubleBits(double x) {
     return b;
 }
 
+// Where the written forms of the hyperbolic functions and their inverses cancel next to 0
+// (e - 1/e, e^2 - 1, ln(1 + x)) and cost more than the last place of the sample type
+// (tools/numeric/math/hyperbolic_forms_reference.py).
+constexpr LD CancellationBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-9L;
+
+bool NearZero(TSample X) { return X != 0 && std::fabs(LD(X)) < CancellationBand; }
+
+// Distances from |X| = 1 below which the written forms of the inverse functions lose
+// digits of the double build (1 - X^2, 1 - 1/X^2, X^2 - 1 cancel there); the single
+// build's values keep every digit of theirs down to |X| = 1
+// (tools/numeric/math/hyperbolic_forms_reference.py).
+constexpr LD Band(LD DoubleBuild) { return TPrecisionTraits::Single ? 0 : DoubleBuild; }
+constexpr LD ArcSinBand = Band(0x1p-27L), ArcCosBandPositive = Band(0x1p-13L), ArcCosBandNegative = Band(0x1p-28L);
+constexpr LD ArcSecBandPositive = Band(0x1p-12L), ArcSecBandNegative = Band(0x1p-26L), ArcCscBand = Band(0x1p-24L);
+constexpr LD ArcCoshBand = Band(0x1p-12L), ArcSechBand = Band(0x1p-11L);
+// From these magnitudes on, ArcCoth and ArcCsch take ln of a value next to 1; below the
+// last, ArcCsch of a negative X cancels.
+constexpr LD ArcCothLarge = TPrecisionTraits::Single ? 0x1p40L : 0x1p12L;
+constexpr LD ArcCschLarge = TPrecisionTraits::Single ? 0x1p40L : 0x1p10L;
+constexpr LD ArcCschNegativeSmall = TPrecisionTraits::Single ? 0x1p-21L : 0x1p-6L;
+// At or below this, X + sqrt(X^2 + 1) cancels: ArcSinh takes the odd symmetry.
+constexpr LD ArcSinhNegativeLimit = TPrecisionTraits::Single ? -0x1p20L : -0x1p6L;
+
 constexpr uint64_t ExponentMask = 0x7FF0000000000000ULL;
 constexpr uint64_t MantissaMask = 0x000FFFFFFFFFFFFFULL;
 
@@ -160,80 +184,94 @@ TSample Csc(TSample X) { return RoundOut<TSample>(1 / std::sin(LD(X))); }
 
 TSample ArcTan2(TSample Y, TSample X) { return RoundOut<TSample>(long_double_math::ArcTan2Of(LD(Y), LD(X))); }
 
-// sqrt(1 - X^2) is formed as sqrt((1 - X)(1 + X)), which keeps its accuracy near |X| = 1.
+// ArcTan2(X, sqrt(1 - X^2)) and ArcTan2(sqrt(1 - X^2), X); next to |X| = 1, where 1 - X^2
+// cancels, the root is formed as sqrt((1 - X)(1 + X)).
 TSample ArcSin(TSample X) {
     const LD x = X;
-    return RoundOut<TSample>(std::atan2(x, std::sqrt((1 - x) * (1 + x))));
+    const LD root = 1 - std::fabs(x) < ArcSinBand ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
+    return RoundOut<TSample>(std::atan2(x, root));
 }
 
 TSample ArcCos(TSample X) {
     const LD x = X;
-    return RoundOut<TSample>(std::atan2(std::sqrt((1 - x) * (1 + x)), x));
+    const bool near = 1 - std::fabs(x) < (x > 0 ? ArcCosBandPositive : ArcCosBandNegative);
+    const LD root = near ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
+    return RoundOut<TSample>(std::atan2(root, x));
 }
 
 TSample ArcTan(TSample X) { return RoundOut<TSample>(std::atan2(LD(X), 1.0L)); }
 TSample ArcCot(TSample X) { return RoundOut<TSample>(std::atan2(1.0L, LD(X))); }
 
-// ArcTan2(sqrt(1 - 1/X^2), 1/X): both arguments scaled by |X|, which leaves the angle
-// unchanged and avoids the cancellation of 1 - 1/X^2 near |X| = 1. The root is taken of
-// (|X| - 1)(|X| + 1), which is +0 at X = -1 (a -0 there would turn ArcSec(-1) into -pi).
+// ArcTan2(sqrt(1 - 1/X^2), 1/X) and ArcTan2(1/X, sqrt(1 - 1/X^2)). Next to |X| = 1,
+// where 1 - 1/X^2 cancels, both arguments are scaled by |X|, which leaves the angle
+// unchanged: the root is taken of (|X| - 1)(|X| + 1), +0 at X = -1 (a -0 there would turn
+// ArcSec(-1) into -pi).
 TSample ArcSec(TSample X) {
-    const LD a = std::fabs(LD(X));
-    return RoundOut<TSample>(std::atan2(std::sqrt((a - 1) * (a + 1)), X < 0 ? -1.0L : 1.0L));
+    const LD x = X, a = std::fabs(x);
+    if (a - 1 < (x > 0 ? ArcSecBandPositive : ArcSecBandNegative))
+        return RoundOut<TSample>(std::atan2(std::sqrt((a - 1) * (a + 1)), X < 0 ? -1.0L : 1.0L));
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::atan2(std::sqrt(1 - r * r), r));
 }
 
 TSample ArcCsc(TSample X) {
-    const LD a = std::fabs(LD(X));
-    return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
+    const LD x = X, a = std::fabs(x);
+    if (a - 1 < ArcCscBand) return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::atan2(r, std::sqrt(1 - r * r)));
 }
 
-// ---------------------------------------------------------------------------
-// Hyperbolic functions. Formed in long double, whose range holds e^X up to the guard,
-// so none of them gives NaN for large arguments.
-
-TSample Sinh(TSample X) { return RoundOut<TSample>(std::sinh(LD(X))); }
-TSample Cosh(TSample X) { return RoundOut<TSample>(std::cosh(LD(X))); }
-
-TSample Tanh(TSample X) {
-    if (X > HyperbolicGuard) return 1;
-    if (X < -HyperbolicGuard) return -1;
-    return RoundOut<TSample>(std::tanh(LD(X)));
+// Ln(X + sqrt(X^2 + 1)), Ln(X + sqrt(X^2 - 1)) and Ln((1 + X)/(1 - X))/2. ArcSinh and
+// ArcTanh of an X next to 0 (ln(1 + x) cancels) and ArcSinh of a large negative X (X +
+// sqrt(X^2 + 1) cancels, to ln 0 in the end) use the library's odd functions; ArcCosh
+// next to X = 1 the library's form.
+TSample ArcSinh(TSample X) {
+    const LD x = X;
+    if (NearZero(X) || x <= ArcSinhNegativeLimit) return RoundOut<TSample>(std::asinh(x));
+    return RoundOut<TSample>(std::log(x + std::sqrt(x * x + 1)));
 }
 
-TSample Coth(TSample X) {
-    if (X > HyperbolicGuard) return 1;
-    if (X < -HyperbolicGuard) return -1;
-    return RoundOut<TSample>(1 / std::tanh(LD(X)));
+TSample ArcCosh(TSample X) {
+    const LD x = X;
+    if (x - 1 < ArcCoshBand) return RoundOut<TSample>(std::acosh(x));
+    return RoundOut<TSample>(std::log(x + std::sqrt(x * x - 1)));
 }
 
-TSample Sech(TSample X) {
-    if (X > HyperbolicGuard) return 0;
-    return RoundOut<TSample>(1 / std::cosh(LD(X)));
+TSample ArcTanh(TSample X) {
+    const LD x = X;
+    if (NearZero(X)) return RoundOut<TSample>(std::atanh(x));
+    return RoundOut<TSample>(std::log((1 + x) / (1 - x)) / 2);
 }
 
-TSample Csch(TSample X) {
-    if (X > HyperbolicGuard) return 0;
-    return RoundOut<TSample>(1 / std::sinh(LD(X)));
-}
-
-// The inverse functions use the odd symmetry of ArcSinh, ArcTanh, ArcCoth and ArcCsch,
-// so a large negative argument does not cancel to ln(0).
-TSample ArcSinh(TSample X) { return RoundOut<TSample>(std::asinh(LD(X))); }
-TSample ArcCosh(TSample X) { return RoundOut<TSample>(std::acosh(LD(X))); }
-TSample ArcTanh(TSample X) { return RoundOut<TSample>(std::atanh(LD(X))); }
-// Ln((X + 1)/(X − 1))/2 and Ln(1/X + √(1/X² − 1)) through log1p of the exact X − 1 and
-// 1 − X: the rounded 1/X would cost them most of their digits near |X| = 1.
+// Ln((X + 1)/(X - 1))/2, Ln(1/X + sqrt(1/X^2 - 1)) and Ln(1/X + sqrt(1/X^2 + 1)). Where
+// those cancel they take other forms: ArcCoth and ArcCsch of a large |X| (ln of a value
+// next to 1; ArcCoth(INF) would be NaN) the odd log1p and asinh forms, ArcCsch of a small
+// negative X (1/X + sqrt(1/X^2 + 1) cancels) and of a zero (-0 gives -INF, where the
+// written form is NaN) asinh(1/X), ArcSech next to X = 1 (1/X^2 - 1) log1p of the exact
+// 1 - X.
 TSample ArcCoth(TSample X) {
-    const long double x = X;
-    return RoundOut<TSample>(std::copysign(0.5L * std::log1p(2 / (std::fabs(x) - 1)), x));
+    const LD x = X;
+    if (std::fabs(x) >= ArcCothLarge) return RoundOut<TSample>(std::copysign(0.5L * std::log1p(2 / (std::fabs(x) - 1)), x));
+    return RoundOut<TSample>(std::log((x + 1) / (x - 1)) / 2);
 }
+
 TSample ArcSech(TSample X) {
-    const long double x = X;
-    if (std::isnan(x) || std::signbit(x)) return std::numeric_limits<TSample>::quiet_NaN();
-    const long double c = 1 - x;
-    return RoundOut<TSample>(std::log1p((std::sqrt(c * (1 + x)) + c) / x));
+    const LD x = X;
+    if (std::isnan(x) || std::signbit(x)) return NaN;
+    if (1 - x < ArcSechBand) {
+        const LD c = 1 - x;
+        return RoundOut<TSample>(std::log1p((std::sqrt(c * (1 + x)) + c) / x));
+    }
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::log(r + std::sqrt(r * r - 1)));
 }
-TSample ArcCsch(TSample X) { return RoundOut<TSample>(std::asinh(1 / LD(X))); }
+
+TSample ArcCsch(TSample X) {
+    const LD x = X, a = std::fabs(x);
+    if (x == 0 || a >= ArcCschLarge || (x < 0 && a < ArcCschNegativeSmall)) return RoundOut<TSample>(std::asinh(1 / x));
+    const LD r = 1 / x;
+    return RoundOut<TSample>(std::log(r + std::sqrt(r * r + 1)));
+}
 
 // ---------------------------------------------------------------------------
 // Exponentials and logarithms
@@ -243,6 +281,7 @@ namespace {
 using long_double_math::Ln2L;
 using long_double_math::Log2EL;
 constexpr LD Log2TenL = 3.32192809488736234787031942948939018L;
+constexpr LD Log10TwoL = 0.301029995663981195213738894724493027L;
 
 // 2^t in extended precision: n the integer nearest t, f = t - n in [-1/2, 1/2], 2^f
 // formed as (2^f - 1) + 1 and scaled by 2^n on the exponent. An infinite t gives its
@@ -264,10 +303,75 @@ TSample Exp2(TSample X) { return RoundOut<TSample>(Pow2L(LD(X))); }
 TSample Exp10(TSample X) { return RoundOut<TSample>(Pow2L(LD(X) * Log2TenL)); }
 TSample Ln(TSample X) { return RoundOut<TSample>(std::log(LD(X))); }
 TSample Log2(TSample X) { return RoundOut<TSample>(std::log2(LD(X))); }
-TSample Log10(TSample X) { return RoundOut<TSample>(std::log10(LD(X))); }
+TSample Log10(TSample X) { return RoundOut<TSample>(std::log2(LD(X)) * Log10TwoL); }
 TSample LogN(TSample Base, TSample X) { return RoundOut<TSample>(std::log(LD(X)) / std::log(LD(Base))); }
 TSample DegToRad(TSample X) { return RoundOut<TSample>(LD(X) * PiDiv180); }
 TSample RadToDeg(TSample X) { return RoundOut<TSample>(LD(X) * InvPiDiv180); }
+
+// ---------------------------------------------------------------------------
+// Hyperbolic functions, from e = e^X of the 2^t split held in long double, whose range
+// holds e^(2X) up to the guard, so none of them overflows below it.
+//
+// Next to 0, e - 1/e and e^2 - 1 cancel: below 2^-9 (double build) or 2^-40 (single
+// build) they cost more than the last place (tools/numeric/math/hyperbolic_forms_reference.py),
+// and at 2^-64 they give 0. There, Sinh, Tanh, Coth and Csch take the library's forms of
+// the argument itself; X = 0 keeps the quotients (+0, and +INF for Coth and Csch).
+
+namespace {
+
+LD ExpL(TSample X) { return Pow2L(LD(X) * Log2EL); }
+
+}  // namespace
+
+namespace long_double_math {
+
+LD ExpSplitL(LD x) { return Pow2L(x * Log2EL); }
+
+LD SinhOfExpL(LD x) {
+    if (x != 0 && std::fabs(x) < CancellationBand) return std::sinh(x);
+    const LD e = ExpSplitL(x);
+    return (e - 1 / e) / 2;
+}
+
+LD CoshOfExpL(LD x) {
+    const LD e = ExpSplitL(x);
+    return (e + 1 / e) / 2;
+}
+
+}  // namespace long_double_math
+
+TSample Sinh(TSample X) { return RoundOut<TSample>(long_double_math::SinhOfExpL(X)); }
+TSample Cosh(TSample X) { return RoundOut<TSample>(long_double_math::CoshOfExpL(X)); }
+
+TSample Tanh(TSample X) {
+    if (X > HyperbolicGuard) return 1;
+    if (X < -HyperbolicGuard) return -1;
+    if (NearZero(X)) return RoundOut<TSample>(std::tanh(LD(X)));
+    const LD e = ExpL(X);
+    return RoundOut<TSample>((e - 1 / e) / (e + 1 / e));
+}
+
+TSample Coth(TSample X) {
+    if (X > HyperbolicGuard) return 1;
+    if (X < -HyperbolicGuard) return -1;
+    if (NearZero(X)) return RoundOut<TSample>(1 / std::tanh(LD(X)));
+    const LD e = ExpL(X);
+    return RoundOut<TSample>((e + 1 / e) / (e - 1 / e));
+}
+
+TSample Sech(TSample X) {
+    if (X > HyperbolicGuard) return 0;
+    const LD e = ExpL(X);
+    return RoundOut<TSample>(2 * e / (e * e + 1));
+}
+
+TSample Csch(TSample X) {
+    if (X > HyperbolicGuard) return 0;
+    if (NearZero(X)) return RoundOut<TSample>(1 / std::sinh(LD(X)));
+    const LD e = ExpL(X);
+    return RoundOut<TSample>(2 * e / (e * e - 1));
+}
+
 
 // ---------------------------------------------------------------------------
 // Powers
@@ -375,7 +479,7 @@ double LnGamma(double X) {
 }
 
 double Factorial(int N) {
-    if (N < 0) return std::numeric_limits<double>::quiet_NaN();
+    if (N < 0) return NaN;
     if (N > 170) return std::numeric_limits<double>::infinity();
     if (N <= 30) return FactorialTable[N];
     return Gamma(N + 1.0);
@@ -396,8 +500,10 @@ int64_t Floor(TSample X) {
     return LD(X) - LD(t) < 0 ? t - 1 : t;
 }
 
+// Frac = X - T: the true fraction also beyond the 64-bit range, and the infinity itself
+// for an infinite X.
 int64_t TruncAndFrac(TSample X, double& Frac) {
-    Frac = static_cast<double>(LD(X) - std::trunc(LD(X)));
+    Frac = std::isinf(X) ? static_cast<double>(X) : static_cast<double>(LD(X) - std::trunc(LD(X)));
     return FloatToIntIndefinite<int64_t>(X, TIntRounding::Trunc);
 }
 

@@ -330,6 +330,9 @@ public:
     // parts, a complex Self zero imaginary parts).
     TRix& Diag(const TVec& Vec, int k);
     // The real (n + 1) x (n + 1) Kac matrix: Self(i + 1, i) = i + 1, Self(i, i + 1) = n - i.
+    // The diagonals are a pooled ramp 1 .. n written by Diag (-1) and, reversed, Diag (+1):
+    // with ConditionCheck, Kac(0) raises Diag's "Vec.Length = 0"; a negative n raises the
+    // vector's "TVec.Length can not be smaller than zero!" (n = -1) or the sizing's error.
     TRix& Kac(int n);
     // Self(i, j) := Vec1[i] · Vec2[j]; complex when either vector is.
     TRix& Kron(const TVec& Vec1, const TVec& Vec2);
@@ -495,8 +498,8 @@ public:
     using TKorvane::SizeToArray;
     void SizeToArray(T2DSampleArray& Dst) const;
     void SizeToArray(T2DCplxArray& Dst) const;
-    // A real matrix cannot fill a T2DCplxArray: "ValidateCplxArrayIndexes: Self must be
-    // Complex" (unless it has no rows).
+    // A real matrix cannot fill a T2DCplxArray: Dst is sized, then "ValidateCplxArrayIndexes:
+    // Self must be Complex" (unless it has no rows).
     void CopyToArray(T2DSampleArray& Dst) const;
     void CopyToArray(T2DCplxArray& Dst) const;
     // Length(Src) x Length(Src[0]), real / complex.
@@ -704,6 +707,8 @@ public:
     // largest count as zero (negative Threshold: machine precision). S receives the
     // singular values; returns the effective rank. X may be B for a vector; for a matrix
     // X = B raises "TRix.ResizeAndTranspose: Src = Self" when X's ConditionCheck is on.
+    // A B without columns meets the transposition's "TRix.ResizeAndTranspose: NewCols <= 0"
+    // with X's checks on; otherwise the solver's illegal-value report for no right-hand side.
     // Raises "TRix.SVDSolve: Failed to converge!" when the decomposition fails.
     int SVDSolve(const TVec& B, TVec& X, TVec& S, TSample Threshold);
     int SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold);

@@ -357,8 +357,9 @@ void TRix::CopyToArray(T2DSampleArray& Dst) const {
 }
 
 void TRix::CopyToArray(T2DCplxArray& Dst) const {
-    if (!FComplex && FRows > 0) throw EKorvaneInvalidArgument("ValidateCplxArrayIndexes: Self must be Complex");
+    // Dst is sized first; the first row copy then refuses real data.
     SizeToArray(Dst);
+    if (!FComplex && FRows > 0) throw EKorvaneInvalidArgument("ValidateCplxArrayIndexes: Self must be Complex");
     for (int r = 0; r < FRows; ++r)
         if (FCols > 0) kernels::Copy(CValues1D() + int64_t(r) * FCols, Dst[r].data(), FCols);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
 #include "numeric/kernels/matrix_kernels.h"
 #include "numeric/kernels/vector_steps.h"
@@ -74,10 +75,16 @@ TRix& TRix::Kac(int n) {
     if (n == INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
     Size(n + 1, n + 1, false);
     SetZero();
-    for (int i = 0; i < n; ++i) {
-        Values(i + 1, i) = TSample(i + 1);
-        Values(i, i + 1) = TSample(n - i);
-    }
+    // 1 .. n below the diagonal, n .. 1 above it, both written by Diag (so its checks
+    // apply: with ConditionCheck an order of 0 has no diagonal to write).
+    TVec* ramp = nullptr;
+    CreateIt(ramp);
+    TFreeItGuard guard(ramp);
+    ramp->Size(n);
+    ramp->Ramp(1, 1);
+    Diag(*ramp, -1);
+    ramp->Reverse();
+    Diag(*ramp, 1);
     return *this;
 }
 

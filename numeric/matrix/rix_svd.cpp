@@ -187,20 +187,21 @@ int TRix::SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold) {
     TRix* t = nullptr;
     CreateIt(t);
     TFreeItGuard guard(t);
-    // X: one row of ld values per right-hand side. X = B is refused by the transposition
-    // when X's ConditionCheck is on; without it X goes through the pooled copy.
+    // X: one row of ld values per right-hand side (a B without columns meets the
+    // transposition's own checks). X = B is refused by the transposition when X's
+    // ConditionCheck is on; without it X is transposed from a pooled copy of B.
     if (&X == &B && X.ConditionCheck()) X.ResizeAndTranspose(B, ld, nrhs);
-    if (ld == 0 || nrhs == 0) {
+    if (ld == 0) {
         X.Size(nrhs, ld, FComplex);
     } else if (&X == &B) {
-        t->ResizeAndTranspose(B, ld, nrhs);
-        X.Copy(*t);
+        t->Copy(B);
+        X.ResizeAndTranspose(*t, ld, nrhs);
     } else {
         X.ResizeAndTranspose(B, ld, nrhs);
     }
     const int rank = SolveBySVD(*this, X, nrhs, ld, S, Threshold, finfo);
     // The first Cols values of every row are the solution: back to Cols x nrhs.
-    if (FCols == 0 || nrhs == 0) {
+    if (FCols == 0) {
         X.Size(FCols, nrhs, FComplex);
     } else {
         t->ResizeAndTranspose(X, nrhs, FCols);

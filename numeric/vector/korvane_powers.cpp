@@ -2,12 +2,15 @@
 // hand the whole vector to one kernel of numeric/kernels/powers.h, whose element rules
 // carry the library's convention for zero exponents, zero bases and negative real bases.
 #include <cmath>
+#include <limits>
 
 #include "numeric/kernels/powers.h"
 #include "numeric/kernels/signs_clip.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/core/korvane_family.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/math/cplx_math.h"
 
 using korvane_family::MakeComplex;
 using korvane_family::TTempVec;
@@ -15,6 +18,61 @@ using korvane_family::TTempVec;
 namespace {
 
 bool IsZero(const TCplx& z) { return z.Re == 0 && z.Im == 0; }
+
+// A negative real base b with a complex exponent e other than 0 takes the complex scalar
+// power of (b, 0): exp(e·ln b) with the real logarithm would be NaN there.
+void NegativeBase(TSample b, const TCplx& e, TCplx& d) {
+    if (b < 0 && !IsZero(e)) d = ::Power(TCplx(b, 0), e);
+}
+
+// A zero base raised to the Exponent (not 0): (NaN, NaN) for an imaginary part or a NaN.
+TCplx ZeroBaseValue(const TCplx& Exponent) {
+    const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
+    if (Exponent.Im != 0 || std::isnan(Exponent.Re)) return TCplx(nan, nan);
+    return Exponent.Re < 0 ? TCplx(std::numeric_limits<TSample>::infinity(), 0) : TCplx(0, 0);
+}
+TCplx ZeroBaseValue(TSample Exponent) { return ZeroBaseValue(TCplx(Exponent, 0)); }
+
+// Element i of a real or complex exponent vector.
+TCplx ExponentAt(const TKorvane& Exponent, int i) {
+    return Exponent.Complex() ? Exponent.CValues()[i] : TCplx(Exponent.Values()[i], 0);
+}
+
+// Self's n complex elements := e^t of the products T of the steps, by the kernel behind
+// Exp; e^t in halves where |Re t| >= 700 (kernels::ExpFar).
+void ExpOfProducts(TKorvane& Self, const TCplx* T, int n) {
+    kernels::Exp(T, Self.CValues(), n);
+    kernels::ExpFar(T, Self.CValues(), n);
+}
+
+// Self's complex elements, the products of the steps, := their exponentials.
+void ExpOfProductsInPlace(TKorvane& Self) {
+    const int n = Self.Length();
+    TTempVec t(n, true);
+    kernels::Copy(Self.CValues(), t.Cplx(), n);
+    ExpOfProducts(Self, t.Cplx(), n);
+}
+
+// Self := exp(Exponent · ln Self) for complex data by the steps Ln, Mul and Exp, e^t
+// applied in halves where |Re t| >= 700 (kernels::ExpFar); the elements of Zeros that are
+// 0 take the zero-base value. In the single-precision build every element is formed in
+// double and rounded once: rounding ln and the product to single precision loses up to
+// |Re t| units of the last place.
+void ComplexPowerSteps(TKorvane& Self, TSample Exponent, const TCplx* Zeros) {
+    const int n = Self.Length();
+    if constexpr (TPrecisionTraits::Single) {
+        kernels::Pow(Zeros, Exponent, Self.CValues(), n);
+    } else {
+        Self.Ln();
+        Self.Mul(Exponent);
+        TTempVec t(n, true);
+        kernels::Copy(Self.CValues(), t.Cplx(), n);
+        Self.Exp();
+        kernels::ExpFar(t.Cplx(), Self.CValues(), n);
+        for (int i = 0; i < n; ++i)
+            if (IsZero(Zeros[i])) Self.CValues()[i] = ZeroBaseValue(Exponent);
+    }
+}
 
 }  // namespace
 
@@ -25,10 +83,14 @@ TKorvane& TKorvane::Power(TSample Exponent) {
     const int n = Length();
     if (n == 0) return *this;
     if (Exponent == 0) return SetVal(TSample(1));
-    if (Complex())
-        kernels::Pow(CValues(), Exponent, CValues(), n);
-    else
+    if (Complex()) {
+        // The input waits in a temporary: the steps run in place.
+        TTempVec input(n, true);
+        kernels::Copy(CValues(), input.Cplx(), n);
+        ComplexPowerSteps(*this, Exponent, input.Cplx());
+    } else {
         kernels::Pow(Values(), Exponent, Values(), n);
+    }
     return *this;
 }
 
@@ -47,11 +109,24 @@ TKorvane& TKorvane::Power(const TCplx& Exponent) {
     if (Complex()) {
         kernels::Pow(CValues(), Exponent, CValues(), n);
     } else {
-        // The real values wait in a temporary while Self is sized complex.
+        // The real values wait in a temporary: the steps run in place (and Self turns complex).
         TTempVec saved(n, false);
         kernels::Copy(Values(), saved.Reals(), n);
-        Size(*this, true);
-        kernels::PowRealLog(saved.Reals(), Exponent, CValues(), n);
+        if constexpr (TPrecisionTraits::Single) {
+            Size(*this, true);
+            kernels::PowRealLog(saved.Reals(), Exponent, CValues(), n);
+        } else {
+            // The real logarithm, the product with Exponent, exp; a zero input has no power.
+            Ln();
+            Mul(Exponent);
+            TTempVec t(n, true);
+            kernels::Copy(CValues(), t.Cplx(), n);
+            Exp();
+            kernels::ExpFar(t.Cplx(), CValues(), n);
+            const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
+            for (int i = 0; i < n; ++i)
+                if (saved.Reals()[i] == 0) CValues()[i] = TCplx(nan, nan);
+        }
     }
     return *this;
 }
@@ -62,10 +137,12 @@ TKorvane& TKorvane::Power(const TKorvane& Base, TSample Exponent) {
     if (Exponent == 0) return SetVal(TSample(1));
     const int n = Length();
     if (n == 0) return *this;
-    if (Complex())
-        kernels::Pow(Base.CValues(), Exponent, CValues(), n);
-    else
+    if (Complex()) {
+        if constexpr (!TPrecisionTraits::Single) Copy(Base);  // the steps run in place
+        ComplexPowerSteps(*this, Exponent, Base.CValues());
+    } else {
         kernels::Pow(Base.Values(), Exponent, Values(), n);
+    }
     return *this;
 }
 
@@ -75,10 +152,27 @@ TKorvane& TKorvane::Power(const TKorvane& Base, const TCplx& Exponent) {
     if (IsZero(Exponent)) return SetVal(TCplx(1, 0));
     const int n = Length();
     if (n == 0) return *this;
-    if (Base.Complex())
+    if (Base.Complex()) {
         kernels::Pow(Base.CValues(), Exponent, CValues(), n);
-    else
+        return *this;
+    }
+    if constexpr (TPrecisionTraits::Single) {
         kernels::Pow(Base.Values(), Exponent, CValues(), n);
+    } else {
+        // A := ln Base (real), B := A · Exponent, Self := e^B.
+        TTempVec a(n, false);
+        kernels::Ln(Base.Values(), a.Reals(), n);
+        TTempVec b(n, true);
+        b->Mul(*a, Exponent);
+        ExpOfProducts(*this, b.Cplx(), n);
+    }
+    for (int i = 0; i < n; ++i) {
+        const TSample x = Base.Values()[i];
+        if (x == 0)
+            CValues()[i] = ZeroBaseValue(Exponent);
+        else
+            NegativeBase(x, Exponent, CValues()[i]);
+    }
     return *this;
 }
 
@@ -88,7 +182,22 @@ TKorvane& TKorvane::Power(TSample Base, const TKorvane& Exponent) {
     const int n = Length();
     if (n == 0) return *this;
     if (Exponent.Complex()) {
-        kernels::Pow(TCplx(Base, 0), Exponent.CValues(), CValues(), n);
+        if constexpr (TPrecisionTraits::Single) {
+            kernels::PowRealBase(Base, Exponent.CValues(), CValues(), n);
+        } else {
+            // Self := Exponent · ln Base (the real logarithm), then e^Self.
+            Mul(Exponent, ::Ln(Base));
+            ExpOfProductsInPlace(*this);
+        }
+        for (int i = 0; i < n; ++i) {
+            const TCplx& e = Exponent.CValues()[i];
+            if (IsZero(e))
+                CValues()[i] = TCplx(1, 0);
+            else if (Base == 0)
+                CValues()[i] = ZeroBaseValue(e);
+            else
+                NegativeBase(Base, e, CValues()[i]);
+        }
     } else {
         SetVal(Base);
         kernels::Pow(Values(), Exponent.Values(), Values(), n);
@@ -101,10 +210,23 @@ TKorvane& TKorvane::Power(const TCplx& Base, const TKorvane& Exponent) {
     Size(Exponent, true);
     const int n = Length();
     if (n == 0) return *this;
-    if (Exponent.Complex())
-        kernels::Pow(Base, Exponent.CValues(), CValues(), n);
-    else
-        kernels::Pow(Base, Exponent.Values(), CValues(), n);
+    if constexpr (TPrecisionTraits::Single) {
+        if (Exponent.Complex())
+            kernels::Pow(Base, Exponent.CValues(), CValues(), n);
+        else
+            kernels::Pow(Base, Exponent.Values(), CValues(), n);
+    } else {
+        // Self := Exponent · ln Base (the complex logarithm of the scalar), then e^Self.
+        Mul(Exponent, ::Ln(Base));
+        ExpOfProductsInPlace(*this);
+        for (int i = 0; i < n; ++i) {
+            const TCplx e = ExponentAt(Exponent, i);
+            if (IsZero(e))
+                CValues()[i] = TCplx(1, 0);
+            else if (IsZero(Base))
+                CValues()[i] = ZeroBaseValue(e);
+        }
+    }
     return *this;
 }
 
@@ -123,10 +245,39 @@ TKorvane& TKorvane::PowerVec(const TKorvane& Base, const TKorvane& Exponent) {
         kernels::Pow(Base.Values(), Exponent.Values(), Values(), n);
     else if (Base.Complex() && Exponent.Complex())
         kernels::Pow(Base.CValues(), Exponent.CValues(), CValues(), n);
-    else if (Base.Complex())
-        kernels::Pow(Base.CValues(), Exponent.Values(), CValues(), n);
-    else
-        kernels::Pow(Base.Values(), Exponent.CValues(), CValues(), n);
+    else if constexpr (TPrecisionTraits::Single) {
+        if (Base.Complex()) {
+            kernels::Pow(Base.CValues(), Exponent.Values(), CValues(), n);
+        } else {
+            kernels::Pow(Base.Values(), Exponent.CValues(), CValues(), n);
+            for (int i = 0; i < n; ++i) NegativeBase(Base.Values()[i], Exponent.CValues()[i], CValues()[i]);
+        }
+    } else {
+        // One complex operand: a temporary := ln Base, times Exponent, Self := its exponential.
+        TTempVec t(n, Base.Complex());
+        if (Base.Complex())
+            kernels::Ln(Base.CValues(), t.Cplx(), n);
+        else
+            kernels::Ln(Base.Values(), t.Reals(), n);
+        t->Mul(Exponent);
+        ExpOfProducts(*this, t.Cplx(), n);
+        for (int i = 0; i < n; ++i) {
+            const TCplx e = ExponentAt(Exponent, i);
+            TCplx& d = CValues()[i];
+            if (Base.Complex()) {
+                if (IsZero(Base.CValues()[i]))
+                    d = IsZero(e) ? TCplx(1, 0) : ZeroBaseValue(e);
+                else if (IsZero(e))
+                    d = TCplx(1, 0);
+            } else if (IsZero(e)) {
+                d = TCplx(1, 0);
+            } else if (Base.Values()[i] == 0) {
+                d = ZeroBaseValue(e);
+            } else {
+                NegativeBase(Base.Values()[i], e, d);
+            }
+        }
+    }
     return *this;
 }
 
@@ -310,8 +461,8 @@ TKorvane& TKorvane::Replace(const TCplx& SearchValue, const TCplx& ReplaceValue,
 }
 
 TKorvane& TKorvane::Replace(const TCplx& SearchValue, const TCplx& ReplaceValue, int Index, int Len, TSample Tol) {
-    if (!Complex()) throw EKorvaneInvalidArgument("Not complex.");
     ValidateParams(Index, Len);
+    if (!Complex()) throw EKorvaneInvalidArgument("Not complex.");
     if (Len <= 0) return *this;
     TCplx* d = PCValues1D(Index);
     if (std::isnan(SearchValue.Re) || std::isnan(SearchValue.Im))

@@ -141,9 +141,10 @@ void LoadComplex(const TOperand& Op, TCplx* Dst, int P) {
 
 // Values First .. First + Count - 1 of the linear convolution of A and B into Dst (real
 // samples when both operands are real, complex values otherwise), through transforms
-// of length P in Work (TransformWorkBytes(P, ...) bytes).
+// of length P in Work (TransformWorkBytes(P, ...) bytes), or for complex values in Work
+// and Second, P values each, when Second is given.
 void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int P, int64_t First, int Count,
-                       void* Dst, void* Work, const char* Prefix) {
+                       void* Dst, void* Work, const char* Prefix, TCplx* Second = nullptr) {
     const bool complex = A.Vec->Complex() || B.Vec->Complex();
     const int64_t each = AlignUp(complex ? int64_t(P) * int64_t(sizeof(TCplx))
                                          : (int64_t(P) + 2) * int64_t(sizeof(TSample)));
@@ -176,15 +177,35 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
                              });
         if (status == 0) kernels::Copy(a + First, static_cast<TSample*>(Dst), Count);
     } else {
-        auto* a = reinterpret_cast<TCplx*>(base);
-        auto* b = reinterpret_cast<TCplx*>(base + each);
-        LoadComplex(A, a, P);
-        LoadComplex(B, b, P);
-        ScaleByPowerOfTwo(Reals(a), 2 * int64_t(A.Length()), -ea);
-        ScaleByPowerOfTwo(Reals(b), 2 * int64_t(B.Length()), -eb);
+        auto* a = Second ? static_cast<TCplx*>(Work) : reinterpret_cast<TCplx*>(base);
+        auto* b = Second ? Second : reinterpret_cast<TCplx*>(base + each);
+        // A real operand (at most one is) has the out-of-place real transform's spectrum,
+        // read from the other operand's array, its upper half the conjugates of the lower
+        // one; a complex operand the complex transform.
+        const bool aReal = !A.Vec->Complex(), bReal = !B.Vec->Complex();
+        if (aReal || bReal) {
+            const TOperand& op = aReal ? A : B;
+            TCplx* spectrum = aReal ? a : b;
+            TSample* signal = Reals(aReal ? b : a);
+            LoadReal(op, signal, P);
+            ScaleByPowerOfTwo(signal, op.Length(), aReal ? -ea : -eb);
+            transform_frame::Run(DescIndex, P, 0, {cefReal}, Prefix, [&](kernels::FftDescriptor* d) {
+                status = kernels::FftComputeForward(d, signal, Reals(spectrum));
+                return 0;
+            });
+            if (P > 2) kernels::ConjFlip(spectrum + 1, spectrum + P / 2 + 1, P / 2 - 1);
+        }
+        if (!aReal) {
+            LoadComplex(A, a, P);
+            ScaleByPowerOfTwo(Reals(a), 2 * int64_t(A.Length()), -ea);
+        }
+        if (!bReal) {
+            LoadComplex(B, b, P);
+            ScaleByPowerOfTwo(Reals(b), 2 * int64_t(B.Length()), -eb);
+        }
         transform_frame::Run(DescIndex, P, 0, {cefInplace, cefUseScale}, Prefix, [&](kernels::FftDescriptor* d) {
-            status = kernels::FftComputeForward(d, Reals(a));
-            if (status == 0) status = kernels::FftComputeForward(d, Reals(b));
+            if (status == 0 && A.Vec->Complex()) status = kernels::FftComputeForward(d, Reals(a));
+            if (status == 0 && B.Vec->Complex()) status = kernels::FftComputeForward(d, Reals(b));
             if (status != 0) return 0;
             kernels::Mul(a, static_cast<const TCplx*>(b), a, P);
             status = kernels::FftComputeBackward(d, Reals(a));
@@ -383,7 +404,11 @@ TVec& TVec::Convolve(const TVec& X, const TVec& H, TVecInt* Buffer) {
     }
     const bool viaTransform = kernels::PreferTransformConvolution(double(xLen) * double(hLen), L);
     int64_t bytes = 0;
-    const int p = viaTransform ? TransformLengthFor(L, complex, msg, bytes) : 0;
+    // Complex operands are transformed in pooled vectors of P values and need no buffer.
+    const int p = !viaTransform ? 0
+                  : complex     ? kernels::ConvolutionTransformLength(L)
+                                : TransformLengthFor(L, false, msg, bytes);
+    if (viaTransform && p == 0) RaiseStatus(msg.Size, kernels::StsSizeErr);
     const TOperand a{&X, false}, b{&H, false};
     if (!complex) {
         // The longer operand runs, the shorter one is the taps or the blocks' kernel.
@@ -411,8 +436,9 @@ TVec& TVec::Convolve(const TVec& X, const TVec& H, TVecInt* Buffer) {
         return *this;
     }
     if (viaTransform) {
-        const TTempVec work(static_cast<int>((bytes + sizeof(TCplx) - 1) / sizeof(TCplx)), true);
-        TransformConvolve(FFFTDescriptorIndex, a, b, p, 0, FLength, CValues(), work.Cplx(), "TVec.FFT: ");
+        const TTempVec first(p, true), second(p, true);
+        TransformConvolve(FFFTDescriptorIndex, a, b, p, 0, FLength, CValues(), first.Cplx(), "TVec.FFT: ",
+                          second.Cplx());
         return *this;
     }
     // Direct sums: the real operand, if any, scales or is scaled as a real.

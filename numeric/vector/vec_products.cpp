@@ -133,9 +133,9 @@ TVec& TVec::TensorProd(const TVec& Vec, const TRix& Rix, TRixType RixType, TRixO
 TVec& TVec::TensorProd(const TRix& Rix, const TVec& Vec, TRixType RixType, TRixOperation Operation) {
     if (Operation == opHerm) RaiseKorvaneError("TensorProd: opHerm not supported");
     if (Operation == opNone) {
-        if (Vec.Length() != Rix.Cols()) throw EKorvaneInvalidArgument("Length <> Rix.Cols");
+        if (Vec.Length() != Rix.Cols()) RaiseKorvaneError("Length <> Rix.Cols");
     } else if (Vec.Length() != Rix.Rows()) {
-        throw EKorvaneInvalidArgument("Length <> Rix.Rows");
+        RaiseKorvaneError("Length <> Rix.Rows");
     }
     if (&Vec == this) RaiseKorvaneError("Vec = Self");
     // op(Rix) · Vec is the row vector Vec times op(Rix)^T.

@@ -15,6 +15,6 @@ int TVec::ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endia
         bytes += static_cast<int>(FComplex ? ReadComplexSamples(SrcStream, &extraComplex, 1, Precision, Endian)
                                            : ReadSamples(SrcStream, extra, 2, Precision, Endian));
     }
-    SetRecordedHeaderVersion(-1);
+    SetRecordedHeaderVersion(NoRecordedVersion);
     return bytes;
 }

@@ -907,7 +907,8 @@ def structure_case(rng, single):
         return Row("x", 0, 0, [], "eye(%s, %s)" % tuple(repr(k) for k in written), out_mat(np.eye(r, c)), single)
     if what == "kac":
         # (n+1) x (n+1): i+1 below the diagonal at (i+1, i), n-i above it at (i, i+1).
-        n = rng.choice([0, 1, 2, 3, 7, 12, 39])
+        # Order 0 is left out: the matrix's checks refuse it (no diagonal to write).
+        n = rng.choice([4, 1, 2, 3, 7, 12, 39])
         want = np.zeros((n + 1, n + 1))
         for i in range(n):
             want[i + 1, i] = i + 1

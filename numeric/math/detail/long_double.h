@@ -23,6 +23,13 @@ T ArcTan2Of(T y, T x) {
     return std::atan2(y == 0 ? T(0) : y, x);
 }
 
+// e^x by the real Exp's split of 2^t, and the hyperbolic sine and cosine formed from it,
+// (e - 1/e)/2 and (e + 1/e)/2, all in long double (scalar_math.cpp). The sine takes the
+// library's sinh of x next to 0, where e - 1/e cancels.
+LD ExpSplitL(LD x);
+LD SinhOfExpL(LD x);
+LD CoshOfExpL(LD x);
+
 // x reduced to about [-pi, pi] by whole turns.
 inline LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }
 

@@ -218,6 +218,25 @@ TEST(VectorStream, OldVersionsCarryNoCaptionAndExtraValues) {
     }
 }
 
+// Every recorded version up to 103 carries the extra values, a negative or unreadable
+// one (the lowest integer) included; -1 is no version and the values stop at Length.
+TEST(VectorStream, ExtraValuesFollowEveryVersionUpTo103) {
+    const Bytes& legacy = Stream("vec_v103_real");
+    const struct {
+        float Version;
+        int Left;
+    } cases[] = {{103, 0}, {0, 0}, {-5, 0}, {-1e6f, 0}, {NAN, 0}, {-1, 8}, {104, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Version);
+        TVec v;
+        TMemoryStream in(Patched(legacy, 5, c.Version));
+        v.LoadFromStream(in);
+        EXPECT_EQ(in.Remaining(), c.Left);
+        ASSERT_EQ(v.Length(), 3);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(v.Values()[i], i + 1);
+    }
+}
+
 // A damaged or refused stream raises exactly class E with Msg and leaves the object as
 // it was.
 template <class E>

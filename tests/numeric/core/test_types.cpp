@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "numeric/core/errors.h"
@@ -101,6 +102,28 @@ TEST(Utilities, AlignmentAndTruncation) {
     EXPECT_NE(p, nullptr);
     SafeFreeMem(p);
     EXPECT_EQ(p, nullptr);
+}
+
+// The library's NaN reaches streams as the sign-carrying quiet NaN, in both builds.
+TEST(Constants, NaNIsStoredWithTheSignBitSet) {
+    TMemoryStream s;
+    if constexpr (sizeof(TSample) == 8) {
+        WriteDouble(s, NaN);
+        WriteDouble(s, CNAN.Im);
+    } else {
+        WriteSingle(s, NaN);
+        WriteSingle(s, CNAN.Im);
+    }
+    const uint8_t* m = s.Memory();
+    const int n = static_cast<int>(sizeof(TSample));
+    ASSERT_EQ(s.Size(), 2 * n);
+    // Little-endian: all bytes zero but the two highest, FF F8 (double) or FF C0 (single).
+    for (int k = 0; k < 2; ++k) {
+        for (int i = 0; i < n - 2; ++i) EXPECT_EQ(m[k * n + i], 0) << i;
+        EXPECT_EQ(m[k * n + n - 2], n == 8 ? 0xF8 : 0xC0);
+        EXPECT_EQ(m[k * n + n - 1], 0xFF);
+    }
+    EXPECT_TRUE(std::isnan(CNAN.Re));
 }
 
 TEST(Utilities, StreamFieldsAndCounters) {

@@ -79,7 +79,7 @@ TEST(KernelGoertzel, HoldsItsDigitsNearZeroAndNyquist) {
         return std::complex<long double>(std::cos(w), std::sin(w));
     };
     // The Goertzel value G = e^{i2πfN}·X(f) by the direct sum.
-    auto direct = [n, &turn](auto value, double f) {
+    auto direct = [&turn](auto value, double f) {
         std::complex<long double> x = 0;
         for (int k = 0; k < n; ++k) x += std::complex<long double>(value(k)) * turn(f, k);
         return std::complex<double>(x / turn(f, n));

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 
 #include "numeric/core/precision_traits.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/math/scalar_math.h"
 #include "platform/exceptions.h"
 
@@ -103,7 +105,9 @@ TEST(GammaFamily, FactorialTableAndRange) {
     EXPECT_TRUE(RelClose(Factorial(31), 8.222838654177922e+33, DoubleTol));
     EXPECT_TRUE(RelClose(Factorial(170), 7.257415615307999e+306, DoubleTol));
     EXPECT_EQ(Factorial(171), DInf);
-    EXPECT_TRUE(std::isnan(Factorial(-1)));
+    // The library's NaN, with its sign bit, as it would be stored.
+    EXPECT_TRUE(std::isnan(Factorial(-1)) && std::signbit(Factorial(-1)));
+    EXPECT_TRUE(std::isnan(ArcSech(-1)) && std::signbit(ArcSech(-1)));
     for (int k = 1; k <= 30; ++k) EXPECT_EQ(FactorialTable[k], static_cast<double>(static_cast<long double>(FactorialTable[k - 1]) * k));
 }
 
@@ -229,6 +233,68 @@ TEST(ScalarReference, ExponentialsByTheSplitOfTwoToTheT) {
     EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<TSample>::quiet_NaN())));
 }
 
+// The hyperbolic functions are formed from e = e^X of the split, in extended precision,
+// Log10 from Log2, and the inverse functions by their written forms away from the places
+// where those cancel (tools/numeric/math/hyperbolic_forms_reference.py): each row is a
+// value of that form that the correctly rounded function would not give.
+namespace {
+struct HyperbolicFormCase { const char* Name; double X, Form, Exact; };
+struct ComplexFormCase { const char* Name; double X, Y, Re, Im, ExactRe, ExactIm; };
+#include "tests/data/numeric/math/hyperbolic_forms_reference.inc"
+}  // namespace
+
+TEST(ScalarReference, HyperbolicFunctionsFromTheExponential) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
+    const std::map<std::string, TSample (*)(TSample)> f = {
+        {"Sinh", Sinh}, {"Cosh", Cosh}, {"Tanh", Tanh}, {"Coth", Coth},
+        {"Sech", Sech}, {"Csch", Csch}, {"Log10", Log10}, {"ArcSinh", ArcSinh}, {"ArcCosh", ArcCosh},
+        {"ArcTanh", ArcTanh}, {"ArcSin", ArcSin}, {"ArcCos", ArcCos}, {"ArcSec", ArcSec}, {"ArcCsc", ArcCsc},
+        {"ArcCoth", ArcCoth}, {"ArcSech", ArcSech}, {"ArcCsch", ArcCsch},
+    };
+    for (const auto& c : HyperbolicFormReference) {
+        const double v = f.at(c.Name)(TSample(c.X));
+        EXPECT_EQ(v, c.Form) << c.Name << "(" << c.X << ")";
+        EXPECT_LE(std::fabs(v - c.Exact), std::fabs(std::nextafter(c.Exact, DInf) - c.Exact)) << c.Name << "(" << c.X << ")";
+    }
+}
+
+// The complex trigonometric and hyperbolic functions and Exp take their factors from the
+// same e^x.
+TEST(ScalarReference, ComplexFunctionsFromTheRealExponential) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
+    const std::map<std::string, TCplx (*)(const TCplx&)> f = {
+        {"Sin", Sin}, {"Cos", Cos}, {"Sinh", Sinh}, {"Cosh", Cosh}, {"Exp", Exp},
+    };
+    for (const auto& c : ComplexFormReference) {
+        const TCplx v = f.at(c.Name)(TCplx{TSample(c.X), TSample(c.Y)});
+        EXPECT_EQ(v.Re, c.Re) << c.Name << "(" << c.X << ", " << c.Y << ")";
+        EXPECT_EQ(v.Im, c.Im) << c.Name << "(" << c.X << ", " << c.Y << ")";
+    }
+}
+
+// At 0 the written forms hold whatever the sign of the zero; next to it, where they
+// cancel, the values keep their digits.
+TEST(HyperbolicFunctions, ZeroAndTheCancellationBand) {
+    const TSample z = 0, nz = -z, tiny = static_cast<TSample>(1e-30);
+    EXPECT_FALSE(std::signbit(Sinh(nz)));
+    EXPECT_FALSE(std::signbit(Tanh(nz)));
+    EXPECT_FALSE(std::signbit(ArcSinh(nz)));
+    EXPECT_FALSE(std::signbit(ArcTanh(nz)));
+    EXPECT_EQ(ArcCsch(nz), -INF);  // the limit from below; the written form gives NaN
+    EXPECT_EQ(ArcCsch(z), INF);
+    EXPECT_EQ(Coth(nz), INF);
+    EXPECT_EQ(Csch(nz), INF);
+    EXPECT_EQ(Cosh(nz), 1);
+    EXPECT_EQ(Sech(nz), 1);
+    struct Case { TSample (*f)(TSample); const char* name; TSample x, expected; };
+    const Case cases[] = {
+        {Sinh, "Sinh", tiny, tiny},      {Sinh, "Sinh", -tiny, -tiny},   {Tanh, "Tanh", tiny, tiny},
+        {Coth, "Coth", -tiny, 1 / -tiny}, {Csch, "Csch", tiny, 1 / tiny}, {ArcSinh, "ArcSinh", -tiny, -tiny},
+        {ArcTanh, "ArcTanh", tiny, tiny},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(RelClose(c.f(c.x), c.expected, 4 * std::numeric_limits<TSample>::epsilon())) << c.name << "(" << c.x << ")";
+}
+
 TEST(ScalarReference, ArcSineAndCosineKeepTheirDigitsNextToOne) {
     if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
     for (const auto& c : ArcNearOneReference) {
@@ -318,6 +384,11 @@ TEST(Rounding, CeilFloorTruncAndFrac) {
     EXPECT_EQ(frac, 0.5);
     EXPECT_EQ(TruncAndFrac(NaN, frac), indefinite);
     EXPECT_TRUE(std::isnan(frac));
+    // Frac = X - T keeps an infinite X.
+    for (const TSample x : {INF, -INF}) {
+        EXPECT_EQ(TruncAndFrac(x, frac), indefinite);
+        EXPECT_EQ(frac, x);
+    }
 }
 
 TEST(Rounding, RemainderAngleSignAndLimit) {

@@ -234,8 +234,9 @@ TEST(RixProducts, VectorProductMessages) {
     MakeVector(x3, 3, 1, false);
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(x3, m23, mtGeneral, opNone); }, "Length <> Rix.Rows");
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.AddTensorProd(m23, x2, mtGeneral, opTran); }, "Length <> Rix.Cols");
-    ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(m23, x2, mtGeneral, opNone); }, "Length <> Rix.Cols");
-    ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(m23, x3, mtGeneral, opTran); }, "Length <> Rix.Rows");
+    // The matrix-first form raises the library's plain exception.
+    ExpectRaises<EKorvaneException>([&] { y.TensorProd(m23, x2, mtGeneral, opNone); }, "Length <> Rix.Cols");
+    ExpectRaises<EKorvaneException>([&] { y.TensorProd(m23, x3, mtGeneral, opTran); }, "Length <> Rix.Rows");
     ExpectRaises<EKorvaneException>([&] { y.TensorProd(m23, x3, mtGeneral, opHerm); },
                                     "TensorProd: opHerm not supported");
     ExpectRaises<EKorvaneException>([&] { x3.TensorProd(x3, m33, mtGeneral, opNone); }, "Vec = Self");

@@ -168,8 +168,17 @@ TEST(RixSpecial, PatternsOfTheSmallCases) {
     EXPECT_TRUE(RixIs(m.Eye(2, 3, false), {{1, 0, 0}, {0, 1, 0}}));
     EXPECT_TRUE(RixIs(m.Eye(3, 2, true), CRows{{COne, CZero}, {CZero, COne}, {CZero, CZero}}));
     EXPECT_TRUE(RixIs(m.Kac(3), {{0, 3, 0, 0}, {1, 0, 2, 0}, {0, 2, 0, 1}, {0, 0, 3, 0}}));
+    // Order 0 has no diagonal to write: Diag refuses the empty ramp under the checks, and
+    // leaves the 1 x 1 zero matrix without them; order -1 meets the ramp's own sizing.
+    ExpectRaises<EKorvaneException>([&] { m.Kac(0); }, "Vec.Length = 0");
+    EXPECT_TRUE(RixIs(m, {{0}}));
+    ExpectRaises<EKorvaneInvalidArgument>([&] { m.Kac(-1); }, "TVec.Length can not be smaller than zero!");
+    m.SetConditionCheck(false);
     EXPECT_TRUE(RixIs(m.Kac(0), {{0}}));
+    m.SetConditionCheck(true);
     // The largest order has no room for its n + 1 rows: refused, the matrix kept.
+    m.Size(1, 1);
+    m.SetZero();
     EXPECT_THROW(m.Kac(INT32_MAX), EOutOfMemory);
     EXPECT_TRUE(RixIs(m, {{0}}));
     TVec a, b;

@@ -173,6 +173,9 @@ TEST(RixAssembly, ConcatRefusals) {
         self.SetConditionCheck(check);
         ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(0, 0, {&a}); },
                                               "TRix.Concat: Invalid ARows,ACols values: 0,0");
+        // A negative grid whose product matches the list would otherwise drop the blocks.
+        ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(-1, -1, {&a}); },
+                                              "TRix.Concat: Invalid ARows,ACols values: -1,-1");
         ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(2, 2, {&a, &b, &c}); },
                                               "TRix.Concat: (ARows*ACols)<>Length(Src): (2*2) <> 3");
         TRix z;
@@ -366,9 +369,13 @@ TEST(RixAssembly, TwoDimensionalArrays) {
     back.SizeToArray(cplx);
     EXPECT_EQ(cplx.size(), 2u);
     EXPECT_EQ(cplx[1].size(), 3u);
-    // A real matrix has no complex rows to give.
+    // A real matrix has no complex rows to give: the array is sized, then the row copy
+    // refuses.
+    cplx = {{CZero}};
     ExpectRaises<EKorvaneInvalidArgument>([&] { back.CopyToArray(cplx); },
                                           "ValidateCplxArrayIndexes: Self must be Complex");
+    ASSERT_EQ(cplx.size(), 2u);
+    EXPECT_EQ(cplx[1].size(), 3u);
     // Rows of unequal length are refused before Self changes.
     ExpectRaises<EKorvaneException>([&] { m.CopyFromArray(T2DSampleArray{{1, 2}, {3}}); },
                                     "Length(Src[0]) <> Length(Src[i])");

@@ -383,6 +383,15 @@ TEST(RixSVDSolve, SmallSystemsAndRefusals) {
     ExpectRaises<EKorvaneException>([&] { a.SVDSolve(b, x, s, -1); }, "B.Complex <> Complex");
     ExpectRaises<EKorvaneException>([&] { a.SVDSolve(bm, xm, s, -1); }, "B.Complex <> Complex");
 
+    // A B without columns is refused: with X's checks on by the transposition into X,
+    // otherwise the solver itself refuses zero right-hand sides (illegal-value report).
+    SetRix(a, 2, 2, {1, 0, 0, 1});
+    bm.Size(2, 0, false);
+    ExpectRaises<EKorvaneRangeError>([&] { a.SVDSolve(bm, xm, s, -1); }, "TRix.ResizeAndTranspose: NewCols <= 0");
+    xm.SetConditionCheck(false);
+    EXPECT_THROW(a.SVDSolve(bm, xm, s, -1), EKorvaneException);
+    xm.SetConditionCheck(true);
+
     // No equations: the minimum-norm solution is zero.
     a.Size(0, 3);
     b.Size(0);

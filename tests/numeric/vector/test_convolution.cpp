@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,46 @@ TEST(Convolve, SmallCasesAndEmptyOperands) {
     SetVector(h, {inf, 1});
     y.Convolve(x, h);
     EXPECT_TRUE((y.CValues()[1] == TCplx(1, 0))) << y.CValues()[1].Re << ", " << y.CValues()[1].Im;
+}
+
+// The transform method for complex data, step by step through the vector's own members:
+// each operand padded with zeros to P (real or complex like the operand), its forward
+// transform with conjugate extension, the product of the spectra and its scaled inverse.
+TEST(Convolve, ComplexTransformMethodIsTheSpectraOfThePaddedOperands) {
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const auto fill = [&](TVec& v, int n, bool complex) {
+        v.Size(n, complex);
+        for (int i = 0; i < (complex ? 2 * n : n); ++i) v.Values()[i] = static_cast<TSample>(u(gen));
+    };
+    const struct {
+        int xLen, hLen;
+        bool xComplex, hComplex;
+    } cases[] = {{300, 200, false, true}, {200, 300, true, false}, {257, 250, true, true}};
+    for (const auto& c : cases) {
+        TVec x, h, y;
+        fill(x, c.xLen, c.xComplex);
+        fill(h, c.hLen, c.hComplex);
+        y.Convolve(x, h);
+        const int L = c.xLen + c.hLen - 1;
+        int P = 2;
+        while (P < L) P *= 2;
+        TVec w, a, b;
+        w.Size(P, c.xComplex);
+        w.SetZero();
+        w.Copy(x, 0, 0, c.xLen);
+        a.FFT(w, true);
+        w.Size(P, c.hComplex);
+        w.SetZero();
+        w.Copy(h, 0, 0, c.hLen);
+        b.FFT(w, true);
+        a.Mul(b);
+        b.IFFT(a, false);
+        ASSERT_EQ(y.Length(), L);
+        int differ = 0;
+        for (int i = 0; i < L; ++i) differ += !(y.CValues()[i] == b.CValues()[i]);
+        EXPECT_EQ(differ, 0) << c.xLen << " x " << c.hLen;
+    }
 }
 
 TEST(Convolve, RefusesAliasAndEmptyH) {

@@ -369,6 +369,35 @@ TEST(ElementwiseKernels, ComplexExponentialAgreesWithItsFormula) {
     }
 }
 
+// Away from the unit circle the real part of the complex Ln is the real Ln of the
+// magnitude, and the imaginary part the phase; next to it, ln |z| keeps its digits.
+TEST(ElementwiseValues, ComplexLnIsTheLogarithmOfTheMagnitude) {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> decade(-3, 3), angle(-3.2, 3.2);
+    TVec z, ln, mag, phase;
+    z.Size(2000, true);
+    for (int i = 0; i < z.Length(); ++i) {
+        double r = std::pow(10.0, decade(gen));
+        if (r > 0.7 && r < 1.42) r *= 4;
+        const double a = angle(gen);
+        z.CValues()[i] = TCplx(static_cast<TSample>(r * std::cos(a)), static_cast<TSample>(r * std::sin(a)));
+    }
+    ln.Ln(z);
+    mag.Abs(z);
+    mag.Ln();
+    phase.Size(z.Length());
+    for (int i = 0; i < z.Length(); ++i) {
+        ASSERT_EQ(ln.CValues()[i].Re, mag.Values()[i]) << i;
+        ASSERT_EQ(ln.CValues()[i].Im, std::atan2(z.CValues()[i].Im, z.CValues()[i].Re)) << i;
+    }
+    // |0.6 + 0.8i| rounds to 1; ln |z| is about 1e-17 (single: 1e-8) and not 0.
+    z.Size(1, true);
+    z.CValues()[0] = TCplx(TSample(0.6), TSample(0.8));
+    ln.Ln(z);
+    const long double x = TSample(0.6), y = TSample(0.8), half = 0.5L * (x * x + y * y - 1);
+    EXPECT_NEAR(ln.CValues()[0].Re, double(half), 1e-2 * std::fabs(double(half)));
+}
+
 #undef MEMBER
 
 }  // namespace test_elementwise_math

@@ -12,6 +12,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/matrix/rix.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/four_forms.h"
@@ -205,6 +206,121 @@ TEST(PowerValues, ZeroBasesZeroExponentsAndNegativeBases) {
     EXPECT_EQ(empty.Length(), 0);
 }
 
+TEST(PowerValues, LnMulAndExpSteps) {
+    if constexpr (TPrecisionTraits::Single)
+        GTEST_SKIP() << "the single-precision build forms each complex power in double and rounds once";
+    // Complex data and a real exponent; real data and a complex exponent (the real logarithm).
+    TVec base, self, steps;
+    base.Size(64, true);
+    for (int k = 0; k < 64; ++k) base.CValues()[k] = TCplx(3 * std::sin(0.7 * k), 3 * std::cos(1.3 * k));
+    for (const TSample e : {TSample(2.5), TSample(-1.7), TSample(7.3), TSample(0.5)}) {
+        steps.Copy(base);
+        steps.Ln();
+        steps.Mul(e);
+        steps.Exp();
+        self.Copy(base);
+        self.Power(e);
+        TVec fromBase;
+        fromBase.Power(base, e);
+        for (int k = 0; k < 64; ++k) {
+            EXPECT_TRUE(self.CValues()[k] == steps.CValues()[k]) << "Power(" << e << ") element " << k;
+            EXPECT_TRUE(fromBase.CValues()[k] == steps.CValues()[k]) << "Power(Base, " << e << ") element " << k;
+        }
+    }
+    TVec reals;
+    reals.Size(64, false);
+    for (int k = 0; k < 64; ++k) reals.Values()[k] = 4 * std::fabs(std::sin(0.9 * k));
+    for (const TCplx e : {TCplx(0.5, 1), TCplx(-1.5, 0.25), TCplx(6.1, -2)}) {
+        steps.Copy(reals);
+        steps.Ln();
+        steps.Mul(e);
+        steps.Exp();
+        self.Copy(reals);
+        self.Power(e);
+        ASSERT_TRUE(self.Complex());
+        EXPECT_TRUE(self.CValues()[0] == NaNPair) << "a zero input";
+        for (int k = 1; k < 64; ++k)
+            EXPECT_TRUE(self.CValues()[k] == steps.CValues()[k]) << "real data, Power(" << e.Re << ", " << e.Im << ") element " << k;
+    }
+    // The other routes: each result as the steps Ln, Mul and Exp give it.
+    TVec positives, cplxExps, realExps, a;
+    positives.Size(64, false);
+    cplxExps.Size(64, true);
+    realExps.Size(64, false);
+    for (int k = 0; k < 64; ++k) {
+        positives.Values()[k] = 0.25 + 4 * std::fabs(std::sin(0.9 * k));
+        cplxExps.CValues()[k] = TCplx(2 * std::cos(0.4 * k), std::sin(1.1 * k));
+        realExps.Values()[k] = 3 * std::sin(0.3 * k) + 0.5;
+    }
+    const TCplx z(0.5, -1.5);
+    const TCplx e(1.25, -0.75);
+    struct TRoute {
+        const char* Name;
+        std::function<void(TVec&)> Power, Steps;
+    };
+    const TRoute routes[] = {
+        {"Power(real Base, TCplx)", [&](TVec& v) { v.Power(positives, e); },
+         [&](TVec& v) { a.Ln(positives); v.Mul(a, e); v.Exp(); }},
+        {"Power(Double, complex Exponent)", [&](TVec& v) { v.Power(TSample(2.5), cplxExps); },
+         [&](TVec& v) { v.Mul(cplxExps, ::Ln(TSample(2.5))); v.Exp(); }},
+        {"Power(TCplx, complex Exponent)", [&](TVec& v) { v.Power(z, cplxExps); },
+         [&](TVec& v) { v.Mul(cplxExps, ::Ln(z)); v.Exp(); }},
+        {"Power(TCplx, real Exponent)", [&](TVec& v) { v.Power(z, realExps); },
+         [&](TVec& v) { v.Mul(realExps, ::Ln(z)); v.Exp(); }},
+        {"PowerVec(complex, real)", [&](TVec& v) { v.PowerVec(cplxExps, realExps); },
+         [&](TVec& v) { v.Ln(cplxExps); v.Mul(realExps); v.Exp(); }},
+        {"PowerVec(real, complex)", [&](TVec& v) { v.PowerVec(positives, cplxExps); },
+         [&](TVec& v) { v.Ln(positives); v.Mul(cplxExps); v.Exp(); }},
+    };
+    for (const TRoute& r : routes) {
+        TVec got, want;
+        r.Power(got);
+        r.Steps(want);
+        ASSERT_TRUE(got.Complex() && want.Complex()) << r.Name;
+        ASSERT_EQ(got.Length(), want.Length()) << r.Name;
+        for (int k = 0; k < got.Length(); ++k)
+            EXPECT_TRUE(got.CValues()[k] == want.CValues()[k]) << r.Name << " element " << k;
+    }
+
+    // Far from 0, e^t is applied in halves: no INF·0 in a part that is 0.
+    Set(self, {TCplx(10, 0)});
+    self.Power(TSample(400));
+    EXPECT_TRUE(self.CValues()[0] == TCplx(INF, 0)) << self.CValues()[0].Re << ", " << self.CValues()[0].Im;
+}
+
+TEST(PowerValues, RealBasesWithComplexExponents) {
+    // A positive base scales both parts of each exponent by its real logarithm: an infinite
+    // exponent part meets no zero part of a complex logarithm.
+    TVec exponent, self;
+    Set(exponent, {TCplx(-INF, 1), TCplx(INF, 1)});
+    self.Power(TSample(2), exponent);
+    EXPECT_TRUE(self.CValues()[0] == TCplx(0, 0)) << self.CValues()[0].Re << ", " << self.CValues()[0].Im;
+    EXPECT_TRUE(self.CValues()[1] == TCplx(INF, INF)) << self.CValues()[1].Re << ", " << self.CValues()[1].Im;
+
+    // A negative base takes the complex scalar power of (base, 0), on every route.
+    const TSample bases[] = {-3, TSample(-0.7), TSample(-12345.678), TSample(-1.0000001)};
+    const TCplx exponents[] = {TCplx(2.5, 0.7), TCplx(TSample(1) / 3, 0), TCplx(-1.25, -2), TCplx(37.1, 0.3)};
+    TVec base, exps;
+    exps.Size(4, true);
+    for (int j = 0; j < 4; ++j) exps.CValues()[j] = exponents[j];
+    base.Size(4, false);
+    for (int j = 0; j < 4; ++j) base.Values()[j] = bases[j];
+    for (int i = 0; i < 4; ++i) {
+        self.Power(bases[i], exps);
+        TVec vecRoute;
+        vecRoute.Power(base, exponents[i]);
+        for (int j = 0; j < 4; ++j) {
+            const TCplx one = ::Power(TCplx(bases[i], 0), exponents[j]);
+            EXPECT_TRUE(self.CValues()[j] == one) << "Power(" << bases[i] << ", Exponent) element " << j;
+            const TCplx each = ::Power(TCplx(bases[j], 0), exponents[i]);
+            EXPECT_TRUE(vecRoute.CValues()[j] == each) << "Power(Base, " << i << ") element " << j;
+        }
+    }
+    self.PowerVec(base, exps);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_TRUE(self.CValues()[j] == ::Power(TCplx(bases[j], 0), exponents[j])) << "PowerVec element " << j;
+}
+
 TEST(PowerValues, IntegerPowerRoutes) {
     // n <= 4 multiplies out (z·z·z, exact for these parts); n >= 5 goes the polar way.
     TVec z;
@@ -396,12 +512,37 @@ TEST(ReplaceValues, NaNInfinitiesAndTolerances) {
     c.Replace(TCplx(3, 3), TCplx(5, 5), 1, 2, 0);
     EXPECT_TRUE(c.CValues()[2] == TCplx(5, 5));
 
+    // A finite search value matches finite elements only, the difference taken exactly: 3
+    // lies farther from 0.2 than their rounded difference, and an infinite tolerance
+    // reaches no infinite element.
+    const TSample far = TSample(3) - TSample(0.2);
+    const struct {
+        TSample Element, Tol;
+        bool Replaced;
+    } near[] = {{3, far, false}, {TSample(2.5), far, true}, {INF, INF, false}, {-INF, INF, false}, {NaN, INF, false},
+                {1, INF, true}};
+    for (const auto& k : near) {
+        TVec x;
+        Set(x, {k.Element});
+        x.Replace(TSample(0.2), 5, k.Tol);
+        EXPECT_EQ(x.Values()[0] == 5, k.Replaced) << "real " << k.Element << " within " << k.Tol;
+        Set(x, {TCplx(k.Element, 0)});
+        x.Replace(TSample(0.2), 5, k.Tol);
+        EXPECT_EQ(x.CValues()[0] == TCplx(5, 0), k.Replaced) << "complex " << k.Element << " within " << k.Tol;
+        Set(x, {TCplx(k.Element, TSample(0.2))});
+        x.Replace(TCplx(TSample(0.2), TSample(0.2)), TCplx(5, 0), k.Tol);
+        EXPECT_EQ(x.CValues()[0] == TCplx(5, 0), k.Replaced) << "complex search " << k.Element << " within " << k.Tol;
+    }
+
     TVec r;
     Set(r, {1});
     r.SetConditionCheck(false);
     ExpectRaises<EKorvaneInvalidArgument>([&] { r.Replace(TCplx(1, 0), TCplx(2, 0), 0); }, "Not complex.");
     r.SetConditionCheck(true);
     ExpectRaises<EKorvaneRangeError>([&] { r.Replace(1, 2, 1, 1, 0); },
+                                     "Self params out of range: Index: 1, Len: 1,Length: 1");
+    // The range is tested before the kind of the data.
+    ExpectRaises<EKorvaneRangeError>([&] { r.Replace(TCplx(1, 0), TCplx(2, 0), 1, 1, 0); },
                                      "Self params out of range: Index: 1, Len: 1,Length: 1");
 }
 

@@ -191,6 +191,24 @@ TEST(SpecialOracle, Remainders) {
     EXPECT_EQ(out.Values()[1], -1.5);
 }
 
+// FixAngle divides by 2π held as a sample: a whole number of those turns leaves exactly 0,
+// and large angles keep the sample divisor's own drift. x − k·d is exact in long double.
+TEST(SpecialValues, FixAngleDividesByTheSampleTwoPi) {
+    const TSample d = TSample(6.283185307179586);
+    const struct {
+        TSample x;
+        int turns;
+    } cases[] = {{d, 1}, {TSample(-2) * d, -2}, {TSample(1000), 159}, {TSample(-1000), -159}, {TSample(1e4), 1591}};
+    TVec v;
+    v.Size(5);
+    for (int i = 0; i < 5; ++i) v.Values()[i] = cases[i].x;
+    v.FixAngle();
+    for (int i = 0; i < 5; ++i) {
+        const long double exact = (long double)cases[i].x - (long double)cases[i].turns * (long double)d;
+        EXPECT_EQ(v.Values()[i], TSample(exact)) << "x = " << cases[i].x;
+    }
+}
+
 TEST(SpecialValues, EdgesOfTheDomains) {
     TVec v;
     Set(v, {1, -1, 1.5, 0});

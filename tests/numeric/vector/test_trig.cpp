@@ -173,6 +173,44 @@ TEST(TrigValues, ComplexKernelsAgreeWithTheScalarFunctions) {
     }
 }
 
+// Away from overflow the parts of the complex Sin, Cos, Sinh and Cosh are the products of
+// the real members' values in the data's own precision: sin z = sin x·cosh y + i·cos x·sinh y,
+// cos z = cos x·cosh y − i·sin x·sinh y, sinh z = sinh x·cos y + i·cosh x·sin y,
+// cosh z = cosh x·cos y + i·sinh x·sin y.
+TEST(TrigValues, ComplexPartsAreProductsOfTheRealMembers) {
+    std::mt19937 gen(9);
+    std::uniform_real_distribution<double> part(-6, 6);
+    const int n = 500;
+    TVec z, x, y, sx, cx, shx, chx, sy, cy, shy, chy, got;
+    z.Size(n, true);
+    for (int i = 0; i < n; ++i) z.CValues()[i] = TCplx(static_cast<TSample>(part(gen)), static_cast<TSample>(part(gen)));
+    x.RealPart(z);
+    y.ImagPart(z);
+    sx.Sin(x), cx.Cos(x), shx.Sinh(x), chx.Cosh(x);
+    sy.Sin(y), cy.Cos(y), shy.Sinh(y), chy.Cosh(y);
+    const TSample* v[] = {sx.Values(), cx.Values(), shx.Values(), chx.Values(),
+                          sy.Values(), cy.Values(), shy.Values(), chy.Values()};
+    enum { SX, CX, SHX, CHX, SY, CY, SHY, CHY };
+    const struct {
+        const char* Name;
+        TKorvane& (TKorvane::*Member)(const TKorvane&);
+        int Re1, Re2, Im1, Im2;
+        bool NegateIm;
+    } members[] = {{"Sin", &TKorvane::Sin, SX, CHY, CX, SHY, false},
+                   {"Cos", &TKorvane::Cos, CX, CHY, SX, SHY, true},
+                   {"Sinh", &TKorvane::Sinh, SHX, CY, CHX, SY, false},
+                   {"Cosh", &TKorvane::Cosh, CHX, CY, SHX, SY, false}};
+    for (const auto& m : members) {
+        (got.*m.Member)(z);
+        int differ = 0;
+        for (int i = 0; i < n; ++i) {
+            const TSample im = v[m.Im1][i] * v[m.Im2][i];
+            differ += !(got.CValues()[i] == TCplx(v[m.Re1][i] * v[m.Re2][i], m.NegateIm ? -im : im));
+        }
+        EXPECT_EQ(differ, 0) << m.Name;
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // Values named by the members' descriptions
 
@@ -320,6 +358,23 @@ TEST(TrigValues, InverseReciprocalsOfRealData) {
         for (int i = 0; i < x.Length(); ++i)
             ASSERT_EQ(member.Values()[i], composed.Values()[i]) << r.Name << "(" << x.Values()[i] << ")";
     }
+}
+
+// Where 1/x overflows, arsech of a positive x and arcsch of either sign are finite; arsech
+// of a negative x, subnormal or not, lies outside its domain and is NaN.
+TEST(TrigValues, ArcSechOfNegativeDataIsNaN) {
+    const TSample sub = std::numeric_limits<TSample>::denorm_min();
+    const TSample small = std::numeric_limits<TSample>::min() / 4;
+    TVec x, sech, csch;
+    Set(x, {-sub, -small, TSample(-0.75), sub});
+    sech.ArcSech(x);
+    csch.ArcCsch(x);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::isnan(sech.Values()[i])) << x.Values()[i];
+        EXPECT_TRUE(std::isfinite(csch.Values()[i]) && csch.Values()[i] < 0) << x.Values()[i];
+    }
+    EXPECT_TRUE(std::isfinite(sech.Values()[3]) && sech.Values()[3] > 0);
+    EXPECT_EQ(csch.Values()[0], -csch.Values()[3]);
 }
 
 // The sinh/cosh step: (e^x - 1/e^x)/2 and (e^x + 1/e^x)/2, except a sinh of 0 for a tiny x

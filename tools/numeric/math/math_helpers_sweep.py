@@ -463,7 +463,7 @@ def rounding_rows(count):
         name = "@d" if not (math.isnan(x) or math.isinf(x) or f32(x) == x) else ""
         if math.isnan(x) or math.isinf(x):
             c = fl = t = INDEFINITE
-            frac = math.nan
+            frac = x  # X - T: NaN stays NaN, an infinity stays itself
         else:
             q = Fraction(x)
             c, fl = int64_of(math.ceil(q)), int64_of(math.floor(q))
