@@ -176,21 +176,26 @@ TEST(FileProcessWizard, KernelSourcesTable) {
     ramp.Size(200);
     for (int i = 0; i < 200; ++i) ramp.Values()[i] = i;
     SaveSignalFile({&ramp}, file, prDouble, 1000);
+    // Length taps: the ramp from First on, zeros where the read passes the file's end.
     struct TCase {
         const char* What;
         int Start, Stop, WholeFrom;
         int First, Length;
         std::string Message;
     };
+    const std::string outside = "Kernel selection window exceeds the size of the file!";
     const std::vector<TCase> cases = {
-        {"file, stop 0: the whole file", 5, 0, 0, 0, 200, ""},
+        {"file, stop 0: the whole file", 0, 0, 0, 0, 200, ""},
+        {"file, stop 0 from 5: the record length from 5", 5, 0, 0, 5, 200, ""},
         {"a range", 10, 20, 0, 10, 10, ""},
         {"up to the last sample", 150, 200, 0, 150, 50, ""},
         {"stop before start", 100, 50, 0, 0, 0, "End of kernel selection can not occure before start!"},
-        {"past the end", 150, 250, 0, 0, 0, "Kernel selection window exceeds the size of the file!"},
-        {"start past the end", 250, 260, 0, 0, 0, "Kernel selection window exceeds the size of the file!"},
+        {"past the end", 150, 250, 0, 0, 0, outside},
+        {"start past the end", 250, 260, 0, 0, 0, outside},
+        {"negative start", -5, 20, 0, 0, 0, outside},
+        {"negative start, whole file", -5, 0, 0, 0, 0, outside},
         {"file, from n to n", 30, 30, 0, 0, 0, "Specified kernel sample count equals 0!"},
-        {"slot, stop -1: the whole file", 5, -1, -1, 0, 200, ""},
+        {"slot, stop -1 from 5: the record length from 5", 5, -1, -1, 5, 200, ""},
         {"slot, from 0 to 0", 0, 0, -1, 0, 0, "Specified kernel sample count equals 0!"},
     };
     for (const TCase& c : cases) {
@@ -199,8 +204,8 @@ TEST(FileProcessWizard, KernelSourcesTable) {
         EXPECT_EQ(MessageOf([&] { LoadFileKernel(taps, file, c.Start, c.Stop, c.WholeFrom); }), c.Message);
         if (!c.Message.empty()) continue;
         ASSERT_EQ(taps.Length(), c.Length);
-        EXPECT_EQ(taps.Values()[0], c.First);
-        EXPECT_EQ(taps.Values()[c.Length - 1], c.First + c.Length - 1);
+        for (int i = 0; i < c.Length; ++i)
+            ASSERT_EQ(taps.Values()[i], c.First + i < 200 ? c.First + i : 0) << i;
     }
     TVec taps;
     LoadTextKernel(taps, "1\r\n-2.5\n4\n");
