@@ -279,8 +279,10 @@ void TFileProcessOptionsForm::SettingsToControls() {
     P->SourceFilter->setText(QString::fromStdString(s.SourceFile()));
     P->Bandwidth->setValue(s.Bandwidth());
     P->CenterFrequency->setValue(s.CenterFrequency());
-    P->Factor->setValue(s.RateConversionFactor());
-    P->TargetFS->setValue(s.RateConversionDstFS());
+    FRateFactor = s.RateConversionFactor();
+    FRateTarget = s.RateConversionDstFS();
+    P->Factor->setValue(FRateFactor);
+    P->TargetFS->setValue(FRateTarget);
     P->Custom->setChecked(s.RateConversionDstFSCustom());
     P->EnvelopeBandwidth->setValue(s.EnvelopeBandwidth());
     P->RealFormat->setText(QString::fromStdString(s.TextRealFormat()));

@@ -402,6 +402,30 @@ TEST(FileProcessWizard, RateConversionPage) {
     EXPECT_FALSE(f.Settings.RateConversionDstFSCustom());
 }
 
+// A target typed for a file of 44100 Hz stores the exact ratio, not the factor box's nine
+// decimals; the target that follows a factor is the exact product.
+TEST(FileProcessWizard, RateConversionStoresTheExactRatio) {
+    TWizardFixture f;
+    TTempDir dir("wizard_ratio");
+    WriteToneFile(dir("cd.wav"), 100, 1, 44100);
+    f.Settings.SetProcessMode(fpBatch);
+    double shownFactor = 0, storedAfterFactor = 0;
+    WhenShown(f.Form, [&] {
+        Control<QLineEdit>(f.Form, "SourceFilterEdit").setText(QString::fromStdString(dir("cd.wav")));
+        Click(f.Form, "Add from filter");
+        NextPage(f.Form);
+        NextPage(f.Form);
+        Control<QDoubleSpinBox>(f.Form, "TargetFSEdit").setValue(48000);
+        shownFactor = Control<QDoubleSpinBox>(f.Form, "FactorEdit").value();
+        EXPECT_EQ(f.Settings.RateConversionFactor(), 48000.0 / 44100);
+        Control<QDoubleSpinBox>(f.Form, "FactorEdit").setValue(0.123456789);
+        storedAfterFactor = f.Settings.RateConversionDstFS();
+    });
+    f.Form.Execute(pmRateConverter);
+    EXPECT_EQ(shownFactor, 1.088435374);
+    EXPECT_EQ(storedAfterFactor, 0.123456789 * 44100);
+}
+
 TEST(FileProcessWizard, QualityAndConversionPages) {
     TWizardFixture f;
     f.Settings.SetProcessMode(fpBatch);
