@@ -476,6 +476,39 @@ TEST(FileProcessWizard, QualityAndConversionPages) {
     EXPECT_EQ(f.Settings.FilterTransBW(), 0.1);
 }
 
+// A stored value selects the entry of its rounded value, a half going to the even
+// neighbour; a value that rounds to no entry falls back to the first entry.
+TEST(FileProcessWizard, StoredQualityValuesSelectTheirRoundedEntries) {
+    struct TCase {
+        double TransBW, Ripple;
+        const char *ShownTransBW, *ShownAttenuation;
+        double KeptTransBW, KeptRipple;
+    };
+    const double r1405 = std::pow(10.0, -140.5 / 20), r1005 = std::pow(10.0, -100.5 / 20);
+    const TCase cases[] = {
+        {0.025, r1405, "2", "140", 0.025, r1405},  // 2.5 -> 2, 140.5 -> 140
+        {0.105, r1005, "10", "100", 0.105, r1005}, // 10.5 -> 10, 100.5 -> 100
+        {0.045, 1e-9, "10", "180", 0.1, 1e-9},     // 4.5 -> 4: no such entry
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.TransBW);
+        TWizardFixture f;
+        f.Settings.SetProcessMode(fpBatch);
+        f.Settings.SetFilterTransBW(c.TransBW);
+        f.Settings.SetFilterRipple(c.Ripple);
+        std::string transition, attenuation;
+        WhenShown(f.Form, [&] {
+            transition = Control<QComboBox>(f.Form, "TransBWBox").currentText().toStdString();
+            attenuation = Control<QComboBox>(f.Form, "AttenuationBox").currentText().toStdString();
+        });
+        f.Form.Execute(pmDemodulator);
+        EXPECT_EQ(transition, c.ShownTransBW);
+        EXPECT_EQ(attenuation, c.ShownAttenuation);
+        EXPECT_EQ(f.Settings.FilterTransBW(), c.KeptTransBW);
+        EXPECT_EQ(f.Settings.FilterRipple(), c.KeptRipple);
+    }
+}
+
 TEST(FileProcessWizard, CorrelationKernelPage) {
     TWizardFixture f;
     TTempDir dir("wizard_corr");
