@@ -214,9 +214,10 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
         OpenReader(fileName, *aItem);
         FSignalRead->SetScaleFactor(scale);
         const int record = aItem->RecordNumber(), channel = aItem->Channel();
-        RefreshFields();
+        // The box follows the slot's own name before the fields are filled: a box left
+        // checked by the dialog's last use would otherwise put the file name over it.
         FUseFileName->setChecked(slotName == NameWithoutExtension(fileName));
-        FNameEdit->setEnabled(!FUseFileName->isChecked());
+        RefreshFields();
         FRecordEdit->setValue(record);
         FChannelEdit->setValue(channel);
         FSlot->SetRecordNumber(FRecordEdit->value());

@@ -205,6 +205,36 @@ TEST(OpenSignalForm, CancelPutsTheSlotBack) {
     EXPECT_FALSE(form.Execute(nullptr));
 }
 
+// "Use file name" follows each slot's own name: a box the last slot left checked does not
+// put the file name over the next slot's name.
+TEST(OpenSignalForm, EachSlotKeepsItsOwnName) {
+    TTempDir dir;
+    const std::string alpha = dir("alpha.wav"), beta = dir("beta.wav");
+    WriteToneFile(alpha, 64, 1, 8000);
+    WriteToneFile(beta, 64, 1, 8000);
+    TPromptsScope prompts;
+    TOpenSignalForm form;
+    struct TCase {
+        std::string File, Name;
+        bool Checked;
+    };
+    const TCase cases[] = {{alpha, "alpha", true}, {beta, "my own name", false}, {beta, "beta", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSlotItem slot;
+        slot.SetFileName(c.File);
+        slot.SetName(c.Name);
+        WhenShown([&] {
+            EXPECT_EQ(form.UseFileNameBox()->isChecked(), c.Checked);
+            EXPECT_EQ(form.NameEdit()->isEnabled(), !c.Checked);
+            EXPECT_EQ(form.NameEdit()->text().toStdString(), c.Name);
+            form.OkButton()->click();
+        });
+        ASSERT_TRUE(form.Execute(&slot));
+        EXPECT_EQ(slot.Name(), c.Name);
+    }
+}
+
 TEST(OpenSignalForm, MissingFileOpensInItsOwnState) {
     TTempDir dir;
     TPromptsScope prompts;
