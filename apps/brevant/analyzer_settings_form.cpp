@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "apps/brevant/open_signal_form.h"
+#include "platform/user_prompts.h"
 #include "visual/slots/slot_list.h"
 
 namespace {
@@ -88,7 +89,8 @@ int TAnalyzerSettingsForm::CurrentSlotIndex() const {
 void TAnalyzerSettingsForm::EditCurrent() {
     const int index = CurrentSlotIndex();
     if (index < 0) return;
-    FOpenSignal.Execute(FSlots.Items(index));
+    // A reader's error ends the edit with its message; the grid shows what the slot holds.
+    ShowErrors([&] { FOpenSignal.Execute(FSlots.Items(index)); });
     FillGrid();
 }
 

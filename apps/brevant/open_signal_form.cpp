@@ -236,14 +236,21 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
 
     exec();
 
-    // A cancelled dialog has put the slot back already and leaves the file untouched.
-    if (FIsOK && FSignalRead->FileIsOpen()) {
-        FSlot->SetPrecision(FSignalRead->Precision());
-        FSlot->SetComplex(FSignalRead->Complex());
-        FSlot->SetSamplingFrequency(static_cast<TSample>(FSignalRead->SamplingFrequency()));
-        FSlot->SetChannelCount(FSignalRead->GetChannelCount());
-        FSlot->SetBwStart(static_cast<TSample>(FSignalRead->BandWidthL()));
-        if (FSignalRead->RawFileFormat()) ShowErrors([this] { FSignalRead->SaveHeaderFile(); });
+    // A cancelled dialog has put the slot back already and leaves the file untouched. A
+    // side file that cannot be written ends the dialog with its error, the file closed.
+    try {
+        if (FIsOK && FSignalRead->FileIsOpen()) {
+            FSlot->SetPrecision(FSignalRead->Precision());
+            FSlot->SetComplex(FSignalRead->Complex());
+            FSlot->SetSamplingFrequency(static_cast<TSample>(FSignalRead->SamplingFrequency()));
+            FSlot->SetChannelCount(FSignalRead->GetChannelCount());
+            FSlot->SetBwStart(static_cast<TSample>(FSignalRead->BandWidthL()));
+            if (FSignalRead->RawFileFormat()) FSignalRead->SaveHeaderFile();
+        }
+    } catch (...) {
+        FSignalRead->CloseFile();
+        FSlot = nullptr;
+        throw;
     }
     FSignalRead->CloseFile();
     FSlot = nullptr;

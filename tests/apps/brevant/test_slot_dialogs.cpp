@@ -23,6 +23,7 @@
 #include "apps/brevant/file_navigation_form.h"
 #include "apps/brevant/open_signal_form.h"
 #include "signalio/formats/file_formats.h"
+#include "signalio/formats/header_file.h"
 #include "signalio/reader/signal_read.h"
 #include "tests/apps/brevant/brevant_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -122,6 +123,35 @@ TEST(OpenSignalForm, RawFilePrecisionIsKeptOnOkOnly) {
         EXPECT_EQ(slot.SamplingFrequency(), c.Ok ? form.SignalRead().SamplingFrequency() : 1000);
         EXPECT_TRUE(prompts->Messages.empty());
     }
+}
+
+// A ".header" side file that cannot be written ends the dialog with the error (the caller's
+// step ends with it); the file is closed all the same.
+TEST(OpenSignalForm, AnUnwritableSideFileEndsTheDialogWithItsError) {
+    TTempDir dir;
+    const std::string file = WriteRawFile(dir);
+    fs::create_directory(HeaderFileName(file));  // a folder where the side file goes
+    TPromptsScope prompts;
+    TOpenSignalForm form;
+    TSlotItem slot;
+    slot.SetFileName(file);
+    WhenShown([&] { form.OkButton()->click(); });
+    EXPECT_ANY_THROW(form.Execute(&slot));
+    EXPECT_FALSE(form.SignalRead().FileIsOpen());
+    EXPECT_TRUE(prompts->Messages.empty());
+    // From the slot configuration the error is shown, and the grid stays.
+    TSlotList slotList;
+    slotList.SetCount(32);
+    slotList.Items(0)->SetFileName(file);
+    TAnalyzerSettingsForm grid(slotList, form);
+    WhenShown([&] {
+        WhenShown([&] { form.OkButton()->click(); });
+        grid.EditButton()->click();
+        EXPECT_TRUE(grid.isVisible());
+        grid.CloseButton()->click();
+    });
+    grid.Execute();
+    EXPECT_EQ(prompts->Messages.size(), 1u);
 }
 
 // "Scale factor:" takes a factor anywhere from 1E-300 to 1E300, typed with an exponent;
