@@ -337,7 +337,6 @@ void TOpenSignalForm::BrowseClicked() {
         RefreshFields();
         FRecordEdit->setValue(0);
         FChannelEdit->setValue(0);
-        FLastPath = fs::path(fileName).parent_path().string();
     } else {
         FRecordEdit->setEnabled(false);
         FChannelEdit->setEnabled(false);

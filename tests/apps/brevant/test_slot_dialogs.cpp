@@ -289,10 +289,15 @@ TEST(OpenSignalForm, MissingFileOpensInItsOwnState) {
         EXPECT_EQ(form.windowTitle().toStdString(), "File selection");
         EXPECT_EQ(slot.FileName(), file);
         EXPECT_EQ(form.NameEdit()->text().toStdString(), "found");
+        // "..." starts where the dialog was set to start, and a pick does not move that.
+        form.BrowseButton()->click();
+        EXPECT_EQ(prompts->LastRequest.FileName, "/elsewhere/");
         form.OkButton()->click();
     });
+    form.SetLastPath("/elsewhere");
     EXPECT_TRUE(form.Execute(&slot));
     EXPECT_EQ(slot.Name(), "found");
+    EXPECT_EQ(form.LastPath(), "/elsewhere");
 }
 
 // A typed sampling frequency is taken only when it is a positive number; otherwise the
