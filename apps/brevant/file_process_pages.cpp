@@ -419,6 +419,8 @@ void TFileProcessOptionsForm::ChooseSourceFile() {
     choice.FilterIndex = WavFilterIndex;
     choice.FileName = P->SourceFilter->text().toStdString();
     choice.MultiSelect = true;
+    // The name chosen need not exist: it may be a mask for "Add from filter".
+    choice.MustExist = false;
     if (!UserPrompts().ChooseOpenFile(choice)) return;
     const QString name = QString::fromStdString(choice.FileName);
     P->SourceFilter->setText(name);

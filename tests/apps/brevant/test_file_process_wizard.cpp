@@ -277,7 +277,7 @@ TEST(FileProcessWizard, SourceListHandling) {
     f.Settings.SetProcessMode(fpBatch);
     std::vector<std::vector<std::string>> lists;
     std::string filterText;
-    std::vector<bool> multiSelect;
+    std::vector<bool> multiSelect, mustExist;
     WhenShown(f.Form, [&] {
         auto& list = Control<QListWidget>(f.Form, "FileListBox");
         auto look = [&] {
@@ -298,11 +298,13 @@ TEST(FileProcessWizard, SourceListHandling) {
         f.Prompts->Answers = {dir("b.wav"), dir("c.wav")};
         Click(f.Form, "SourceBrowseButton");
         multiSelect.push_back(f.Prompts->LastRequest.MultiSelect);
+        mustExist.push_back(f.Prompts->LastRequest.MustExist);
         filterText = Control<QLineEdit>(f.Form, "SourceFilterEdit").text().toStdString();
         // "Add...": every chosen file that exists is appended.
         f.Prompts->Answers = {dir("d.wav"), dir("missing.wav")};
         Click(f.Form, "Add...");
         multiSelect.push_back(f.Prompts->LastRequest.MultiSelect);
+        mustExist.push_back(f.Prompts->LastRequest.MustExist);
         look();  // a b c d
         select({1, 2});
         Click(f.Form, "Up");
@@ -326,6 +328,8 @@ TEST(FileProcessWizard, SourceListHandling) {
     EXPECT_FALSE(f.Form.Execute(pmFileConverter));
     EXPECT_EQ(filterText, dir("b.wav"));
     EXPECT_EQ(multiSelect, (std::vector<bool>{true, true}));
+    // "..." takes a name that names nothing yet (a mask, say); "Add..." existing files only.
+    EXPECT_EQ(mustExist, (std::vector<bool>{false, true}));
     const std::vector<std::vector<std::string>> expected = {
         {"a.wav", "b.wav", "c.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"},
         {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "a.wav"},
