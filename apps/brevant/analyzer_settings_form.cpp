@@ -33,6 +33,8 @@ TAnalyzerSettingsForm::TAnalyzerSettingsForm(TSlotList& Slots, TOpenSignalForm& 
     const char* headers[] = {"", "File name", "Record#", "Ch#", "Slot name"};
     for (int c = 0; c < 5; ++c) FGrid->setItem(0, c, new QTableWidgetItem(headers[c]));
     FGrid->setMinimumSize(640, 400);
+    // The first slot's row is current at first; later uses start where the last one ended.
+    FGrid->setCurrentCell(1, 0);
 
     FEdit = new QPushButton("Edit..");
     FClear = new QPushButton("Clear");
@@ -54,7 +56,6 @@ TAnalyzerSettingsForm::TAnalyzerSettingsForm(TSlotList& Slots, TOpenSignalForm& 
 
 void TAnalyzerSettingsForm::Execute() {
     FillGrid();
-    FGrid->setCurrentCell(1, 0);
     exec();
 }
 
