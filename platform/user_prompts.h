@@ -27,6 +27,9 @@ struct TFileChoice {
     std::vector<std::string> FileNames;
     // A save choice asks before it replaces an existing file unless this is cleared.
     bool ConfirmOverwrite = true;
+    // An open choice takes only existing files unless this is cleared; then a typed name
+    // that names nothing is taken as well.
+    bool MustExist = true;
 };
 
 // The look of a message box: its icon and, for a question, its caption.

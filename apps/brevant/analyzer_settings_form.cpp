@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "apps/brevant/open_signal_form.h"
+#include "platform/user_prompts.h"
 #include "visual/slots/slot_list.h"
 
 namespace {
@@ -32,6 +33,8 @@ TAnalyzerSettingsForm::TAnalyzerSettingsForm(TSlotList& Slots, TOpenSignalForm& 
     const char* headers[] = {"", "File name", "Record#", "Ch#", "Slot name"};
     for (int c = 0; c < 5; ++c) FGrid->setItem(0, c, new QTableWidgetItem(headers[c]));
     FGrid->setMinimumSize(640, 400);
+    // The first slot's row is current at first; later uses start where the last one ended.
+    FGrid->setCurrentCell(1, 0);
 
     FEdit = new QPushButton("Edit..");
     FClear = new QPushButton("Clear");
@@ -53,7 +56,6 @@ TAnalyzerSettingsForm::TAnalyzerSettingsForm(TSlotList& Slots, TOpenSignalForm& 
 
 void TAnalyzerSettingsForm::Execute() {
     FillGrid();
-    FGrid->setCurrentCell(1, 0);
     exec();
 }
 
@@ -88,7 +90,8 @@ int TAnalyzerSettingsForm::CurrentSlotIndex() const {
 void TAnalyzerSettingsForm::EditCurrent() {
     const int index = CurrentSlotIndex();
     if (index < 0) return;
-    FOpenSignal.Execute(FSlots.Items(index));
+    // A reader's error ends the edit with its message; the grid shows what the slot holds.
+    ShowErrors([&] { FOpenSignal.Execute(FSlots.Items(index)); });
     FillGrid();
 }
 

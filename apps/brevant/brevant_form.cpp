@@ -114,6 +114,7 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FCustomize = new TCustomizeForm(this);
     FWizard = std::make_unique<TFileProcessOptionsForm>(FState);
     FOpenSignal = std::make_unique<TOpenSignalForm>();
+    FAnalyzerSettings = std::make_unique<TAnalyzerSettingsForm>(FState.Slots(), *FOpenSignal, this);
     // The media extraction dialog and its log window, kept for the window's life.
     FFFMPEGForm = new TFFMPEGForm(FState, this);
     // 5: the splash window, painted at once.

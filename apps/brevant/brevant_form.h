@@ -33,6 +33,7 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class TAboutForm;
+class TAnalyzerSettingsForm;
 class TAnalysis;
 class TBrevantApp;
 struct TBrevantConfigParts;
@@ -97,6 +98,7 @@ public:
     TFileNavigationForm& FileNavigationForm() const { return *FNavigationDialog; }
     TPlaybackOptionsForm& PlaybackOptionsForm() const;
     TOpenSignalForm& OpenSignalForm() const { return *FOpenSignal; }
+    TAnalyzerSettingsForm& AnalyzerSettingsForm() const { return *FAnalyzerSettings; }
     // The media extraction dialog (with its log window): made with the window and kept,
     // so its choices stay from one extraction to the next.
     TFFMPEGForm& FFMPEGForm() const { return *FFFMPEGForm; }
@@ -285,6 +287,8 @@ private:
     TSpectrumAnalyzerDialog* FSpectrumDialog = nullptr;
     TCrossSpectrumAnalyzerDialog* FCrossDialog = nullptr;
     std::unique_ptr<TOpenSignalForm> FOpenSignal;
+    // Edits slots with FOpenSignal: goes before it.
+    std::unique_ptr<TAnalyzerSettingsForm> FAnalyzerSettings;
     TFFMPEGForm* FFFMPEGForm = nullptr;
     TFileNavigationForm* FNavigationDialog = nullptr;
     QPointer<QWidget> FSplash;

@@ -507,7 +507,7 @@ void TBrevantForm::UpdateStatusBar() {
     const double fs = r.SamplingFrequency();
     const double selected = fs > 0 ? double(r.SelectionStop() - r.SelectionStart()) / fs : 0;
     SetStatusText(0, r.FormatDescription());
-    SetStatusText(1, "Selected = " + Num(selected) + "[s], " + "Frames = " + std::to_string(r.MaxFrames()) + ", " +
+    SetStatusText(1, "Selected = " + Num(selected) + "[s], " + "Frames = " + Num(double(r.MaxFrames())) + ", " +
                          "Overlapp = " + Num(r.OverlappingPercent()) + "[%], " + "Window = " + Num(FrameSeconds(r)) +
                          "[s], " + Num(double(r.Length() / Channels(r))) + "[samples]");
 }

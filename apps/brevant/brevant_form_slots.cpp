@@ -337,8 +337,7 @@ void TBrevantForm::MoveFiles() {
 }
 
 void TBrevantForm::FileSettings() {
-    TAnalyzerSettingsForm form(FState.Slots(), *FOpenSignal, this);
-    form.Execute();
+    FAnalyzerSettings->Execute();
     RefreshSlots();
 }
 

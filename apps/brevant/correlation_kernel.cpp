@@ -21,17 +21,21 @@ void LoadFileKernel(TVec& Taps, const std::string& FileName, int Start, int Stop
     reader.SetFileName(FileName);
     reader.OpenFile();
     const int64_t records = reader.RecordLength();
-    int64_t from = 0, length = records;
+    // A whole-file kernel is the record length read from the start sample on (what lies
+    // past the end reads as zeros).
+    int64_t length = records;
     if (Stop > WholeFromStop) {
         if (Stop < Start) RaiseKorvaneError("End of kernel selection can not occure before start!");
-        if (Start < 0 || Start > records || Stop > records)
+        if (Start > records || Stop > records)
             RaiseKorvaneError("Kernel selection window exceeds the size of the file!");
-        from = Start;
         length = std::llabs(static_cast<long long>(Stop) - Start);
     }
+    // The reader reads nothing at a position before the data, which would leave the taps
+    // of an earlier read.
+    if (Start < 0) RaiseKorvaneError("Kernel selection window exceeds the size of the file!");
     CheckCount(length);
     reader.SetLength(static_cast<int>(length));
-    reader.SetRecordPosition(from);
+    reader.SetRecordPosition(Start);
     Taps.Copy(reader.Data());
     reader.CloseFile();
 }

@@ -9,10 +9,11 @@
 class TVec;
 
 // Taps := the samples Start .. Stop of FileName's first record, read from Start.
-// WholeFromStop: a Stop at or below it takes the whole file (0 for a file chosen as a
-// file, -1 for a slot's file). Otherwise a Stop before Start raises "End of kernel
+// WholeFromStop: a Stop at or below it takes the record length from Start on, zeros past
+// the end (0 for a file chosen as a file, -1 for a slot's file). Otherwise a Stop before Start raises "End of kernel
 // selection can not occure before start!", a Start or Stop past the record length
-// "Kernel selection window exceeds the size of the file!". A file that cannot be opened
+// "Kernel selection window exceeds the size of the file!", as does a negative Start in
+// either case. A file that cannot be opened
 // raises the reader's error.
 void LoadFileKernel(TVec& Taps, const std::string& FileName, int Start, int Stop, int WholeFromStop);
 // Taps := one value a line of Text (a line break at the very end starts no line); a line

@@ -222,6 +222,7 @@ bool TFFMPEGForm::Extract() {
     bool success = false;
     if (program.empty()) AppendLog("ffmpeg could not be found.");
     {
+        // The cursor returns to normal once the log has been read.
         TWaitCursor wait;
         QApplication::processEvents();
         for (int n = FFrom->value(); !program.empty() && n <= FTo->value(); ++n) {
@@ -259,8 +260,8 @@ bool TFFMPEGForm::Extract() {
                 }
             }
         }
+        FProbe->exec();
     }
-    FProbe->exec();
     return success;
 }
 

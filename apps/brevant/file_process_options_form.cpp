@@ -29,6 +29,7 @@
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
 #include "numeric/math/number_text.h"
+#include "platform/float_int.h"
 #include "platform/user_prompts.h"
 #include "signalio/reader/signal_read.h"
 #include "visual/editors/signal_dialogs.h"
@@ -279,8 +280,10 @@ void TFileProcessOptionsForm::SettingsToControls() {
     P->SourceFilter->setText(QString::fromStdString(s.SourceFile()));
     P->Bandwidth->setValue(s.Bandwidth());
     P->CenterFrequency->setValue(s.CenterFrequency());
-    P->Factor->setValue(s.RateConversionFactor());
-    P->TargetFS->setValue(s.RateConversionDstFS());
+    FRateFactor = s.RateConversionFactor();
+    FRateTarget = s.RateConversionDstFS();
+    P->Factor->setValue(FRateFactor);
+    P->TargetFS->setValue(FRateTarget);
     P->Custom->setChecked(s.RateConversionDstFSCustom());
     P->EnvelopeBandwidth->setValue(s.EnvelopeBandwidth());
     P->RealFormat->setText(QString::fromStdString(s.TextRealFormat()));
@@ -323,16 +326,19 @@ void TFileProcessOptionsForm::SettingsToControls() {
 
 void TFileProcessOptionsForm::SelectQuality() {
     TFileProcessingSettings& s = FSettings;
+    // Each box selects the entry of the rounded stored value (a half goes to the even one).
     int transition = -1;
     if (s.FilterTransBW() > 2.220446049250313e-16)
-        transition = P->TransBW->findText(QString::number(std::lround(s.FilterTransBW() * 100)));
+        transition = P->TransBW->findText(QString::number(FloatToIntIndefinite<long long>(s.FilterTransBW() * 100)));
     if (transition < 0) {
         transition = 0;
         s.SetFilterTransBW(0.1);
     }
     P->TransBW->setCurrentIndex(transition);
     int attenuation = -1;
-    if (s.FilterRipple() > 0) attenuation = P->Attenuation->findText(QString::number(std::lround(-20 * std::log10(s.FilterRipple()))));
+    if (s.FilterRipple() > 0)
+        attenuation =
+            P->Attenuation->findText(QString::number(FloatToIntIndefinite<long long>(-20 * std::log10(s.FilterRipple()))));
     if (attenuation < 0) {
         attenuation = 0;
         s.SetFilterRipple(1e-5);

@@ -160,6 +160,9 @@ private:
     bool FPredefinedFilter = false;
     bool FPredefinedSignalGenerator = false;
     bool FIsOK = false;
+    // The rate conversion's factor and target as computed; the boxes show them to their
+    // decimals.
+    double FRateFactor = 1, FRateTarget = 1;
     // Set while controls are filled from the settings: their handlers then write nothing.
     bool FLoading = false;
 };

@@ -419,6 +419,8 @@ void TFileProcessOptionsForm::ChooseSourceFile() {
     choice.FilterIndex = WavFilterIndex;
     choice.FileName = P->SourceFilter->text().toStdString();
     choice.MultiSelect = true;
+    // The name chosen need not exist: it may be a mask for "Add from filter".
+    choice.MustExist = false;
     if (!UserPrompts().ChooseOpenFile(choice)) return;
     const QString name = QString::fromStdString(choice.FileName);
     P->SourceFilter->setText(name);
@@ -511,23 +513,34 @@ void TFileProcessOptionsForm::RateChanged(QObject* Sender) {
     if (FLoading) return;
     const bool custom = P->Custom->isChecked();
     const double source = P->SourceFS->value();
+    // A value the user gives is the box's; a computed one is kept whole (the boxes show
+    // it to their decimals).
+    if (Sender == P->Factor) FRateFactor = P->Factor->value();
+    if (Sender == P->TargetFS) FRateTarget = P->TargetFS->value();
+    const auto setTarget = [&] {
+        FRateTarget = FRateFactor * source;
+        P->TargetFS->setValue(FRateTarget);
+    };
     FLoading = true;  // the edits set here do not answer each other
     if (Sender == P->Custom) {
-        if (!custom) P->TargetFS->setValue(P->Factor->value() * source);
+        if (!custom) setTarget();
     } else if (!custom) {
         if (Sender == P->TargetFS) {
             // Without a source frequency there is no ratio: the factor stays.
-            if (source != 0) P->Factor->setValue(P->TargetFS->value() / source);
+            if (source != 0) {
+                FRateFactor = FRateTarget / source;
+                P->Factor->setValue(FRateFactor);
+            }
         } else {
-            P->TargetFS->setValue(P->Factor->value() * source);
+            setTarget();
         }
     }
     FLoading = false;
     // Only the user's factor or target is the job's: a source frequency (1 for several
     // files) or the custom flag alone stores nothing.
     if (Sender != P->Factor && Sender != P->TargetFS) return;
-    FSettings.SetRateConversionFactor(P->Factor->value());
-    FSettings.SetRateConversionDstFS(P->TargetFS->value());
+    FSettings.SetRateConversionFactor(FRateFactor);
+    FSettings.SetRateConversionDstFS(FRateTarget);
     FSettings.SetRateConversionDstFSCustom(custom);
 }
 

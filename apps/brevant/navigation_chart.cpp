@@ -345,7 +345,9 @@ void TNavigationChart::DrawNavigationChart() {
             series.AddLineValues(channel, t0, b.Dt());
         }
     }
-    FChart->LeftAxis().SetMinMax(0, s > 0 ? s : 1);
+    // With no slot drawn s is 0: the axis keeps that pair and the chart draws its own
+    // range around it.
+    FChart->LeftAxis().SetMinMax(0, s);
     FChart->Invalidate();
 }
 

@@ -214,9 +214,10 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
         OpenReader(fileName, *aItem);
         FSignalRead->SetScaleFactor(scale);
         const int record = aItem->RecordNumber(), channel = aItem->Channel();
-        RefreshFields();
+        // The box follows the slot's own name before the fields are filled: a box left
+        // checked by the dialog's last use would otherwise put the file name over it.
         FUseFileName->setChecked(slotName == NameWithoutExtension(fileName));
-        FNameEdit->setEnabled(!FUseFileName->isChecked());
+        RefreshFields();
         FRecordEdit->setValue(record);
         FChannelEdit->setValue(channel);
         FSlot->SetRecordNumber(FRecordEdit->value());
@@ -235,14 +236,21 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
 
     exec();
 
-    // A cancelled dialog has put the slot back already and leaves the file untouched.
-    if (FIsOK && FSignalRead->FileIsOpen()) {
-        FSlot->SetPrecision(FSignalRead->Precision());
-        FSlot->SetComplex(FSignalRead->Complex());
-        FSlot->SetSamplingFrequency(static_cast<TSample>(FSignalRead->SamplingFrequency()));
-        FSlot->SetChannelCount(FSignalRead->GetChannelCount());
-        FSlot->SetBwStart(static_cast<TSample>(FSignalRead->BandWidthL()));
-        if (FSignalRead->RawFileFormat()) ShowErrors([this] { FSignalRead->SaveHeaderFile(); });
+    // A cancelled dialog has put the slot back already and leaves the file untouched. A
+    // side file that cannot be written ends the dialog with its error, the file closed.
+    try {
+        if (FIsOK && FSignalRead->FileIsOpen()) {
+            FSlot->SetPrecision(FSignalRead->Precision());
+            FSlot->SetComplex(FSignalRead->Complex());
+            FSlot->SetSamplingFrequency(static_cast<TSample>(FSignalRead->SamplingFrequency()));
+            FSlot->SetChannelCount(FSignalRead->GetChannelCount());
+            FSlot->SetBwStart(static_cast<TSample>(FSignalRead->BandWidthL()));
+            if (FSignalRead->RawFileFormat()) FSignalRead->SaveHeaderFile();
+        }
+    } catch (...) {
+        FSignalRead->CloseFile();
+        FSlot = nullptr;
+        throw;
     }
     FSignalRead->CloseFile();
     FSlot = nullptr;
@@ -329,7 +337,6 @@ void TOpenSignalForm::BrowseClicked() {
         RefreshFields();
         FRecordEdit->setValue(0);
         FChannelEdit->setValue(0);
-        FLastPath = fs::path(fileName).parent_path().string();
     } else {
         FRecordEdit->setEnabled(false);
         FChannelEdit->setEnabled(false);

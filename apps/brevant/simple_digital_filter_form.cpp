@@ -228,8 +228,9 @@ void TSimpleDigitalFilterForm::AnalyseFilter() {
 
 void TSimpleDigitalFilterForm::AnalysisChanged() {
     Redesign();
-    for (TChart* chart : {static_cast<TChart*>(FSpectrumChart), static_cast<TChart*>(FSignalChart)})
-        if (FSpectrumBar.ResetPeakScale) FSpectrumBar.ResetPeakScale->ExecuteTarget(chart);
+    // Each chart's own bar resets that chart's peak scale.
+    if (FSpectrumBar.ResetPeakScale) FSpectrumBar.ResetPeakScale->ExecuteTarget(FSpectrumChart);
+    if (FSignalBar.ResetPeakScale) FSignalBar.ResetPeakScale->ExecuteTarget(FSignalChart);
 }
 
 void TSimpleDigitalFilterForm::BandBoxClicked(int Index) {

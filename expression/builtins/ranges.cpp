@@ -158,6 +158,15 @@ void BuildMask(const TKorvane& Src, TVecInt& Mask, TKeep Keep) {
 bool NonZero(int64_t k) { return k != 0; }
 bool Positive(int64_t k) { return k > 0; }
 
+// Mask := 1 where Src's element itself (not rounded) is positive, else 0: a pattern
+// marks the positions it writes by its values.
+void BuildPatternMask(const TKorvane& Src, TVecInt& Mask) {
+    const int n = Src.Length();
+    Mask.Size(n, prInt32);
+    int32_t* m = Mask.IValues();
+    for (int i = 0; i < n; ++i) m[i] = Src.Values()[i] > 0 ? 1 : 0;
+}
+
 // ===== select(x, index) =====================================================================
 
 template <class TObject>
@@ -411,11 +420,15 @@ void AssignMatrixElement(TExprRec& E) {
 void AssignVectorRange(TExprRec& E) { AssignRangeOf(E, *E.Args[0]->VectorValue(), "vector"); }
 void AssignMatrixRange(TExprRec& E) { AssignRangeOf(E, *E.Args[0]->MatrixValue(), "matrix"); }
 
-// m := src where the mask, rounded, is positive: a scalar, or From's element at the same
-// position (From holding m's element count: src's data, or a block of it).
-void MaskedWrite(TRix& m, const TKorvane& Mask, TValueRec& src, const TKorvane* From = nullptr) {
+// m := src where the mask is positive (a vector mask's entries rounded, a pattern's values
+// as they are): a scalar, or From's element at the same position (From holding m's
+// element count: src's data, or a block of it).
+void MaskedWrite(TRix& m, const TKorvane& Mask, bool Pattern, TValueRec& src, const TKorvane* From = nullptr) {
     TPooled<TVecInt> keep;
-    BuildMask(Mask, *keep, Positive);
+    if (Pattern)
+        BuildPatternMask(Mask, *keep);
+    else
+        BuildMask(Mask, *keep, Positive);
     TPooled<TVec> values;
     if (IsScalar(src.ValueType())) {
         if (src.ValueType() == vtComplexValue && !m.Complex()) m.ExtendToComplex(true);
@@ -445,7 +458,7 @@ void AssignByVectorMask(TExprRec& E) {
         if (src.VectorValue()->Complex() != m.Complex())
             RaiseKorvaneError("assign: (iscomplex(src) <> iscomplex(dst))");
     }
-    MaskedWrite(m, mask, src);
+    MaskedWrite(m, mask, false, src);
     AnswerDestination(E);
 }
 
@@ -459,7 +472,7 @@ void AssignByMatrixPattern(TExprRec& E) {
     if (mask.Cols() != m.Cols()) RaiseKorvaneError("assign: (cols(range) <> cols(dst))");
     if (mask.Complex()) RaiseKorvaneError("assign: iscomplex(range) is true!");
     if (src.ValueType() != vtMatrixValue) {
-        MaskedWrite(m, mask, src);
+        MaskedWrite(m, mask, true, src);
         return AnswerDestination(E);
     }
     // Each position takes the source's element at the same row and column; a source
@@ -468,12 +481,12 @@ void AssignByMatrixPattern(TExprRec& E) {
     if (from.Complex() && !m.Complex()) RaiseKorvaneError("assign: iscomplex(source) <> iscomplex(destination)");
     if (from.Rows() < m.Rows() || from.Cols() < m.Cols()) RaiseKorvaneError("assign: (length(range) <> length(src))");
     if (from.Rows() == m.Rows() && from.Cols() == m.Cols()) {
-        MaskedWrite(m, mask, src);
+        MaskedWrite(m, mask, true, src);
     } else {
         TPooled<TRix> block;
         block->Size(m.Rows(), m.Cols(), from.Complex());
         if (m.Length() > 0) block->Copy(from, 0, 0, 0, 0, m.Rows(), m.Cols(), false);
-        MaskedWrite(m, mask, src, &*block);
+        MaskedWrite(m, mask, true, src, &*block);
     }
     AnswerDestination(E);
 }

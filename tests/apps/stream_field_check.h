@@ -52,6 +52,11 @@ inline const std::vector<stream_fields::TChangedOnLoad>& ValuesChangedOnLoad() {
     static const std::vector<stream_fields::TChangedOnLoad> named = {
         {"TSignalBrowse", "SpanTime", "a view of SpanLength at the rate of the browsed file, which its setter derives"},
         {"TStatsBuffer", "StrideLength", "its setter stores at least 1; a new buffer holds 0"},
+        {"TSpectrumMarkTool", "AmpltFormat", "written whenever not empty: one left out is the empty text, the general form"},
+        {"TSpectrumMarkTool", "PhaseFormat", "written whenever not empty: one left out is the empty text, the general form"},
+        {"TSpectrumMarkTool", "FreqFormat", "written whenever not empty: one left out is the empty text, the general form"},
+        {"TSignalMarkTool", "AmpltFormat", "written whenever not empty: one left out is the empty text, the general form"},
+        {"TSignalMarkTool", "TimeFormat", "written whenever not empty: one left out is the empty text, the general form"},
         {"TPlot3D", "ShowHint", "while ParentShowHint is on the parent's switch rules, and the plot's own is not stored"},
         {"TSignalStoreBuffer", "ActualBufferSize", "the storage's capacity, read only: writing it has no effect"},
     };

@@ -400,12 +400,26 @@ void TRixFloatEdit::ApplyNewLimit(const TCplx& Limit, bool Upper) {
 // that is no number raises EConvertError after the pattern was stored.
 void TRixFloatEdit::SetReFormat(const std::string& Value) {
     FReFormat = Value;
-    ShowNumber(CplxPosition());
+    ShowNumberAgain();
 }
 
 void TRixFloatEdit::SetImFormat(const std::string& Value) {
     FImFormat = Value;
-    ShowNumber(CplxPosition());
+    ShowNumberAgain();
+}
+
+void TRixFloatEdit::ShowNumberAgain() {
+    if (!Loading()) {
+        ShowNumber(CplxPosition());
+        return;
+    }
+    // While a stream is read a text that is no number (a pattern without digits shows
+    // none) stays as it is: the stream's Value follows the patterns. Raising here refused
+    // what the field itself had saved.
+    try {
+        ShowNumber(CplxPosition());
+    } catch (const EConvertError&) {
+    }
 }
 
 // ----- keys and mouse

@@ -209,6 +209,8 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     // that does not parse is passed over.
     void LoadFromRegistry();
     void SaveToRegistry() const;
+    // Shows the current number in the patterns set.
+    void ShowNumberAgain();
     // Called when the form that holds the control has been built: LoadFromRegistry.
     void Loaded() { LoadFromRegistry(); }
 

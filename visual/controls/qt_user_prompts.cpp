@@ -1,5 +1,6 @@
 #include "visual/controls/qt_user_prompts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -13,9 +14,17 @@ namespace {
 bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(Choice.Title));
     dialog.setAcceptMode(Mode);
-    dialog.setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                       : Choice.MultiSelect        ? QFileDialog::ExistingFiles
-                                                   : QFileDialog::ExistingFile);
+    const bool anyName = Mode == QFileDialog::AcceptSave || !Choice.MustExist;
+    dialog.setFileMode(anyName             ? QFileDialog::AnyFile
+                       : Choice.MultiSelect ? QFileDialog::ExistingFiles
+                                            : QFileDialog::ExistingFile);
+    if (Mode == QFileDialog::AcceptOpen && anyName && Choice.MultiSelect) {
+        // Any name may be typed, and several files picked in the views at once.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        for (const char* view : {"listView", "treeView"})
+            if (auto* v = dialog.findChild<QAbstractItemView*>(view))
+                v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
     const QStringList filters = QtNameFilters(Choice.Filter);
     dialog.setNameFilters(filters);
     if (Choice.FilterIndex >= 1 && Choice.FilterIndex <= filters.size())

@@ -220,7 +220,7 @@ private:
 }  // namespace
 
 void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram,
-                                      bool Bicoherence, bool CrossSpectrum) {
+                                      bool Bicoherence, bool CrossSpectrum, bool Orbital) {
     if (!Network.BlockAnalysed()) return;
     ++FBlocks;
     const double fills = Network.EnergyFillsPerSecond();
@@ -277,7 +277,8 @@ void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Mon
                 std::copy(f, f + FWindowLength, d.Values());
                 bi.Update();
             });
-        } else if (!CrossSpectrum && ch.ExtBuffer.Data().Length() > 1) {
+        } else if (!CrossSpectrum && !Orbital && ch.ExtBuffer.Data().Length() > 1) {
+            // The orbits show the band itself: the spectra wait for their own displays.
             ch.RawSpc.Update();
         }
     }

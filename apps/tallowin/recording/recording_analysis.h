@@ -84,10 +84,10 @@ public:
     // network's statistics buffers. With RawSpectrogram the raw spectrogram takes the
     // block's frames, with Bicoherence the bispectrum analysers do, with or without Monitor.
     // At the extended zoom resolution the raw spectra (or, with CrossSpectrum, the cross
-    // spectrum) are taken from the block's demodulated band as well. Without Monitor
-    // nothing that draws is told.
+    // spectrum) are taken from the block's demodulated band as well; with Orbital only the
+    // band is. Without Monitor nothing that draws is told.
     void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram, bool Bicoherence = false,
-                      bool CrossSpectrum = false);
+                      bool CrossSpectrum = false, bool Orbital = false);
     // The next block does not follow the last one (the capture dropped samples between
     // them): the band's demodulation and the frames start afresh with it, as after a block
     // nothing read.

@@ -364,7 +364,7 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
     FLastBlock = now;
     if (FSignalCoreIn->BlockAfterDrop()) FAnalysis->StreamGap();
     FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown,
-                            FCrossSpectrumShown);
+                            FCrossSpectrumShown, FOrbitalShown);
     FDebugMemo = FAnalysis->DebugLines(deltaMs, FSignalCoreIn->ExtendedBufferTime(), FNetwork.Settings().InputDataLength,
                                        FMonitorAction->isChecked());
     std::vector<const TSignalBrowseBuffer*> lanes;

@@ -105,6 +105,9 @@ public:
     void SetCrossSpectrumShown(bool Value) { FCrossSpectrumShown = Value; }
     // Set by the shell while a bicoherence display is up: blocks then feed the bispectra.
     void SetBicoherenceShown(bool Value) { FBicoherenceShown = Value; }
+    // Set by the shell while the orbital display is up: blocks then feed the zoomed band
+    // alone.
+    void SetOrbitalShown(bool Value) { FOrbitalShown = Value; }
     QAction* ClearBuffersAction() const { return FClearBuffersAction; }
     // The debug memo: emptied and refilled by every block.
     const std::vector<std::string>& DebugMemo() const { return FDebugMemo; }
@@ -223,6 +226,7 @@ private:
     bool FRawSpectrogramShown = false;
     bool FCrossSpectrumShown = false;
     bool FBicoherenceShown = false;
+    bool FOrbitalShown = false;
     std::vector<std::string> FDebugMemo;
     // Restarted by every block: the memo's time since the previous one.
     std::chrono::steady_clock::time_point FLastBlock = std::chrono::steady_clock::now();

@@ -398,7 +398,7 @@ void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
     }
     if (FContext.FeedsShown)
         FContext.FeedsShown(IsSpectrogramDisplay(Display), Display == rdCrossSpectral,
-                            IsBicoherenceDisplay(Display));
+                            IsBicoherenceDisplay(Display), Display == rdOrbital);
 }
 
 void TRecorderDisplays::UpdateDisplays() {

@@ -58,7 +58,7 @@ public:
         std::function<bool()> Capturing;
         std::function<TPrecision()> Precision;
         // Tells the run which feeds the shown display needs.
-        std::function<void(bool RawSpectrogram, bool CrossSpectrum, bool Bicoherence)> FeedsShown;
+        std::function<void(bool RawSpectrogram, bool CrossSpectrum, bool Bicoherence, bool Orbital)> FeedsShown;
         // Where the display panels go, and the windows the dialogs open over.
         QWidget* DisplayArea = nullptr;
         QWidget* Owner = nullptr;

@@ -117,10 +117,11 @@ void TSignalRecordingForm::CreateDisplays() {
     context.DisplayTimer = FRawSignalTimer.get();
     context.Capturing = [this] { return FSignalCoreIn->Active(); };
     context.Precision = [this] { return FNetwork.IsOpen() ? FNetwork.Settings().Precision : FState.Dynamics(); };
-    context.FeedsShown = [this](bool RawSpectrogram, bool Cross, bool Bicoherence) {
+    context.FeedsShown = [this](bool RawSpectrogram, bool Cross, bool Bicoherence, bool Orbital) {
         SetRawSpectrogramShown(RawSpectrogram);
         SetCrossSpectrumShown(Cross);
         SetBicoherenceShown(Bicoherence);
+        SetOrbitalShown(Orbital);
     };
     context.DisplayArea = FDisplayArea;
     context.Owner = this;

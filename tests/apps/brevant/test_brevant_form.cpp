@@ -306,6 +306,12 @@ TEST(BrevantForm, StatusBarTexts) {
     rig.Slots().Items(0)->SetSelectionStop(40000);
     rig.F().UpdateStatusBar();
     EXPECT_EQ(rig.Status(1), "Selected = 1[s], Frames = 118, Overlapp = 50[%], Window = 0.01706667[s], 512[samples]");
+    // The frame count is a number like the others: from eight digits on it goes to the
+    // exponent form (12,500,000 frames of 256 samples past the start).
+    rig.Slots().Items(0)->SetSelectionStop(10000 + int64_t(256) * 12500000);
+    rig.F().UpdateStatusBar();
+    EXPECT_EQ(rig.Status(1),
+              "Selected = 106666.7[s], Frames = 1.25E7, Overlapp = 50[%], Window = 0.01706667[s], 512[samples]");
 }
 
 TEST(BrevantForm, OverviewProgressTexts) {

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "apps/brevant/analyzer_settings_form.h"
 #include "apps/brevant/ffmpeg_form.h"
 #include "platform/string_list.h"
 #include "signalio/formats/header_file.h"
@@ -157,6 +160,32 @@ TEST(BrevantFormFiles, TheMediaExtractionDialogKeepsTheUsersChoices) {
     EXPECT_EQ(shown[1].From, 2);
     EXPECT_EQ(shown[1].To, 3);
     EXPECT_EQ(shown[1].Precision, 0);
+}
+
+// "Connfiguration..." shows the same slot configuration each time, its current row where
+// the user left it.
+TEST(BrevantFormFiles, TheSlotConfigurationKeepsItsCurrentRow) {
+    TBrevantFormRig rig;
+    struct TShown {
+        QDialog* Form;
+        int Row;
+    };
+    std::vector<TShown> shown;
+    QTimer answer;  // answers the configuration as it shows
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<TAnalyzerSettingsForm*>(QApplication::activeModalWidget());
+        if (!form) return;
+        shown.push_back({form, form->Grid()->currentRow()});
+        form->Grid()->setCurrentCell(5, 1);
+        form->CloseButton()->click();
+    });
+    answer.start(5);
+    for (int run = 0; run < 2; ++run) rig.F().Action("FileSettingsAction")->trigger();
+    answer.stop();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Form, shown[0].Form);
+    EXPECT_EQ(shown[0].Row, 1);
+    EXPECT_EQ(shown[1].Row, 5);
 }
 
 }  // namespace test_brevant_form_files

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -38,15 +39,21 @@ namespace fs = std::filesystem;
 const char* const MediaName = "multi \"stream\" $(touch pwned).mkv";
 const char* const Stem = "multi \"stream\" $(touch pwned)";
 
-// Accepts every modal dialog (the log window) as soon as it shows.
+// Accepts every modal dialog (the log window) as soon as it shows, noting the cursor it
+// showed under.
 class TModalCloser {
 public:
     TModalCloser() {
-        QObject::connect(&FTimer, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                const QCursor* cursor = QApplication::overrideCursor();
+                Cursors.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+                dialog->accept();
+            }
         });
         FTimer.start(5);
     }
+    std::vector<Qt::CursorShape> Cursors;
 
 private:
     QTimer FTimer;
@@ -260,12 +267,15 @@ TEST(FFmpegForm, OutputFolderCodecAndStatus) {
     EXPECT_EQ(form.FromEdit()->minimum(), 0);
     EXPECT_EQ(form.FromEdit()->maximum(), 24);
 
-    // An empty "Path:" writes beside the source.
+    // An empty "Path:" writes beside the source. The log shows under the busy cursor,
+    // which returns to normal when the log is closed.
     form.PathEdit()->clear();
     TModalCloser closer;
     EXPECT_TRUE(form.Extract());
     EXPECT_EQ(works.back(), dir.Path().string());
     EXPECT_TRUE(fs::exists(dir("clip_1.wav")));
+    EXPECT_EQ(closer.Cursors, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     QDir().mkpath(QDir::homePath() + "/pictures");
     form.grab().save(QDir::homePath() + "/pictures/ffmpeg_form.png");

@@ -176,21 +176,26 @@ TEST(FileProcessWizard, KernelSourcesTable) {
     ramp.Size(200);
     for (int i = 0; i < 200; ++i) ramp.Values()[i] = i;
     SaveSignalFile({&ramp}, file, prDouble, 1000);
+    // Length taps: the ramp from First on, zeros where the read passes the file's end.
     struct TCase {
         const char* What;
         int Start, Stop, WholeFrom;
         int First, Length;
         std::string Message;
     };
+    const std::string outside = "Kernel selection window exceeds the size of the file!";
     const std::vector<TCase> cases = {
-        {"file, stop 0: the whole file", 5, 0, 0, 0, 200, ""},
+        {"file, stop 0: the whole file", 0, 0, 0, 0, 200, ""},
+        {"file, stop 0 from 5: the record length from 5", 5, 0, 0, 5, 200, ""},
         {"a range", 10, 20, 0, 10, 10, ""},
         {"up to the last sample", 150, 200, 0, 150, 50, ""},
         {"stop before start", 100, 50, 0, 0, 0, "End of kernel selection can not occure before start!"},
-        {"past the end", 150, 250, 0, 0, 0, "Kernel selection window exceeds the size of the file!"},
-        {"start past the end", 250, 260, 0, 0, 0, "Kernel selection window exceeds the size of the file!"},
+        {"past the end", 150, 250, 0, 0, 0, outside},
+        {"start past the end", 250, 260, 0, 0, 0, outside},
+        {"negative start", -5, 20, 0, 0, 0, outside},
+        {"negative start, whole file", -5, 0, 0, 0, 0, outside},
         {"file, from n to n", 30, 30, 0, 0, 0, "Specified kernel sample count equals 0!"},
-        {"slot, stop -1: the whole file", 5, -1, -1, 0, 200, ""},
+        {"slot, stop -1 from 5: the record length from 5", 5, -1, -1, 5, 200, ""},
         {"slot, from 0 to 0", 0, 0, -1, 0, 0, "Specified kernel sample count equals 0!"},
     };
     for (const TCase& c : cases) {
@@ -199,8 +204,8 @@ TEST(FileProcessWizard, KernelSourcesTable) {
         EXPECT_EQ(MessageOf([&] { LoadFileKernel(taps, file, c.Start, c.Stop, c.WholeFrom); }), c.Message);
         if (!c.Message.empty()) continue;
         ASSERT_EQ(taps.Length(), c.Length);
-        EXPECT_EQ(taps.Values()[0], c.First);
-        EXPECT_EQ(taps.Values()[c.Length - 1], c.First + c.Length - 1);
+        for (int i = 0; i < c.Length; ++i)
+            ASSERT_EQ(taps.Values()[i], c.First + i < 200 ? c.First + i : 0) << i;
     }
     TVec taps;
     LoadTextKernel(taps, "1\r\n-2.5\n4\n");
@@ -272,7 +277,7 @@ TEST(FileProcessWizard, SourceListHandling) {
     f.Settings.SetProcessMode(fpBatch);
     std::vector<std::vector<std::string>> lists;
     std::string filterText;
-    std::vector<bool> multiSelect;
+    std::vector<bool> multiSelect, mustExist;
     WhenShown(f.Form, [&] {
         auto& list = Control<QListWidget>(f.Form, "FileListBox");
         auto look = [&] {
@@ -293,11 +298,13 @@ TEST(FileProcessWizard, SourceListHandling) {
         f.Prompts->Answers = {dir("b.wav"), dir("c.wav")};
         Click(f.Form, "SourceBrowseButton");
         multiSelect.push_back(f.Prompts->LastRequest.MultiSelect);
+        mustExist.push_back(f.Prompts->LastRequest.MustExist);
         filterText = Control<QLineEdit>(f.Form, "SourceFilterEdit").text().toStdString();
         // "Add...": every chosen file that exists is appended.
         f.Prompts->Answers = {dir("d.wav"), dir("missing.wav")};
         Click(f.Form, "Add...");
         multiSelect.push_back(f.Prompts->LastRequest.MultiSelect);
+        mustExist.push_back(f.Prompts->LastRequest.MustExist);
         look();  // a b c d
         select({1, 2});
         Click(f.Form, "Up");
@@ -321,6 +328,8 @@ TEST(FileProcessWizard, SourceListHandling) {
     EXPECT_FALSE(f.Form.Execute(pmFileConverter));
     EXPECT_EQ(filterText, dir("b.wav"));
     EXPECT_EQ(multiSelect, (std::vector<bool>{true, true}));
+    // "..." takes a name that names nothing yet (a mask, say); "Add..." existing files only.
+    EXPECT_EQ(mustExist, (std::vector<bool>{false, true}));
     const std::vector<std::vector<std::string>> expected = {
         {"a.wav", "b.wav", "c.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"},
         {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "a.wav"},
@@ -397,6 +406,30 @@ TEST(FileProcessWizard, RateConversionPage) {
     EXPECT_FALSE(f.Settings.RateConversionDstFSCustom());
 }
 
+// A target typed for a file of 44100 Hz stores the exact ratio, not the factor box's nine
+// decimals; the target that follows a factor is the exact product.
+TEST(FileProcessWizard, RateConversionStoresTheExactRatio) {
+    TWizardFixture f;
+    TTempDir dir("wizard_ratio");
+    WriteToneFile(dir("cd.wav"), 100, 1, 44100);
+    f.Settings.SetProcessMode(fpBatch);
+    double shownFactor = 0, storedAfterFactor = 0;
+    WhenShown(f.Form, [&] {
+        Control<QLineEdit>(f.Form, "SourceFilterEdit").setText(QString::fromStdString(dir("cd.wav")));
+        Click(f.Form, "Add from filter");
+        NextPage(f.Form);
+        NextPage(f.Form);
+        Control<QDoubleSpinBox>(f.Form, "TargetFSEdit").setValue(48000);
+        shownFactor = Control<QDoubleSpinBox>(f.Form, "FactorEdit").value();
+        EXPECT_EQ(f.Settings.RateConversionFactor(), 48000.0 / 44100);
+        Control<QDoubleSpinBox>(f.Form, "FactorEdit").setValue(0.123456789);
+        storedAfterFactor = f.Settings.RateConversionDstFS();
+    });
+    f.Form.Execute(pmRateConverter);
+    EXPECT_EQ(shownFactor, 1.088435374);
+    EXPECT_EQ(storedAfterFactor, 0.123456789 * 44100);
+}
+
 TEST(FileProcessWizard, QualityAndConversionPages) {
     TWizardFixture f;
     f.Settings.SetProcessMode(fpBatch);
@@ -445,6 +478,39 @@ TEST(FileProcessWizard, QualityAndConversionPages) {
     f.Form.Execute(pmDemodulator);
     EXPECT_EQ(f.Settings.FilterRipple(), 1e-5);
     EXPECT_EQ(f.Settings.FilterTransBW(), 0.1);
+}
+
+// A stored value selects the entry of its rounded value, a half going to the even
+// neighbour; a value that rounds to no entry falls back to the first entry.
+TEST(FileProcessWizard, StoredQualityValuesSelectTheirRoundedEntries) {
+    struct TCase {
+        double TransBW, Ripple;
+        const char *ShownTransBW, *ShownAttenuation;
+        double KeptTransBW, KeptRipple;
+    };
+    const double r1405 = std::pow(10.0, -140.5 / 20), r1005 = std::pow(10.0, -100.5 / 20);
+    const TCase cases[] = {
+        {0.025, r1405, "2", "140", 0.025, r1405},  // 2.5 -> 2, 140.5 -> 140
+        {0.105, r1005, "10", "100", 0.105, r1005}, // 10.5 -> 10, 100.5 -> 100
+        {0.045, 1e-9, "10", "180", 0.1, 1e-9},     // 4.5 -> 4: no such entry
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.TransBW);
+        TWizardFixture f;
+        f.Settings.SetProcessMode(fpBatch);
+        f.Settings.SetFilterTransBW(c.TransBW);
+        f.Settings.SetFilterRipple(c.Ripple);
+        std::string transition, attenuation;
+        WhenShown(f.Form, [&] {
+            transition = Control<QComboBox>(f.Form, "TransBWBox").currentText().toStdString();
+            attenuation = Control<QComboBox>(f.Form, "AttenuationBox").currentText().toStdString();
+        });
+        f.Form.Execute(pmDemodulator);
+        EXPECT_EQ(transition, c.ShownTransBW);
+        EXPECT_EQ(attenuation, c.ShownAttenuation);
+        EXPECT_EQ(f.Settings.FilterTransBW(), c.KeptTransBW);
+        EXPECT_EQ(f.Settings.FilterRipple(), c.KeptRipple);
+    }
 }
 
 TEST(FileProcessWizard, CorrelationKernelPage) {

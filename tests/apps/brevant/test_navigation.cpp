@@ -324,6 +324,25 @@ TEST(Navigation, AConstantChannelGetsABandOfHeightOne) {
     }
 }
 
+// A listed slot whose overview has no extremes of its channel is left out; with nothing
+// drawn the left axis runs from 0 to 0 like any axis given that pair.
+TEST(Navigation, NothingDrawnLeavesTheLeftAxisFromZeroToZero) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("mono.wav"), 8000);
+    rig.Open(rig.Dir("mono.wav"));
+    TNavigationChart& nav = rig.F().Navigation();
+    TChart& chart = nav.Chart();
+    nav.DrawNavigationChart();
+    ASSERT_GT(chart.LeftAxis().Maximum(), 0) << "the mono slot is drawn first";
+    rig.Slots().Items(0)->SetChannel(3);
+    nav.DrawNavigationChart();
+    TChart reference(nullptr);
+    reference.LeftAxis().SetMinMax(0, 0);
+    EXPECT_EQ(SeriesAt(chart, 0).Count(), 0);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Minimum(), reference.LeftAxis().Minimum());
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), reference.LeftAxis().Maximum());
+}
+
 // A zoom to no width or a reversed one gives the overview builders a span above 0 and
 // playback a section that is not empty; a chart without width still gives the builders a
 // span limit of at least one pixel.

@@ -23,6 +23,7 @@
 #include "tests/visual/controls/recording_prompts.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/slots/slot_list.h"
+#include "visual/tools/axis_scale_tool.h"
 
 namespace {
 namespace test_simple_digital_filter_form {
@@ -161,6 +162,31 @@ TEST(SimpleFilterDisplay, RealDataIsFilteredOnceGiven) {
     EXPECT_EQ(rig.F().Data(), nullptr);
     rig.F().Redesign();
     EXPECT_EQ(rig.Prompts->Messages.size(), size_t(2));
+}
+
+// The held range of the chart's axis-scale tool has been started over.
+bool HeldRangeReset(const TChart& Chart) {
+    for (int i = 0; i < Chart.ToolCount(); ++i)
+        if (auto* tool = dynamic_cast<const TAxisScaleTool*>(Chart.Tools(i)))
+            return tool->HeldMaximum() < tool->HeldMinimum();
+    ADD_FAILURE() << "no axis-scale tool on " << Chart.Name();
+    return false;
+}
+
+TEST(SimpleFilterDisplay, ChangingTheAnalysisResetsThePeakScaleOfBothCharts) {
+    TFilterRig rig;
+    rig.F().Recompute(nullptr);
+    for (TChart* chart : {static_cast<TChart*>(&rig.F().SpectrumChart()), static_cast<TChart*>(&rig.F().SignalChart())}) {
+        // An axis that scales itself holds nothing: both are set to hold their peaks.
+        chart->LeftAxis().SetAutomatic(false);
+        chart->LeftAxis().SetAutomaticMinimum(false);
+        chart->LeftAxis().SetAutomaticMaximum(false);
+        chart->TeeCreateImage(400, 300);
+        ASSERT_FALSE(HeldRangeReset(*chart)) << chart->Name();
+    }
+    rig.F().AnalysisBox()->setCurrentIndex(1);
+    EXPECT_TRUE(HeldRangeReset(rig.F().SpectrumChart()));
+    EXPECT_TRUE(HeldRangeReset(rig.F().SignalChart()));
 }
 
 TEST(SimpleFilterDisplay, PanelPicture) {

@@ -23,6 +23,7 @@
 #include "apps/brevant/file_navigation_form.h"
 #include "apps/brevant/open_signal_form.h"
 #include "signalio/formats/file_formats.h"
+#include "signalio/formats/header_file.h"
 #include "signalio/reader/signal_read.h"
 #include "tests/apps/brevant/brevant_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -124,6 +125,35 @@ TEST(OpenSignalForm, RawFilePrecisionIsKeptOnOkOnly) {
     }
 }
 
+// A ".header" side file that cannot be written ends the dialog with the error (the caller's
+// step ends with it); the file is closed all the same.
+TEST(OpenSignalForm, AnUnwritableSideFileEndsTheDialogWithItsError) {
+    TTempDir dir;
+    const std::string file = WriteRawFile(dir);
+    fs::create_directory(HeaderFileName(file));  // a folder where the side file goes
+    TPromptsScope prompts;
+    TOpenSignalForm form;
+    TSlotItem slot;
+    slot.SetFileName(file);
+    WhenShown([&] { form.OkButton()->click(); });
+    EXPECT_ANY_THROW(form.Execute(&slot));
+    EXPECT_FALSE(form.SignalRead().FileIsOpen());
+    EXPECT_TRUE(prompts->Messages.empty());
+    // From the slot configuration the error is shown, and the grid stays.
+    TSlotList slotList;
+    slotList.SetCount(32);
+    slotList.Items(0)->SetFileName(file);
+    TAnalyzerSettingsForm grid(slotList, form);
+    WhenShown([&] {
+        WhenShown([&] { form.OkButton()->click(); });
+        grid.EditButton()->click();
+        EXPECT_TRUE(grid.isVisible());
+        grid.CloseButton()->click();
+    });
+    grid.Execute();
+    EXPECT_EQ(prompts->Messages.size(), 1u);
+}
+
 // "Scale factor:" takes a factor anywhere from 1E-300 to 1E300, typed with an exponent;
 // the slot and the reader take it at once, never 0 or a negative factor.
 TEST(OpenSignalForm, ScaleFactorFromTinyToHuge) {
@@ -205,6 +235,36 @@ TEST(OpenSignalForm, CancelPutsTheSlotBack) {
     EXPECT_FALSE(form.Execute(nullptr));
 }
 
+// "Use file name" follows each slot's own name: a box the last slot left checked does not
+// put the file name over the next slot's name.
+TEST(OpenSignalForm, EachSlotKeepsItsOwnName) {
+    TTempDir dir;
+    const std::string alpha = dir("alpha.wav"), beta = dir("beta.wav");
+    WriteToneFile(alpha, 64, 1, 8000);
+    WriteToneFile(beta, 64, 1, 8000);
+    TPromptsScope prompts;
+    TOpenSignalForm form;
+    struct TCase {
+        std::string File, Name;
+        bool Checked;
+    };
+    const TCase cases[] = {{alpha, "alpha", true}, {beta, "my own name", false}, {beta, "beta", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSlotItem slot;
+        slot.SetFileName(c.File);
+        slot.SetName(c.Name);
+        WhenShown([&] {
+            EXPECT_EQ(form.UseFileNameBox()->isChecked(), c.Checked);
+            EXPECT_EQ(form.NameEdit()->isEnabled(), !c.Checked);
+            EXPECT_EQ(form.NameEdit()->text().toStdString(), c.Name);
+            form.OkButton()->click();
+        });
+        ASSERT_TRUE(form.Execute(&slot));
+        EXPECT_EQ(slot.Name(), c.Name);
+    }
+}
+
 TEST(OpenSignalForm, MissingFileOpensInItsOwnState) {
     TTempDir dir;
     TPromptsScope prompts;
@@ -229,10 +289,15 @@ TEST(OpenSignalForm, MissingFileOpensInItsOwnState) {
         EXPECT_EQ(form.windowTitle().toStdString(), "File selection");
         EXPECT_EQ(slot.FileName(), file);
         EXPECT_EQ(form.NameEdit()->text().toStdString(), "found");
+        // "..." starts where the dialog was set to start, and a pick does not move that.
+        form.BrowseButton()->click();
+        EXPECT_EQ(prompts->LastRequest.FileName, "/elsewhere/");
         form.OkButton()->click();
     });
+    form.SetLastPath("/elsewhere");
     EXPECT_TRUE(form.Execute(&slot));
     EXPECT_EQ(slot.Name(), "found");
+    EXPECT_EQ(form.LastPath(), "/elsewhere");
 }
 
 // A typed sampling frequency is taken only when it is a positive number; otherwise the

@@ -163,6 +163,20 @@ TEST_F(Ranges, MasksSelectAndAssign) {
     EXPECT_EQ(Elements(am), Reals({10, 1, 2, 3, 4, 5, 6, 7, 18}));
     // Into a vector through a vector mask there is no assignment.
     EXPECT_EQ(Raised("av(mask) = 1"), "Unsupported value types: assign ( vector, vector, double )");
+    // A vector mask's entries are rounded (0.5 to 0, 0.6 to 1); a pattern writes where its
+    // value itself is positive, fractions included.
+    mask->VectorValue()->SetIt({0.5, 0.4, -0.5, 0.6, 0, 1e-30, 2, -1, 0.5});
+    pattern->MatrixValue()->SetIt(3, 3, false, {0.5, 0.4, -0.5, 0.6, 0, 1e-30, 2, -1, 0.5});
+    FillMatrix(3, 3);
+    Eval("am(mask) = -1");
+    EXPECT_EQ(Elements(am), Reals({0, 1, 2, -1, 4, 5, -1, 7, 8}));
+    FillMatrix(3, 3);
+    Eval("am(pattern) = -1");
+    EXPECT_EQ(Elements(am), Reals({-1, -1, 2, -1, 4, -1, -1, 7, -1}));
+    big.SetIt(3, 3, false, {100, 101, 102, 103, 104, 105, 106, 107, 108});
+    FillMatrix(3, 3);
+    Eval("am(pattern) = big");
+    EXPECT_EQ(Elements(am), Reals({100, 101, 2, 103, 4, 105, 106, 7, 108}));
 }
 
 TEST_F(Ranges, AssignAnswersTheObjectItWrote) {

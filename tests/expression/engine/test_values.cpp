@@ -429,6 +429,19 @@ TEST(ValueData, ReadsIntoTheCallersObject) {
     EXPECT_EQ(Values(own), (std::vector<double>{1, 2, 3}));
 }
 
+// A stored vector read into a value that holds an unexpanded range is data: the three
+// values read are not taken for start, step and stop.
+TEST(ValueData, AStoredVectorReplacesAnUnexpandedRange) {
+    const auto golden = GoldenData();
+    const std::string build = TPrecisionTraits::Single ? ".s" : ".d";
+    TValueRec v;
+    MakeRange(v, {0, 9});
+    TMemoryStream in(Bytes(golden.at("vector" + build)));
+    v.ReadBinData(in);
+    EXPECT_FALSE(v.SilentRange());
+    EXPECT_EQ(Values(*v.VectorValue()), (std::vector<double>{1, 2, 3}));
+}
+
 }  // namespace
 
 }  // namespace test_values

@@ -106,6 +106,17 @@ TEST(SpecialFunctions, FixedValuesAndGuards) {
         {"GenHarmonic(3, 1)", GenHarmonic(3, 1), S(11.0 / 6)},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
+    // Binomial stays the exact integer where a product of rounded quotients (n − b + 1)/b
+    // drifts to a neighbouring one (1085929983159839 here).
+    EXPECT_TRUE(Same(Binomial(54, 23), S(1085929983159840.0))) << Binomial(54, 23);
+    // The error functions keep their digits where x² underflows (Erf(x) = 2x/√π) and far in
+    // the upper tail, where the rounding of x² alone costs 1.6e-14 of erfc (mpmath values).
+    const struct { const char* what; double got, expected; } tails[] = {
+        {"Erf(1e-170)", Erf(S(1e-170)), S(1.1283791670955126e-170)},
+        {"Erfc(26.123456789)", Erfc(S(26.123456789)), S(9.043246933310532e-299)},
+    };
+    for (const auto& c : tails)
+        EXPECT_LE(std::fabs(c.got - c.expected), 4e-16 * std::fabs(c.expected)) << c.what << " = " << c.got;
     // Beta of negative arguments carries the sign of Gamma(x)·Gamma(y)/Gamma(x + y).
     EXPECT_LT(Beta(S(-1.5), 1), 0);
     try {

@@ -475,12 +475,13 @@ def write(vals, k, x):
     vals[k] = complex(x) if isinstance(vals, CVec) else x
 
 
-def assign_masked(m, mask, src):
-    """m where the mask entry is positive := a scalar or src's element there."""
+def assign_masked(m, mask, src, pattern=False):
+    """m where the mask is positive := a scalar or src's element there: a vector mask's
+    entries rounded first, a pattern's values as they are."""
     vals = widen(m.vals, src if isinstance(src, complex) else (src.vals if isinstance(src, Mat) else src))
     values = src.vals if isinstance(src, Mat) else src
     for k in range(len(vals)):
-        if mask_int(mask[k]) > 0:
+        if (sample(mask[k]) > 0) if pattern else (mask_int(mask[k]) > 0):
             write(vals, k, values[k] if isinstance(values, list) else values)
     return Mat(m.rows, m.cols, vals, is_cplx(vals))
 
@@ -516,7 +517,7 @@ def assign1(dst, index, src):
                 raise korvane("assign: (length(range) <> length(src))")
             src = Mat(dst.rows, dst.cols, [src.vals[r * src.cols + c] for r in range(dst.rows) for c in range(dst.cols)],
                       is_cplx(src))
-        return assign_masked(dst, index.vals, src)
+        return assign_masked(dst, index.vals, src, pattern=True)
     idx = index_kind(index)
     args = [dst, index, src]
     if not isinstance(src, (float, complex, list, Range, Mat)):

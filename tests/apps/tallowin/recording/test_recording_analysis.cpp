@@ -72,7 +72,8 @@ struct TRig {
         Analysis.Configure(State, Net);
         Capture.SetCount(2);
     }
-    void Feed(int Blocks, bool Monitor, bool RawSpectrogram, bool Bicoherence = false, bool CrossSpectrum = false) {
+    void Feed(int Blocks, bool Monitor, bool RawSpectrogram, bool Bicoherence = false, bool CrossSpectrum = false,
+              bool Orbital = false) {
         const int n = Net.Settings().InputDataLength;
         for (int b = 0; b < Blocks; ++b) {
             for (int c = 0; c < 2; ++c) {
@@ -82,7 +83,7 @@ struct TRig {
             }
             Frame += n;
             Net.ProcessBlock(Capture, {}, {});
-            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram, Bicoherence, CrossSpectrum);
+            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram, Bicoherence, CrossSpectrum, Orbital);
         }
     }
 };
@@ -441,6 +442,13 @@ TEST(RecordingAnalysis, ExtendedZoomFeedsTheRawDisplaysFromTheBlocks) {
     rig.Feed(1, true, false);
     EXPECT_EQ(s0.UpdateCount(), updates + 2);
     EXPECT_EQ(told, 1);
+    // Under the orbital display the blocks move the band's window alone: the spectra keep
+    // what they showed.
+    const uint64_t windowUpdates = window.UpdateCount(), s1Updates = s1.UpdateCount();
+    rig.Feed(2, true, false, false, false, true);
+    EXPECT_EQ(window.UpdateCount(), windowUpdates + 2);
+    EXPECT_EQ(s0.UpdateCount(), updates + 2);
+    EXPECT_EQ(s1.UpdateCount(), s1Updates);
     // Without the extended resolution the ticks feed them, and the window stays unused.
     TRig plain(15, true, false);
     EXPECT_FALSE(plain.Analysis.BlocksFeedRawDisplays());
