@@ -32,7 +32,8 @@ struct TStretch {
 };
 
 // How the frame enters the sums: not at all (the result only), as the first frame,
-// averaged recursively (old·Keep + new·New) or added (block mode).
+// averaged recursively ((old·(k − 1) + new)/k, each step rounded in the sample type) or
+// added (block mode).
 enum class TTake { None, Copy, Average, Add };
 // What the pass computes from the sums: nothing (block mode), the bicoherence or the
 // bispectrum magnitude.
@@ -45,7 +46,8 @@ struct TCellPass {
     const double* Xi = nullptr;
     TTake Take = TTake::None;
     TShow Show = TShow::None;
-    TSample Keep = 0, New = 0;
+    // k − 1 and k of the recursive average.
+    TSample Weight = 0, Total = 1;
     // Normalisation Σ|B|² per cell; else P(a)·P(b)·P(a + b) from the power spectrum P.
     bool Modified = true;
     const TSample* P = nullptr;
@@ -57,7 +59,7 @@ inline TSample Norm(const TCplx& z) { return z.Re * z.Re + z.Im * z.Im; }
 
 inline TSample Accumulate(TTake Take, const TCellPass& p, TSample Old, TSample Value) {
     switch (Take) {
-        case TTake::Average: return Old * p.Keep + Value * p.New;
+        case TTake::Average: return (Old * p.Weight + Value) / p.Total;
         case TTake::Add: return Old + Value;
         default: return Value;
     }
@@ -90,7 +92,7 @@ void PassStretch(const TCellPass& p, const TStretch& s, TCplx* Cells, TSample* N
     const double ar = Take != TTake::None && !Zeros ? p.Xr[s.A] : 0;
     const double ai = Take != TTake::None && !Zeros ? p.Xi[s.A] : 0;
     const double pa = ReadsPower ? p.P[s.A] : 0;
-    const TSample keep = p.Keep, fresh = p.New;
+    const TSample weight = p.Weight, total = p.Total;
     const double k = p.K;
     // Two loops over the stretch (it stays in the cache between them): the frame into the
     // sums, then the result from them; each is small enough for the vector registers.
@@ -112,9 +114,9 @@ void PassStretch(const TCellPass& p, const TStretch& s, TCplx* Cells, TSample* N
                     B[m].Im = ti;
                     if constexpr (Modified) R[m] = t2;
                 } else if constexpr (Take == TTake::Average) {
-                    B[m].Re = B[m].Re * keep + tr * fresh;
-                    B[m].Im = B[m].Im * keep + ti * fresh;
-                    if constexpr (Modified) R[m] = R[m] * keep + t2 * fresh;
+                    B[m].Re = (B[m].Re * weight + tr) / total;
+                    B[m].Im = (B[m].Im * weight + ti) / total;
+                    if constexpr (Modified) R[m] = (R[m] * weight + t2) / total;
                 } else {
                     B[m].Re = B[m].Re + tr;
                     B[m].Im = B[m].Im + ti;
@@ -316,8 +318,8 @@ void TBiAnalyzer::AddFrame(const TCplx* X, int N) {
             const int k = a == avExponentInf ? stats.ExpDecay() : FloatToIntSaturate<int>(static_cast<double>(n) + 1);
             if (k > 1) {
                 p.Take = bispectrum_detail::TTake::Average;
-                p.Keep = static_cast<TSample>((k - 1.0) / k);
-                p.New = static_cast<TSample>(1.0 / k);
+                p.Weight = static_cast<TSample>(k - 1);
+                p.Total = static_cast<TSample>(k);
             }
         } else if (n > 0) {
             p.Take = bispectrum_detail::TTake::Add;

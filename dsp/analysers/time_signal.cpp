@@ -165,8 +165,9 @@ TPipeState TBrevant::ComputeStage() {
     PrepareInputs();
     TVec& data = Data();
     const TVecList& p = *FTempData;
-    if (p.Count() == 0) return pipeOK;
-    const TVec& p0 = *p[0];
+    // Every transform but the cross-correlation reads the first prepared input: without
+    // one the list refuses its index 0.
+    const TVec& p0 = FTransform == ttCrossCorr && p.Count() == 0 ? data : *p[0];
     switch (FTransform) {
         case ttWindow:
             data.Copy(p0);

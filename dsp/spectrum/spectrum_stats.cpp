@@ -246,12 +246,11 @@ void TSpectrumStats::FirstFrameLinear(bool Block) {
     }
 }
 
+// The exponential average with deviations: mean and variance weighted alike.
 void TSpectrumStats::NextFrameExponent(TSpectrum& S, double K) {
     TSpectrum& avg = *FAveragedSpectrum;
-    ExponentialStep(avg.Amplt(), FCalcStdDev ? FWork->Items(0) : nullptr, S.Amplt(), K);
-    if (avg.PhaseMode() != pmIgnore)
-        ExponentialStep(avg.Phase(), FCalcStdDev && PhaseUsed() ? FWork->Items(1) : nullptr, S.Phase(), K);
-    if (!FCalcStdDev) return;
+    ExponentialStep(avg.Amplt(), FWork->Items(0), S.Amplt(), K);
+    if (avg.PhaseMode() != pmIgnore) ExponentialStep(avg.Phase(), PhaseUsed() ? FWork->Items(1) : nullptr, S.Phase(), K);
     FStdDev->Items(0)->Sqrt(*FWork->Items(0));
     if (PhaseUsed()) FStdDev->Items(1)->Sqrt(*FWork->Items(1));
 }
@@ -267,10 +266,10 @@ void TSpectrumStats::SetDeviationLimits() {
 
 void TSpectrumStats::NextFrameRecursive(TSpectrum& S) {
     TSpectrum& avg = *FAveragedSpectrum;
-    if (FAveraging == avExponentInf) {
+    if (FAveraging == avExponentInf && FCalcStdDev) {
         NextFrameExponent(S, FExpDecay);
     } else {
-        const double k = static_cast<double>(FAveraged) + 1;
+        const double k = FAveraging == avExponentInf ? FExpDecay : static_cast<double>(FAveraged) + 1;
         avg.Scale(k - 1);
         avg.Add(S);
         if (FCalcStdDev) {

@@ -12,7 +12,8 @@
 // Deviations: the linear types take the sample deviation from the running sum and sum
 // of squares. The exponential type keeps an exponentially weighted variance beside its
 // exponentially weighted mean (Work[0] amplitude, Work[1] phase), so that both weigh the
-// frames alike: a steady input keeps its value as the mean and has deviation 0.
+// frames alike: a steady input keeps its value as the mean and has deviation 0. Without
+// deviations every recursive type folds a frame alike: average × (k - 1) + new, then × 1/k.
 //
 // The analyzer hands the statistics its estimator: the spectrum to average and the
 // display scale the amplitude limits are converted to.

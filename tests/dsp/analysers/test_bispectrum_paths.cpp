@@ -225,5 +225,66 @@ TEST(BispectrumPaths, ChangesBetweenFramesRestartTheAveraging) {
     EXPECT_NEAR(r.Values()[5 * r.Cols() + 2], 1, 1e-4);
 }
 
+// A recursive engine folds every frame into each cell as (old·(k − 1) + new)/k, each step
+// rounded in the sample type, with k the count of frames or ExpDecay. The cell of row 1,
+// column 1 holds X[1]·X[1]·conj X[2]; the bispectrum magnitude shows its cube root.
+TEST(BispectrumPaths, RecursiveAverageFoldsEachCellAsTheWeightedSumOverK) {
+    AnalysersStartup();
+    struct {
+        TAveraging Type;
+        int ExpDecay;
+    } cases[] = {{avExponentInf, 3}, {avExponentInf, 7}, {avLinearInf, 5}};
+    const std::vector<std::vector<std::complex<double>>> frames = {
+        {{0.1, 0.2}, {0.7, -0.3}, {0.3, 0.9}, {0.2, 0.1}, {1, 0}, {0, 1}, {0.5, 0.5}, {0.1, 0}},
+        {{0.4, 0.1}, {0.123, 0.456}, {-0.789, 0.1}, {0.3, 0.3}, {1, 0}, {0, 1}, {0.5, 0.5}, {0.1, 0}},
+        {{0.2, 0.7}, {0.91, 0.37}, {0.11, -0.61}, {0.3, 0.3}, {1, 0}, {0, 1}, {0.5, 0.5}, {0.1, 0}},
+        {{0.9, 0.3}, {-0.33, 0.77}, {0.58, 0.21}, {0.3, 0.3}, {1, 0}, {0, 1}, {0.5, 0.5}, {0.1, 0}},
+        {{0.5, 0.5}, {0.17, 0.29}, {0.43, -0.97}, {0.3, 0.3}, {1, 0}, {0, 1}, {0.5, 0.5}, {0.1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Type) + " k " + std::to_string(c.ExpDecay));
+        TSignal in(nullptr);
+        FillSignal(in, std::vector<double>(16, 0.0), 16);
+        auto a = std::make_unique<TBiSpectrumAnalyzer>(nullptr);
+        a->SetInput(&in);
+        a->Stats().SetAveraging(c.Type);
+        a->Stats().SetExpDecay(c.ExpDecay);
+        TBiAnalyzer& e = a->BiAnalyzer();
+        e.SetTransform(hoBispectrum);
+        size_t frame = 0;
+        a->SetOnGetSpectrum([&](TObject*, TVec& v) {
+            const auto& s = frames[frame++];
+            v.Size(static_cast<int>(s.size()), true);
+            for (size_t i = 0; i < s.size(); ++i)
+                v.CValues()[i] = TCplx(static_cast<TSample>(s[i].real()), static_cast<TSample>(s[i].imag()));
+        });
+        TSample re = 0, im = 0;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            a->Update();
+            // X[1]·X[1], rounded to samples, then times conj X[2], rounded to samples.
+            const double xr = static_cast<TSample>(frames[f][1].real()), xi = static_cast<TSample>(frames[f][1].imag());
+            const double cr = static_cast<TSample>(frames[f][2].real()), ci = static_cast<TSample>(frames[f][2].imag());
+            const double qr = static_cast<TSample>(xr * xr - xi * xi), qi = static_cast<TSample>(2 * xr * xi);
+            const TSample tr = static_cast<TSample>(qr * cr + qi * ci), ti = static_cast<TSample>(qi * cr - qr * ci);
+            if (f == 0) {
+                re = tr;
+                im = ti;
+            } else {
+                const TSample k = static_cast<TSample>(c.Type == avExponentInf ? c.ExpDecay : int(f) + 1);
+                re = re * (k - 1);
+                re = re + tr;
+                re = re / k;
+                im = im * (k - 1);
+                im = im + ti;
+                im = im / k;
+            }
+            const TRix& r = e.Bispectrum();
+            ASSERT_EQ(r.Cols(), 4);
+            EXPECT_EQ(r.Values()[1 * 4 + 1], static_cast<TSample>(std::cbrt(std::hypot(double(re), double(im)))))
+                << "frame " << f;
+        }
+    }
+}
+
 }  // namespace test_bispectrum_paths
 }  // namespace

@@ -147,6 +147,35 @@ TEST(TimeSignal, TapLimits) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(rig.B->Data().Values()[i], 0);
 }
 
+// With no input connected (an empty connector collection) the cross-correlation gives
+// CorrTaps1 zeros; the other transforms, which read the first prepared input, fail with the
+// list's index error instead of leaving the earlier data.
+TEST(TimeSignal, WithoutInputsOnlyTheCrossCorrelationHasAResult) {
+    for (TTimeTransform t : {ttWindow, ttAutoCorr, ttCrossCorr, ttDct, ttInverseDct, ttRealCepstrum, ttCplxCepstrum}) {
+        SCOPED_TRACE(t);
+        TTimeRig rig;
+        FillSignal(*rig.In, TestSignal(64), 100);
+        rig.B->SetTransform(t);
+        rig.B->SetCorrTaps1(20);
+        rig.B->Update();
+        ASSERT_GT(rig.B->Data().Length(), 0);
+        rig.B->GetInputs().Clear();
+        if (t == ttCrossCorr) {
+            rig.B->SetCorrTaps1(25);
+            rig.B->Update();
+            ASSERT_EQ(rig.B->Data().Length(), 25);
+            for (int i = 0; i < 25; ++i) EXPECT_EQ(rig.B->Data().Values()[i], 0);
+        } else {
+            try {
+                rig.B->Update();
+                ADD_FAILURE() << "an update without inputs passed";
+            } catch (const Exception& e) {
+                EXPECT_NE(std::string(e.what()).find("List index out of bounds (0)"), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
 // A stream's CorrTaps2 loads whatever is connected: a template keeps it, and a stream that
 // leaves it out (0) resets it.
 TEST(TimeSignal, StreamKeepsCorrTaps2) {

@@ -46,6 +46,42 @@ TEST(SpectrumStats, RecursiveSequences) {
     }
 }
 
+// Without deviations every recursive type folds a frame as average × (k − 1) + new, then
+// × 1/k, in the sample type; k is ExpDecay for the exponential type. The frames are chosen
+// so that other roundings of the same mean (such as M + (x − M)/k) differ in the last bits.
+TEST(SpectrumStats, RecursiveFoldScalesTheWeightedSumByOneOverK) {
+    struct {
+        TAveraging Type;
+        int ExpDecay;
+        std::vector<double> In;
+    } cases[] = {
+        {avExponentInf, 5, {0.1, 0.7, 0.3, 0.9, 0.123, 0.456, 0.789, 0.1}},
+        {avExponentInf, 3, {0.3, 0.1, 0.7, 0.1, 0.2, 0.6, 0.35}},
+        {avExponentInf, 7, {1e-3, 0.77, 3.1, 0.01, 2.5, 1.3}},
+        {avLinearInf, 5, {0.1, 0.7, 0.3, 0.9, 0.123, 0.456, 0.789, 0.1}},
+    };
+    for (const auto& c : cases) {
+        TSpectrumAnalyzer a(nullptr);
+        a.Stats().SetAveraging(c.Type);
+        a.Stats().SetExpDecay(c.ExpDecay);
+        TSample expected = 0;
+        for (size_t i = 0; i < c.In.size(); ++i) {
+            Fold(a, c.In[i]);
+            const TSample x = static_cast<TSample>(c.In[i]);
+            if (i == 0) {
+                expected = x;
+            } else {
+                const double k = c.Type == avExponentInf ? c.ExpDecay : double(i) + 1;
+                expected = expected * static_cast<TSample>(k - 1);
+                expected = expected + x;
+                expected = expected * static_cast<TSample>(1 / k);
+            }
+            EXPECT_EQ(a.Stats().AveragedSpectrum().Amplt().Values()[2], expected) << c.Type << " frame " << i;
+            EXPECT_EQ(a.Stats().AveragedSpectrum().Phase().Values()[1], expected) << c.Type << " frame " << i;
+        }
+    }
+}
+
 TEST(SpectrumStats, PeakHoldReleasesAfterAverages) {
     TSpectrumAnalyzer a(nullptr);
     a.Stats().SetAveraging(avPeakHoldInf);
