@@ -27,12 +27,11 @@ struct TAsioTypeRow {
 };
 
 const TAsioTypeRow kAsioTypes[] = {
-    // Full scale as the stream components take it (core_audio_format.h): 2^(bits-1).
-    {ASIOSTInt16LSB, asio::asp16, 32768.0, 0},        {ASIOSTInt24LSB, asio::asp24, 8388608.0, 0},
-    {ASIOSTInt32LSB, asio::asp32, 2147483648.0, 0},   {ASIOSTFloat32LSB, asio::asp32f, 1.0, 0},
-    {ASIOSTFloat64LSB, asio::asp64f, 1.0, 0},         {ASIOSTInt32LSB16, asio::asp32_16, 32768.0, 16},
-    {ASIOSTInt32LSB18, asio::asp32_18, 131072.0, 18}, {ASIOSTInt32LSB20, asio::asp32_20, 524288.0, 20},
-    {ASIOSTInt32LSB24, asio::asp32_24, 8388608.0, 24},
+    {ASIOSTInt16LSB, asio::asp16, 32767.0, 0},        {ASIOSTInt24LSB, asio::asp24, 8388607.0, 0},
+    {ASIOSTInt32LSB, asio::asp32, 2147483647.0, 0},   {ASIOSTFloat32LSB, asio::asp32f, 1.0, 0},
+    {ASIOSTFloat64LSB, asio::asp64f, 1.0, 0},         {ASIOSTInt32LSB16, asio::asp32_16, 32767.0, 16},
+    {ASIOSTInt32LSB18, asio::asp32_18, 131071.0, 18}, {ASIOSTInt32LSB20, asio::asp32_20, 524287.0, 20},
+    {ASIOSTInt32LSB24, asio::asp32_24, 8388607.0, 24},
 };
 
 const TAsioTypeRow& RowOf(int32_t Type) {
@@ -93,7 +92,7 @@ void SamplesToAsio(const TSample* Src, int32_t SampleType, void* Dst, int n, TSa
     for (int i = 0; i < n; ++i) Scratch[i] = Src[i] * Scale;
     if (row.LowBits > 0) {
         // Held to the valid bits' range, carried in the low end of the word.
-        const double top = row.FullScale - 1.0, bottom = -row.FullScale;
+        const double top = row.FullScale, bottom = -row.FullScale - 1.0;
         auto* out = static_cast<uint8_t*>(Dst);
         for (int i = 0; i < n; ++i) {
             double v = std::nearbyint(static_cast<double>(Scratch[i]));

@@ -198,7 +198,7 @@ TEST(AsioHost, SampleTypesConvertFromTheirBytes) {
     }
     EXPECT_EQ(MessageOf([] { AsioPrecisionOf(21); }), "ASIO sample type not recognized: [21]. Driver not supported!");
     EXPECT_EQ(AsioPrecisionOf(ASIOSTInt32LSB16), asio::asp32_16);
-    EXPECT_EQ(AsioFullScale(ASIOSTInt32LSB18), 131072);
+    EXPECT_EQ(AsioFullScale(ASIOSTInt32LSB18), 131071);
 }
 
 // The error texts of the driver's answers and of the host's own refusals.
