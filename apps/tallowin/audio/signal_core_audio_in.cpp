@@ -27,6 +27,7 @@ TSignalCoreAudioIn::~TSignalCoreAudioIn() { ShutDown(); }
 
 void TSignalCoreAudioIn::SetLoopbackOutputDevices(bool Value) {
     if (Value) SetExclusive(false);
+    if (Value == FLoopbackOutputDevices) return;
     FLoopbackOutputDevices = Value;
     RefreshDevices();
 }

@@ -124,6 +124,10 @@ TEST(CoreAudioSettings, LoopbackListsRenderEndpointsFirstExclusiveCaptureOnly) {
     TStringList all;
     in.GetDeviceList(all);
     ASSERT_GT(all.Count(), capture.Count());
+    // Setting the value it holds keeps the list and the chosen endpoint.
+    in.SetDeviceIndex(1);
+    in.SetLoopbackOutputDevices(true);
+    EXPECT_EQ(in.DeviceIndex(), 1);
     const int loopbacks = all.Count() - capture.Count();
     for (int i = 0; i < all.Count(); ++i) {
         const std::string& name = all.Strings(i);
