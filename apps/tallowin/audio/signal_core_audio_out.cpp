@@ -117,6 +117,10 @@ void TSignalCoreAudioOut::AppendSource(TPipeState State) {
     FFeed.ReleaseRetired();
 }
 
+double TSignalCoreAudioOut::RateConverterFilterDelay() const {
+    return RCInitialized && !FConverters.empty() ? FConverters.front()->FilterDelay() : 0.0;
+}
+
 void TSignalCoreAudioOut::FillOutputBuffers() {
     if (FChannels == 0 || !Inputs()) return;
     if (FFeed.SourceEnded()) {
@@ -130,7 +134,7 @@ void TSignalCoreAudioOut::FillOutputBuffers() {
         throw Exception("TSignalCoreAudio: Inputs.Count <> ChannelCount");
     }
     AppendSource(state);
-    const int target = static_cast<int>(ExtendedBufferTime() / 1000.0 * SamplingFrequency());
+    const double target = ExtendedBufferTime() / 1000.0 * SamplingFrequency();
     for (;;) {
         int buffered = 0;
         {

@@ -46,6 +46,8 @@ class TSignalCoreAudioOut : public TSignalCoreAudio {
     int OutputBufferSkipped() const { return FFeed.Skipped(); }
     // Whether this run converts the source's rate (false once stopped).
     bool RateConversion() const { return RCInitialized; }
+    // The first converter's filter delay in samples while the rate is converted, else 0.
+    double RateConverterFilterDelay() const;
 
 protected:
     void FillOutputBuffers() override;
