@@ -183,6 +183,7 @@ TSignalAsio::~TSignalAsio() {
 void TSignalAsio::SetExtendedBufferTime(int Value) { FExtendedBufferTime = std::clamp(Value, 50, 5000); }
 
 void TSignalAsio::SetSamplingFrequency(double Value) {
+    if (Value == FSamplingFrequency) return;
     FSamplingFrequency = Value;
     if (FDriver && !Loading()) SetSampleRate(Value);
 }
@@ -298,9 +299,6 @@ void TSignalAsio::CloseDriver() {
     FDriver.reset();
     AsioDriverOpenCount[FDriverIndex].fetch_sub(1);
     FDriverIndex = -1;
-    FTotalInputCh = FTotalOutputCh = FInputChannelCount = FOutputChannelCount = 0;
-    InputChannelsSelected.clear();
-    OutputChannelsSelected.clear();
 }
 
 bool TSignalAsio::QueryDriverChannels() {
@@ -375,13 +373,16 @@ void TSignalAsio::GetClockSources(TStringList& Dst) {
 
 int TSignalAsio::CurrentClockSource() {
     NotDriver();
+    // The sources are read again and kept: the names and the range of the setter follow.
     constexpr int32_t kRoom = 32;
-    std::vector<TASIOClockSource> sources(kRoom);
+    ClockSources.assign(kRoom, TASIOClockSource{});
     int32_t count = kRoom;
-    if (FDriver->GetClockSources(sources.data(), count) != ASE_OK) return -1;
-    count = std::clamp<int32_t>(count, 0, kRoom);
-    for (int32_t i = 0; i < count; ++i)
-        if (sources[static_cast<size_t>(i)].isCurrentSource) return i;
+    FClockSourceCount = FDriver->GetClockSources(ClockSources.data(), count) == ASE_OK
+                            ? std::clamp<int32_t>(count, 0, kRoom)
+                            : 0;
+    ClockSources.resize(static_cast<size_t>(FClockSourceCount));
+    for (int32_t i = 0; i < FClockSourceCount; ++i)
+        if (ClockSources[static_cast<size_t>(i)].isCurrentSource) return i;
     return -1;
 }
 
@@ -618,17 +619,17 @@ void TSignalAsio::CreateBuffers() {
     }
     // Every fade spans one buffer.
     FFeed.Reset(static_cast<int>(FOutputChannels.size()), FBufferSize,
-                std::max(static_cast<int>(std::lround(4 * FExtendedBufferTime * perMs)), 2 * FBufferSize));
+                static_cast<int>(std::lround(4 * FExtendedBufferTime * perMs)));
 }
 
 // ----- running --------------------------------------------------------------------------
 
 void TSignalAsio::Start() {
     if (FActiveFlag.load()) Stop();
-    NotDriver();
     if (FInputChannelCount == 0 && FOutputChannelCount == 0)
         throw Exception("TSignalAsio: (InputChannelCount = 0) and (OutputChannelCount = 0)!");
     if (fDisabledOrDisconnected) throw Exception("The selected asio hardware is disabled or disconnected!");
+    NotDriver();
     CreateBuffers();
     SetPaused(false);
     fStopRequested.store(false);
@@ -917,7 +918,7 @@ void TSignalAsio::FillOutputBuffers() {
     // that finds them empty stops the component.
     if (FFeed.SourceEnded()) return;
     TAnalysisList* source = Inputs();
-    const int target = static_cast<int>(FExtendedBufferTime / 1000.0 * FSamplingFrequency);
+    const double target = FExtendedBufferTime / 1000.0 * FSamplingFrequency;
     for (;;) {
         const TPipeState state = source->Pull();
         if (source->Count() != FOutputChannelCount) {
