@@ -344,6 +344,33 @@ TEST(BicoherenceChartsForm, SurfaceBoxResetsOverTheLowerHalfOfTheBandAndSavesPic
     }
 }
 
+// The surface's target grid: rows := Round(sqrt(R^2 / k)), columns := Round(R^2 / rows),
+// each then held to the block. With R 4 and k 1 a block of 3 rows gives 3 x 4 (not
+// 16 / 3 columns); a box holding no row leaves the surface as it was.
+TEST(BicoherenceChartsForm, SurfaceColumnsFollowTheTargetRowsAndAnEmptyBoxKeepsTheSurface) {
+    TCoupling coupling(kBandStart);
+    TFixture f;
+    f.Show(rdBicoherenceSurface, coupling.List.get());
+    TSignalColorBandTool* box = FindColorBandTool(f.form.PeriodogramChart3());
+    ASSERT_TRUE(box);
+    const double l = coupling.A->BandWidthL(), h = coupling.A->BandWidthH(), res = coupling.A->HzRes();
+    TPlot3D& plot = f.form.Plot3D();
+    plot.SetGridResolution(4);
+    plot.XAxis().SetScaleFactor(1);
+    plot.YAxis().SetScaleFactor(1);
+    box->SetLeftValue(l);
+    box->SetRightValue(h);
+    box->SetBottomValue(l);
+    box->SetTopValue(l + 3.5 * res);
+    f.form.DrawSurface();
+    EXPECT_EQ(plot.GridRows(), 3);
+    EXPECT_EQ(plot.GridCols(), 4);
+    box->SetTopValue(l + 0.5 * res);
+    f.form.DrawSurface();
+    EXPECT_EQ(plot.GridRows(), 3);
+    EXPECT_EQ(plot.GridCols(), 4);
+}
+
 TEST(BicoherenceChartsForm, FixedColourRangeHidesThePeakScaleActions) {
     TFixture f;
     f.form.SetMinMax();
