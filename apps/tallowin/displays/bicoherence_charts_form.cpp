@@ -551,8 +551,8 @@ void TBicoherenceChartsForm::ResetColorBox() {
 
 void TBicoherenceChartsForm::SaveSurface(const std::string& FileName) {
     const std::string ext = "." + QFileInfo(QString::fromStdString(FileName)).suffix().toLower().toStdString();
-    // The vector picture stands in for the metafile, under either name.
-    if (ext == ".svg" || ext == ".wmf")
+    // The vector picture stands in for the metafile.
+    if (ext == ".svg")
         FPlot3D->CopyToWMF(FileName);
     else if (ext == ".bmp")
         FPlot3D->CopyToBMP(FileName);

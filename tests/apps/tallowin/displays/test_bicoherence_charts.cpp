@@ -319,11 +319,13 @@ TEST(BicoherenceChartsForm, SurfaceBoxResetsOverTheLowerHalfOfTheBandAndSavesPic
     EXPECT_EQ(plot.YAxis().RangeMin(), l);
     EXPECT_EQ(plot.YAxis().RangeMax(), l + (h - l) / 2);
 
+    // The vector picture is saved as ".svg" (as the spectrogram surface is); ".wmf" names
+    // no format written here and is refused like any other.
     const struct {
         const char* Name;
         const char* Written;  // null: refused
         const char* Signature;
-    } cases[] = {{"s.svg", "s.svg", "<?xml"}, {"w.WMF", "w.svg", "<?xml"}, {"b.bmp", "b.bmp", "BM"}, {"p.PNG", nullptr, ""}};
+    } cases[] = {{"s.svg", "s.svg", "<?xml"}, {"w.WMF", nullptr, ".wmf"}, {"b.bmp", "b.bmp", "BM"}, {"p.PNG", nullptr, ".png"}};
     for (const auto& c : cases) {
         const std::string name = (dir.Path() / c.Name).string();
         if (!c.Written) {
@@ -331,7 +333,7 @@ TEST(BicoherenceChartsForm, SurfaceBoxResetsOverTheLowerHalfOfTheBandAndSavesPic
                 f.form.SaveSurface(name);
                 ADD_FAILURE() << c.Name;
             } catch (const EKorvaneException& e) {
-                EXPECT_STREQ(e.what(), "File format .pngnot supported!");
+                EXPECT_EQ(std::string(e.what()), std::string("File format ") + c.Signature + "not supported!");
             }
             EXPECT_TRUE(std::filesystem::is_empty(dir.Path()) || !std::filesystem::exists(name)) << c.Name;
             continue;
