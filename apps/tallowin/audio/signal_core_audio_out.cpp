@@ -5,6 +5,7 @@
 
 #include "dsp/multirate/rate_converter.h"
 #include "dsp/pipeline/signal.h"
+#include "numeric/vector/vec_list.h"
 #include "platform/exceptions.h"
 
 const TClassInfo& TSignalCoreAudioOut::StaticClassInfo() {
@@ -233,6 +234,12 @@ bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
         if (copied) ring.Peek(Dst.Items(c)->Data().Values(), Samples);
     }
     return copied;
+}
+
+void TSignalCoreAudioOut::OutputBuffers(TVecList& Dst) {
+    Dst.Clear();
+    Dst.SetCount(ChannelCount());
+    for (int c = 0; c < ChannelCount(); ++c) MonitorOutputBuffer(*Dst.Items(c), c);
 }
 
 void TSignalCoreAudioOut::MonitorOutputBuffer(TVec& Dst, int Channel) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/tallowin/audio/signal_core_audio_out.h"
+#include "numeric/vector/vec_list.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 
 namespace {
@@ -83,6 +84,12 @@ TEST(CoreAudioRender, PlaysTheSourceToItsEnd) {
         for (int i = 0; i < frames; ++i)
             for (int c = 0; c < k.OutChannels; ++c) expected.push_back(channels[size_t(k.SourceSignals == 1 ? 0 : c)][size_t(i)]);
         ExpectPlayed(PlayedCodes(), expected, k.OutChannels);
+        // The output vectors of the last pass, one per channel.
+        TVecList outputs;
+        r.Out.OutputBuffers(outputs);
+        ASSERT_EQ(outputs.Count(), k.OutChannels);
+        for (int c = 0; c < k.OutChannels; ++c)
+            EXPECT_EQ(outputs.Items(c)->Length(), std::lround(r.Out.ActualLatency() * 48000 / 1000)) << c;
     }
 }
 
