@@ -26,6 +26,7 @@
 // (ResetWith).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -320,6 +321,14 @@ TClassInfo TClassInfo::Make(std::string Name, const TClassInfo* Parent, Fill Fil
     std::vector<TPropInfo> own;
     TPropertyBuilder<T> builder(own);
     FillTable(builder);
-    for (TPropInfo& p : own) info.FProperties.push_back(std::move(p));
+    // A property declared again (another default) takes the inherited one's place.
+    for (TPropInfo& p : own) {
+        auto same = std::find_if(info.FProperties.begin(), info.FProperties.end(),
+                                 [&p](const TPropInfo& q) { return q.Name == p.Name; });
+        if (same != info.FProperties.end())
+            *same = std::move(p);
+        else
+            info.FProperties.push_back(std::move(p));
+    }
     return info;
 }

@@ -11,14 +11,14 @@
 namespace {
 
 const TCoreAudioPrecisionInfo kPrecisions[kCoreAudioPrecisionCount] = {
-    {"16bit", 16, 16, 32768.0, prSmallInt, 1.0},
-    {"24bit", 24, 24, 8388608.0, prInt24, 1.0},
-    {"32bit", 32, 32, 2147483648.0, prInteger, 1.0},
+    {"16bit", 16, 16, 32767.0, prSmallInt, 1.0},
+    {"24bit", 24, 24, 8388607.0, prInt24, 1.0},
+    {"32bit", 32, 32, 2147483647.0, prInteger, 1.0},
     {"32bit float", 32, 32, 1.0, prSingle, 1.0},
-    {"16bit/32", 32, 16, 32768.0, prInteger, 1.0 / 65536.0},
-    {"18bit/32", 32, 18, 131072.0, prInteger, 1.0 / 16384.0},
-    {"20bit/32", 32, 20, 524288.0, prInteger, 1.0 / 4096.0},
-    {"24bit/32", 32, 24, 8388608.0, prInteger, 1.0 / 256.0},
+    {"16bit/32", 32, 16, 32767.0, prInteger, 1.0 / 65536.0},
+    {"18bit/32", 32, 18, 131071.0, prInteger, 1.0 / 16384.0},
+    {"20bit/32", 32, 20, 524287.0, prInteger, 1.0 / 4096.0},
+    {"24bit/32", 32, 24, 8388607.0, prInteger, 1.0 / 256.0},
 };
 
 }  // namespace
@@ -60,15 +60,15 @@ double PrecisionLargestValue(TPrecision Value) {
     switch (Value) {
         case prDouble:
         case prSingle: return 1.0;
-        case prInteger: return 2147483648.0;
+        case prInteger: return 2147483647.0;
         case prCardinal: return 4294967295.0;
         case prSmallInt:
         case prMuLaw:
-        case prALaw: return 32768.0;
+        case prALaw: return 32767.0;
         case prWord: return 65535.0;
-        case prShortInt: return 128.0;
+        case prShortInt: return 127.0;
         case prByte: return 255.0;
-        case prInt24: return 8388608.0;
+        case prInt24: return 8388607.0;
     }
     return 1.0;
 }
@@ -162,7 +162,7 @@ void SamplesToPacket(const TSample* Src, TCoreAudioPrecision Kind, void* Dst, in
         return;
     }
     // Integers: rounded and held to the valid range, then moved to the top of the word.
-    const double top = info.FullScale - 1.0, bottom = -info.FullScale;
+    const double top = info.FullScale, bottom = -info.FullScale - 1.0;
     const double shift = 1.0 / info.ToValidBits;
     auto* out = static_cast<uint8_t*>(Dst);
     const int bytes = info.ContainerBits / 8;

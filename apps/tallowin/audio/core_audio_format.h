@@ -6,12 +6,9 @@
 // Conversion keeps integer magnitudes (a 16-bit code of 1000 becomes 1000.0, a float
 // keeps its value); the kinds that carry fewer valid bits at the top of a 32-bit word are
 // brought to the range of their valid bits (times 2^-16, 2^-14, 2^-12, 2^-8) and back.
-// The scale factor then maps the hardware's full scale onto the full scale of the
-// delivered precision. Full scale is 1.0 for floats and 2^(bits-1) for signed integers
-// (32768 for 16 bits; the largest code is one less), as the sound server, alsa-lib's
-// converters and JACK take it: a 16-bit signal that reaches us as floats (code / 32768)
-// comes back to the same 16-bit codes, and every conversion between integer widths is an
-// exact power of two.
+// The scale factor then maps the hardware's full scale (its largest code: 32767 for 16
+// bits, 1.0 for floats) onto the largest value of the delivered precision, so a 16-bit
+// device recorded in 16 bits is code for code and a float 1.0 recorded in 16 bits is 32767.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +25,7 @@ struct TCoreAudioPrecisionInfo {
     const char* Text;
     int ContainerBits;
     int ValidBits;
-    double FullScale;  // integers: 2^(ValidBits-1), one more than the largest code
+    double FullScale;  // the largest code (1 for floats)
     TPrecision ConvertedAs;
     double ToValidBits;  // factor from the stored integer to the range of the valid bits
 };
@@ -46,9 +43,7 @@ TPcmSampleKind PcmKindOf(TCoreAudioPrecision Value);
 // The kind of a device format in the plain (not extensible) sense.
 TCoreAudioPrecision CoreAudioPrecisionOf(TPcmSampleKind Kind);
 
-// The full scale of a delivered precision: 1 for the floating ones, 2^(bits-1) for the
-// signed integers (32768 for prSmallInt and the companded 16-bit ones), the largest value
-// for the unsigned ones.
+// The largest value of a delivered precision (1 for the floating ones).
 double PrecisionLargestValue(TPrecision Value);
 // Capture: delivered = hardware value x this; render: hardware value = source x its inverse.
 double CaptureScaleFactor(TPrecision Delivered, TCoreAudioPrecision Hardware);

@@ -27,12 +27,11 @@ struct TAsioTypeRow {
 };
 
 const TAsioTypeRow kAsioTypes[] = {
-    // Full scale as the stream components take it (core_audio_format.h): 2^(bits-1).
-    {ASIOSTInt16LSB, asio::asp16, 32768.0, 0},        {ASIOSTInt24LSB, asio::asp24, 8388608.0, 0},
-    {ASIOSTInt32LSB, asio::asp32, 2147483648.0, 0},   {ASIOSTFloat32LSB, asio::asp32f, 1.0, 0},
-    {ASIOSTFloat64LSB, asio::asp64f, 1.0, 0},         {ASIOSTInt32LSB16, asio::asp32_16, 32768.0, 16},
-    {ASIOSTInt32LSB18, asio::asp32_18, 131072.0, 18}, {ASIOSTInt32LSB20, asio::asp32_20, 524288.0, 20},
-    {ASIOSTInt32LSB24, asio::asp32_24, 8388608.0, 24},
+    {ASIOSTInt16LSB, asio::asp16, 32767.0, 0},        {ASIOSTInt24LSB, asio::asp24, 8388607.0, 0},
+    {ASIOSTInt32LSB, asio::asp32, 2147483647.0, 0},   {ASIOSTFloat32LSB, asio::asp32f, 1.0, 0},
+    {ASIOSTFloat64LSB, asio::asp64f, 1.0, 0},         {ASIOSTInt32LSB16, asio::asp32_16, 32767.0, 16},
+    {ASIOSTInt32LSB18, asio::asp32_18, 131071.0, 18}, {ASIOSTInt32LSB20, asio::asp32_20, 524287.0, 20},
+    {ASIOSTInt32LSB24, asio::asp32_24, 8388607.0, 24},
 };
 
 const TAsioTypeRow& RowOf(int32_t Type) {
@@ -93,7 +92,7 @@ void SamplesToAsio(const TSample* Src, int32_t SampleType, void* Dst, int n, TSa
     for (int i = 0; i < n; ++i) Scratch[i] = Src[i] * Scale;
     if (row.LowBits > 0) {
         // Held to the valid bits' range, carried in the low end of the word.
-        const double top = row.FullScale - 1.0, bottom = -row.FullScale;
+        const double top = row.FullScale, bottom = -row.FullScale - 1.0;
         auto* out = static_cast<uint8_t*>(Dst);
         for (int i = 0; i < n; ++i) {
             double v = std::nearbyint(static_cast<double>(Scratch[i]));
@@ -184,6 +183,7 @@ TSignalAsio::~TSignalAsio() {
 void TSignalAsio::SetExtendedBufferTime(int Value) { FExtendedBufferTime = std::clamp(Value, 50, 5000); }
 
 void TSignalAsio::SetSamplingFrequency(double Value) {
+    if (Value == FSamplingFrequency) return;
     FSamplingFrequency = Value;
     if (FDriver && !Loading()) SetSampleRate(Value);
 }
@@ -299,9 +299,6 @@ void TSignalAsio::CloseDriver() {
     FDriver.reset();
     AsioDriverOpenCount[FDriverIndex].fetch_sub(1);
     FDriverIndex = -1;
-    FTotalInputCh = FTotalOutputCh = FInputChannelCount = FOutputChannelCount = 0;
-    InputChannelsSelected.clear();
-    OutputChannelsSelected.clear();
 }
 
 bool TSignalAsio::QueryDriverChannels() {
@@ -376,13 +373,16 @@ void TSignalAsio::GetClockSources(TStringList& Dst) {
 
 int TSignalAsio::CurrentClockSource() {
     NotDriver();
+    // The sources are read again and kept: the names and the range of the setter follow.
     constexpr int32_t kRoom = 32;
-    std::vector<TASIOClockSource> sources(kRoom);
+    ClockSources.assign(kRoom, TASIOClockSource{});
     int32_t count = kRoom;
-    if (FDriver->GetClockSources(sources.data(), count) != ASE_OK) return -1;
-    count = std::clamp<int32_t>(count, 0, kRoom);
-    for (int32_t i = 0; i < count; ++i)
-        if (sources[static_cast<size_t>(i)].isCurrentSource) return i;
+    FClockSourceCount = FDriver->GetClockSources(ClockSources.data(), count) == ASE_OK
+                            ? std::clamp<int32_t>(count, 0, kRoom)
+                            : 0;
+    ClockSources.resize(static_cast<size_t>(FClockSourceCount));
+    for (int32_t i = 0; i < FClockSourceCount; ++i)
+        if (ClockSources[static_cast<size_t>(i)].isCurrentSource) return i;
     return -1;
 }
 
@@ -619,17 +619,17 @@ void TSignalAsio::CreateBuffers() {
     }
     // Every fade spans one buffer.
     FFeed.Reset(static_cast<int>(FOutputChannels.size()), FBufferSize,
-                std::max(static_cast<int>(std::lround(4 * FExtendedBufferTime * perMs)), 2 * FBufferSize));
+                static_cast<int>(std::lround(4 * FExtendedBufferTime * perMs)));
 }
 
 // ----- running --------------------------------------------------------------------------
 
 void TSignalAsio::Start() {
     if (FActiveFlag.load()) Stop();
-    NotDriver();
     if (FInputChannelCount == 0 && FOutputChannelCount == 0)
         throw Exception("TSignalAsio: (InputChannelCount = 0) and (OutputChannelCount = 0)!");
     if (fDisabledOrDisconnected) throw Exception("The selected asio hardware is disabled or disconnected!");
+    NotDriver();
     CreateBuffers();
     SetPaused(false);
     fStopRequested.store(false);
@@ -918,7 +918,7 @@ void TSignalAsio::FillOutputBuffers() {
     // that finds them empty stops the component.
     if (FFeed.SourceEnded()) return;
     TAnalysisList* source = Inputs();
-    const int target = static_cast<int>(FExtendedBufferTime / 1000.0 * FSamplingFrequency);
+    const double target = FExtendedBufferTime / 1000.0 * FSamplingFrequency;
     for (;;) {
         const TPipeState state = source->Pull();
         if (source->Count() != FOutputChannelCount) {

@@ -48,6 +48,9 @@ const TClassInfo& TSignalCoreAudio::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalCoreAudio>(
         "TSignalCoreAudio", &TSignalList::StaticClassInfo(), [](TPropertyBuilder<TSignalCoreAudio>& p) {
             using A = TSignalCoreAudio;
+            // Both stay False (their setters do nothing): a stream leaves them out.
+            p.Boolean("Active", &A::Active, &A::SetActive, false);
+            p.Boolean("Continuous", &A::Continuous, &A::SetContinuous, false);
             p.Double("Ripple", &A::Ripple, &A::SetRipple);
             p.Double("TransBW", &A::TransBW, &A::SetTransBW);
             p.Enumeration("Precision", &A::Precision, &A::SetPrecision,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/multirate/rate_converter.h"
+#include "numeric/vector/vec_list.h"
 #include "dsp/pipeline/signal.h"
 #include "platform/exceptions.h"
 
@@ -29,6 +30,7 @@ void TSignalCoreAudioIn::SetLoopbackOutputDevices(bool Value) {
     // A stream gives Exclusive before this switch, as it was: while a body is read the
     // switch takes its own value only.
     if (Value && !Loading()) SetExclusive(false);
+    if (Value == FLoopbackOutputDevices) return;
     FLoopbackOutputDevices = Value;
     RefreshDevices();
 }
@@ -405,6 +407,12 @@ bool TSignalCoreAudioIn::MonitorInput(TSignalList& Dst, int Samples) {
         // The newest samples, also those already handed on as a block.
         if (!FExtBuffers[static_cast<size_t>(c)].PeekNewest(Dst.Items(c)->Data().Values(), Samples)) return false;
     return true;
+}
+
+void TSignalCoreAudioIn::InputBuffers(TVecList& Dst) {
+    Dst.Clear();
+    Dst.SetCount(ChannelCount());
+    for (int c = 0; c < ChannelCount(); ++c) MonitorInputBuffer(*Dst.Items(c), c);
 }
 
 void TSignalCoreAudioIn::MonitorInputBuffer(TVec& Dst, int Channel) {

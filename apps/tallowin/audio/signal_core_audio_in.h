@@ -29,6 +29,7 @@
 #include "numeric/vector/vec.h"
 
 class TSignalRateConverter;
+class TVecList;
 
 class TSignalCoreAudioIn : public TSignalCoreAudio {
     WAVEMIRE_PUBLISHED(TSignalCoreAudioIn)
@@ -66,6 +67,8 @@ class TSignalCoreAudioIn : public TSignalCoreAudio {
     bool MonitorInput(TSignalList& Dst, int Samples);
     // One channel's last packet: "0 < Channel < (ChannelCount-1)" outside the channels.
     void MonitorInputBuffer(TVec& Dst, int Channel);
+    // The last packet of every channel, one vector each (copied under the lock).
+    void InputBuffers(TVecList& Dst);
 
     // Times the backlog was dropped, and every sample per channel lost to drops or to
     // device overruns in this run.

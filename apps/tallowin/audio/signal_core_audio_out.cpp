@@ -5,6 +5,7 @@
 
 #include "dsp/multirate/rate_converter.h"
 #include "dsp/pipeline/signal.h"
+#include "numeric/vector/vec_list.h"
 #include "platform/exceptions.h"
 
 const TClassInfo& TSignalCoreAudioOut::StaticClassInfo() {
@@ -117,6 +118,10 @@ void TSignalCoreAudioOut::AppendSource(TPipeState State) {
     FFeed.ReleaseRetired();
 }
 
+double TSignalCoreAudioOut::RateConverterFilterDelay() const {
+    return RCInitialized && !FConverters.empty() ? FConverters.front()->FilterDelay() : 0.0;
+}
+
 void TSignalCoreAudioOut::FillOutputBuffers() {
     if (FChannels == 0 || !Inputs()) return;
     if (FFeed.SourceEnded()) {
@@ -130,7 +135,7 @@ void TSignalCoreAudioOut::FillOutputBuffers() {
         throw Exception("TSignalCoreAudio: Inputs.Count <> ChannelCount");
     }
     AppendSource(state);
-    const int target = static_cast<int>(ExtendedBufferTime() / 1000.0 * SamplingFrequency());
+    const double target = ExtendedBufferTime() / 1000.0 * SamplingFrequency();
     for (;;) {
         int buffered = 0;
         {
@@ -229,6 +234,12 @@ bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
         if (copied) ring.Peek(Dst.Items(c)->Data().Values(), Samples);
     }
     return copied;
+}
+
+void TSignalCoreAudioOut::OutputBuffers(TVecList& Dst) {
+    Dst.Clear();
+    Dst.SetCount(ChannelCount());
+    for (int c = 0; c < ChannelCount(); ++c) MonitorOutputBuffer(*Dst.Items(c), c);
 }
 
 void TSignalCoreAudioOut::MonitorOutputBuffer(TVec& Dst, int Channel) {

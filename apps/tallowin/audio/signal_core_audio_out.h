@@ -22,6 +22,7 @@
 #include "numeric/vector/vec.h"
 
 class TSignalRateConverter;
+class TVecList;
 
 class TSignalCoreAudioOut : public TSignalCoreAudio {
     WAVEMIRE_PUBLISHED(TSignalCoreAudioOut)
@@ -43,9 +44,13 @@ class TSignalCoreAudioOut : public TSignalCoreAudio {
     bool MonitorOutput(TSignalList& Dst, int Samples);
     // One channel's current output vector: "0 < Channel < (ChannelCount-1)" outside.
     void MonitorOutputBuffer(TVec& Dst, int Channel);
+    // The current output vector of every channel, one vector each (copied under the lock).
+    void OutputBuffers(TVecList& Dst);
     int OutputBufferSkipped() const { return FFeed.Skipped(); }
     // Whether this run converts the source's rate (false once stopped).
     bool RateConversion() const { return RCInitialized; }
+    // The first converter's filter delay in samples while the rate is converted, else 0.
+    double RateConverterFilterDelay() const;
 
 protected:
     void FillOutputBuffers() override;

@@ -503,14 +503,17 @@ void TBicoherenceChartsForm::DrawSurface() {
         ResetColorBox();
     const TBicoherenceBlock b = SurfaceBlock(FrameOf(a, FBicoherence), {band->LeftValue(), band->RightValue(),
                                                                          band->BottomValue(), band->TopValue()});
-    if (b.RowCount <= 0 || b.ColCount <= 0) return empty();
+    // A box holding no whole row or column leaves the surface as it was.
+    if (b.RowCount <= 0 || b.ColCount <= 0) return;
     TRix block;
     block.Size(b.RowCount, b.ColCount, false);
     block.Copy(FBicoherence, b.Row0, b.Col0, 0, 0, b.RowCount, b.ColCount, false);
     const double r = FPlot3D->GridResolution();
     const double k = AspectOf(FPlot3D->XAxis().ScaleFactor(), FPlot3D->YAxis().ScaleFactor());
-    const int rows = std::min(FloatToIntSaturate<int>(std::sqrt(r * r / k)), block.Rows());
-    const int cols = rows > 0 ? std::min(FloatToIntSaturate<int>(r * r / rows), block.Cols()) : 0;
+    // The columns follow from the rows before these are held to the block.
+    const int rowsFor = FloatToIntSaturate<int>(std::sqrt(r * r / k));
+    const int rows = std::min(rowsFor, block.Rows());
+    const int cols = rowsFor > 0 ? std::min(FloatToIntSaturate<int>(r * r / rowsFor), block.Cols()) : 0;
     if (rows <= 0 || cols <= 0) return;
     TRix dst;
     dst.Size(rows, cols, false);
@@ -548,8 +551,8 @@ void TBicoherenceChartsForm::ResetColorBox() {
 
 void TBicoherenceChartsForm::SaveSurface(const std::string& FileName) {
     const std::string ext = "." + QFileInfo(QString::fromStdString(FileName)).suffix().toLower().toStdString();
-    // The vector picture stands in for the metafile, under either name.
-    if (ext == ".svg" || ext == ".wmf")
+    // The vector picture stands in for the metafile.
+    if (ext == ".svg")
         FPlot3D->CopyToWMF(FileName);
     else if (ext == ".bmp")
         FPlot3D->CopyToBMP(FileName);

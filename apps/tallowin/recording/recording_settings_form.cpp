@@ -570,9 +570,9 @@ void TRecordingSettingsForm::DefaultDeviceBoxClick() {
     }
     DeviceBox->setEnabled(!FIsLive);
     DeviceBox->setCurrentIndex(DeviceBox->count() > 0 ? 0 : -1);
-    FState.SetRecordingDevice(DeviceBox->count() > 0 ? 0 : -1);
-    // The lists follow the device now shown.
-    if (!FSignalIn || FIsLive || FSignalIn->Active()) return;
+    FState.SetRecordingDevice(0);
+    // The lists follow the device now shown (with none listed there is none to show).
+    if (!FSignalIn || FIsLive || FSignalIn->Active() || DeviceBox->count() == 0) return;
     ShowErrors([this] {
         FSignalIn->SetDeviceIndex(FState.RecordingDevice());
         ShowDeviceFormats();

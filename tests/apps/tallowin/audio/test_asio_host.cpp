@@ -131,6 +131,15 @@ TEST(AsioHost, ChannelsClocksRatesAndBufferSize) {
     EXPECT_EQ(a.CurrentClockSource(), 5);
     EXPECT_EQ(MessageOf([&] { a.SetCurrentClockSource(32); }),
               "CurrentClockSource desired is not within allowed range: 0 <= Value < ClockSourceCount");
+    // Asking for the current source reads the sources again: the count, the names and the
+    // setter's range follow the driver.
+    test.Last->S.Clocks = 3;
+    EXPECT_EQ(a.CurrentClockSource(), -1);
+    EXPECT_EQ(a.ClockSourceCount(), 3);
+    a.GetClockSources(lines);
+    EXPECT_EQ(Joined(lines), "Clock 0\nClock 1\nClock 2\n");
+    EXPECT_EQ(MessageOf([&] { a.SetCurrentClockSource(3); }),
+              "CurrentClockSource desired is not within allowed range: 0 <= Value < ClockSourceCount");
     EXPECT_EQ(MessageOf([&] { a.SetInputsSelected(2, true); }), "InputsSelected[i]: range check error!");
     EXPECT_EQ(MessageOf([&] { a.OutputsSelected(-1); }), "OutputsSelected[i]: range check error!");
     EXPECT_FALSE(a.DisabledOrDisconnected());
@@ -145,6 +154,21 @@ TEST(AsioHost, ChannelsClocksRatesAndBufferSize) {
     EXPECT_FALSE(a.InputsSelected(1));
     EXPECT_FALSE(a.OutputsSelected(0));
     EXPECT_EQ(a.InputChannelCount(), 0);
+    // The rate it has already is no change: the driver is not asked, the selection stays.
+    a.SetInputsSelected(1, true);
+    a.SetSamplingFrequency(44100);
+    EXPECT_TRUE(a.InputsSelected(1));
+    EXPECT_EQ(a.InputChannelCount(), 1);
+    // Closing the driver keeps the counts and the selection it had.
+    a.SetDriverIndex(-1);
+    EXPECT_EQ(a.TotalInputCh(), 2);
+    EXPECT_EQ(a.InputChannelCount(), 1);
+    EXPECT_TRUE(a.InputsSelected(1));
+    // Start then meets the missing driver, after the channel checks.
+    EXPECT_EQ(MessageOf([&] { a.Start(); }), "ASIO driver not loaded.");
+    a.SetInputsSelected(1, false);
+    EXPECT_EQ(MessageOf([&] { a.Start(); }), "TSignalAsio: (InputChannelCount = 0) and (OutputChannelCount = 0)!");
+    a.SetDriverName("Test");
     // 10 ms at 48 kHz on a driver of 64..2048 samples in steps of 32.
     a.SetSamplingFrequency(48000);
     EXPECT_EQ(a.GetBufferSize(), 256);
@@ -198,7 +222,7 @@ TEST(AsioHost, SampleTypesConvertFromTheirBytes) {
     }
     EXPECT_EQ(MessageOf([] { AsioPrecisionOf(21); }), "ASIO sample type not recognized: [21]. Driver not supported!");
     EXPECT_EQ(AsioPrecisionOf(ASIOSTInt32LSB16), asio::asp32_16);
-    EXPECT_EQ(AsioFullScale(ASIOSTInt32LSB18), 131072);
+    EXPECT_EQ(AsioFullScale(ASIOSTInt32LSB18), 131071);
 }
 
 // The error texts of the driver's answers and of the host's own refusals.
@@ -266,6 +290,42 @@ TEST(AsioHost, SourceRefusals) {
     source.AddItem(new BlockSource(std::vector<double>(1000, 0.5), 256, 1, 44100));
     source.Items(0)->SetSamplingFrequency(44100);
     EXPECT_EQ(MessageOf([&] { a.Start(); }), "SamplingFrequency <> Inputs[0].SamplingFrequency");
+}
+
+// Start fills the output buffers until the first holds ExtendedBufferTime's worth of
+// samples, a fraction included (55 ms at 44100 Hz: 2425.5, so 5 blocks of 485 are not
+// enough); the buffers start with room for four extended-buffer times (at least a switch).
+TEST(AsioHost, StartFillsTheOutputsToTheExtendedBufferTime) {
+    struct TCase {
+        double Rate;
+        int Ms, Latency, Block, Pulls, Capacity;
+    };
+    // Latency 0: the driver's preferred buffer size (256); 150 ms at 8000 Hz: 1184.
+    for (const TCase& k : {TCase{44100, 55, 0, 485, 6, 9702}, TCase{8000, 50, 150, 100, 4, 1600}}) {
+        SCOPED_TRACE(k.Rate);
+        TRegisteredDriver test("Test");
+        TSignalAsio a(nullptr);
+        a.SetDriverName("Test");
+        a.SetSamplingFrequency(k.Rate);
+        a.SetExtendedBufferTime(k.Ms);
+        if (k.Latency > 0) {
+            a.SetDesiredLatencyFromDriver(false);
+            a.SetDesiredLatency(k.Latency);
+        }
+        a.SetOutputsSelected(0, true);
+        a.SetOutputsSelected(1, true);
+        TSignalList source(nullptr);
+        auto* first = new BlockSource(std::vector<double>(20000, 0.25), k.Block, 1, k.Rate);
+        source.AddItem(first);
+        source.AddItem(new BlockSource(std::vector<double>(20000, 0.25), k.Block, 1, k.Rate));
+        a.SetInputs(&source);
+        a.Start();
+        EXPECT_EQ(first->Pulls, k.Pulls);
+        int capacity = 0, buffered = 0;
+        a.OutputBufferStats(capacity, buffered);
+        EXPECT_EQ(capacity, k.Capacity);
+        a.Stop();
+    }
 }
 
 // Switches of 256 samples at 8000 Hz, an extended-buffer time of 50 ms (400 samples):

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "numeric/vector/vec_list.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/apps/tallowin/audio/pass_clock_cases.h"
 #include "tests/support/poll_until.h"
@@ -230,6 +231,18 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
     EXPECT_EQ(got.Frames() % 4096 == 0, got.LastBlocks == 0);
     for (int i = 0; i < std::min<int>(frames, int(got.Frames())); ++i)
         ASSERT_EQ(got.Channels[1][size_t(i)], FixtureValue(asp16, i, 1)) << i;
+    // The last packets, one per channel: the end of what was delivered.
+    TVecList packets;
+    in.InputBuffers(packets);
+    ASSERT_EQ(packets.Count(), 2);
+    for (int c = 0; c < 2; ++c) {
+        const TVec& p = *packets.Items(c);
+        ASSERT_GT(p.Length(), 0);
+        ASSERT_LE(size_t(p.Length()), got.Frames());
+        EXPECT_EQ(p.Length(), std::lround(in.ActualLatency() * 48000 / 1000));
+        const size_t at = got.Frames() - size_t(p.Length());
+        for (int i = 0; i < p.Length(); ++i) ASSERT_EQ(p.Values()[i], got.Channels[size_t(c)][at + size_t(i)]) << c << " " << i;
+    }
 }
 
 

@@ -39,11 +39,10 @@ TEST(CoreAudioFormats, GoldenPacketsBothWays) {
         std::vector<uint8_t> back(g.Bytes.size());
         SamplesToPacket(values.data(), g.Kind, back.data(), n);
         EXPECT_EQ(back, g.Bytes);
-        // Full scale maps onto the full scale of the delivered precision, for the integers
-        // one more than their largest code.
+        // Full scale maps onto the largest value of the delivered precision.
         const double full = CoreAudioPrecisionInfo(g.Kind).FullScale;
         EXPECT_DOUBLE_EQ(full * CaptureScaleFactor(prSingle, g.Kind), 1.0);
-        EXPECT_DOUBLE_EQ(full * CaptureScaleFactor(prSmallInt, g.Kind), 32768.0);
+        EXPECT_NEAR(full * CaptureScaleFactor(prSmallInt, g.Kind), 32767.0, 1e-9);
     }
     EXPECT_EQ(TextToCoreAudioPrecision("24bit/32"), asp32_24);
     EXPECT_EQ(TextToCoreAudioPrecision("no such kind"), asp16);

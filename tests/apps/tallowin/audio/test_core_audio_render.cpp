@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/tallowin/audio/signal_core_audio_out.h"
+#include "numeric/vector/vec_list.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 
 namespace {
@@ -83,6 +84,12 @@ TEST(CoreAudioRender, PlaysTheSourceToItsEnd) {
         for (int i = 0; i < frames; ++i)
             for (int c = 0; c < k.OutChannels; ++c) expected.push_back(channels[size_t(k.SourceSignals == 1 ? 0 : c)][size_t(i)]);
         ExpectPlayed(PlayedCodes(), expected, k.OutChannels);
+        // The output vectors of the last pass, one per channel.
+        TVecList outputs;
+        r.Out.OutputBuffers(outputs);
+        ASSERT_EQ(outputs.Count(), k.OutChannels);
+        for (int c = 0; c < k.OutChannels; ++c)
+            EXPECT_EQ(outputs.Items(c)->Length(), std::lround(r.Out.ActualLatency() * 48000 / 1000)) << c;
     }
 }
 
@@ -99,6 +106,41 @@ TEST(CoreAudioRender, TheHardwareFormatHoldsForTheRun) {
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < 2; ++c) expected.push_back(channels[size_t(c)][size_t(i)]);
     ExpectPlayed(PlayedCodes(), expected, 2);
+}
+
+// Start pulls the source until the first buffer holds ExtendedBufferTime's worth of
+// samples, a fraction included (55 ms at 44100 Hz: 2425.5, so 5 blocks of 485 are not
+// enough); a source at another rate runs through converters whose delay is reported.
+TEST(CoreAudioRender, StartFillsTheExtendedBufferTimeAndReportsTheConvertersDelay) {
+    struct TCase {
+        double SourceRate, DeviceRate;
+        int Ms, Block, Pulls;
+    };
+    for (const TCase& k : {TCase{44100, 44100, 55, 485, 6}, TCase{48000, 48000, 55, 480, 6},
+                           TCase{44100, 48000, 500, 4096, 0}}) {
+        SCOPED_TRACE(k.Ms);
+        TSignalList source(nullptr);
+        auto* block = new BlockSource(Codes(48000, 0), k.Block, 1, k.SourceRate);
+        source.AddItem(block);
+        source.AddItem(new BlockSource(Codes(48000, 1), k.Block, 1, k.SourceRate));
+        TSignalCoreAudioOut out(nullptr);
+        out.SetDeviceIndex(DeviceIndexOf(out, "paced"));
+        out.SetSamplingFrequency(k.DeviceRate);
+        out.SetExtendedBufferTime(k.Ms);
+        out.SetInputs(&source);
+        out.Start();
+        if (k.Pulls > 0) {
+            EXPECT_EQ(block->Pulls, k.Pulls);
+        }
+        EXPECT_EQ(out.RateConversion(), k.SourceRate != k.DeviceRate);
+        if (k.SourceRate != k.DeviceRate) {
+            EXPECT_GT(out.RateConverterFilterDelay(), 0);
+        } else {
+            EXPECT_EQ(out.RateConverterFilterDelay(), 0);
+        }
+        out.Stop();
+        EXPECT_EQ(out.RateConverterFilterDelay(), 0);
+    }
 }
 
 // A device whose sound service has gone stops the run and raises the GetBuffer text.

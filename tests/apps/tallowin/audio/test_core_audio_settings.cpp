@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/tallowin/audio/signal_core_audio_out.h"
+#include "platform/published.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 
 namespace {
@@ -40,6 +42,24 @@ TEST(CoreAudioSettings, ClampsAndStoredValues) {
     EXPECT_EQ(fresh.ChannelCount(), 2);
     EXPECT_EQ(fresh.DeviceIndex(), -1);
     EXPECT_EQ(fresh.DeviceId(), "default");
+}
+
+// Active and Continuous stay False and are declared so: a stream of either component
+// leaves them out.
+TEST(CoreAudioSettings, ActiveAndContinuousAreLeftOutOfTheStream) {
+    TSignalCoreAudioIn in(nullptr);
+    TSignalCoreAudioOut out(nullptr);
+    for (TPersistent* c : {static_cast<TPersistent*>(&in), static_cast<TPersistent*>(&out)}) {
+        for (const char* name : {"Active", "Continuous"}) {
+            SCOPED_TRACE(c->ClassInfo()->Name() + "." + name);
+            int declared = 0;
+            for (const TPropInfo& p : c->ClassInfo()->Properties()) declared += p.Name == name;
+            EXPECT_EQ(declared, 1);
+            const TPropInfo* p = c->ClassInfo()->Find(name);
+            ASSERT_NE(p, nullptr);
+            EXPECT_TRUE(p->HoldsDefault(*c));
+        }
+    }
 }
 
 TEST(CoreAudioSettings, RefusedWhileActiveAndDeviceRange) {
@@ -104,6 +124,10 @@ TEST(CoreAudioSettings, LoopbackListsRenderEndpointsFirstExclusiveCaptureOnly) {
     TStringList all;
     in.GetDeviceList(all);
     ASSERT_GT(all.Count(), capture.Count());
+    // Setting the value it holds keeps the list and the chosen endpoint.
+    in.SetDeviceIndex(1);
+    in.SetLoopbackOutputDevices(true);
+    EXPECT_EQ(in.DeviceIndex(), 1);
     const int loopbacks = all.Count() - capture.Count();
     for (int i = 0; i < all.Count(); ++i) {
         const std::string& name = all.Strings(i);

@@ -319,11 +319,13 @@ TEST(BicoherenceChartsForm, SurfaceBoxResetsOverTheLowerHalfOfTheBandAndSavesPic
     EXPECT_EQ(plot.YAxis().RangeMin(), l);
     EXPECT_EQ(plot.YAxis().RangeMax(), l + (h - l) / 2);
 
+    // The vector picture is saved as ".svg" (as the spectrogram surface is); ".wmf" names
+    // no format written here and is refused like any other.
     const struct {
         const char* Name;
         const char* Written;  // null: refused
         const char* Signature;
-    } cases[] = {{"s.svg", "s.svg", "<?xml"}, {"w.WMF", "w.svg", "<?xml"}, {"b.bmp", "b.bmp", "BM"}, {"p.PNG", nullptr, ""}};
+    } cases[] = {{"s.svg", "s.svg", "<?xml"}, {"w.WMF", nullptr, ".wmf"}, {"b.bmp", "b.bmp", "BM"}, {"p.PNG", nullptr, ".png"}};
     for (const auto& c : cases) {
         const std::string name = (dir.Path() / c.Name).string();
         if (!c.Written) {
@@ -331,7 +333,7 @@ TEST(BicoherenceChartsForm, SurfaceBoxResetsOverTheLowerHalfOfTheBandAndSavesPic
                 f.form.SaveSurface(name);
                 ADD_FAILURE() << c.Name;
             } catch (const EKorvaneException& e) {
-                EXPECT_STREQ(e.what(), "File format .pngnot supported!");
+                EXPECT_EQ(std::string(e.what()), std::string("File format ") + c.Signature + "not supported!");
             }
             EXPECT_TRUE(std::filesystem::is_empty(dir.Path()) || !std::filesystem::exists(name)) << c.Name;
             continue;
@@ -342,6 +344,33 @@ TEST(BicoherenceChartsForm, SurfaceBoxResetsOverTheLowerHalfOfTheBandAndSavesPic
         in.read(head.data(), 5);
         EXPECT_EQ(head.substr(0, std::string(c.Signature).size()), c.Signature) << c.Name;
     }
+}
+
+// The surface's target grid: rows := Round(sqrt(R^2 / k)), columns := Round(R^2 / rows),
+// each then held to the block. With R 4 and k 1 a block of 3 rows gives 3 x 4 (not
+// 16 / 3 columns); a box holding no row leaves the surface as it was.
+TEST(BicoherenceChartsForm, SurfaceColumnsFollowTheTargetRowsAndAnEmptyBoxKeepsTheSurface) {
+    TCoupling coupling(kBandStart);
+    TFixture f;
+    f.Show(rdBicoherenceSurface, coupling.List.get());
+    TSignalColorBandTool* box = FindColorBandTool(f.form.PeriodogramChart3());
+    ASSERT_TRUE(box);
+    const double l = coupling.A->BandWidthL(), h = coupling.A->BandWidthH(), res = coupling.A->HzRes();
+    TPlot3D& plot = f.form.Plot3D();
+    plot.SetGridResolution(4);
+    plot.XAxis().SetScaleFactor(1);
+    plot.YAxis().SetScaleFactor(1);
+    box->SetLeftValue(l);
+    box->SetRightValue(h);
+    box->SetBottomValue(l);
+    box->SetTopValue(l + 3.5 * res);
+    f.form.DrawSurface();
+    EXPECT_EQ(plot.GridRows(), 3);
+    EXPECT_EQ(plot.GridCols(), 4);
+    box->SetTopValue(l + 0.5 * res);
+    f.form.DrawSurface();
+    EXPECT_EQ(plot.GridRows(), 3);
+    EXPECT_EQ(plot.GridCols(), 4);
 }
 
 TEST(BicoherenceChartsForm, FixedColourRangeHidesThePeakScaleActions) {

@@ -130,9 +130,8 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
         TRawCheck Raw;
     };
     const TCase cases[] = {
-        // Floats from 16-bit codes: each value is its code / 32768 (the table's values are
-        // codes / 32767).
-        {"16-bit codes recorded as floats", asp16, prSingle, "s16", 32767.0 / 32768.0, rcCodes},
+        // Floats from 16-bit codes: each value gives its code back.
+        {"16-bit codes recorded as floats", asp16, prSingle, "s16", 1, rcCodes},
         // Integers from integers, floats from floats: the data chunk is the captured bytes.
         {"16-bit codes recorded as 16-bit integers", asp16, prSmallInt, "s16", 32767, rcBytes},
         {"floats recorded as floats", asp32f, prSingle, "f32", 1, rcBytes},
@@ -154,7 +153,7 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
             int wrong = 0;
             for (int64_t i = 0; i < m; ++i)
                 for (int c = 0; c < 2; ++c)
-                    if (raw[size_t(2 * i + c)] * 32768 != Code(i, c)) ++wrong;
+                    if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
             EXPECT_EQ(wrong, 0);
         } else {
             const std::vector<uint8_t> data = WavDataBytes(rig.Path("Default.wav"));
@@ -497,7 +496,7 @@ TEST(RecordingRun, SettingsAppliedDuringARunReachTheLiveAnalysesAndTheFilesMissN
     int wrong = 0;
     for (int64_t i = 0; i < 8 * int64_t(block); ++i)
         for (int c = 0; c < 2; ++c)
-            if (raw[size_t(2 * i + c)] * 32768 != Code(i, c)) ++wrong;
+            if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
 }

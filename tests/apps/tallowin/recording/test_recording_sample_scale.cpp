@@ -1,10 +1,11 @@
-// Every 16-bit value survives a capture from the paced test device recorded as 16 bits,
-// whether the device delivers 16-bit integers or floats (code / 32768, as a sound server
-// or a JACK server hands a 16-bit signal on); a recording in floats carries the same
-// scale both ways.
+// A capture from the paced test device recorded in 16 bits or in floats: the device's full
+// scale (32767 for 16-bit codes, 1.0 for floats) maps onto the recorded precision's largest
+// value, so 16-bit codes recorded in 16 bits, and floats code / 32767 recorded in 16 bits,
+// come back code for code, and 16-bit codes recorded in floats are code / 32767.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ TEST(RecordingSampleScale, EverySixteenBitValueSurvives) {
         SCOPED_TRACE(CoreAudioPrecisionToText(k.Device) + " recorded in " + std::to_string(int(k.Recorded)));
         // Every code once, as the device delivers it.
         std::vector<TSample> sent(kCodes);
-        for (int i = 0; i < kCodes; ++i) sent[size_t(i)] = TSample(k.Device == asp16 ? i - 32768 : (i - 32768) / 32768.0);
+        for (int i = 0; i < kCodes; ++i) sent[size_t(i)] = TSample(k.Device == asp16 ? i - 32768 : (i - 32768) / 32767.0);
         std::vector<uint8_t> bytes(size_t(kCodes) * size_t(CoreAudioPrecisionInfo(k.Device).ContainerBits / 8));
         SamplesToPacket(sent.data(), k.Device, bytes.data(), kCodes);
         audio_test::WriteBytes(audio_test::CaptureFixture(), bytes);
@@ -86,7 +87,10 @@ TEST(RecordingSampleScale, EverySixteenBitValueSurvives) {
             } else {
                 float v;
                 std::memcpy(&v, &data[size_t(i) * 4], 4);
-                same = v == float(code / 32768.0);
+                // Floats sent are stored as they came; codes times the single-precision
+                // factor 1 / 32767 lie within a rounding step of code / 32767.
+                const double want = code / 32767.0;
+                same = k.Device == asp32f ? v == float(want) : std::fabs(v - want) <= 0x1p-23 * std::fabs(want);
             }
             if (!same && wrong++ == 0) first = code;
         }

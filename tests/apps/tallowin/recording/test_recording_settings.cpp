@@ -183,6 +183,18 @@ TEST(RecordingSettings, ChangesReachTheStateAndTheCapture) {
              EXPECT_EQ(r.State.RecordingDevice(), 0);
              EXPECT_EQ(r.Form.DeviceBox->currentIndex(), 0);
          }},
+        {"unticking use default with no device listed stores device 0",
+         none,
+         [](TRig& r) {
+             r.Form.DeviceBox->clear();
+             r.Form.DefaultDeviceBox->click();
+         },
+         [](TRig& r) {
+             EXPECT_EQ(r.State.RecordingDevice(), 0);
+             EXPECT_EQ(r.Form.DeviceBox->currentIndex(), -1);
+             EXPECT_EQ(r.In->DeviceIndex(), -1);
+             EXPECT_TRUE(r.Prompts->Messages.empty());
+         }},
         {"zoom band 1000..1100 Hz at 1 Hz: raw buffer 200",
          none,
          [](TRig& r) {
