@@ -28,16 +28,16 @@ constexpr const char* Sign(TOp Op, bool Dotted) {
 
 // ===== Scalars ==============================================================================
 
-// a·(Re d, -Im d) / |d|², the quotient a/d of a real a. Where |d|² leaves the normal range
-// (|d| beyond about 1e154 or below about 1e-154) or a/|d|² does, while the quotient itself
-// is a number, the quotient is taken by the kernels' division of operands scaled by powers
-// of two.
+// a·(Re d, -Im d) / |d|², the quotient a/d of a real a: k = a / |d|² with |d|² in extended
+// precision, rounded to a double once, then both parts scaled by k. Where k leaves the
+// normal range of doubles while the quotient itself is a number, the quotient is taken by
+// the kernels' division of operands scaled by powers of two.
 TCplx ScaledConjugate(double a, const TCplx& d) {
     const double re = d.Re, im = d.Im;
-    const double norm = re * re + im * im;
-    const double k = a / norm;
+    const long double norm = static_cast<long double>(re) * re + static_cast<long double>(im) * im;
+    const double k = static_cast<double>(a / norm);
     const double largest = std::max(std::fabs(re), std::fabs(im));
-    const bool plain = std::isnormal(norm) && (std::isnormal(k) || a == 0 || !std::isfinite(a));
+    const bool plain = std::isnormal(k) || a == 0 || !std::isfinite(a);
     if (plain || largest == 0 || !std::isfinite(largest)) return TCplx(TSample(re * k), TSample(-im * k));
     double qr = 0, qi = 0;
     kernels::detail::CplxDivideScaled(a, 0.0, re, im, qr, qi);
@@ -97,8 +97,9 @@ template <TOp Op>
 
 // ===== A scalar with a vector or matrix =====================================================
 
-// The reciprocal of a complex divisor: (Re d, -Im d) / |d|².
-TCplx Reciprocal(const TCplx& d) { return ScaledConjugate(1.0, d); }
+// The reciprocal of a complex divisor, (Re d, -Im d) / |d|², by the library's Inv (in
+// extended precision, so that |d|² neither overflows nor underflows).
+TCplx Reciprocal(const TCplx& d) { return Inv(d); }
 
 // The operation of a real value in place on Res, which holds the array operand.
 template <TOp Op>

@@ -79,10 +79,8 @@ void PerElement(TExprRec& E) {
         EachElement(E.Res, a, [](double x) { return double(R(TSample(x))); });
 }
 
-// degtorad and radtodeg: real data only, scaled by the constant (named by reference:
-// clang 14 takes no floating-point template arguments).
-template <const TSample& Factor>
-void ScaleReal(TExprRec& E) { E.Res.SetDoubleValue(E.Args[0]->DoubleValue() * Factor); }
+// degtorad and radtodeg: a double through the scalar routine; real arrays scaled by the
+// constant (named by reference: clang 14 takes no floating-point template arguments).
 template <const TSample& Factor, const char* Message>
 void ScaleArray(TExprRec& E) {
     RequireReal(*E.Args[0], Message);
@@ -134,9 +132,9 @@ template <TSample (*R)(TSample), TCplx (*C)(const TCplx&)>
 constexpr TDispatchTable9 PerElementTable =
     UnaryTable(RealScalar<R>, ComplexScalar<C>, PerElement<R, C>, PerElement<R, C>);
 
-template <const TSample& Factor, const char* Message>
+template <TSample (*R)(TSample), const TSample& Factor, const char* Message>
 constexpr TDispatchTable9 ScaleTable =
-    UnaryTable(ScaleReal<Factor>, Refuse<Message>, ScaleArray<Factor, Message>, ScaleArray<Factor, Message>);
+    UnaryTable(RealScalar<R>, Refuse<Message>, ScaleArray<Factor, Message>, ScaleArray<Factor, Message>);
 
 constexpr TDispatchTable9 ArgTable = UnaryTable(Refuse<ArgMessage>, ArgComplex, ArgArray, ArgArray);
 constexpr TDispatchTable9 SgnTable = UnaryTable(SgnDouble, SgnComplex, SgnArray, SgnArray);
@@ -180,9 +178,9 @@ void RegisterMathFunctions(TRixExpression& Engine) {
     Engine.DefineFunction("gamma", DispatchUnary<PerElementTable<GammaReal, Gamma>>, 1, "gamma(x): gamma function");
     Engine.DefineFunction("lngamma", DispatchUnary<PerElementTable<LnGammaReal, LnGamma>>, 1,
                           "lngamma(x): logarithm of the gamma function");
-    Engine.DefineFunction("degtorad", DispatchUnary<ScaleTable<PiDiv180, DegToRadMessage>>, 1,
+    Engine.DefineFunction("degtorad", DispatchUnary<ScaleTable<DegToRad, PiDiv180, DegToRadMessage>>, 1,
                           "degtorad(x): degrees to radians");
-    Engine.DefineFunction("radtodeg", DispatchUnary<ScaleTable<InvPiDiv180, RadToDegMessage>>, 1,
+    Engine.DefineFunction("radtodeg", DispatchUnary<ScaleTable<RadToDeg, InvPiDiv180, RadToDegMessage>>, 1,
                           "radtodeg(x): radians to degrees");
     Engine.DefineFunction("arg", DispatchUnaryReal<ArgTable>, 1, "arg(x): phase angle of a complex value");
     Engine.DefineFunction("sgn", DispatchUnaryReal<SgnTable>, 1, "sgn(x): sign of x");

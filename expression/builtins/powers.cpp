@@ -60,8 +60,9 @@ constexpr TDispatchTable81 PowerTable = BinaryTable({
 
 constexpr char IntPowerMessage[] = "IntPower: Exponent can not be complex, vector or matrix";
 
-// The exponent rounded (halves to even). Exponents that a 32-bit integer holds with its
-// negation go to the integer power; the others (also NaN and infinities) to the general one.
+// The exponent rounded (halves to even). Exponents that a 32-bit integer holds (the lowest
+// one too: the integer powers take its magnitude in 64 bits) go to the integer power; the
+// others (also NaN and infinities) to the general one.
 struct TExponent {
     double Rounded;
     bool Integer;
@@ -69,7 +70,8 @@ struct TExponent {
 };
 TExponent ExponentOf(TExprRec& E) {
     const double y = std::nearbyint(E.Args[1]->DoubleValue());
-    const bool integer = std::fabs(y) <= double(std::numeric_limits<int32_t>::max());
+    const bool integer =
+        y >= double(std::numeric_limits<int32_t>::min()) && y <= double(std::numeric_limits<int32_t>::max());
     return {y, integer, integer ? int(y) : 0};
 }
 

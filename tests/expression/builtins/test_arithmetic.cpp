@@ -83,6 +83,27 @@ TEST_F(Arithmetic, ComplexSolvesRaiseTheCoresMissingDriverError) {
     EXPECT_EQ(Raised("a \\ u"), "TRix.LQRSolve: A.Complex <> B.Complex");
 }
 
+// A double over a complex divisor: k = x / |d|² with |d|² in extended precision, rounded to
+// a double once; a vector or matrix over it: times the reciprocal (Re d, -Im d)·(1/|d|²)
+// in extended precision. Divisors where double intermediates round the other way.
+TEST_F(Arithmetic, ComplexDivisorsTakeTheExtendedNorm) {
+    using LD = long double;
+    e.DefineVector("one")->VectorValue()->SetIt({1.0});
+    e.DefineMatrix("mone")->MatrixValue()->SetIt(1, 1, false, {1.0});
+    for (const char* divisor : {"cplx(1.001, 0.5007)", "cplx(1.009, 0.5063)", "cplx(1.002, 0.5014)"}) {
+        const TCplx d = Eval(divisor).ComplexValue();
+        const LD norm = LD(d.Re) * d.Re + LD(d.Im) * d.Im;
+        const double k = double(3 / norm);
+        const std::string text = std::string("3 / ") + divisor;
+        EXPECT_EQ(Values(text), std::vector<C>{C(TSample(d.Re * k), TSample(-d.Im * k))}) << text;
+        const C reciprocal(TSample(d.Re * (1 / norm)), TSample(-d.Im * (1 / norm)));
+        for (const char* array : {"one", "mone"}) {
+            const std::string quotient = std::string(array) + " / " + divisor;
+            EXPECT_EQ(Values(quotient), std::vector<C>{reciprocal}) << quotient;
+        }
+    }
+}
+
 TEST_F(Arithmetic, ShapesOfTheResults) {
     EXPECT_EQ(Eval("2 + 3").DoubleValue(), 5);
     EXPECT_EQ(ShapeOf(Eval("r +. t")), "m 2 3");

@@ -1,6 +1,7 @@
 // The mathematical functions of one argument against numpy and scipy
 // (tools/expression/builtins/elementwise_functions_reference.py) and their refusals.
 #include "numeric/core/precision_traits.h"
+#include "numeric/math/scalar_math.h"
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
@@ -33,6 +34,23 @@ TEST_F(MathFunctions, ComplexClosedFormsUpToTheOverflowOfTheExponential) {
     const auto rows = ReadExprOracleRows("expression/builtins/expression_closed_forms.txt");
     ASSERT_EQ(rows.size(), 27u);
     ExpectRowsAgree(rows, [](const TExprOracleRow&) { return TPrecisionTraits::Single ? 0x1p-24 : 0.0; });
+}
+
+// A double argument goes through the scalar routine: the product taken in extended
+// precision and rounded once to the sample type. The arguments are ones where a plain
+// double product rounds the other way.
+TEST_F(MathFunctions, DegToRadAndRadToDegOfADoubleRoundTheExtendedProduct) {
+    struct TCase {
+        const char* Text;
+        double X;
+        TSample Factor;
+    };
+    for (const TCase& c : {TCase{"degtorad(734.875)", 734.875, PiDiv180}, TCase{"degtorad(1502.875)", 1502.875, PiDiv180},
+                           TCase{"radtodeg(2551.875)", 2551.875, InvPiDiv180},
+                           TCase{"radtodeg(2568.125)", 2568.125, InvPiDiv180}}) {
+        const double expected = double(TSample(static_cast<long double>(TSample(c.X)) * c.Factor));
+        EXPECT_EQ(Eval(c.Text).DoubleValue(), expected) << c.Text;
+    }
 }
 
 TEST_F(MathFunctions, RealArgumentsStayReal) {

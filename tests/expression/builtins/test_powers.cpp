@@ -1,6 +1,9 @@
 // Powers, roots and arctan2 against numpy (tools/expression/builtins/elementwise_functions_reference.py),
 // the real-base rule and the refusals.
+#include <cstdio>
+
 #include "numeric/core/precision_traits.h"
+#include "numeric/math/scalar_math.h"
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
@@ -30,7 +33,7 @@ TEST_F(Powers, RealBaseStaysReal) {
 TEST_F(Powers, HugeExponentsDoNotWrap) {
     // Beyond 32 bits the general power: 2^4294967297 is not 2^1.
     EXPECT_EQ(Eval("2 ^ 4294967297").DoubleValue(), std::numeric_limits<double>::infinity());
-    // The lowest 32-bit exponent cannot be negated: the general power answers.
+    // The lowest 32-bit exponent is an integer exponent like the others.
     EXPECT_EQ(Eval("intpower(1, -2147483648)").DoubleValue(), 1);
     EXPECT_EQ(Eval("intpower(2, -2147483648)").DoubleValue(), 0);
     EXPECT_EQ(Eval("intpower(2, -2147483647)").DoubleValue(), 0);
@@ -64,6 +67,21 @@ TEST_F(Powers, HugeExponentsDoNotWrap) {
     if constexpr (!TPrecisionTraits::Single) {
         EXPECT_EQ(Values("intpower(units, -4294967298)"), std::vector<C>({C(-1, 0), C(1, 0), C(-1, 0)}));
     }
+}
+
+// Every exponent a 32-bit integer holds takes the integer power, the lowest one too: its
+// repeated squaring gives other last digits than the general power for these bases.
+TEST_F(Powers, LowestThirtyTwoBitExponentTakesTheIntegerPower) {
+    for (const double x : {1.0000000000000568, 1.0000000000001137, 1.0000001})
+        for (const double n : {-2147483648.0, 2147483520.0}) {
+            char text[64];
+            std::snprintf(text, sizeof text, "intpower(%.17g, %.0f)", x, n);
+            // The base as the text gives it (a sample of this build).
+            char base[32];
+            std::snprintf(base, sizeof base, "%.17g", x);
+            const double parsed = Eval(base).DoubleValue();
+            EXPECT_EQ(Eval(text).DoubleValue(), IntPower(parsed, int(n))) << text;
+        }
 }
 
 TEST_F(Powers, PythagScalesOnlyForDoubles) {
