@@ -343,13 +343,14 @@ bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
             FTimeSignal->SetLength(take * channels);
             ReadLatest(FTimeSignal->Data());
             const int frames = std::min(take, L);
+            // Into the signal's existing data: a signal shorter than the frame, or a
+            // channel the recorder does not have, is refused by the down-sampling.
             auto deliver = [&](TSignal* Dst, int Phase) {
-                const int count = std::min(frames, Dst->Length());
-                Dst->Data().DownSample(FTimeSignal->Data(), channels, 0, 0, count * channels, Phase);
+                Dst->Data().DownSample(FTimeSignal->Data(), channels, 0, 0, frames * channels, Phase);
                 Dst->SetSamplingFrequency(SamplingFrequency());
             };
             if (SignalLeft) deliver(SignalLeft, 0);
-            if (SignalRight && channels > 1) deliver(SignalRight, 1);
+            if (SignalRight) deliver(SignalRight, 1);
             ++FTriggerCount[ch];
             FTriggered[ch] = true;
             result = true;

@@ -61,6 +61,9 @@ class TSignalIn : public TAudioSignal {
     void ReadLatest(TVec& Dst) override;
     void GetDeviceList(TStringList& Dst) override;
 
+    // True when a new frame was delivered: channel 0 into SignalLeft and channel 1 into
+    // SignalRight (each when given), into their existing data; the down-sampling refuses a
+    // signal shorter than the frame and a channel the recorder does not have.
     bool Trigger(TSignal* SignalLeft, TSignal* SignalRight);
     void ResetTrigger(TChannel Channel);
     void ResetTriggers();

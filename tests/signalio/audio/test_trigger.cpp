@@ -172,6 +172,37 @@ TEST(AudioTrigger, ReadLatestGivesNewestFramesInTimeOrder) {
     for (int i = 0; i < 600; ++i) ASSERT_EQ(latest[static_cast<size_t>(i)], 6 * kFrames - 600 + i) << i;
 }
 
+// A delivered frame goes to SignalLeft (channel 0), then to SignalRight (channel 1) by the
+// down-sampling: a mono recorder has no channel 1, and the down-sampling refuses it with
+// its own message after SignalLeft has its frame; the delivery is not counted.
+TEST(AudioTrigger, RightSignalOnAMonoRecorderIsRefusedByTheDownSampling) {
+    std::vector<int16_t> codes(2000, 0);
+    codes[600] = 50;
+    codes[601] = 120;
+    TSignalIn rec(nullptr);
+    rec.SetTriggering(trAuto);
+    rec.SetTriggerAbove(100);
+    rec.SetTriggerBelow(-100);
+    TSignal left(nullptr), right(nullptr);
+    left.SetLength(64);
+    right.SetLength(64);
+    right.Data().SetVal(-7);
+    std::string message;
+    RecordAndProbe(codes, rec, [&](int) {
+        try {
+            rec.Trigger(&left, &right);
+        } catch (const EKorvaneException& e) {
+            message = e.Message();
+        }
+        return message.empty() && rec.ProcessedBuffersCount() < 12;
+    });
+    EXPECT_EQ(message, "Phase >= Factor");
+    EXPECT_EQ(left.Values(0), 50);
+    EXPECT_EQ(left.Values(1), 120);
+    EXPECT_EQ(right.Values(0), -7);
+    EXPECT_EQ(rec.TriggerCountOf(chLeft), 0);
+}
+
 TEST(AudioTrigger, ChannelThatIsNotRecordedIsRefused) {
     TSignalIn rec(nullptr);
     rec.SetTriggering(trAuto);

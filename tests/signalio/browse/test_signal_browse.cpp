@@ -419,6 +419,28 @@ TEST(BrowseList, ItemsAndAssignment) {
     EXPECT_THROW(list.SetItems(0, item), ENoOperation);
 }
 
+// SpanTime := Trunc(seconds x rate) / rate and SpanTime follows SpanLength; a signal
+// rate of 0 or below has no span time: SpanTime is ignored and SpanLength leaves
+// SpanTime 0 instead of an infinite or undefined time.
+TEST(Spans, SpanTimeAndSpanLengthFollowTheSignalRate) {
+    struct Case {
+        double Rate, Seconds;
+        int Length;
+        double Time;
+    } cases[] = {{8000, 0.10001, 800, 0.1}, {44100, 0.5, 22050, 0.5}, {0, 2, 16384, 0}, {-5, 2, 16384, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Rate);
+        TSignalBrowse b(nullptr);
+        b.SignalFile().SetSamplingFrequency(c.Rate);
+        b.SetSpanTime(c.Seconds);
+        EXPECT_EQ(b.SpanLength(), c.Length);
+        EXPECT_EQ(b.SpanTime(), c.Time);
+        b.SetSpanLength(c.Length);
+        EXPECT_EQ(b.SpanTime(), c.Time);
+        EXPECT_TRUE(std::isfinite(b.SpanTime()));
+    }
+}
+
 TEST(BrowseList, PublishedPropertiesRoundTrip) {
     BrowseStartup();
     TSignalBrowse b(nullptr);
