@@ -63,16 +63,17 @@ void CheckEdgeCount(std::span<const TSample> W) {
 int Remez(TVec& H, std::span<const TSample> Bands, std::span<const TSample> Gains, std::span<const TSample> Weights,
           TRemezType RemezType, TSample& Dev, TSample FS, bool KeepWeights, int Density) {
     if (Weights.size() != Gains.size()) RaiseKorvaneError("Length(weights) <> Length(gains)");
-    if (Bands.size() != 2 * Gains.size()) RaiseKorvaneError("Length(bands) <> 2*Length(gains)");
+    // Every band takes its gain and weight by its index: more bands than gains would read
+    // past them. Gains beyond the last band are not used.
+    const size_t bands = Bands.size() / 2;
+    if (bands > Gains.size()) RaiseKorvaneError("Length(bands) <> 2*Length(gains)");
     for (TSample w : Weights)
         if (!(w > 0 && std::isfinite(w))) RaiseKorvaneError("Remez: Weights must be positive!");
     const int N = H.Length();
-    CheckLength(N);
     std::vector<double> edges(Bands.size());
     for (size_t i = 0; i < Bands.size(); ++i) edges[i] = double(Bands[i]) / FS;
     for (size_t i = 0; i + 1 < edges.size(); ++i)
         if (edges[i] > edges[i + 1]) RaiseKorvaneError("Remez: Overlapping bands!");
-    const size_t bands = Gains.size();
     const bool neg = RemezType != rmtMultiband;
     const double delta = 0.5 / ((N / 2) * double(Density));
     if (neg && !edges.empty()) {
@@ -88,6 +89,8 @@ int Remez(TVec& H, std::span<const TSample> Bands, std::span<const TSample> Gain
         if (total > MaxGridPoints) RaiseKorvaneError("Remez: the grid is too large for GridDensity");
         counts[j] = static_cast<int>(n);
     }
+    // The length is the exchange design's to refuse, after the grid is known to be sound.
+    CheckLength(N);
     const int ngrid = static_cast<int>(total);
     if (ngrid < RemezExtremalCount(N, neg)) RaiseGridDensity(Density, delta);
     std::vector<double> grid, des, wt;

@@ -1,9 +1,12 @@
 #include "dsp/routines/signal_texts.h"
 
 #include "numeric/math/number_text.h"
+#include "platform/float_format.h"
 
 std::string FormatSignalDescription(double Fs, TPrecision Precision, int ChannelCount, int RecordCount) {
-    std::string text = SampleToStr(static_cast<TSample>(Fs), 0, 7) + " Hz, " + PrecisionName(Precision) + ", " +
+    // Fs is written as the double it is: rounding it to the sample type first would move
+    // the seventh digit in the single build (1.00000051 would read "1").
+    std::string text = FormatFloatGeneral(Fs, 7, 0) + " Hz, " + PrecisionName(Precision) + ", " +
                        "Ch: " + std::to_string(ChannelCount);
     if (RecordCount > 0) text += ", Records: " + std::to_string(RecordCount);
     return text;

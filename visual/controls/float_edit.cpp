@@ -375,7 +375,7 @@ std::string TRixFloatEdit::MaxValue() const { return General(FMaxValue); }
 
 // A new upper limit keeps the number while it is below the limit and replaces it by the
 // limit otherwise (a lower limit: while above it); the number is then shown limited. A
-// limit of 0 therefore sets the number to 0. A text that is not a number stays as it is.
+// limit of 0 therefore sets the number to 0.
 void TRixFloatEdit::SetMinValue(const std::string& Value) {
     FMinValue = StrToCplx(Value);
     ApplyNewLimit(FMinValue, false);
@@ -388,10 +388,17 @@ void TRixFloatEdit::SetMaxValue(const std::string& Value) {
 
 void TRixFloatEdit::ApplyNewLimit(const TCplx& Limit, bool Upper) {
     TCplx z;
-    try {
+    if (!Loading()) {
+        // A text that is no number raises EConvertError after the limit was stored.
         z = CplxPosition();
-    } catch (const EConvertError&) {
-        return;
+    } else {
+        // While a stream is read the text follows the stream's patterns, which may show no
+        // digits: it stays as it is (the stream's Value comes after the limits).
+        try {
+            z = CplxPosition();
+        } catch (const EConvertError&) {
+            return;
+        }
     }
     ShowNumber(KeptUnderLimit(z, Limit, Upper) ? z : Limit);
 }

@@ -204,10 +204,36 @@ TEST(OptimalFir, RemezRefusals) {
     ExpectMessage([&] { Remez(h, overlap, g2, w11, rmtMultiband, dev, 1, false); }, "Remez: Overlapping bands!");
     h.Size(2);
     ExpectMessage([&] { Remez(h, b2, g2, w11, rmtMultiband, dev, 1, false); }, "Too long/short filter specified!");
+    // The bands are checked before the length.
+    ExpectMessage([&] { Remez(h, overlap, g2, w11, rmtMultiband, dev, 1, false); }, "Remez: Overlapping bands!");
     h.Size(10001);
     ExpectMessage([&] { Remez(h, b2, g2, w11, rmtMultiband, dev, 1, false); }, "Too long/short filter specified!");
+    // Below two taps the grid step 0.5/((N div 2)·density) is infinite: no band holds two
+    // grid points, and the grid message comes first.
+    for (int n : {0, 1}) {
+        h.Size(n);
+        try {
+            Remez(h, b2, g2, w11, rmtMultiband, dev, 1, false, 16);
+            ADD_FAILURE() << n;
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(e.Message().rfind("OptimalFir.GridDensity = 16. This parameter is too small", 0), 0u) << n;
+        }
+    }
     h.Size(0);
-    ExpectMessage([&] { Remez(h, b2, g2, w11, rmtMultiband, dev, 1, false); }, "");
+    const std::vector<TSample> none;
+    ExpectMessage([&] { Remez(h, none, none, none, rmtMultiband, dev, 1, false); }, "");
+    // Gains and weights beyond the last band are not used.
+    {
+        const std::vector<TSample> b1{0, 0.2}, g12{1, 0}, w12{1, 1}, w1only{1};
+        TVec a, b;
+        a.Size(15);
+        b.Size(15);
+        TSample devA = 0, devB = 0;
+        Remez(a, b1, g12, w12, rmtMultiband, devA, 1, false);
+        Remez(b, b1, g1, w1only, rmtMultiband, devB, 1, false);
+        for (int i = 0; i < 15; ++i) EXPECT_EQ(a.Values()[i], b.Values()[i]) << i;
+        EXPECT_EQ(devA, devB);
+    }
     // A band narrower than two grid steps: the message names the density and 2·Δ.
     h.Size(31);
     const std::vector<TSample> narrow{0, 0.3, 0.35, 0.352}, w2{1, 1};

@@ -149,6 +149,8 @@ TEST(Channels, ExtractAndScatter) {
 
 TEST(SignalTexts, DescriptionPaddingAndNames) {
     EXPECT_EQ(FormatSignalDescription(44100, prInt24, 2, 0), "44100 Hz, integer, 3 bytes, Ch: 2");
+    // Seven digits of the double itself, in either build.
+    EXPECT_EQ(FormatSignalDescription(1.00000051, prInt24, 1, 0), "1.000001 Hz, integer, 3 bytes, Ch: 1");
     EXPECT_EQ(FormatSignalDescription(22050.5, prSmallInt, 1, 12), "22050.5 Hz, " + std::string(PrecisionName(prSmallInt)) +
                                                                     ", Ch: 1, Records: 12");
     std::string r;

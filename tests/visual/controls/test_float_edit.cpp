@@ -251,6 +251,21 @@ TEST(FloatEdit, NewFormatsShowTheNumberAgain) {
     EXPECT_EQ(Text(e), "1..");
 }
 
+// A new limit reads the number the field shows: a text that is no number raises after the
+// limit was stored, and stays.
+TEST(FloatEdit, NewLimitsReadTheNumberShown) {
+    for (const bool upper : {true, false}) {
+        TRixFloatEdit e;
+        e.setText("1..");
+        if (upper)
+            EXPECT_THROW(e.SetMaxValue("5"), EConvertError);
+        else
+            EXPECT_THROW(e.SetMinValue("5"), EConvertError);
+        EXPECT_EQ(upper ? e.MaxValue() : e.MinValue(), "5");
+        EXPECT_EQ(Text(e), "1..");
+    }
+}
+
 // Enter is no character of a number: it beeps and inserts nothing; the line edit still ends
 // its editing, and the window's default button is not clicked.
 TEST(FloatEdit, EnterBeepsFinishesTheEditAndClicksNoDefaultButton) {
