@@ -129,7 +129,11 @@ TPipeState TSignalMux::ComputeStage() {
         Data().Size(0, Complex());
         return pipeOK;
     }
-    const int n0 = static_cast<TSignal*>(inputs.Items(0)->Input())->Data().Length();
+    // An OnGetInput handler stands in for Update's input check, so input 0 may still be
+    // missing here; its length sizes the block.
+    const auto* first = dynamic_cast<TSignal*>(inputs.Items(0)->Input());
+    if (first == nullptr) throw Exception("Inputs[0] = nil!");
+    const int n0 = first->Data().Length();
     const bool complex = Complex();
     Data().Size(n0 * count, complex);
     SetChannelCount(count);

@@ -110,6 +110,14 @@ TEST(Channels, MuxMessages) {
     EXPECT_EQ(ErrorOf(mux), "Mux: (Inputs[1].Input.Length (90) * ChannelCount) <> Self.Length (200)!");
     mux.GetInputs().Items(1)->SetInput(z.get());
     EXPECT_EQ(ErrorOf(mux), "Mux: Inputs[i].Input.Complex <> Self.Complex!");
+    // An OnGetInput handler replaces the input check of the update; a first input still
+    // missing is refused like any other.
+    TSignalMux handled(nullptr);
+    handled.SetName("Mux");
+    handled.SetOnGetInput([](TObject*) {});
+    handled.GetInputs().Add();
+    handled.GetInputs().Add()->SetInput(a.get());
+    EXPECT_EQ(ErrorOf(handled), "Mux: Inputs[0] = nil!");
     // Without inputs: an empty signal.
     TSignalMux empty(nullptr);
     ASSERT_EQ(empty.Pull(), pipeOK);
