@@ -148,7 +148,6 @@ void TSignalModulator::Initialize() {
     TSignalRateConverter& w = *FWorkConverter;
     ConfigureConverter(w, *this, Factor());
     w.SetHalfBand(true);
-    w.SetName(Name() + "_WorkConverter");
     w.Reset();
     TSignalRateConverter::Initialize();
     if (FCarrierFrequency != 0) FFilterDelay = w.FilterDelay();

@@ -239,7 +239,8 @@ void IirFree(TIirState& State) {
     State.NSPIirStatec = nullptr;
     State.Buffer.clear();
     State.Bufferc.clear();
-    State.ComplexImpulse = false;
+    // ComplexImpulse keeps telling what the state was prepared for: the sample routines
+    // judge the kind of data before they find the state freed.
     State.Initialized = false;
 }
 

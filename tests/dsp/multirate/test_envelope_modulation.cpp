@@ -144,6 +144,8 @@ TEST(Modulation, ModulatorPlacesTheBandAboveTheCarrier) {
     for (int i = 0; i < 4000; ++i) x.Values()[i] = static_cast<TSample>(std::cos(2 * M_PI * 0.1 * i));
     const std::vector<TSample> y = rig.RunInBlocks(x, {500, 1500});
     EXPECT_DOUBLE_EQ(rig.R->SamplingFrequency(), 4000);
+    // Unlike the demodulator's, the modulator's work converter takes no name of its own.
+    EXPECT_EQ(rig.R->WorkConverter().Name(), "");
     TVec v;
     v.Size(static_cast<int>(y.size()), false);
     for (size_t i = 0; i < y.size(); ++i) v.Values()[i] = y[i];

@@ -189,6 +189,14 @@ TEST(IirState, BiquadsInBlocks) {
     IirFree(moved);
     IirFree(moved);
     ExpectRaises<EKorvaneException>([&] { IirFilter(x, y, moved); }, "not IirState.Initialized");
+
+    // A freed state still knows the data it was prepared for.
+    IirFree(complexState);
+    EXPECT_TRUE(complexState.ComplexImpulse);
+    ExpectRaises<EKorvaneException>([&] { IirFilterSample(TSample(1), ry, complexState); },
+                                    "TFirState may not have complex impulse response!");
+    ExpectRaises<EKorvaneException>([&] { IirFilterSample(TCplx(1, 0), cy, complexState); },
+                                    "not IirState.Initialized");
 }
 
 TEST(IirState, InitChecks) {
