@@ -373,6 +373,12 @@ TEST(GridSeries, CellsWithoutAColourDrawNothing) {
     const QImage image = g.Draw();
     EXPECT_EQ(At(image, g.Centre(1, 1).x(), g.Centre(1, 1).y()), Nothing);
     EXPECT_EQ(g.Series->CountLegendItems(), 0);
+    // An emptied computed table has no entry a legend item could show (before the next
+    // draw computes it again).
+    TGridChart automatic;
+    automatic.Series->ColorPalette().Clear();
+    EXPECT_EQ(automatic.Series->CountLegendItems(), 0);
+    EXPECT_EQ(automatic.Series->LegendEntry(0), -1);
 }
 
 TEST(GridSeries, LegendRunsFromTheTopColourDown) {
