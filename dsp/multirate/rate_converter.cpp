@@ -250,8 +250,10 @@ TPipeState TSignalRateConverter::ComputeStage() {
     TSignal* src = Input();
     if (src == nullptr) return pipeOK;
     if (!FInitialized) Initialize();
-    RunChain(src);
+    // The rate is that of the planned chain, set before the chain runs: a block the chain
+    // refuses leaves it too.
     SetSamplingFrequency(src->SamplingFrequency() * FFactor);
+    RunChain(src);
     return pipeOK;
 }
 

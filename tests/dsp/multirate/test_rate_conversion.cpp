@@ -235,6 +235,18 @@ TEST(Converter, Plans) {
     }
 }
 
+// The output rate is set before the chain runs, so a block the chain refuses leaves the
+// converter at the rate of its plan.
+TEST(Converter, ARefusedBlockLeavesThePlannedRate) {
+    TRateRig<TSignalRateConverter> rig;
+    rig.In->SetSamplingFrequency(1000);
+    rig.R->SetFactor(0.25);
+    TVec x;
+    FillSignal(x, 2);
+    EXPECT_EQ(RaisedMessage([&] { rig.Run(x); }), "Rate: Input.Length < DecimationFactor (Input buffer too short)");
+    EXPECT_DOUBLE_EQ(rig.R->SamplingFrequency(), 250);
+}
+
 TEST(Converter, FactorMessages) {
     TSignalRateConverter c(nullptr);
     EXPECT_EQ(RaisedMessage([&] { c.SetFactor(-1); }), "Rate conversion factor can not be negative!");
