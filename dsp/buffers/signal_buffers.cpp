@@ -123,7 +123,7 @@ int TSignalBuffer::Stride() const {
 }
 
 bool TSignalBuffer::Read() {
-    if (FState.DataLen < Data().Length() || FState.BufferSize <= 0) return false;
+    if (FState.DataLen < Data().Length()) return false;
     CircularBufferReadNext(FBuffer, Data(), FState, ReadIncrement());
     return true;
 }
@@ -149,7 +149,7 @@ bool TSignalBuffer::ReadReminder() {
 }
 
 bool TSignalBuffer::Monitor(TVec& Dst, TMonitorMode MonitorMode) {
-    if (Dst.Length() > FState.BufferSize || FState.BufferSize <= 0) return false;
+    if (Dst.Length() > FState.BufferSize) return false;
     CircularBufferMonitor(FBuffer, Dst, FState, MonitorMode);
     return true;
 }
@@ -267,7 +267,7 @@ TPipeState TSignalBuffer::Streaming() {
 TPipeState TSignalBuffer::Scrolling() {
     const TSignal* in = Input();
     const int inLength = in ? in->Data().Length() : 0;
-    const int capacity = std::max({inLength, 2 * Data().Length(), 1});
+    const int capacity = std::max(inLength, 2 * Data().Length());
     if (capacity != FState.BufferSize) ScrollingResize(capacity);
     if (in) {
         SetSamplingFrequency(in->SamplingFrequency());
@@ -296,7 +296,7 @@ void TSignalBuffer::ScrollingResize(int Capacity) {
     if (history.Length() > 0) FBuffer.Copy(history, 0, Capacity - history.Length(), history.Length());
     if (FState.DataLen > Capacity) FState.BufferOverrun = true;
     FState.DataLen = std::min(FState.DataLen, Capacity);
-    FState.ReadPosition = (Capacity - FState.DataLen) % Capacity;
+    FState.ReadPosition = Capacity > 0 ? (Capacity - FState.DataLen) % Capacity : 0;
     FState.BufferSize = Capacity;
 }
 

@@ -211,11 +211,13 @@ void SsBilinear(TRix& A, TVec& B, TVec& C, TSample FS, TSample& D) {
     TFreeItGuard guardVectors(bd, cd);
     t1->Size(n, n);
     t2->Size(n, n);
+    // (t/2)·A is stored in A first, so I ± A add the stored sample values.
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
-            const double a = t / 2 * A(r, c), identity = r == c ? 1.0 : 0.0;
-            (*t1)(r, c) = static_cast<TSample>(identity + a);
-            (*t2)(r, c) = static_cast<TSample>(identity - a);
+            A(r, c) = static_cast<TSample>(t / 2 * A(r, c));
+            const TSample identity = r == c ? 1 : 0;
+            (*t1)(r, c) = identity + A(r, c);
+            (*t2)(r, c) = identity - A(r, c);
         }
     work->Copy(*t2);
     work->LUSolve(*t1, A, mtGeneral, opNone);

@@ -252,6 +252,59 @@ TEST(SignalBuffer, EmptyFramesTakeANewBlockEveryPull) {
     EXPECT_EQ(src.Computed, 2);
 }
 
+// A buffer without capacity: a frame or a monitor of samples answers False, one of no samples
+// reaches the circular state, which refuses the empty storage. Scrolling an empty block with
+// Length 0 makes the capacity 0 and is refused the same way, leaving an empty storage.
+TEST(SignalBuffer, EmptyStorageRefusesEmptyFrames) {
+    const struct {
+        const char* Name;
+        int Length, Monitored;  // Monitored < 0: Read
+        bool Answer;
+        const char* Message;
+    } cases[] = {
+        {"read of 4", 4, -1, false, ""},
+        {"read of 0", 0, -1, false, "State.BufferSize <= 0"},
+        {"monitor of 1", 4, 1, false, ""},
+        {"monitor of 0", 4, 0, false, "State.BufferSize <= 0"},
+    };
+    for (const auto& c : cases) {
+        TSignalBuffer b(nullptr);
+        b.SetLength(c.Length);
+        b.Reset();
+        ASSERT_EQ(b.BufferLength(), 0) << c.Name;
+        TVec dst;
+        dst.Size(std::max(c.Monitored, 0), false);
+        std::string message;
+        bool answer = false;
+        try {
+            answer = c.Monitored < 0 ? b.Read() : b.Monitor(dst, mmFromEnd);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, c.Message) << c.Name;
+        EXPECT_EQ(answer, c.Answer) << c.Name;
+    }
+
+    TBlockSource src({8, 0}, true, true);
+    TSignalBuffer scroll(nullptr);
+    scroll.SetName("Scroll");
+    scroll.SetBufferType(bftScrolling);
+    scroll.SetLength(0);
+    scroll.SetInput(&src);
+    EXPECT_EQ(scroll.Pull(), pipeOK);
+    EXPECT_EQ(scroll.BufferLength(), 8);
+    std::string message;
+    try {
+        scroll.Pull();
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, "Scroll: State.BufferSize <= 0");
+    EXPECT_EQ(scroll.BufferLength(), 0);
+    EXPECT_EQ(scroll.BufferedSamplesCount(), 0);
+    EXPECT_EQ(scroll.BufferWritePosition(), -1);
+}
+
 TEST(SignalBuffer, SettersClamp) {
     TSignalBuffer b(nullptr);
     b.SetOverlapping(150);

@@ -119,6 +119,33 @@ TEST(AnalogTransforms, ZeroPoleAndStateSpaceFormsAgree) {
     }
 }
 
+TEST(AnalogTransforms, BilinearScalesTheStateMatrixInTheSampleType) {
+    // First-order systems with FS = 3 (t/2 = 1/6 is not exact): A = (1 - (t/2)·a) \ (1 + (t/2)·a)
+    // with (t/2)·a rounded to the sample type before I ± A; in the single build forming
+    // I ± (t/2)·a in double and rounding once gives another last bit for these values.
+    // Table of tools/dsp/design/bilinear_scaling_reference.py: a, A (single), A (double).
+    const struct {
+        double a, single, dbl;
+    } cases[] = {
+        {-1.8125, 0x1.126e960000000p-1, 0x1.126e978d4fdf4p-1},
+        {-2.1875, 0x1.dcd30a0000000p-2, 0x1.dcd30dadec755p-2},
+        {-2.375, 0x1.bb394e0000000p-2, 0x1.bb39503d22637p-2},
+        {-2.5625, 0x1.9b18480000000p-2, 0x1.9b184abe993a0p-2},
+        {-2.75, 0x1.7c57c20000000p-2, 0x1.7c57c57c57c59p-2},
+        {-2.9375, 0x1.5ee18e0000000p-2, 0x1.5ee19101ca4b4p-2},
+    };
+    for (const auto& cs : cases) {
+        TRix a;
+        a.SetIt(1, 1, false, {cs.a});
+        TVec b, c;
+        b.SetIt(false, {1.0});
+        c.SetIt(false, {1.0});
+        TSample d = 0;
+        SsBilinear(a, b, c, 3, d);
+        EXPECT_EQ(a(0, 0), static_cast<TSample>(TPrecisionTraits::Single ? cs.single : cs.dbl)) << "a " << cs.a;
+    }
+}
+
 TEST(DigitalTransforms, WorkedExamples) {
     // A digital lowpass: the first-order Butterworth prototype made digital.
     TVec z0, p0;
