@@ -388,19 +388,21 @@ void TRixFloatEdit::SetMaxValue(const std::string& Value) {
 
 void TRixFloatEdit::ApplyNewLimit(const TCplx& Limit, bool Upper) {
     TCplx z;
-    if (!Loading()) {
-        // A text that is no number raises EConvertError after the limit was stored.
-        z = CplxPosition();
-    } else {
-        // While a stream is read the text follows the stream's patterns, which may show no
-        // digits: it stays as it is (the stream's Value comes after the limits).
-        try {
-            z = CplxPosition();
-        } catch (const EConvertError&) {
-            return;
-        }
+    if (ReadShownNumber(z)) ShowNumber(KeptUnderLimit(z, Limit, Upper) ? z : Limit);
+}
+
+bool TRixFloatEdit::ReadShownNumber(TCplx& Z) const {
+    try {
+        Z = CplxPosition();
+    } catch (const EConvertError&) {
+        // While a stream is read the text follows the stream's patterns, which may show
+        // no digits: it stays as it is (the stream's Value comes after the patterns and
+        // limits). Otherwise the text that is no number raises, after the caller stored
+        // its limit or pattern.
+        if (!Loading()) throw;
+        return false;
     }
-    ShowNumber(KeptUnderLimit(z, Limit, Upper) ? z : Limit);
+    return true;
 }
 
 // The pattern is kept, then the number is shown in it (an empty field shows 0); a text
@@ -416,17 +418,8 @@ void TRixFloatEdit::SetImFormat(const std::string& Value) {
 }
 
 void TRixFloatEdit::ShowNumberAgain() {
-    if (!Loading()) {
-        ShowNumber(CplxPosition());
-        return;
-    }
-    // While a stream is read a text that is no number (a pattern without digits shows
-    // none) stays as it is: the stream's Value follows the patterns. Raising here refused
-    // what the field itself had saved.
-    try {
-        ShowNumber(CplxPosition());
-    } catch (const EConvertError&) {
-    }
+    TCplx z;
+    if (ReadShownNumber(z)) ShowNumber(z);
 }
 
 // ----- keys and mouse

@@ -211,6 +211,9 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     void SaveToRegistry() const;
     // Shows the current number in the patterns set.
     void ShowNumberAgain();
+    // The number the field shows; False while a stream is read and the text is no number
+    // (outside a read such a text raises EConvertError).
+    bool ReadShownNumber(TCplx& Z) const;
     // Called when the form that holds the control has been built: LoadFromRegistry.
     void Loaded() { LoadFromRegistry(); }
 
