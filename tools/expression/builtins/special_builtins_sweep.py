@@ -711,9 +711,11 @@ def regression_rows():
                     out_mat(np.zeros((4, 6))), True))
     # GenHarmonic with an order at the ends of the range, for counts beyond those summed
     # term by term: NaN for +INF and -INF, and a NaN order cast to an int that ran the
-    # terms for seconds.
+    # terms for seconds. The largest count is the largest int a float holds, 2^31 - 128, so
+    # that the single build reads the same count (2^31 - 1 reads as 2^31 there, beyond the
+    # int range).
     for order, want in ((INF, 1.0), (-INF, INF), (NAN, NAN)):
-        for count in (4000, 5000, INT_MAX):
+        for count in (4000, 5000, INT_MAX - 127):
             rows.append(Row("x", 0, 0, ["x " + num(order)], "GenHarmonic(%d, x)" % count, ("d", num(want)), True))
     rows.append(Row("a", 64, 0, ["x nan"], "(m1, m2, m3, m4) = ZipfStat(x, 8124); colconcat(m1, m2, m3, m4)",
                     out_vec(np.array([NAN] * 4)), True))
