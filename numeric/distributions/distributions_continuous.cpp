@@ -737,8 +737,9 @@ double RayleighCDFInv(double p, double b) {
 
 double StudentPDF(double x, int Nu) {
     if (Nu <= 0) return DNaN;
+    // Nu + 1 in floating point: the largest count has no integer successor.
     return std::exp(special::LnGammaDifference(Nu / 2.0, 0.5) - std::log(Nu * Pi) / 2 -
-                    std::log1p(x * x / Nu) * (Nu + 1) / 2);
+                    std::log1p(x * x / Nu) * (Nu + 1.0) / 2);
 }
 
 double StudentCDF(double x, int Nu) {

@@ -1,6 +1,7 @@
 // Calling a numeric library routine with the real scalar arguments of a built-in: each
-// argument becomes the routine's parameter type (an int rounded with halves to even and
-// held within the int range, a bool by the language's truth rule, a sample unchanged).
+// argument becomes the routine's parameter type (an int rounded with halves to even, NaN,
+// infinities and values beyond the int range giving the integer indefinite, a bool by the
+// language's truth rule, a sample unchanged).
 #pragma once
 
 #include <cmath>
@@ -16,8 +17,9 @@ namespace builtins_detail {
 // The language's truth rule: greater than zero or NaN.
 inline bool IsTrue(double x) { return x > 0 || std::isnan(x); }
 
-// An integer argument: rounded, halves to even; beyond the int range its nearest end.
-inline int RoundedInt(double x) { return FloatToIntSaturate<int>(x, TIntRounding::Round); }
+// An integer argument: rounded, halves to even; NaN, infinities and values beyond the int
+// range give the integer indefinite, the lowest int.
+inline int RoundedInt(double x) { return FloatToIntIndefinite<int>(x, TIntRounding::Round); }
 
 template <class T>
 T ArgumentAs(double x) {

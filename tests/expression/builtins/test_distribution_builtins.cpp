@@ -117,6 +117,35 @@ TEST_F(DistributionBuiltIns, IntegerPointsAndParametersRoundHalvesToEven) {
     EXPECT_NE(Eval("GumbelCDF(0.5, 0, 1, 0)").DoubleValue(), Eval("GumbelCDF(0.5, 0, 1, 1)").DoubleValue());
 }
 
+// NaN, infinities and numbers beyond the int range become the integer indefinite, the
+// lowest int, where the routine takes an integer: a count or a point far below any support.
+TEST_F(DistributionBuiltIns, IntegerArgumentsBeyondTheIntRangeTakeTheIndefinite) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<const char*, double> cases[] = {
+        {"BinomCDF(3, nan, 0.5)", nan},       {"BinomCDF(3, 1e10, 0.5)", nan},
+        {"BinomCDF(1e10, 5, 0.5)", 0},        {"BinomPDF(-inf, 5, 0.5)", 0},
+        {"PoissonPDF(1e10, 3)", 0},           {"ChiSquareCDF(2, 1e10)", nan},
+        {"UniformDCDF(2, inf)", nan},         {"ZipfCDF(2, 1.5, 1e10)", nan},
+        {"BinomCDF(3, -2147483648, 0.5)", nan},
+    };
+    for (const auto& [text, want] : cases) {
+        const double got = Eval(text).DoubleValue();
+        if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(got)) << text << " gave " << got;
+        else
+            EXPECT_EQ(got, want) << text;
+    }
+    // The statistics: the count of BinomStat and the degrees of freedom of StudentStat.
+    for (const char* call : {"BinomStat(nan, 0.5)", "BinomStat(1e10, 0.5)", "StudentStat(1e10)"}) {
+        std::string lowest = call;
+        lowest.replace(lowest.find('(') + 1, lowest.find_first_of(",)") - lowest.find('(') - 1, "-2147483648");
+        const auto got = Moments(call), want = Moments(lowest);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_TRUE(got[k] == want[k] || (std::isnan(got[k]) && std::isnan(want[k]))) << call << " " << k;
+        EXPECT_TRUE(std::isnan(got[0])) << call;
+    }
+}
+
 TEST_F(DistributionBuiltIns, ScalarAndOneElementVectorAgree) {
     e.DefineVector("w")->VectorValue()->SetIt({0.75});
     for (const char* args : {"FatigueLifePDF(%s, 0.5, 1, 2)", "JohnsonUBCDF(%s, 0.5, 1.5, 2, -1)",

@@ -133,6 +133,19 @@ TEST_F(SpecialFunctions, EdgeValues) {
     EXPECT_DOUBLE_EQ(Values("GammaSer(a6, x6)")[4].real(), Eval("GammaSer(2.5, 3)").DoubleValue());
 }
 
+// NaN, infinities and numbers beyond the int range become the integer indefinite, the
+// lowest int, where the routine takes an integer: no binomial coefficient, an empty sum.
+TEST_F(SpecialFunctions, IntegerArgumentsBeyondTheIntRangeTakeTheIndefinite) {
+    const std::pair<const char*, double> cases[] = {
+        {"Binomial(nan, 0)", 0},     {"Binomial(1e10, 1)", 0}, {"Binomial(-inf, 0)", 0},
+        {"Binomial(5, 1e10)", 0},    {"Harmonic(1e10)", 0},    {"Harmonic(inf)", 0},
+        {"GenHarmonic(3e9, 2)", 0},  {"Harmonic(-2147483648)", 0},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(Eval(text).DoubleValue(), want) << text;
+    e.DefineVector("hw")->VectorValue()->SetIt({1e10, 2, std::numeric_limits<double>::quiet_NaN()});
+    EXPECT_EQ(ValuesOf(Eval("Harmonic(hw)")), Reals({0, 1.5, 0}));
+}
+
 TEST_F(SpecialFunctions, RealDataCountAsComplexInTheZetaFamily) {
     e.DefineVector("r")->VectorValue()->SetIt({2, 0.5, 3});
     for (const char* name : {"DirichletBeta", "DirichletLambda", "DirichletEta", "RiemannZeta"}) {

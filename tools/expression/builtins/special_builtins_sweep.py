@@ -7,7 +7,8 @@ Lerch, Harmonic, GenHarmonic, DirichletBeta, DirichletLambda, DirichletEta and R
 (with and without their term count) as real scalars, vectors and matrices of 0, 1, 2, odd
 and larger sizes, complex points where the function takes them, mixed vector and matrix
 operands, integer arguments as halves, non-integers, negatives, huge numbers and NaN (the
-language rounds them half to even into the int range, NaN to 0); the parameters of the
+language rounds them half to even; NaN, infinities and values beyond the int range give the
+integer indefinite, the lowest int); the parameters of the
 moment built-ins (the Bernoulli, binomial, Cauchy, chi-square, Erlang, F, fatigue-life,
 extreme-value, Pareto, geometric, Gumbel, hypergeometric, inverse chi-square, Johnson,
 logarithmic, logistic, log-Weibull, Maxwell, negative binomial, Student, discrete uniform,
@@ -65,12 +66,12 @@ def f32(x):
 
 
 def rounded_int(x):
-    """The language's integer argument: halves to even, the int range's ends, NaN 0."""
-    if math.isnan(x):
-        return 0
-    if math.isinf(x):
-        return INT_MAX if x > 0 else INT_MIN
-    return max(INT_MIN, min(INT_MAX, round(x)))
+    """The language's integer argument: halves to even; NaN, infinities and values beyond
+    the int range give the integer indefinite, the lowest int."""
+    if not math.isfinite(x):
+        return INT_MIN
+    r = round(x)
+    return r if INT_MIN <= r <= INT_MAX else INT_MIN
 
 
 def as_float(v):
@@ -710,9 +711,11 @@ def regression_rows():
                     out_mat(np.zeros((4, 6))), True))
     # GenHarmonic with an order at the ends of the range, for counts beyond those summed
     # term by term: NaN for +INF and -INF, and a NaN order cast to an int that ran the
-    # terms for seconds.
+    # terms for seconds. The largest count is the largest int a float holds, 2^31 - 128, so
+    # that the single build reads the same count (2^31 - 1 reads as 2^31 there, beyond the
+    # int range).
     for order, want in ((INF, 1.0), (-INF, INF), (NAN, NAN)):
-        for count in (4000, 5000, INT_MAX):
+        for count in (4000, 5000, INT_MAX - 127):
             rows.append(Row("x", 0, 0, ["x " + num(order)], "GenHarmonic(%d, x)" % count, ("d", num(want)), True))
     rows.append(Row("a", 64, 0, ["x nan"], "(m1, m2, m3, m4) = ZipfStat(x, 8124); colconcat(m1, m2, m3, m4)",
                     out_vec(np.array([NAN] * 4)), True))

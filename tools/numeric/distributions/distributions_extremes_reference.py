@@ -172,7 +172,7 @@ for x, a, b in [(1000500.0, 1e6, 1.0), (2.5e-7, 1e-3, 4.0), (600.0, 300.5, 0.5)]
 for x, a, b in [(0.3334, 1e6, 2e6), (0.999999, 0.5, 3e5), (1e-200, 0.01, 2)]:
     x, a, b = mp.mpf(x), mp.mpf(a), mp.mpf(b)
     emit("BetaPDF", [x, a, b], mp.exp((a - 1) * mp.log(x) + (b - 1) * mp.log1p(-x) - lbeta(a, b)))
-for x, nu in [(0.3, 100000000), (-2.5, 3000000), (40.0, 5)]:
+for x, nu in [(0.3, 100000000), (-2.5, 3000000), (40.0, 5), (0.5, 2147483647)]:
     x, nu = mp.mpf(x), mp.mpf(nu)
     emit("StudentPDF", [x, int(nu)], mp.exp(mp.loggamma((nu + 1) / 2) - mp.loggamma(nu / 2) - mp.log(nu * mp.pi) / 2 -
                                             mp.log1p(x * x / nu) * (nu + 1) / 2))
