@@ -181,8 +181,8 @@ void TSpectrogramScaling::ExecuteAmplitudeRange(TSpectrogramScalingForm& Dialog)
     double high = FValueMax, low = FValueMin;
     if (!Dialog.Execute(item, high, low)) return;
     FAmplitudeScaling = item;
-    FValueMax = high;
-    FValueMin = low;
+    FValueMax = static_cast<TSample>(high);
+    FValueMin = static_cast<TSample>(low);
     ApplyScaling();
 }
 

@@ -92,10 +92,11 @@ public:
 
     int AmplitudeScaling() const { return FAmplitudeScaling; }
     void SetAmplitudeScaling(int Value) { FAmplitudeScaling = Value; }
-    double AmplitudeScalingValueMax() const { return FValueMax; }
-    void SetAmplitudeScalingValueMax(double Value) { FValueMax = Value; }
-    double AmplitudeScalingValueMin() const { return FValueMin; }
-    void SetAmplitudeScalingValueMin(double Value) { FValueMin = Value; }
+    // The custom range is held in the program's sample type.
+    TSample AmplitudeScalingValueMax() const { return FValueMax; }
+    void SetAmplitudeScalingValueMax(TSample Value) { FValueMax = Value; }
+    TSample AmplitudeScalingValueMin() const { return FValueMin; }
+    void SetAmplitudeScalingValueMin(TSample Value) { FValueMin = Value; }
 
     // Both palettes take the fixed range of the sample format, in decibels when Spc is
     // logarithmic. An unsupported format raises before any palette changes. Without a
@@ -130,6 +131,6 @@ private:
 
     TContext FContext;
     int FAmplitudeScaling = ssAuto;
-    double FValueMax = 1.0;
-    double FValueMin = 0.001;
+    TSample FValueMax = TSample(1.0);
+    TSample FValueMin = TSample(0.001);
 };

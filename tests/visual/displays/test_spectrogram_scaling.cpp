@@ -125,8 +125,9 @@ TEST(SpectrogramScaling, EachItemSetsBothPalettes) {
         {ss24BitAudio, false, false, ppsNone, 0.1, 8388608},
         {ssZeroToOne, true, false, ppsNone, -160, 0},
         {ssCustom, false, false, ppsNone, 0.01, 1},
-        {ssCustom, true, false, ppsNone, -40, 0},  // 0.01 ... 1 in dB
-        {ssCustom, true, false, ppsNone, -200, 0, 1e-10},
+        // 0.01 ... 1 in dB, from the custom minimum as the sample type holds it
+        {ssCustom, true, false, ppsNone, 20 * std::log10(double(TSample(0.01))), 0},
+        {ssCustom, true, false, ppsNone, 20 * std::log10(double(TSample(1e-10))), 0, 1e-10},
     };
     for (const auto& c : cases) {
         TFixture f;
@@ -146,6 +147,25 @@ TEST(SpectrogramScaling, EachItemSetsBothPalettes) {
         }
         EXPECT_EQ(f.scaling.PeakScaleActionVisible(), c.Item == ssAutoPeakScale);
     }
+}
+
+// The custom range lives in the program's sample type: a single-precision build colours
+// from the single-precision neighbour of what was typed, in both scales.
+TEST(SpectrogramScaling, TheCustomRangeIsHeldInTheSampleType) {
+    const double typedMin = 0.001, typedMax = 0.7;
+    const double heldMin = static_cast<TSample>(typedMin), heldMax = static_cast<TSample>(typedMax);
+    for (const bool logarithmic : {false, true}) {
+        TFixture f;
+        f.Spc().SetLogarithmic(logarithmic);
+        f.scaling.SetAmplitudeScalingValueMin(typedMin);
+        f.scaling.SetAmplitudeScalingValueMax(typedMax);
+        f.scaling.SetAmplitudeScaling(ssCustom);
+        f.scaling.ApplyScaling();
+        EXPECT_EQ(f.map.MinValue(), logarithmic ? 20 * std::log10(heldMin) : heldMin) << logarithmic;
+        EXPECT_EQ(f.map.MaxValue(), logarithmic ? 20 * std::log10(heldMax) : heldMax) << logarithmic;
+    }
+    TFixture fresh;
+    EXPECT_EQ(fresh.scaling.AmplitudeScalingValueMin(), static_cast<TSample>(0.001));
 }
 
 TEST(SpectrogramScaling, LogConvertsTheLimitsBothWaysWithAFloor) {
