@@ -147,7 +147,8 @@ TEST(IirOrder, OrdersOfZeroAndBelowAreReturned) {
         TSample Rp, Rs;
         int Order;
     };
-    // Attenuation equal to the ripple: G = 1, every family's formula gives 0. Butterworth
+    // tools/dsp/design/iir_order_below_one.py. Attenuation equal to the ripple: G = 1,
+    // every family's formula gives 0. Butterworth
     // with the stop edge below the pass edge: log10 G/(2·log10 WA) = -11.7375 (WA =
     // tan(0.1π)/tan(0.15π)), its ceiling -11.
     const Case cases[] = {
@@ -163,7 +164,7 @@ TEST(IirOrder, OrdersOfZeroAndBelowAreReturned) {
     }
     // The natural frequency of the negative Butterworth order: W0 = WA/Gs^(1/(2N)), W0·Wp
     // unwarped.
-    EXPECT_NEAR(one[0], 0.29202573086478373, TPrecisionTraits::Single ? 1e-6 : 1e-12);
+    EXPECT_NEAR(one[0], 0.29202573086478378, TPrecisionTraits::Single ? 1e-6 : 1e-12);
     // A Chebyshev order of a WA below 1 is not a number.
     for (TEstimate f : {ChebyshevIOrder, ChebyshevIIOrder})
         ExpectMessage([&] { f(inverted, ftyLowpass, 1, 40, one, false); }, "Order = Inf");
