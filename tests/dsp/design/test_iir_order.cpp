@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
-#include <tuple>
 
 #include "dsp/design/iir_order.h"
 #include "dsp/design/linear_systems.h"
@@ -170,9 +169,13 @@ TEST(IirOrder, OrdersOfZeroAndBelowAreReturned) {
         ExpectMessage([&] { f(inverted, ftyLowpass, 1, 40, one, false); }, "Order = Inf");
     // The elliptic formula takes K of k² = 1/WA² > 1, or of 1 - k1² < 0 when the attenuation
     // is below the ripple: the complete integral refuses the parameter.
-    for (auto [edges, rp, rs] : {std::tuple{inverted, 1.0, 40.0}, std::tuple{pair, 3.0, 1.0}})
-        ExpectRaisesWith<Exception>([&] { EllipticOrder(edges, ftyLowpass, TSample(rp), TSample(rs), one, false); },
+    const Case refused[] = {{"ellip inverted edges", EllipticOrder, inverted, 1, 40, 0},
+                            {"ellip Rs below Rp", EllipticOrder, pair, 3, 1, 0}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.Name);
+        ExpectRaisesWith<Exception>([&] { c.Estimate(c.Edges, ftyLowpass, c.Rp, c.Rs, one, false); },
                                     "EllipComplete: (m < 0) or (1 < m)");
+    }
 }
 
 }  // namespace test_iir_order
