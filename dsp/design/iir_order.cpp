@@ -38,8 +38,10 @@ void PrewarpEdges(std::vector<double>& W) {
 }
 
 // The order before rounding up for a stop-band ratio WA.
+// A stop edge on or inside the pass edge (WA <= 1) is not refused here: the formulas give
+// a negative or non-finite Butterworth order, a Chebyshev order that is not a number, and
+// the complete integral refuses the elliptic parameters above 1.
 double RawOrder(TOrderFamily Family, double WA, double Rp, double Rs) {
-    if (!(WA > 1)) return std::numeric_limits<double>::infinity();
     const double gs = std::pow(10.0, 0.1 * std::fabs(Rs)) - 1, gp = std::pow(10.0, 0.1 * std::fabs(Rp)) - 1;
     switch (Family) {
         case ofButterworth: return std::log10(gs / gp) / (2 * std::log10(WA));
@@ -48,8 +50,11 @@ double RawOrder(TOrderFamily Family, double WA, double Rp, double Rs) {
         default: {
             const double ep2 = std::pow(10.0, 0.1 * Rp) - 1, es2 = std::pow(10.0, 0.1 * Rs) - 1;
             const double k2 = 1 / (WA * WA), k12 = ep2 / es2;
-            if (!(k12 >= 0 && k12 < 1)) return std::numeric_limits<double>::quiet_NaN();
-            return CompleteK(k2) * CompleteKComplement(k12) / (CompleteKComplement(k2) * CompleteK(k12));
+            // In the order of the formula, so that the first parameter outside [0, 1] is the
+            // one refused.
+            const double a = CompleteK(k2), b = CompleteKComplement(k12);
+            const double c = CompleteKComplement(k2), d = CompleteK(k12);
+            return a * b / (c * d);
         }
     }
 }
@@ -95,11 +100,15 @@ double StopbandRatio(std::vector<double>& W, TFilterType FilterType, double Rp, 
     }
 }
 
+// Ceil of the order; an order of 0 or below is returned as it is (the caller decides).
+// An order that is not finite, or whose ceiling lies outside the Integer range, has no
+// Integer to return.
 int RoundedOrder(double Raw) {
     if (!std::isfinite(Raw)) RaiseKorvaneError("Order = Inf");
-    if (Raw <= 0) RaiseKorvaneError("Order <= 0");
-    if (Raw > std::numeric_limits<int>::max()) RaiseKorvaneError("Order = Inf");
-    return static_cast<int>(std::ceil(Raw));
+    const double order = std::ceil(Raw);
+    if (order > std::numeric_limits<int>::max() || order < std::numeric_limits<int>::min())
+        RaiseKorvaneError("Order = Inf");
+    return static_cast<int>(order);
 }
 
 int EstimateOrder(TOrderFamily Family, std::span<const TSample> BEdges, TFilterType FilterType, TSample Rp, TSample Rs,

@@ -5,9 +5,11 @@
 // bandstop (Wp1, Ws1, Ws2, Wp2); normalised frequencies (1 = Nyquist) for digital filters,
 // rad/s for analog ones. CuttoffFreq receives half as many natural frequencies. The
 // bandstop estimates first move the pass edges towards the stop band as far as that lowers
-// the order. Messages are raised as EKorvaneException before anything is written; an edge
-// set whose stop band lies inside its pass band, or a ripple not below the attenuation,
-// raises "Order = Inf" (no finite order) or "Order <= 0".
+// the order. Messages are raised as EKorvaneException before anything is written. The
+// order is returned as the formulas give it, 0 and below included (a ripple not below the
+// attenuation, a Butterworth stop edge inside the pass band); an order that is not finite
+// raises "Order = Inf", and the elliptic estimate's complete integral refuses a parameter
+// outside [0, 1].
 #pragma once
 
 #include <span>

@@ -106,7 +106,10 @@ TSample EllipticModulusCost(const TVec& Pars, std::span<const TSample> Consts, s
     const double m = std::clamp(double(Pars.Values()[0]), 0.0, 1.0);
     if (m <= EPS) return static_cast<TSample>(std::fabs(t));
     if (m + EPS >= 1) return std::numeric_limits<TSample>::max();
-    return static_cast<TSample>(std::fabs(CompleteK(m) / CompleteK(1 - m) - t));
+    TSample e;
+    const double km = EllipComplete(static_cast<TSample>(m), EPS, e);
+    const double km1 = EllipComplete(static_cast<TSample>(1 - m), EPS, e);
+    return static_cast<TSample>(std::fabs(km / km1 - t));
 }
 
 TSample EllipticPoleCost(const TVec& Pars, std::span<const TSample> Consts, std::span<TObject* const> ObjConsts) {

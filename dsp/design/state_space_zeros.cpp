@@ -44,7 +44,7 @@ THouseholder HouseholderVector(const std::vector<TWork>& v, int Pivot, TWork tol
     const TWork a = c <= 0 ? s : -s;
     h.w = v;
     h.w[Pivot] = c - a;
-    h.Beta = 1 / (s2 - c * a);
+    h.Beta = 1 / (s * s - c * a);
     h.Alpha = a;
     h.Negligible = false;
     return h;

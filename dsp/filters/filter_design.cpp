@@ -235,10 +235,10 @@ void TSignalFilter::DesignIir(TIirDesignForm Form, TObject* R0, TObject* R1, TOb
                 default: order = ButterworthOrder(edges, type, Rp, Rs, wn, false); break;
             }
         } catch (const EKorvaneException& e) {
-            // An estimate that is not a positive finite number (edges in the wrong order,
-            // less attenuation than ripple) gives no order to design with; the other
-            // refusals of the estimate pass on.
-            if (e.Message() != "Order <= 0" && e.Message() != "Order = Inf") throw;
+            // An estimate that is not a finite number (equal edges, a Chebyshev stop edge
+            // inside the pass band) gives no order to design with; the other refusals of
+            // the estimate pass on.
+            if (e.Message() != "Order = Inf") throw;
             order = 0;
         }
         if (order < 1) RaiseKorvaneError("Invalid IIR Filter design: Order = 0");

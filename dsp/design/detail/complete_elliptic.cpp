@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include "dsp/design/linear_systems.h"
 #include "numeric/math/elliptic.h"
 
 namespace design_detail {
 
-double CompleteK(double m) {
-    TSample e;
-    return EllipComplete(static_cast<TSample>(m), EPS, e);
-}
+double CompleteK(double m) { return EllipComplete(static_cast<TSample>(m)); }
 
 double CompleteKComplement(double x) {
     if (x > 0 && x < 1e-6) {

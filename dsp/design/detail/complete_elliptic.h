@@ -5,7 +5,7 @@
 
 namespace design_detail {
 
-// K(m) with tolerance EPS.
+// K(m) by EllipComplete's default tolerance (2.220446049250313e-16 in both builds).
 double CompleteK(double m);
 // K(1 - x) for 0 <= x <= 1: for x below 1e-6 by its expansion ln(4/√x)·(1 + x/4) - x/4.
 double CompleteKComplement(double x);

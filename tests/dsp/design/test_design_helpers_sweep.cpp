@@ -138,5 +138,27 @@ TEST(DesignHelpersSweep, CompleteIntegralNearParameterOne) {
     });
 }
 
+// K of the elliptic designs' ratios is EllipComplete's with its default tolerance: an
+// averaging stopped at the single build's EPS leaves these float parameters one unit off
+// (mpmath, tools/dsp/design/complete_k_float.py).
+TEST(DesignHelpersSweep, CompleteIntegralOfTheDesigns) {
+    struct Case {
+        double M, K, KFloat;
+    };
+    const Case cases[] = {{0.05752870813012123, 1.5941494108516976, 1.5941494703292847},
+                          {0.08954468369483948, 1.6078499008250464, 1.6078499555587769},
+                          {0.1000499278306961, 1.6124634176243915, 1.6124634742736816},
+                          {0.5882935523986816, 1.937116802154555, 1.9371168613433838},
+                          {0.6438212394714355, 1.9999571449688343, 1.9999572038650513},
+                          {0.6873430013656616, 2.05711829889407, 2.0571184158325195}};
+    for (const Case& c : cases) {
+        const double got = design_detail::CompleteK(c.M);
+        if (TPrecisionTraits::Single)
+            EXPECT_EQ(got, c.KFloat) << c.M;
+        else
+            EXPECT_NEAR(got, c.K, 4 * std::numeric_limits<double>::epsilon() * c.K) << c.M;
+    }
+}
+
 }  // namespace test_design_helpers_sweep
 }  // namespace

@@ -8,6 +8,7 @@
 #include "dsp/design/iir_order.h"
 #include "dsp/design/linear_systems.h"
 #include "numeric/core/errors.h"
+#include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
@@ -127,15 +128,54 @@ TEST(IirOrder, Refusals) {
                   "(Length(CuttoffFreq) div 2) <> Length(BEdges)");
     ExpectMessage([&] { EllipticOrder(pair, ftyBandpass, 1, 40, one, false); }, "Length(Src) <> 4");
     ExpectMessage([&] { EllipticOrder(pair, ftyLowpass, 0, 40, one, false); }, "Order = Inf");
-    // A stop edge inside the pass band, equal edges, an attenuation not above the ripple:
-    // no finite positive order (these used to end as order-1 designs).
-    const std::vector<TSample> inverted{0.3, 0.2}, equal{0.3, 0.3};
-    for (TEstimate f : {ButterworthOrder, ChebyshevIOrder, ChebyshevIIOrder, EllipticOrder}) {
-        EXPECT_THROW(f(inverted, ftyLowpass, 1, 40, one, false), EKorvaneException);
-        EXPECT_THROW(f(equal, ftyLowpass, 1, 40, one, false), EKorvaneException);
-        EXPECT_THROW(f(pair, ftyLowpass, 3, 3, one, false), EKorvaneException);
+    // Equal edges: WA = 1 gives no finite order.
+    const std::vector<TSample> equal{0.3, 0.3};
+    for (TEstimate f : {ButterworthOrder, ChebyshevIOrder, ChebyshevIIOrder, EllipticOrder})
+        ExpectMessage([&] { f(equal, ftyLowpass, 1, 40, one, false); }, "Order = Inf");
+}
+
+// Estimates below one order and stop edges inside the pass band are not refused by the
+// estimate itself: the formulas give what they give, and the caller decides.
+TEST(IirOrder, OrdersOfZeroAndBelowAreReturned) {
+    const std::vector<TSample> pair{0.2, 0.3}, inverted{0.3, 0.2};
+    std::vector<TSample> one(1);
+    struct Case {
+        const char* Name;
+        TEstimate Estimate;
+        std::vector<TSample> Edges;
+        TSample Rp, Rs;
+        int Order;
+    };
+    // tools/dsp/design/iir_order_below_one.py. Attenuation equal to the ripple: G = 1,
+    // every family's formula gives 0. Butterworth
+    // with the stop edge below the pass edge: log10 G/(2·log10 WA) = -11.7375 (WA =
+    // tan(0.1π)/tan(0.15π)), its ceiling -11.
+    const Case cases[] = {
+        {"butter G = 1", ButterworthOrder, pair, 3, 3, 0},
+        {"cheby1 G = 1", ChebyshevIOrder, pair, 3, 3, 0},
+        {"cheby2 G = 1", ChebyshevIIOrder, pair, 3, 3, 0},
+        {"ellip k1 = 1", EllipticOrder, pair, 3, 3, 0},
+        {"butter inverted edges", ButterworthOrder, inverted, 1, 40, -11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Estimate(c.Edges, ftyLowpass, c.Rp, c.Rs, one, false), c.Order);
     }
-    ExpectMessage([&] { ButterworthOrder(pair, ftyLowpass, 3, 3, one, false); }, "Order <= 0");
+    // The natural frequency of the negative Butterworth order: W0 = WA/Gs^(1/(2N)), W0·Wp
+    // unwarped.
+    EXPECT_NEAR(one[0], 0.29202573086478378, TPrecisionTraits::Single ? 1e-6 : 1e-12);
+    // A Chebyshev order of a WA below 1 is not a number.
+    for (TEstimate f : {ChebyshevIOrder, ChebyshevIIOrder})
+        ExpectMessage([&] { f(inverted, ftyLowpass, 1, 40, one, false); }, "Order = Inf");
+    // The elliptic formula takes K of k² = 1/WA² > 1, or of 1 - k1² < 0 when the attenuation
+    // is below the ripple: the complete integral refuses the parameter.
+    const Case refused[] = {{"ellip inverted edges", EllipticOrder, inverted, 1, 40, 0},
+                            {"ellip Rs below Rp", EllipticOrder, pair, 3, 1, 0}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.Name);
+        ExpectRaisesWith<Exception>([&] { c.Estimate(c.Edges, ftyLowpass, c.Rp, c.Rs, one, false); },
+                                    "EllipComplete: (m < 0) or (1 < m)");
+    }
 }
 
 }  // namespace test_iir_order

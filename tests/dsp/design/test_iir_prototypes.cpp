@@ -59,8 +59,8 @@ TEST(IirPrototypes, AgreeWithScipy) {
 // The bounds below sit about ten times above those figures; past them the roots carry no
 // digits and only their product (the normalisation: ∏(-p) = 1) is checked.
 TEST(IirPrototypes, BesselPolesOfEveryOrder) {
-    const bool single = TPrecisionTraits::Single;
-    auto bound = [single](int n) {
+    constexpr bool single = TPrecisionTraits::Single;
+    auto bound = [](int n) {
         if (single) return n <= 8 ? 2e-6 : n <= 12 ? 7e-2 : 0.0;
         return n <= 10 ? 3e-11 : n <= 20 ? 2e-5 : n <= 26 ? 2e-2 : 0.0;
     };

@@ -286,7 +286,8 @@ TEST(Design, DifferentiatorEstimateIsClampedNotRefused) {
     EXPECT_FALSE(rig.F->Prepared());
 }
 
-// Edges in the wrong order give no usable order estimate.
+// Edges in the wrong order give no usable order estimate: an order below 1 or none (the
+// elliptic estimate's complete integral refuses its parameter k² = 1/WA² above 1).
 TEST(Design, IirOrderEstimateThatFailsIsRefused) {
     TFilterRig rig;
     rig.AddTemplate();
@@ -299,8 +300,10 @@ TEST(Design, IirOrderEstimateThatFailsIsRefused) {
         try {
             rig.F->Prepare();
             ADD_FAILURE() << method << ": edges in the wrong order were designed";
-        } catch (const EKorvaneException& e) {
-            EXPECT_EQ(e.Message(), "Invalid IIR Filter design: Order = 0") << method;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), method == fimElliptic ? "EllipComplete: (m < 0) or (1 < m)"
+                                                         : "Invalid IIR Filter design: Order = 0")
+                << method;
         }
         EXPECT_FALSE(rig.F->Prepared());
         EXPECT_EQ(rig.F->Order(), 6) << "the refused estimate is not stored";
