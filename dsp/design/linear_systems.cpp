@@ -92,26 +92,29 @@ void TfToSs(const TVec& Num, const TVec& Den, TRix& A, TVec& B, TVec& C, TSample
         D = 0;
         return;
     }
-    const double lead = ValueAt(Den, 0).real();
+    const TSample lead = static_cast<TSample>(ValueAt(Den, 0).real());
     if (std::fabs(lead) < EPS) throw Exception("abs(den[0]) < EPS");
     const int n = Num.Length() - 1;
-    std::vector<double> num(static_cast<size_t>(n) + 1), a(static_cast<size_t>(n) + 1);
+    // The normalised coefficients and C in the sample type, each step rounded as it is stored.
+    std::vector<TSample> num(static_cast<size_t>(n) + 1), a(static_cast<size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
-        num[i] = ValueAt(Num, i).real() / lead;
-        a[i] = ValueAt(Den, i).real() / lead;
+        num[i] = static_cast<TSample>(ValueAt(Num, i).real()) / lead;
+        a[i] = static_cast<TSample>(ValueAt(Den, i).real()) / lead;
     }
     A.Size(n, n);
     A.SetZero();
     B.Size(n);
     B.SetZero();
     C.Size(n);
+    const TSample d = num[0];
     for (int j = 0; j < n; ++j) {
-        A(0, j) = static_cast<TSample>(-a[j + 1]);
-        C.Values()[j] = static_cast<TSample>(num[j + 1] - num[0] * a[j + 1]);
+        A(0, j) = -a[j + 1];
+        const TSample scaled = d * a[j + 1];
+        C.Values()[j] = num[j + 1] - scaled;
     }
     for (int i = 1; i < n; ++i) A(i, i - 1) = 1;
     if (n > 0) B.Values()[0] = 1;
-    D = static_cast<TSample>(num[0]);
+    D = d;
 }
 
 void SsToZpk(const TRix& A, const TVec& B, const TVec& C, TSample D, TVec& Z, TVec& P, TSample& K) {

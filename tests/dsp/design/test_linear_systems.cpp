@@ -2,6 +2,9 @@
 // the worked examples and scipy.signal (tools/dsp/design/iir_design_reference.py).
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "dsp/design/linear_systems.h"
 #include "dsp/design/state_space_zeros.h"
 #include "numeric/core/errors.h"
@@ -146,6 +149,35 @@ TEST(LinearSystems, TfToSsAgreesWithScipy) {
     EXPECT_EQ(a.Rows(), 0);
     EXPECT_EQ(b.Length(), 0);
     EXPECT_EQ(d, 0);
+}
+
+// Num/Den[0], a = Den[1..n]/Den[0] and C = Num[1..n] − D·a, each value rounded to the sample
+// type as it is stored: the single build's state space is not the rounding of a double one.
+TEST(LinearSystems, TfToSsStepsInTheSampleType) {
+    const std::vector<std::pair<std::vector<double>, std::vector<double>>> cases = {
+        {{1, 1, 1}, {3, 1, 1}},
+        {{0.7, 0.3, 0.9}, {1.3, 0.7, 0.11}},
+        {{2, 5, 7, 11}, {3, 7, 13, 17}},
+        {{0.1, -0.25, 0.35, -0.05, 0.6}, {0.9, 0.2, -0.3, 0.7, 0.45}},
+    };
+    for (const auto& [numValues, denValues] : cases) {
+        TVec num, den, b, c;
+        TRix a;
+        TSample d = 0;
+        SetReals(num, numValues);
+        SetReals(den, denValues);
+        TfToSs(num, den, a, b, c, d);
+        const TSample lead = TSample(denValues[0]);
+        const TSample dExpected = TSample(numValues[0]) / lead;
+        EXPECT_EQ(d, dExpected);
+        for (size_t j = 1; j < numValues.size(); ++j) {
+            const TSample aj = TSample(denValues[j]) / lead;
+            const TSample nj = TSample(numValues[j]) / lead;
+            const TSample scaled = dExpected * aj;
+            EXPECT_EQ(a(0, int(j) - 1), -aj) << j;
+            EXPECT_EQ(c.Values()[j - 1], nj - scaled) << numValues[0] << " " << j;
+        }
+    }
 }
 
 TEST(StateSpaceZeros, WorkedExamples) {
