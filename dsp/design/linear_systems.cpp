@@ -69,17 +69,25 @@ void TfToZpk(const TVec& Num, const TVec& Den, TVec& Z, TVec& P, TSample& K) {
     if (Num.Complex() != Den.Complex()) throw Exception("num.Complex <> den.Complex");
     const bool complex = Num.Complex();
     const int n = Den.Length();
-    const TComplex lead = ValueAt(Den, 0);
+    // The normalised coefficients as the sample type stores them: the core's complex
+    // division for complex data, a real division otherwise.
+    auto normalised = [&](const TVec& V, int i) -> TComplex {
+        if (!complex) return TComplex(V.Values()[i] / Den.Values()[0], 0);
+        const TCplx q = V.CValues()[i] / Den.CValues()[0];
+        return TComplex(q.Re, q.Im);
+    };
     std::vector<TComplex> den(static_cast<size_t>(n)), num(static_cast<size_t>(n), TComplex(0, 0));
-    for (int i = 0; i < n; ++i) den[i] = ValueAt(Den, i) / lead;
-    for (int i = 0; i < Num.Length(); ++i) num[i] = ValueAt(Num, i) / lead;
+    for (int i = 0; i < n; ++i) den[i] = normalised(Den, i);
+    for (int i = 0; i < Num.Length(); ++i) num[i] = normalised(Num, i);
     // Drop the leading zero coefficients of the numerator; the first one left is the gain.
     size_t first = 0;
     while (first < num.size() && num[first] == TComplex(0, 0)) ++first;
     num.erase(num.begin(), num.begin() + static_cast<std::ptrdiff_t>(first));
     const TRootList poles = PolynomialRoots(den);
     const TRootList zeros = PolynomialRoots(num);
-    K = num.empty() ? TSample(0) : static_cast<TSample>(complex ? std::abs(num[0]) : num[0].real());
+    K = num.empty() ? TSample(0)
+                    : static_cast<TSample>(complex ? Abs(TCplx(TSample(num[0].real()), TSample(num[0].imag())))
+                                                   : num[0].real());
     WriteRoots(zeros, Z);
     WriteRoots(poles, P);
 }

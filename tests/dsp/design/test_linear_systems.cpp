@@ -7,6 +7,7 @@
 
 #include "dsp/design/linear_systems.h"
 #include "dsp/design/state_space_zeros.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/core/errors.h"
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
@@ -94,6 +95,27 @@ TEST(LinearSystems, TfToZpkWorkedExamplesAndChecks) {
     num.Size(1, true);
     num.CValues()[0] = TCplx(1, 1);
     ExpectRaisesWith<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Complex <> den.Complex");
+}
+
+// Complex coefficients are normalised by the core's complex division and K is the
+// magnitude of the first normalised numerator coefficient as the sample type stores it.
+TEST(LinearSystems, TfToZpkComplexNormalisation) {
+    const std::vector<std::pair<std::vector<TComplexD>, std::vector<TComplexD>>> cases = {
+        {{TComplexD(0.3, 0.7), TComplexD(-0.2, 0.1)}, {TComplexD(1.3, -0.4), TComplexD(0.5, 0.9)}},
+        {{TComplexD(2.1, -1.7), TComplexD(0.6, 0.35)}, {TComplexD(0.77, 0.11), TComplexD(-0.3, 0.2)}},
+        {{TComplexD(0.123, 0.456), TComplexD(1, -1)}, {TComplexD(0.789, -0.321), TComplexD(0.25, 0.5)}},
+        {{TComplexD(5, 3), TComplexD(-1, 7)}, {TComplexD(3, 7), TComplexD(1, 1)}},
+        {{TComplexD(0.1, 0.2), TComplexD(0.3, 0.4)}, {TComplexD(0.7, 0.6), TComplexD(0.5, 0.4)}},
+    };
+    for (const auto& [numValues, denValues] : cases) {
+        TVec num, den, z, p;
+        TSample k = 0;
+        SetComplexes(num, numValues);
+        SetComplexes(den, denValues);
+        TfToZpk(num, den, z, p, k);
+        const TCplx first = num.CValues()[0] / den.CValues()[0];
+        EXPECT_EQ(k, TSample(Abs(first))) << numValues[0];
+    }
 }
 
 TEST(LinearSystems, TfToZpkAgreesWithScipy) {
