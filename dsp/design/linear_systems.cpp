@@ -102,7 +102,8 @@ void TfToSs(const TVec& Num, const TVec& Den, TRix& A, TVec& B, TVec& C, TSample
         return;
     }
     const TSample lead = static_cast<TSample>(ValueAt(Den, 0).real());
-    if (std::fabs(lead) < EPS) throw Exception("abs(den[0]) < EPS");
+    // A leading coefficient of 0 would divide the system by zero (infinite or NaN entries).
+    if (lead == 0) throw Exception("abs(den[0]) < EPS");
     const int n = Num.Length() - 1;
     // The normalised coefficients and C in the sample type, each step rounded as it is stored.
     std::vector<TSample> num(static_cast<size_t>(n) + 1), a(static_cast<size_t>(n) + 1);

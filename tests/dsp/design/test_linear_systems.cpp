@@ -181,6 +181,7 @@ TEST(LinearSystems, TfToSsStepsInTheSampleType) {
         {{0.7, 0.3, 0.9}, {1.3, 0.7, 0.11}},
         {{2, 5, 7, 11}, {3, 7, 13, 17}},
         {{0.1, -0.25, 0.35, -0.05, 0.6}, {0.9, 0.2, -0.3, 0.7, 0.45}},
+        {{1e-20, 3e-20}, {1e-20, 2e-20}},  // a leading coefficient below EPS is a divisor like any other
     };
     for (const auto& [numValues, denValues] : cases) {
         TVec num, den, b, c;
