@@ -253,7 +253,8 @@ void IirBandEdges(TCutoffFreq CutoffFreq, bool Analog, TFilterType FilterType, T
     for (size_t i = 0; i < CutoffFreq.size(); ++i) w[i] = Analog ? CutoffFreq[i] : Prewarp(CutoffFreq[i], 2);
     if (band) {
         Bw = w[1] - w[0];
-        Wo = static_cast<TSample>(std::sqrt(double(w[0]) * w[1]));
+        const TSample product = w[0] * w[1];
+        Wo = std::sqrt(product);
     } else {
         Wo = w[0];
         Bw = 0;

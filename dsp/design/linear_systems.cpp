@@ -11,6 +11,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/math/polynomials.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -68,17 +69,25 @@ void TfToZpk(const TVec& Num, const TVec& Den, TVec& Z, TVec& P, TSample& K) {
     if (Num.Complex() != Den.Complex()) throw Exception("num.Complex <> den.Complex");
     const bool complex = Num.Complex();
     const int n = Den.Length();
-    const TComplex lead = ValueAt(Den, 0);
+    // The normalised coefficients as the sample type stores them: the core's complex
+    // division for complex data, a real division otherwise.
+    auto normalised = [&](const TVec& V, int i) -> TComplex {
+        if (!complex) return TComplex(V.Values()[i] / Den.Values()[0], 0);
+        const TCplx q = V.CValues()[i] / Den.CValues()[0];
+        return TComplex(q.Re, q.Im);
+    };
     std::vector<TComplex> den(static_cast<size_t>(n)), num(static_cast<size_t>(n), TComplex(0, 0));
-    for (int i = 0; i < n; ++i) den[i] = ValueAt(Den, i) / lead;
-    for (int i = 0; i < Num.Length(); ++i) num[i] = ValueAt(Num, i) / lead;
+    for (int i = 0; i < n; ++i) den[i] = normalised(Den, i);
+    for (int i = 0; i < Num.Length(); ++i) num[i] = normalised(Num, i);
     // Drop the leading zero coefficients of the numerator; the first one left is the gain.
     size_t first = 0;
     while (first < num.size() && num[first] == TComplex(0, 0)) ++first;
     num.erase(num.begin(), num.begin() + static_cast<std::ptrdiff_t>(first));
     const TRootList poles = PolynomialRoots(den);
     const TRootList zeros = PolynomialRoots(num);
-    K = num.empty() ? TSample(0) : static_cast<TSample>(complex ? std::abs(num[0]) : num[0].real());
+    K = num.empty() ? TSample(0)
+                    : static_cast<TSample>(complex ? Abs(TCplx(TSample(num[0].real()), TSample(num[0].imag())))
+                                                   : num[0].real());
     WriteRoots(zeros, Z);
     WriteRoots(poles, P);
 }
@@ -92,26 +101,30 @@ void TfToSs(const TVec& Num, const TVec& Den, TRix& A, TVec& B, TVec& C, TSample
         D = 0;
         return;
     }
-    const double lead = ValueAt(Den, 0).real();
-    if (std::fabs(lead) < EPS) throw Exception("abs(den[0]) < EPS");
+    const TSample lead = static_cast<TSample>(ValueAt(Den, 0).real());
+    // A leading coefficient of 0 would divide the system by zero (infinite or NaN entries).
+    if (lead == 0) throw Exception("abs(den[0]) < EPS");
     const int n = Num.Length() - 1;
-    std::vector<double> num(static_cast<size_t>(n) + 1), a(static_cast<size_t>(n) + 1);
+    // The normalised coefficients and C in the sample type, each step rounded as it is stored.
+    std::vector<TSample> num(static_cast<size_t>(n) + 1), a(static_cast<size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
-        num[i] = ValueAt(Num, i).real() / lead;
-        a[i] = ValueAt(Den, i).real() / lead;
+        num[i] = static_cast<TSample>(ValueAt(Num, i).real()) / lead;
+        a[i] = static_cast<TSample>(ValueAt(Den, i).real()) / lead;
     }
     A.Size(n, n);
     A.SetZero();
     B.Size(n);
     B.SetZero();
     C.Size(n);
+    const TSample d = num[0];
     for (int j = 0; j < n; ++j) {
-        A(0, j) = static_cast<TSample>(-a[j + 1]);
-        C.Values()[j] = static_cast<TSample>(num[j + 1] - num[0] * a[j + 1]);
+        A(0, j) = -a[j + 1];
+        const TSample scaled = d * a[j + 1];
+        C.Values()[j] = num[j + 1] - scaled;
     }
     for (int i = 1; i < n; ++i) A(i, i - 1) = 1;
     if (n > 0) B.Values()[0] = 1;
-    D = static_cast<TSample>(num[0]);
+    D = d;
 }
 
 void SsToZpk(const TRix& A, const TVec& B, const TVec& C, TSample D, TVec& Z, TVec& P, TSample& K) {
@@ -163,13 +176,35 @@ void PairSort(TVec& V) {
     WriteRoots(values, V);
 }
 
-// The balanced second-order block of a pole pair: den = (1, d1, d2) and w = √(|a|·|b|).
+// The coefficients c1, c2 of the polynomial (1, c1, c2) of the values V[i] and V[i + 1],
+// formed by PolyCoeff in the sample type (complex when V is), real parts.
+void PairPolynomial(const TVec& V, int i, TSample& C1, TSample& C2) {
+    TVec *roots = nullptr, *coeff = nullptr;
+    CreateIt(roots, coeff);
+    TFreeItGuard guard(roots, coeff);
+    roots->Size(2, V.Complex());
+    for (int j = 0; j < 2; ++j) {
+        if (V.Complex())
+            roots->CValues()[j] = V.CValues()[i + j];
+        else
+            roots->Values()[j] = V.Values()[i + j];
+    }
+    PolyCoeff(*roots, *coeff);
+    C1 = coeff->Complex() ? coeff->CValues()[1].Re : coeff->Values()[1];
+    C2 = coeff->Complex() ? coeff->CValues()[2].Re : coeff->Values()[2];
+}
+
+// The balanced second-order block of the pole pair P[i], P[i + 1] (P complex): den =
+// (1, d1, d2) and w = √(|p_i|·|p_(i+1)|), 1 where that is 0.
 struct TPairBlock {
-    double d1, d2, w;
+    TSample d1, d2, w;
 };
 
-TPairBlock PoleBlock(const TComplex& a, const TComplex& b) {
-    TPairBlock block{-(a + b).real(), (a * b).real(), std::sqrt(std::abs(a) * std::abs(b))};
+TPairBlock PoleBlock(const TVec& P, int i) {
+    TPairBlock block{};
+    PairPolynomial(P, i, block.d1, block.d2);
+    const TSample m0 = static_cast<TSample>(Abs(P.CValues()[i])), m1 = static_cast<TSample>(Abs(P.CValues()[i + 1]));
+    block.w = std::sqrt(m0 * m1);
     if (block.w == 0) block.w = 1;
     return block;
 }
@@ -182,13 +217,15 @@ void ZpkToSs(TVec& Z, TVec& P, TSample K, TRix& A, TVec& B, TVec& C, TSample& D)
     PairSort(Z);
     WriteRoots(ReadRoots(P), P);
     WriteRoots(ReadRoots(Z), Z);
-    const TRootList z = ReadRoots(Z), p = ReadRoots(P);
-    const int n = static_cast<int>(p.size());
-    std::vector<double> a(size_t(n) * n, 0.0), b(static_cast<size_t>(n), 0.0), c(static_cast<size_t>(n), 0.0);
-    auto at = [&](int r, int col) -> double& { return a[size_t(r) * n + col]; };
-    double d = 1;
-    int r = 0;                                  // the next free state row
-    int pe = n, ze = static_cast<int>(z.size());  // the poles and zeros not yet used (from the front)
+    const int n = P.Length();
+    const TCplx* p = P.CValues();
+    const TCplx* z = Z.CValues();
+    // The blocks in the sample type, each value rounded as it is stored.
+    std::vector<TSample> a(size_t(n) * n, 0), b(static_cast<size_t>(n), 0), c(static_cast<size_t>(n), 0);
+    auto at = [&](int r, int col) -> TSample& { return a[size_t(r) * n + col]; };
+    TSample d = 1;
+    int r = 0;                  // the next free state row
+    int pe = n, ze = Z.Length();  // the poles and zeros not yet used (from the front)
     auto placeBlock = [&](const TPairBlock& block) {
         at(r, r) = -block.d1;
         at(r, r + 1) = -block.d2 / block.w;
@@ -196,26 +233,26 @@ void ZpkToSs(TVec& Z, TVec& P, TSample K, TRix& A, TVec& B, TVec& C, TSample& D)
     };
     // A leading block takes the odd members from the end of the sorted lists.
     if (pe % 2 && ze % 2) {
-        at(0, 0) = p[pe - 1].real();
+        at(0, 0) = p[pe - 1].Re;
         b[0] = 1;
-        c[0] = p[pe - 1].real() - z[ze - 1].real();
+        c[0] = p[pe - 1].Re - z[ze - 1].Re;
         d = 1;
         --pe;
         --ze;
         r = 1;
     } else if (pe % 2) {
-        at(0, 0) = p[pe - 1].real();
+        at(0, 0) = p[pe - 1].Re;
         b[0] = 1;
         c[0] = 1;
         d = 0;
         --pe;
         r = 1;
     } else if (ze % 2) {
-        const TPairBlock block = PoleBlock(p[pe - 2], p[pe - 1]);
+        const TPairBlock block = PoleBlock(P, pe - 2);
         placeBlock(block);
         b[0] = 1;
         c[0] = 1;
-        c[1] = -z[ze - 1].real() / block.w;
+        c[1] = -z[ze - 1].Re / block.w;
         d = 0;
         pe -= 2;
         --ze;
@@ -229,15 +266,16 @@ void ZpkToSs(TVec& Z, TVec& P, TSample K, TRix& A, TVec& B, TVec& C, TSample& D)
         b[r + 1] = 0;
     };
     for (int i = 0; i + 1 < ze; i += 2) {
-        const TPairBlock block = PoleBlock(p[i], p[i + 1]);
-        const double n1 = -(z[i] + z[i + 1]).real(), n2 = (z[i] * z[i + 1]).real();
+        const TPairBlock block = PoleBlock(P, i);
+        TSample n1 = 0, n2 = 0;
+        PairPolynomial(Z, i, n1, n2);
         seriesBlock(block);
         c[r] = n1 - block.d1;
         c[r + 1] = (n2 - block.d2) / block.w;
         r += 2;
     }
     for (int i = ze; i + 1 < pe; i += 2) {
-        const TPairBlock block = PoleBlock(p[i], p[i + 1]);
+        const TPairBlock block = PoleBlock(P, i);
         seriesBlock(block);
         for (int k = 0; k <= r; ++k) c[k] = 0;
         c[r + 1] = 1 / block.w;
@@ -247,12 +285,12 @@ void ZpkToSs(TVec& Z, TVec& P, TSample K, TRix& A, TVec& B, TVec& C, TSample& D)
     A.Size(n, n);
     B.Size(n);
     C.Size(n);
-    for (int i = 0; i < n * n; ++i) A.Values()[i] = static_cast<TSample>(a[i]);
+    for (int i = 0; i < n * n; ++i) A.Values()[i] = a[i];
     for (int i = 0; i < n; ++i) {
-        B.Values()[i] = static_cast<TSample>(b[i]);
-        C.Values()[i] = static_cast<TSample>(K * c[i]);
+        B.Values()[i] = b[i];
+        C.Values()[i] = K * c[i];
     }
-    D = static_cast<TSample>(K * d);
+    D = K * d;
 }
 
 void ZpkToBiquads(TVec& Z, TVec& P, TSample K, TVec& Sections) {
@@ -260,19 +298,22 @@ void ZpkToBiquads(TVec& Z, TVec& P, TSample K, TVec& Sections) {
     if (Z.Length() != P.Length()) RaiseKorvaneError("z.Length <> p.Length");
     PairSort(P);
     PairSort(Z);
-    const TRootList z = ReadRoots(Z), p = ReadRoots(P);
-    const int n = static_cast<int>(p.size()), count = (n + 1) / 2;
-    std::vector<double> s(size_t(6) * count);
+    const int n = P.Length(), count = (n + 1) / 2;
+    auto real = [](const TVec& V, int i) { return V.Complex() ? V.CValues()[i].Re : V.Values()[i]; };
+    // The sections in the sample type: the pair polynomials as PolyCoeff forms them.
+    std::vector<TSample> s(size_t(6) * count);
     for (int j = 0; j < n / 2; ++j) {
-        const TComplex z0 = z[2 * j], z1 = z[2 * j + 1], p0 = p[2 * j], p1 = p[2 * j + 1];
-        const double section[6] = {1, -(z0 + z1).real(), (z0 * z1).real(), 1, -(p0 + p1).real(), (p0 * p1).real()};
-        std::copy(section, section + 6, s.begin() + 6 * j);
+        TSample* section = s.data() + 6 * j;
+        section[0] = 1;
+        PairPolynomial(Z, 2 * j, section[1], section[2]);
+        section[3] = 1;
+        PairPolynomial(P, 2 * j, section[4], section[5]);
     }
     if (n % 2) {
-        const double section[6] = {1, -z[n - 1].real(), 0, 1, -p[n - 1].real(), 0};
+        const TSample section[6] = {1, -real(Z, n - 1), 0, 1, -real(P, n - 1), 0};
         std::copy(section, section + 6, s.begin() + 6 * (count - 1));
     }
     for (int i = 0; i < 3; ++i) s[6 * (count - 1) + i] *= K;
     Sections.Size(6 * count);
-    for (int i = 0; i < 6 * count; ++i) Sections.Values()[i] = static_cast<TSample>(s[i]);
+    for (int i = 0; i < 6 * count; ++i) Sections.Values()[i] = s[i];
 }

@@ -36,7 +36,7 @@ void ZpkToTf(const TVec& Z, const TVec& P, TSample K, TVec& Num, TVec& Den);
 // "num.Complex <> den.Complex", in this order. A zero numerator gives K = 0 and no zeros.
 void TfToZpk(const TVec& Num, const TVec& Den, TVec& Z, TVec& P, TSample& K);
 // The controller canonical form of Num/Den (equal lengths). Raises Exception
-// "Num.Lenght <> Den.Length" and "abs(den[0]) < EPS".
+// "Num.Lenght <> Den.Length" and, for Den[0] = 0, "abs(den[0]) < EPS".
 void TfToSs(const TVec& Num, const TVec& Den, TRix& A, TVec& B, TVec& C, TSample& D);
 // A balanced cascade of first- and second-order blocks of the pair-sorted zeros and poles
 // (Z and P come back pair-sorted and complex). Raises Exception "Z.Lenght > P.Length".

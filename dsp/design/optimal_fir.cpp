@@ -176,7 +176,7 @@ int OptimalFirEstimate(std::span<const TSample> W, TFilterType FilterType, TSamp
                 devs = {r, r};
                 break;
             case ftyBandpass:
-            case ftyBandstop: RaiseKorvaneError("Length(W) <> 4");
+            case ftyBandstop: break;  // two edges make no band of these types: no transition to size
             case ftyHilbertOdd:
             case ftyIntegratorOdd:
             case ftyDoubleIntegratorOdd:

@@ -56,8 +56,9 @@ int RemezLength(std::span<const TSample> Bands, std::span<const TSample> Gains, 
 
 // The length of a design of FilterType from two edges (one band) or four edges (two
 // transitions) in Hz with ripple Ripple: 4 .. 10000, even for the Even types and odd
-// (5 .. 9999) for the Odd types. Raises "(Length(W) <> 4) and (Length(W) <> 2)", and
-// "Length(W) <> 4" for a bandpass or bandstop with two edges.
+// (5 .. 9999) for the Odd types. Raises "(Length(W) <> 4) and (Length(W) <> 2)". Two edges
+// of a bandpass or bandstop make no bands: RemezLength answers 3 for them, so the length is
+// the lower limit 4 (OptimalFirDesign designs nothing from two such edges).
 int OptimalFirLength(std::span<const TSample> W, TFilterType FilterType, TSample FS, TSample Ripple);
 
 // The estimate OptimalFirLength starts from, before its limits and parity: what RemezLength

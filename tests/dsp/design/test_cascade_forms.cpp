@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <vector>
 
 #include "dsp/design/linear_systems.h"
+#include "numeric/math/cplx_math.h"
+#include "numeric/math/polynomials.h"
 #include "numeric/core/errors.h"
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
@@ -130,6 +133,81 @@ TEST(CascadeForms, BiquadsOfAnOddOrder) {
     ExpectRaisesWith<EKorvaneException>([&] { ZpkToBiquads(z, p, 1, s); }, "p.Length = 0");
     SetReals(p, {0.1, 0.2});
     ExpectRaisesWith<EKorvaneException>([&] { ZpkToBiquads(z, p, 1, s); }, "z.Length <> p.Length");
+}
+
+// The coefficients (1, c1, c2) of the pair V[i], V[i + 1] by PolyCoeff, real parts.
+std::vector<TSample> PairCoeff(const TVec& V, int i) {
+    TVec pair, coeff;
+    pair.Size(2, V.Complex());
+    for (int j = 0; j < 2; ++j) {
+        if (V.Complex())
+            pair.CValues()[j] = V.CValues()[i + j];
+        else
+            pair.Values()[j] = V.Values()[i + j];
+    }
+    PolyCoeff(pair, coeff);
+    std::vector<TSample> c(3);
+    for (int j = 0; j < 3; ++j) c[j] = coeff.Complex() ? coeff.CValues()[j].Re : coeff.Values()[j];
+    return c;
+}
+
+// The pair polynomials of both cascade forms are PolyCoeff's, in the sample type, and the
+// state-space blocks are formed from them and w = √(|p|·|p'|) rounded as they are stored:
+// the same values to the last bit in both builds.
+TEST(CascadeForms, PairPolynomialsArePolyCoeffs) {
+    struct TCase {
+        std::vector<TComplexD> z, p;
+        double k;
+    };
+    const std::vector<TCase> cases = {
+        {{TComplexD(0.3, 0.7), TComplexD(0.3, -0.7)}, {TComplexD(0.61, 0.37), TComplexD(0.61, -0.37)}, 0.9},
+        {{TComplexD(-0.7, 0.1), TComplexD(-0.7, -0.1), TComplexD(0.11, 0.93), TComplexD(0.11, -0.93)},
+         {TComplexD(0.123, 0.456), TComplexD(0.123, -0.456), TComplexD(-0.77, 0.21), TComplexD(-0.77, -0.21)},
+         1.7},
+        {{TComplexD(0.1, 0.9), TComplexD(0.1, -0.9)},
+         {TComplexD(-0.35, 0.83), TComplexD(-0.35, -0.83), TComplexD(0.47, 0.19), TComplexD(0.47, -0.19)},
+         0.3},
+    };
+    for (const TCase& c : cases) {
+        // The biquads take as many zeros as poles: the missing ones at -1.
+        std::vector<TComplexD> padded(c.z);
+        padded.resize(c.p.size(), TComplexD(-1, 0));
+        TVec z, p, s;
+        SetComplexes(z, padded);
+        SetComplexes(p, c.p);
+        ZpkToBiquads(z, p, TSample(c.k), s);
+        const int count = p.Length() / 2;
+        for (int j = 0; j < count; ++j) {
+            const std::vector<TSample> b = PairCoeff(z, 2 * j), a = PairCoeff(p, 2 * j);
+            const TSample gain = j == count - 1 ? TSample(c.k) : TSample(1);
+            EXPECT_EQ(s.Values()[6 * j + 1], b[1] * gain) << j;
+            EXPECT_EQ(s.Values()[6 * j + 2], b[2] * gain) << j;
+            EXPECT_EQ(s.Values()[6 * j + 4], a[1]) << j;
+            EXPECT_EQ(s.Values()[6 * j + 5], a[2]) << j;
+        }
+        // The state-space cascade of the given zeros alone (a zero pair per leading pole pair).
+        TVec zs, ps, bs, cs;
+        TRix as;
+        TSample d = 0;
+        SetComplexes(zs, c.z);
+        SetComplexes(ps, c.p);
+        ZpkToSs(zs, ps, TSample(c.k), as, bs, cs, d);
+        for (int r = 0; r < ps.Length(); r += 2) {
+            const std::vector<TSample> a = PairCoeff(ps, r);
+            const TSample w = std::sqrt(TSample(Abs(ps.CValues()[r])) * TSample(Abs(ps.CValues()[r + 1])));
+            EXPECT_EQ(as(r, r), -a[1]) << r;
+            EXPECT_EQ(as(r, r + 1), -a[2] / w) << r;
+            EXPECT_EQ(as(r + 1, r), w) << r;
+            if (zs.Length() == ps.Length()) {
+                const std::vector<TSample> n = PairCoeff(zs, r);
+                const TSample c1 = n[1] - a[1], c2 = (n[2] - a[2]) / w;
+                EXPECT_EQ(cs.Values()[r], TSample(c.k) * c1) << r;
+                EXPECT_EQ(cs.Values()[r + 1], TSample(c.k) * c2) << r;
+            } else if (r + 2 == ps.Length()) {
+                EXPECT_EQ(cs.Values()[r + 1], TSample(c.k) * (1 / w));  // the last block, without zeros
+            }
+        }
+    }
 }
 
 }  // namespace test_cascade_forms

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "dsp/design/iir_filters.h"
 #include "dsp/design/linear_systems.h"
@@ -269,6 +271,25 @@ TEST(IirFilters, EdgeCases) {
     const std::vector<TSample> analogBand{1, 3};
     ButterworthZpk(4, analogBand, ftyBandpass, true, ftStateSpaceAnalog, z, p, k);
     EXPECT_EQ(ValuesD(z), (std::vector<TComplexD>(4, 0)));
+}
+
+// The band-edge step in the sample type: W = 4·tan(π·F/2) (or F itself, analog), Bw = W₁ − W₀
+// and Wo = √(W₀·W₁) with the product rounded as it is stored.
+TEST(IirFilters, BandEdgesInTheSampleType) {
+    const std::vector<std::pair<double, double>> edges = {{0.3, 0.7}, {0.11, 0.13}, {0.05, 0.9}, {0.37, 0.41},
+                                                          {1.3, 7.7}, {0.123, 0.987}, {0.2, 0.3}, {0.017, 0.61}};
+    for (const auto& [f0, f1] : edges) {
+        for (bool analog : {false, true}) {
+            const std::vector<TSample> f{TSample(f0), TSample(f1)};
+            if (!analog && f1 >= 1) continue;
+            TSample wo = 0, bw = 0;
+            IirBandEdges(f, analog, ftyBandpass, wo, bw);
+            const TSample w0 = analog ? f[0] : Prewarp(f[0], 2), w1 = analog ? f[1] : Prewarp(f[1], 2);
+            const TSample product = w0 * w1;
+            EXPECT_EQ(bw, w1 - w0) << f0 << " " << f1;
+            EXPECT_EQ(wo, std::sqrt(product)) << f0 << " " << f1 << " " << analog;
+        }
+    }
 }
 
 TEST(IirFilters, Refusals) {

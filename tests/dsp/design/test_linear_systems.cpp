@@ -2,8 +2,12 @@
 // the worked examples and scipy.signal (tools/dsp/design/iir_design_reference.py).
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "dsp/design/linear_systems.h"
 #include "dsp/design/state_space_zeros.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/core/errors.h"
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
@@ -93,6 +97,27 @@ TEST(LinearSystems, TfToZpkWorkedExamplesAndChecks) {
     ExpectRaisesWith<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Complex <> den.Complex");
 }
 
+// Complex coefficients are normalised by the core's complex division and K is the
+// magnitude of the first normalised numerator coefficient as the sample type stores it.
+TEST(LinearSystems, TfToZpkComplexNormalisation) {
+    const std::vector<std::pair<std::vector<TComplexD>, std::vector<TComplexD>>> cases = {
+        {{TComplexD(0.3, 0.7), TComplexD(-0.2, 0.1)}, {TComplexD(1.3, -0.4), TComplexD(0.5, 0.9)}},
+        {{TComplexD(2.1, -1.7), TComplexD(0.6, 0.35)}, {TComplexD(0.77, 0.11), TComplexD(-0.3, 0.2)}},
+        {{TComplexD(0.123, 0.456), TComplexD(1, -1)}, {TComplexD(0.789, -0.321), TComplexD(0.25, 0.5)}},
+        {{TComplexD(5, 3), TComplexD(-1, 7)}, {TComplexD(3, 7), TComplexD(1, 1)}},
+        {{TComplexD(0.1, 0.2), TComplexD(0.3, 0.4)}, {TComplexD(0.7, 0.6), TComplexD(0.5, 0.4)}},
+    };
+    for (const auto& [numValues, denValues] : cases) {
+        TVec num, den, z, p;
+        TSample k = 0;
+        SetComplexes(num, numValues);
+        SetComplexes(den, denValues);
+        TfToZpk(num, den, z, p, k);
+        const TCplx first = num.CValues()[0] / den.CValues()[0];
+        EXPECT_EQ(k, TSample(Abs(first))) << numValues[0];
+    }
+}
+
 TEST(LinearSystems, TfToZpkAgreesWithScipy) {
     for (const OracleRow& row : DesignRows(Table, "tf2zpk")) {
         SCOPED_TRACE(OracleRowTrace(Table, row));
@@ -146,6 +171,36 @@ TEST(LinearSystems, TfToSsAgreesWithScipy) {
     EXPECT_EQ(a.Rows(), 0);
     EXPECT_EQ(b.Length(), 0);
     EXPECT_EQ(d, 0);
+}
+
+// Num/Den[0], a = Den[1..n]/Den[0] and C = Num[1..n] − D·a, each value rounded to the sample
+// type as it is stored: the single build's state space is not the rounding of a double one.
+TEST(LinearSystems, TfToSsStepsInTheSampleType) {
+    const std::vector<std::pair<std::vector<double>, std::vector<double>>> cases = {
+        {{1, 1, 1}, {3, 1, 1}},
+        {{0.7, 0.3, 0.9}, {1.3, 0.7, 0.11}},
+        {{2, 5, 7, 11}, {3, 7, 13, 17}},
+        {{0.1, -0.25, 0.35, -0.05, 0.6}, {0.9, 0.2, -0.3, 0.7, 0.45}},
+        {{1e-20, 3e-20}, {1e-20, 2e-20}},  // a leading coefficient below EPS is a divisor like any other
+    };
+    for (const auto& [numValues, denValues] : cases) {
+        TVec num, den, b, c;
+        TRix a;
+        TSample d = 0;
+        SetReals(num, numValues);
+        SetReals(den, denValues);
+        TfToSs(num, den, a, b, c, d);
+        const TSample lead = TSample(denValues[0]);
+        const TSample dExpected = TSample(numValues[0]) / lead;
+        EXPECT_EQ(d, dExpected);
+        for (size_t j = 1; j < numValues.size(); ++j) {
+            const TSample aj = TSample(denValues[j]) / lead;
+            const TSample nj = TSample(numValues[j]) / lead;
+            const TSample scaled = dExpected * aj;
+            EXPECT_EQ(a(0, int(j) - 1), -aj) << j;
+            EXPECT_EQ(c.Values()[j - 1], nj - scaled) << numValues[0] << " " << j;
+        }
+    }
 }
 
 TEST(StateSpaceZeros, WorkedExamples) {

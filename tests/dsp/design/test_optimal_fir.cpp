@@ -340,7 +340,11 @@ TEST(OptimalFir, TypedLengthsKeepTheirParityWithinTheLimits) {
     }
     ExpectMessage([&] { OptimalFirLength(std::vector<TSample>{1, 2, 3}, ftyLowpass, 1000, 0.01); },
                   "(Length(W) <> 4) and (Length(W) <> 2)");
-    ExpectMessage([&] { OptimalFirLength(w, ftyBandpass, 1000, 0.01); }, "Length(W) <> 4");
+    // Two edges make no band of a bandpass or bandstop: no transition, the lower limit.
+    for (TFilterType type : {ftyBandpass, ftyBandstop}) {
+        EXPECT_EQ(OptimalFirEstimate(w, type, 1000, 0.01), 3) << type;
+        EXPECT_EQ(OptimalFirLength(w, type, 1000, 0.01), 4) << type;
+    }
 }
 
 TEST(OptimalFir, ReadyMadeDesigns) {
