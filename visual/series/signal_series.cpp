@@ -148,7 +148,7 @@ void TSignalHighLowSeries::DrawValues(QPainter& P) {
     if (FSeriesDataType == ssdLine && (FSeriesMode != ssmAuto || pixels >= count / 4.0))
         DrawLine(P, first, last, pixels);
     else
-        DrawEnvelope(P, first, last, std::max(1, pixels));
+        DrawEnvelope(P, first, last, pixels);
 }
 
 void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels) {
@@ -208,18 +208,15 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
             FPositions.assign(x + First, x + Last + 1);
         }
     } else {
-        // A line too dense to draw: each column's maximum is a high, its minimum a low.
-        if (Reduce(high + First, count, bucket, rdMaxMin, FLows)) {
-            const size_t pairs = FLows.size() / 2;
-            FHighs.resize(pairs);
-            for (size_t j = 0; j < pairs; ++j) FHighs[j] = FLows[2 * j], FLows[j] = FLows[2 * j + 1];
-            FLows.resize(pairs);
-            ColumnPositions(x[First], x[Last], static_cast<int>(pairs), 1, FPositions);
-        } else {
-            FHighs.assign(high + First, high + Last + 1);
-            FLows.assign(FHighs.begin(), FHighs.end());
-            FPositions.assign(x + First, x + Last + 1);
-        }
+        // A line too dense to draw: each column's maximum is a high, its minimum a low. Data
+        // inside half a pixel (no width) are not reduced, and their samples pair up the same
+        // way: even ones the highs, odd ones the lows.
+        Reduce(high + First, count, bucket, rdMaxMin, FLows);
+        const size_t pairs = FLows.size() / 2;
+        FHighs.resize(pairs);
+        for (size_t j = 0; j < pairs; ++j) FHighs[j] = FLows[2 * j], FLows[j] = FLows[2 * j + 1];
+        FLows.resize(pairs);
+        ColumnPositions(x[First], x[Last], static_cast<int>(pairs), 1, FPositions);
     }
     const TChartAxis& h = *GetHorizAxis();
     const TChartAxis& v = *GetVertAxis();

@@ -343,6 +343,63 @@ TEST(SignalSeries, ReducesExactlyTheVisibleValuesIntoTheirPixels) {
     }
 }
 
+// Visible data that span less than half a pixel (W = 0) are not reduced: the kernels copy at
+// a width of 0, so every high-low pair is drawn, and a line's samples become (high, low)
+// pairs, even samples the highs and odd ones the lows, on a ramp from the first X with the
+// span over the pair count as its step.
+TEST(SignalSeries, DataInsideHalfAPixelAreDrawnUnreduced) {
+    const std::vector<double> high = {1.0, 1.2, 1.4, 1.1, 1.6, 1.3, 1.8, 1.5};
+    const std::vector<double> low = {-1.0, -1.3, -1.1, -1.5, -1.2, -1.7, -1.4, -1.9};
+    for (const TSignalSeriesDataType type : {ssdHighLow, ssdLine}) {
+        SCOPED_TRACE(type == ssdHighLow ? "high-low pairs" : "line");
+        TCountingChart chart(400, 300);
+        TSignalHighLowSeries s(nullptr);
+        s.SetParentChart(&chart);
+        TVec src;
+        if (type == ssdHighLow) {
+            src.Size(2 * static_cast<int>(high.size()));
+            for (size_t i = 0; i < high.size(); ++i)
+                src.Values()[2 * i] = static_cast<TSample>(high[i]), src.Values()[2 * i + 1] = static_cast<TSample>(low[i]);
+            s.AddHighLowValues(src, 0, 1);
+        } else {
+            Fill(src, high);
+            s.AddLineValues(src, 0, 1);
+        }
+        // Eight samples 0 .. 7 on an axis of 100000 over 100 pixels: 0.007 pixels.
+        chart.BottomAxis().SetMinMax(0, 100000);
+        chart.LeftAxis().SetMinMax(-2, 2);
+        chart.CalcLayout(400, 300);
+        chart.BottomAxis().IStartPos = 50, chart.BottomAxis().IEndPos = 150;
+        chart.LeftAxis().IStartPos = 50, chart.LeftAxis().IEndPos = 250;
+        auto pixel = [&](double X, double V) {
+            return QPoint(chart.BottomAxis().CalcPosValue(X), chart.LeftAxis().CalcPosValue(V));
+        };
+        TRecordingDevice device;
+        {
+            QPainter p(&device);
+            s.DrawSeries(p);
+        }
+        s.SetParentChart(nullptr);
+        std::vector<QPoint> highs, lows;
+        if (type == ssdHighLow) {
+            for (size_t i = 0; i < high.size(); ++i) {
+                highs.push_back(pixel(static_cast<double>(i), high[i]));
+                lows.push_back(pixel(static_cast<double>(i), low[i]));
+            }
+        } else {
+            const double step = 7.0 / 4;
+            for (size_t k = 0; k < 4; ++k) {
+                highs.push_back(pixel(k * step, high[2 * k]));
+                lows.push_back(pixel(k * step, high[2 * k + 1]));
+            }
+        }
+        ASSERT_EQ(device.Lines().size(), 2u);
+        EXPECT_TRUE(SamePoints(device.Lines()[0], highs));
+        EXPECT_TRUE(SamePoints(device.Lines()[1], lows));
+        EXPECT_EQ(device.Polygons().size(), highs.size() - 1);
+    }
+}
+
 // A line drawn without decimation joins the visible samples and stops at the first and the
 // last of them.
 TEST(SignalSeries, AnUndecimatedLineJoinsTheVisibleSamplesOnly) {
