@@ -250,7 +250,6 @@ void ChartFromStream(TCustomChart& Chart, TStream& Stream) {
         if (TComponent* clash = Chart.FindComponent(fresh->Components(i)->Name()); clash && !goingAway(clash))
             throw EReadError("A component named " + clash->Name() + " already exists");
     // Success: the chart takes the fresh chart's settings, series and tools.
-    const bool repaint = Chart.AutoRepaint();
     Chart.SetAutoRepaint(false);
     Chart.FreeAllSeries();
     Chart.ClearTools();
@@ -285,5 +284,6 @@ void ChartFromStream(TCustomChart& Chart, TStream& Stream) {
         s->SetCustomHorizAxis(Chart.AxisByIndex(h));
         s->SetCustomVertAxis(Chart.AxisByIndex(v));
     }
-    Chart.SetAutoRepaint(repaint);
+    // The loaded chart repaints itself from now on, and at once.
+    Chart.SetAutoRepaint(true);
 }

@@ -13,5 +13,6 @@
 void ChartToStream(TCustomChart& Chart, TStream& Stream, uint8_t Flag);
 // Replaces the chart's settings, series and tools with the block's; properties the block
 // does not hold take their defaults. The block is read into a fresh chart first: a
-// damaged or truncated block raises EReadError and leaves the chart as it was.
+// damaged or truncated block raises EReadError and leaves the chart as it was. A loaded
+// chart has its automatic repaint on.
 void ChartFromStream(TCustomChart& Chart, TStream& Stream);

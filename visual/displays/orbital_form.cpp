@@ -190,7 +190,7 @@ void TOrbitalAnalysisForm::SwitchDisplay(TDataDisplay aDisplay, QWidget* aParent
     DrawCircle();
     for (int i = 0; i < count; ++i) {
         items.Items(i)->SetCaption(Slots->Items(i)->Name());
-        if (TSignalPolarSeries* series = SlotSeries(i, false)) series->Clear();
+        ClearSlotSeries(i);
     }
     UpdateSeries();
 }
@@ -384,7 +384,7 @@ void TOrbitalAnalysisForm::DrawSlotSeries(int SlotIdx) {
         TSignal* first = OwnerSignal(SlotIdx);
         TSignal* second = FTwoChannelAction->isChecked() ? OwnerSignal((SlotIdx + 1) % Slots->Count()) : first;
         if (!first || !second) {
-            series.Clear();
+            ClearSlotSeries(SlotIdx);
             return;
         }
         if (FTwoChannelAction->isChecked())
@@ -404,7 +404,7 @@ void TOrbitalAnalysisForm::DrawSlotSeries(int SlotIdx) {
         RemoveMean(FFiltered);
         FirFilterDelayCompensated(FFiltered, FH, 1, 1);
         if (FFiltered.Length() < 7) {
-            series.Clear();
+            ClearSlotSeries(SlotIdx);
             return;
         }
         // The first and last three samples carry the filter's edge.

@@ -112,6 +112,7 @@ private:
     void SizeSignalList(int Count);
     TSignalPolarSeries* SeriesNamed(const std::string& Name) const;
     TSignalPolarSeries* SlotSeries(int SlotIdx, bool Create);
+    // Clears the slot's series: emptied and deactivated, so its legend entry shows it off.
     void ClearSlotSeries(int SlotIdx);
     // The owner's signal of a slot, or null when it has none.
     TSignal* OwnerSignal(int SlotIdx) const;

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include "visual/chart/chart.h"
+
 namespace color_band_tool {
 
 constexpr TLineBorder Borders[] = {lbLeft, lbRight, lbTop, lbBottom};
@@ -146,17 +148,24 @@ QRect TSignalColorBandTool::BoundsRect() const {
     return QRect(x0, y0, x1 - x0 + (pen ? 1 : 0), y1 - y0 + (pen ? 1 : 2));
 }
 
+int TSignalColorBandTool::BoxDepth() const {
+    if (!FDrawBehind || !Context() || !Context()->Chart()) return 0;
+    return Context()->Chart()->Width3D();
+}
+
 bool TSignalColorBandTool::Clicked(int X, int Y) const {
     const QRect box = BoundsRect();
     if (box.isNull()) return false;
-    // Shrunk by 3 pixels on every side, never past its centre.
+    // Shrunk by 3 pixels on every side, never past its centre, and projected at its depth.
     const int dx = std::min(3, box.width() / 2), dy = std::min(3, box.height() / 2);
-    return box.adjusted(dx, dy, -dx, -dy).contains(X, Y);
+    const int depth = BoxDepth();
+    return box.adjusted(dx, dy, -dx, -dy).translated(depth, -depth).contains(X, Y);
 }
 
 void TSignalColorBandTool::DrawBox(QPainter& P) {
     UpdateLines();
-    const QRect box = BoundsRect();
+    const int depth = BoxDepth();
+    const QRect box = BoundsRect().translated(depth, -depth);
     if (box.isNull() || !Context()) return;
     // A visible gradient takes the place of the brush.
     if (FGradient.Visible())

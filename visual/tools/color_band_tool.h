@@ -70,8 +70,12 @@ class TSignalColorBandTool : public TTeeCustomTool {
     // bottom values, with the pen visible, and one pixel short on the right and one past the
     // bottom with the pen hidden; empty when it lies outside the axes' ranges.
     QRect BoundsRect() const;
-    // Whether a pixel lies inside the box, 3 pixels in from its edges.
+    // Whether a pixel lies inside the box, 3 pixels in from its edges, where the box stands
+    // at its depth.
     bool Clicked(int X, int Y) const;
+    // The box's depth in a 3-D view: the chart's 3-D width while DrawBehind (the box then
+    // stands at the back wall), else 0.
+    int BoxDepth() const;
     // Moves the edge lines to the box's values on the current axes.
     void UpdateLines();
 

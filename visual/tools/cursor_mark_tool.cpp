@@ -226,11 +226,11 @@ void TCursorMarkTool::SnapToExtreme(const TVec& Data, double Step, bool Maximum,
     if (Maximum ? v[K] < v[best] : v[K] > v[best]) K = best;
 }
 
-bool TCursorMarkTool::MarkSeriesHasX(double X, double Within) const {
+bool TCursorMarkTool::MarkSeriesHasX(double X) const {
     if (!FMarkSeries) return false;
     const TChartValueList& xs = FMarkSeries->XValues();
     for (int i = 0; i < xs.Count(); ++i)
-        if (xs[i] == X || std::abs(xs[i] - X) < Within) return true;
+        if (xs[i] == X) return true;
     return false;
 }
 

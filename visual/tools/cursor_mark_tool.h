@@ -74,8 +74,8 @@ protected:
     static bool UsableStep(double Step) { return std::isfinite(Step) && Step > 0; }
     // Removes mark Index of Marks.
     static void DeleteMark(TMarkList& Marks, int Index);
-    // Whether the mark series already shows a point at X, or less than Within from it.
-    bool MarkSeriesHasX(double X, double Within = 0) const;
+    // Whether the mark series already shows a point at X.
+    bool MarkSeriesHasX(double X) const;
     // Empties the mark series and the shown marks.
     void EmptyShownMarks();
     // Puts the horizontal axis back as it was before the cursor, once no mark is left.

@@ -188,10 +188,8 @@ void TSpectrumMarkTool::DrawMarks(TSpectrum& Spectrum) {
 
 void TSpectrumMarkTool::AddCursorMark(TSpectrum& Spectrum, double Freq) {
     if (!(Spectrum.BandWidthL() <= Freq && Freq <= Spectrum.BandWidthH())) return;
-    // A candidate on a line the mark series already shows would stand on it twice: also
-    // when new data has moved that peak's estimate within half a line of the shown point.
-    const double line = UsableStep(Spectrum.HzRes()) ? Spectrum.HzRes() : 0;
-    if (MarkSeriesHasX(Freq, line / 2)) return;
+    // A candidate at a frequency the mark series already shows would stand on it twice.
+    if (MarkSeriesHasX(Freq)) return;
     TMarkRecord mark;
     Evaluate(Spectrum, Freq, mark);
     const bool phase = Chart() && Chart()->SpectrumPart() == sppPhase;

@@ -132,7 +132,9 @@ TEST(ChartStream, LoadingLeavesOnlyWhatTheBlockHolds) {
     target.LeftAxis().SetLogarithmic(true);
     target.Legend().SetVisible(false);
     target.BottomAxis().Grid().SetColor(clGreen);
+    target.SetAutoRepaint(false);
     Load(target, block);
+    EXPECT_TRUE(target.AutoRepaint());  // a loaded chart repaints itself
     EXPECT_EQ(target.SeriesCount(), 1);
     EXPECT_EQ(target.ToolCount(), 1);
     EXPECT_EQ(target.FindSeries("Extra0"), nullptr);

@@ -262,6 +262,8 @@ TEST(OrbitalForm, ShortOrMissingSignalsClearTheSeries) {
         Sine(f.owned[0]->Data(), c.Length, 1);
         f.form.UpdateSeries();
         EXPECT_EQ(f.Orbit(0)->Count(), c.Points) << c.Length;
+        // A cleared series is also switched off.
+        EXPECT_EQ(f.Orbit(0)->Active(), c.Points > 0) << c.Length;
     }
     TOrbitFixture f(2);
     Sine(f.owned[0]->Data(), 100, 1);
@@ -272,6 +274,10 @@ TEST(OrbitalForm, ShortOrMissingSignalsClearTheSeries) {
     f.answer[0] = false;
     f.form.UpdateSeries();
     EXPECT_EQ(f.Orbit(0)->Count(), 0);
+    EXPECT_FALSE(f.Orbit(0)->Active());
+    f.answer[0] = true;
+    f.form.UpdateSeries();
+    EXPECT_TRUE(f.Orbit(0)->Active());
     f.form.SwitchSeriesVisible(0, false);
     EXPECT_FALSE(f.Orbit(0)->Active());
 }

@@ -128,6 +128,31 @@ TEST(ColorBandTool, OffTheRangeNothingIsDrawnOrClicked) {
     EXPECT_EQ(clicks, 1);
 }
 
+// In a 3-D view a box drawn behind the series stands at the back wall, the chart's 3-D
+// width deep, and is clicked there; one drawn over the series stands in front.
+TEST(ColorBandTool, BoxStandsAtItsDepthInA3DView) {
+    for (bool behind : {true, false}) {
+        TBandChart c(2, 4, 3, 6);
+        c.Chart.SetView3D(true);
+        c.Band->SetDrawBehind(behind);
+        (void)c.Picture();  // lays the axes out in 3-D
+        const int depth = c.Chart.Width3D();
+        ASSERT_GT(depth, 10);
+        EXPECT_EQ(c.Band->BoxDepth(), behind ? depth : 0);
+        const QPoint shift(depth, -depth);
+        // Just inside the front box's lower left corner, and just inside the back box's
+        // upper right corner: each lies outside the other box.
+        const QPoint front = c.Pixel(2, 3) + QPoint(4, -4);
+        const QPoint back = c.Pixel(4, 6) + shift + QPoint(-4, 4);
+        const QImage img = c.Picture();
+        SavePicture(img, behind ? "color_band_3d_behind" : "color_band_3d_front");
+        EXPECT_EQ(At(img, back) == Red, behind) << behind;
+        EXPECT_EQ(At(img, front) == Red, !behind) << behind;
+        EXPECT_EQ(c.Band->Clicked(back.x(), back.y()), behind) << behind;
+        EXPECT_EQ(c.Band->Clicked(front.x(), front.y()), !behind) << behind;
+    }
+}
+
 // A Ctrl-drag inside moves all four values by the pointer's travel on the axes; the chart
 // does not zoom meanwhile, and the cursor is back to default afterwards.
 TEST(ColorBandTool, CtrlDragMovesTheBox) {

@@ -134,10 +134,9 @@ struct TShiftedSpectrum : TSpectrum {
     double PeakApproximate(double Freq) override { return Freq + Shift; }
 };
 
-// Live data moves a marked peak's estimate a little while the pointer rests on it: the
-// candidate there is the marked line itself and does not stand beside the mark (their texts
-// would cover each other on the axis); a line further on still gets its candidate.
-TEST(SpectrumMarkTool, ACandidateOnAMarkedLineShowsOnce) {
+// A candidate at the frequency of a shown mark is that mark and shows once; one that live
+// data has moved a little off the mark is another frequency and shows beside it.
+TEST(SpectrumMarkTool, ACandidateDuplicatesOnlyAShownPointAtItsFrequency) {
     TMarkChart<TSpectrumChart, TSpectrumMarkTool> f;
     TShiftedSpectrum s(nullptr);
     s.SetLength(1024);
@@ -158,12 +157,16 @@ TEST(SpectrumMarkTool, ACandidateOnAMarkedLineShowsOnce) {
     f.Click(p);
     ASSERT_EQ(s.Marks().Count(), 1);
     ASSERT_EQ(s.Marks().Values(0).Freq, 1000.0);
+    f.Move(p);
+    f.Paint();
+    EXPECT_EQ(f.Tool.ActiveMark().Freq, 1000.0);
+    EXPECT_EQ(XValues(f.Marks), std::vector<double>{1000});
+    EXPECT_EQ(AxisLabels(f.Chart.BottomAxis()), std::vector<std::string>{"1000.00"});
     s.Shift = 0.4;
     f.Move(p);
     f.Paint();
     EXPECT_EQ(f.Tool.ActiveMark().Freq, 1000.4);
-    EXPECT_EQ(XValues(f.Marks), std::vector<double>{1000});
-    EXPECT_EQ(AxisLabels(f.Chart.BottomAxis()), std::vector<std::string>{"1000.00"});
+    EXPECT_EQ(XValues(f.Marks), (std::vector<double>{1000, 1000.4}));
     f.Move(f.At(3000));
     EXPECT_EQ(XValues(f.Marks), (std::vector<double>{1000, 3000.4}));
     item->SetInput(nullptr);
