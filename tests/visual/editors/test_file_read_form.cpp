@@ -133,6 +133,23 @@ TEST(FileReadForm, ProcessAllShowsProgressAndRestoresTheReader) {
     }
 }
 
+// "Process all" ends with "File control - " and the file name, also when there is none;
+// "Update" shows the read position and leaves the selection edits as they are.
+TEST(FileReadForm, ProcessAllCaptionAndUpdateShowOnlyThePosition) {
+    ReadFormFixture f;
+    f.Reader->SetOnProcessAll([](TObject*) {});
+    f.Reader->SetFileName("");
+    f.Form->ProcessAllItem()->trigger();
+    EXPECT_EQ(f.Form->windowTitle().toStdString(), "File control - ");
+
+    f.Form->StartEdit()->setText("12x");
+    f.Reader->SetRecordPosition(300);
+    f.Form->UpdateButton()->click();
+    EXPECT_EQ(f.Form->PositionEdit()->text(), "300");
+    EXPECT_EQ(f.Form->StartEdit()->text(), "12x");
+    EXPECT_TRUE(f.Prompts->Messages.empty());
+}
+
 // "Block size:" hands the whole number typed to the reader, which refuses a negative one;
 // a text that is no whole number raises the conversion error. Each refusal is shown and the
 // reader keeps its block size.
