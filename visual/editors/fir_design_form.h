@@ -137,6 +137,8 @@ private:
     void Change(const std::function<void()>& Action, TControlsStep Step = nullptr);
     void ConnectList(QComboBox* Box, std::function<void(int)> Write, TControlsStep Step = nullptr);
     void ConnectNumber(TRixFloatEdit* Edit, std::function<void(double)> Write, TControlsStep Step = nullptr);
+    // A field read as integer text; a text that is no integer is ignored.
+    void ConnectInteger(TRixFloatEdit* Edit, std::function<void(int)> Write, TControlsStep Step = nullptr);
     // Shows and enables the controls as FControls says.
     void ShowControls();
     // The form's way of reporting a change: the band check where the response needs bands,

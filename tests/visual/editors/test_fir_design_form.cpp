@@ -267,6 +267,31 @@ TEST(FirDesignForm, SavitzkyGolayRaisesAnEvenLength) {
     EXPECT_TRUE(f.Form->OrderEdit()->isEnabled());
 }
 
+// "Length:", "Grid:" and "Down factor:" take their integer text; a text that is no integer
+// (a fraction among them) is ignored and the filter keeps its value.
+TEST(FirDesignForm, IntegerFieldsIgnoreTextThatIsNoInteger) {
+    FirFormFixture f(LowPass, rstFIR, false);
+    const struct {
+        TRixFloatEdit* Edit;
+        std::function<int()> Get;
+        const char* Name;
+    } cases[] = {
+        {f.Form->LengthEdit(), [&] { return f.Filter->FirLength(); }, "Length"},
+        {f.Form->GridDensityEdit(), [&] { return f.Filter->GridDensity(); }, "Grid"},
+        {f.Form->DownFactorEdit(), [&] { return f.Filter->DownSample(); }, "Down factor"},
+    };
+    for (const auto& c : cases) {
+        c.Edit->setEnabled(true);
+        c.Edit->setText("7");
+        EXPECT_EQ(c.Get(), 7) << c.Name;
+        for (const char* text : {"12.7", "3x", "1e1"}) {
+            c.Edit->setText(text);
+            EXPECT_EQ(c.Get(), 7) << c.Name << " " << text;
+        }
+    }
+    EXPECT_TRUE(f.Prompts->Messages.empty());
+}
+
 TEST(FirDesignForm, BandEditsAndFactors) {
     struct Case {
         const char* Name;
