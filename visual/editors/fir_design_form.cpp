@@ -324,12 +324,12 @@ void TFIRDesignForm::BuildParameters() {
             [this](bool On) { Change([&] { SG->SetUseNormalizedFrequency(On); }); });
     connect(FIgnoreAtt, &QCheckBox::toggled, this, [this](bool On) { Change([&] { SG->SetIgnoreAtt(On); }); });
     ConnectInteger(FLength, [this](int n) { SG->SetFirLength(n); }, ApplyLength);
-    ConnectNumber(FOrder, [this](double x) { SG->SetOrder(static_cast<int>(std::clamp(x, -1e6, 1e6))); });
+    ConnectRounded(FOrder, [this](int n) { SG->SetOrder(n); });
     ConnectNumber(FBeta, [this](double x) { SG->SetBeta(x); });
     ConnectInteger(FGridDensity, [this](int n) { SG->SetGridDensity(n); });
     ConnectNumber(FNormalizedFs, [this](double x) { SG->SetNormalizedFrequency(x); });
-    ConnectNumber(FPar1, [this](double x) { SG->SetWaveletP1(static_cast<int>(std::clamp(x, 0.0, 100.0))); });
-    ConnectNumber(FPar2, [this](double x) { SG->SetWaveletP2(static_cast<int>(std::clamp(x, 0.0, 100.0))); });
+    ConnectRounded(FPar1, [this](int n) { SG->SetWaveletP1(n); });
+    ConnectRounded(FPar2, [this](int n) { SG->SetWaveletP2(n); });
 }
 
 void TFIRDesignForm::BuildDesigner() {
@@ -471,12 +471,12 @@ void TFIRDesignForm::BuildProcessing() {
         SG->SetUpSample(n);
         showStored(FUpDelay, SG->UpDelay());
     });
-    ConnectNumber(FDownDelay, [this, showStored](double x) {
-        SG->SetDownDelay(static_cast<int>(std::clamp(x, 0.0, 1e6)));
+    ConnectRounded(FDownDelay, [this, showStored](int n) {
+        SG->SetDownDelay(n);
         showStored(FDownDelay, SG->DownDelay());
     });
-    ConnectNumber(FUpDelay, [this, showStored](double x) {
-        SG->SetUpDelay(static_cast<int>(std::clamp(x, 0.0, 1e6)));
+    ConnectRounded(FUpDelay, [this, showStored](int n) {
+        SG->SetUpDelay(n);
         showStored(FUpDelay, SG->UpDelay());
     });
     ConnectNumber(FScaleFactor, [this](double x) { SG->SetScaleFactor(x); });
@@ -520,6 +520,14 @@ void TFIRDesignForm::ConnectInteger(TRixFloatEdit* Edit, std::function<void(int)
             return;  // no integer: ignored
         }
         Change([&] { Write(n); }, Step);
+    });
+}
+
+void TFIRDesignForm::ConnectRounded(TRixFloatEdit* Edit, std::function<void(int)> Write) {
+    connect(Edit, &QLineEdit::textChanged, this, [this, Edit, Write = std::move(Write)] {
+        int n = 0;
+        if (Filling() || !SG || !editor_number_text::ReadInt(Edit, n)) return;
+        Change([&] { Write(n); });
     });
 }
 

@@ -292,6 +292,30 @@ TEST(FirDesignForm, IntegerFieldsIgnoreTextThatIsNoInteger) {
     EXPECT_TRUE(f.Prompts->Messages.empty());
 }
 
+// The other whole-number fields take their number rounded and pass it on as it is: the
+// filter limits a delay to the factor below it and leaves a negative one to its design.
+TEST(FirDesignForm, RoundedFieldsPassTheirNumberOn) {
+    FirFormFixture f(LowPass, rstFIR, false);
+    f.Form->DownFactorEdit()->setText("4");
+    const struct {
+        TRixFloatEdit* Edit;
+        const char* Text;
+        std::function<int()> Get;
+        int Expected;
+    } cases[] = {
+        {f.Form->DownDelayEdit(), "-3", [&] { return f.Filter->DownDelay(); }, -3},
+        {f.Form->DownDelayEdit(), "2.6", [&] { return f.Filter->DownDelay(); }, 3},
+        {f.Form->DownDelayEdit(), "9", [&] { return f.Filter->DownDelay(); }, 3},
+        {f.Form->Par1Edit(), "2.7", [&] { return f.Filter->WaveletP1(); }, 3},
+        {f.Form->Par2Edit(), "250", [&] { return f.Filter->WaveletP2(); }, 250},
+    };
+    for (const auto& c : cases) {
+        c.Edit->setEnabled(true);
+        c.Edit->setText(c.Text);
+        EXPECT_EQ(c.Get(), c.Expected) << c.Text;
+    }
+}
+
 TEST(FirDesignForm, BandEditsAndFactors) {
     struct Case {
         const char* Name;
