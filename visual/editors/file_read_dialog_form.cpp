@@ -292,8 +292,10 @@ void TFileReadDialogForm::ComponentUpdate(bool ShowPosition) {
 }
 
 void TFileReadDialogForm::ShowPosition() {
-    FPosition->SetPosition(FSamples->isChecked() ? static_cast<double>(SG->RecordPosition())
-                                                 : static_cast<double>(SG->RecordPosition()) / SG->SamplingFrequency());
+    // Seconds need a sampling frequency: without one the position shows in samples.
+    const double fs = SG->SamplingFrequency();
+    const double position = static_cast<double>(SG->RecordPosition());
+    FPosition->SetPosition(FSamples->isChecked() || !(fs > 0) ? position : position / fs);
 }
 
 void TFileReadDialogForm::ShowPositions() {

@@ -91,6 +91,14 @@ TEST(FileReadForm, SecondsModeMovesTheReadPosition) {
     EXPECT_EQ(f.Reader->RecordPosition(), 1500);
     EXPECT_EQ(f.Form->PositionEdit()->text(), "1.5");
     EXPECT_TRUE(f.Prompts->Messages.empty());
+    // Without a sampling frequency the position shows in samples, also after "Update" and a
+    // change of another setting.
+    f.Reader->SetSamplingFrequency(0);
+    ASSERT_EQ(f.Reader->SamplingFrequency(), 0);
+    f.Form->UpdateButton()->click();
+    EXPECT_EQ(f.Form->PositionEdit()->text(), "1500");
+    TypeInto(f.Form->ScaleFactorEdit(), "2");
+    EXPECT_EQ(f.Form->PositionEdit()->text(), "1500");
 }
 
 TEST(FileReadForm, OneRecordDisablesRecordAndFraming) {
