@@ -46,16 +46,6 @@ TRixFloatEdit* NumberEdit(const char* Max, bool Integer) {
     return edit;
 }
 
-// The number in the peak-number edit when it is a finite one.
-bool ReadPeak(const TRixFloatEdit& Edit, double& Value) {
-    try {
-        Value = StrToDouble(Edit.text().toStdString());
-    } catch (const Exception&) {
-        return false;
-    }
-    return std::isfinite(Value);
-}
-
 // The number in a frequency edit; "NAN" and "INF" texts are numbers too. Any other text
 // raises the conversion error.
 double EdgeValue(const TRixFloatEdit& Edit) { return StrToDouble(Edit.text().toStdString()); }
@@ -268,13 +258,8 @@ void TBandPages::StoreBand(int Line, QTreeWidgetItem* Item, TEdge From) {
     TSpectrumAnalyzer* sg = FContext.BandsAnalyzer();
     if (!sg || Line < 0 || Line >= sg->Bands().Template().Count()) return;
     TBandRecord& band = sg->Bands().Items(Line);
-    // These are stored whatever becomes of the edge typed.
-    if (FReference->currentIndex() >= 0) band.BandReference = static_cast<TBandReference>(FReference->currentIndex());
-    band.SpcTypeAdjust = FAdjust->isChecked();
-    if (Item) band.Checked = Item->checkState(0) == Qt::Checked;
-    double peak = 0;
-    if (band_pages::ReadPeak(*FPeakNumber, peak)) band.PeakNumber = static_cast<int32_t>(std::nearbyint(peak));
-    // The edge typed is read before any edge changes: a text that is no number leaves them all.
+    // The edge typed first: a text that is no number raises before anything of the band
+    // changes.
     switch (From) {
         case edStartTrans: {
             const double v = band_pages::EdgeValue(*FStartTrans);
@@ -310,6 +295,12 @@ void TBandPages::StoreBand(int Line, QTreeWidgetItem* Item, TEdge From) {
         }
         case edNone: break;
     }
+    // Then the fields every store writes; a peak number that is no number raises the
+    // conversion error, one beyond the integers stores the indefinite integer.
+    if (FReference->currentIndex() >= 0) band.BandReference = static_cast<TBandReference>(FReference->currentIndex());
+    band.SpcTypeAdjust = FAdjust->isChecked();
+    if (Item) band.Checked = Item->checkState(0) == Qt::Checked;
+    band.PeakNumber = FPeakNumber->IntPosition();
 }
 
 void TBandPages::ApplyBandEdit(TEdge From) {

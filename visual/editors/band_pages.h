@@ -5,8 +5,8 @@
 // selected band. The four frequency edits keep StartTransHz <= StartHz <= EndHz <=
 // EndTransHz: the edge typed is taken as it is and the others move to keep the order.
 // Texts holding "NAN" or "INF" are numbers; any other text that is no number raises the
-// conversion error and leaves the edges as they were, while the reference, "Adjust for
-// spectrum type", the row's check and the peak number are stored all the same. With Live
+// conversion error and leaves the band as it was: the reference, "Adjust for spectrum
+// type", the row's check and the peak number are stored after the edge. With Live
 // ticked a band control's change is applied as it is made, otherwise when the control loses
 // the focus or Enter is pressed in it.
 //

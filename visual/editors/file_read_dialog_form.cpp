@@ -115,7 +115,7 @@ TFileReadDialogForm::TFileReadDialogForm(QWidget* Parent) : TComponentEditorForm
     });
     // After the skeleton's own handler, which runs the component's update.
     connect(UpdateButton(), &QAbstractButton::clicked, this, [this] {
-        if (SG) ShowErrors([this] { Fill([this] { ShowPositions(); }); });
+        if (SG) ShowErrors([this] { Fill([this] { ShowPosition(); }); });
     });
 }
 
@@ -287,10 +287,15 @@ void TFileReadDialogForm::ComponentUpdate(bool ShowPosition) {
     ReportChange();
     Fill([&] {
         ApplyDependencies();
-        if (ShowPosition)
-            FPosition->SetPosition(FSamples->isChecked() ? static_cast<double>(SG->RecordPosition())
-                                                     : static_cast<double>(SG->RecordPosition()) / SG->SamplingFrequency());
+        if (ShowPosition) this->ShowPosition();
     });
+}
+
+void TFileReadDialogForm::ShowPosition() {
+    // Seconds need a sampling frequency: without one the position shows in samples.
+    const double fs = SG->SamplingFrequency();
+    const double position = static_cast<double>(SG->RecordPosition());
+    FPosition->SetPosition(FSamples->isChecked() || !(fs > 0) ? position : position / fs);
 }
 
 void TFileReadDialogForm::ShowPositions() {
@@ -312,7 +317,7 @@ void TFileReadDialogForm::ProcessAll() {
         file_read_dialog_form::TProcessAllScope scope(*SG, FSuspendDisplay);
         if (SG->OnProcessAll()) SG->OnProcessAll()(nullptr);
     }
-    ShowCaption();
+    setWindowTitle(QString::fromStdString("File control - " + SG->FileName()));
 }
 
 void TFileReadDialogForm::OpenFile() {

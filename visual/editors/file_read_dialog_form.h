@@ -71,6 +71,9 @@ private:
     void Change(const std::function<void()>& Action);
     // With Live ticked reports the change; then shows the read position.
     void ComponentUpdate(bool ShowPosition = true);
+    // The read position in the position edit, in the unit the switch selects.
+    void ShowPosition();
+    // The unit label and the position, stop and start edits.
     void ShowPositions();
     void ShowCaption();
     void ProcessAll();

@@ -22,6 +22,7 @@
 #include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
 #include "platform/float_format.h"
+#include "platform/integer_text.h"
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
@@ -322,14 +323,13 @@ void TFIRDesignForm::BuildParameters() {
     connect(FNormalizedSpecs, &QCheckBox::toggled, this,
             [this](bool On) { Change([&] { SG->SetUseNormalizedFrequency(On); }); });
     connect(FIgnoreAtt, &QCheckBox::toggled, this, [this](bool On) { Change([&] { SG->SetIgnoreAtt(On); }); });
-    ConnectNumber(FLength, [this](double x) { SG->SetFirLength(static_cast<int>(std::clamp(x, 1.0, 10000.0))); },
-                  ApplyLength);
-    ConnectNumber(FOrder, [this](double x) { SG->SetOrder(static_cast<int>(std::clamp(x, -1e6, 1e6))); });
+    ConnectInteger(FLength, [this](int n) { SG->SetFirLength(n); }, ApplyLength);
+    ConnectRounded(FOrder, [this](int n) { SG->SetOrder(n); });
     ConnectNumber(FBeta, [this](double x) { SG->SetBeta(x); });
-    ConnectNumber(FGridDensity, [this](double x) { SG->SetGridDensity(static_cast<int>(std::clamp(x, 1.0, 1e6))); });
+    ConnectInteger(FGridDensity, [this](int n) { SG->SetGridDensity(n); });
     ConnectNumber(FNormalizedFs, [this](double x) { SG->SetNormalizedFrequency(x); });
-    ConnectNumber(FPar1, [this](double x) { SG->SetWaveletP1(static_cast<int>(std::clamp(x, 0.0, 100.0))); });
-    ConnectNumber(FPar2, [this](double x) { SG->SetWaveletP2(static_cast<int>(std::clamp(x, 0.0, 100.0))); });
+    ConnectRounded(FPar1, [this](int n) { SG->SetWaveletP1(n); });
+    ConnectRounded(FPar2, [this](int n) { SG->SetWaveletP2(n); });
 }
 
 void TFIRDesignForm::BuildDesigner() {
@@ -463,20 +463,20 @@ void TFIRDesignForm::BuildProcessing() {
 
     // A factor or delay the filter limits shows the stored value again.
     auto showStored = [this](TRixFloatEdit* Edit, int Value) { Fill([&] { Edit->SetIntPosition(Value); }); };
-    ConnectNumber(FDownFactor, [this, showStored](double x) {
-        SG->SetDownSample(static_cast<int>(std::clamp(x, 1.0, 1e6)));
+    ConnectInteger(FDownFactor, [this, showStored](int n) {
+        SG->SetDownSample(n);
         showStored(FDownDelay, SG->DownDelay());
     });
-    ConnectNumber(FUpFactor, [this, showStored](double x) {
-        SG->SetUpSample(static_cast<int>(std::clamp(x, 1.0, 1e6)));
+    ConnectInteger(FUpFactor, [this, showStored](int n) {
+        SG->SetUpSample(n);
         showStored(FUpDelay, SG->UpDelay());
     });
-    ConnectNumber(FDownDelay, [this, showStored](double x) {
-        SG->SetDownDelay(static_cast<int>(std::clamp(x, 0.0, 1e6)));
+    ConnectRounded(FDownDelay, [this, showStored](int n) {
+        SG->SetDownDelay(n);
         showStored(FDownDelay, SG->DownDelay());
     });
-    ConnectNumber(FUpDelay, [this, showStored](double x) {
-        SG->SetUpDelay(static_cast<int>(std::clamp(x, 0.0, 1e6)));
+    ConnectRounded(FUpDelay, [this, showStored](int n) {
+        SG->SetUpDelay(n);
         showStored(FUpDelay, SG->UpDelay());
     });
     ConnectNumber(FScaleFactor, [this](double x) { SG->SetScaleFactor(x); });
@@ -507,6 +507,27 @@ void TFIRDesignForm::ConnectNumber(TRixFloatEdit* Edit, std::function<void(doubl
         double x = 0;
         if (Filling() || !SG || !editor_number_text::ReadReal(Edit, x)) return;
         Change([&] { Write(x); }, Step);
+    });
+}
+
+void TFIRDesignForm::ConnectInteger(TRixFloatEdit* Edit, std::function<void(int)> Write, TControlsStep Step) {
+    connect(Edit, &QLineEdit::textChanged, this, [this, Edit, Step, Write = std::move(Write)] {
+        if (Filling() || !SG) return;
+        int n = 0;
+        try {
+            n = StrToInt(Edit->text().toStdString());
+        } catch (const EConvertError&) {
+            return;  // no integer: ignored
+        }
+        Change([&] { Write(n); }, Step);
+    });
+}
+
+void TFIRDesignForm::ConnectRounded(TRixFloatEdit* Edit, std::function<void(int)> Write) {
+    connect(Edit, &QLineEdit::textChanged, this, [this, Edit, Write = std::move(Write)] {
+        int n = 0;
+        if (Filling() || !SG || !editor_number_text::ReadInt(Edit, n)) return;
+        Change([&] { Write(n); });
     });
 }
 

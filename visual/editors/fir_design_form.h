@@ -137,6 +137,11 @@ private:
     void Change(const std::function<void()>& Action, TControlsStep Step = nullptr);
     void ConnectList(QComboBox* Box, std::function<void(int)> Write, TControlsStep Step = nullptr);
     void ConnectNumber(TRixFloatEdit* Edit, std::function<void(double)> Write, TControlsStep Step = nullptr);
+    // A field read as integer text; a text that is no integer is ignored.
+    void ConnectInteger(TRixFloatEdit* Edit, std::function<void(int)> Write, TControlsStep Step = nullptr);
+    // A field read as its number rounded to an integer (as the field's integer position); a
+    // text that is no finite number within the integers is ignored.
+    void ConnectRounded(TRixFloatEdit* Edit, std::function<void(int)> Write);
     // Shows and enables the controls as FControls says.
     void ShowControls();
     // The form's way of reporting a change: the band check where the response needs bands,

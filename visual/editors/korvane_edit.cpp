@@ -210,8 +210,9 @@ void TKorvaneEditForm::ShowValues(const std::string& Caption, bool Modal, bool E
 
 void TKorvaneEditForm::ReadSettings() {
     const auto settings = EditorSettings();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1024, 768);
+    // The whole screen, as its width and height: the default size is half of each.
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     if (settings->value(QStringLiteral("FormStyle"), 0).toInt() == StayOnTopStyle)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     FFormPosition = settings->value(QStringLiteral("FormPosition"), CentredPosition).toInt();
@@ -228,7 +229,7 @@ void TKorvaneEditForm::ReadSettings() {
     FScientificAction->setChecked(settings->value(QStringLiteral("Scientific"), false).toBool());
     FGrid->SetStringFormat(settings->value(QStringLiteral("StringFormat"), QStringLiteral("0.0000")).toString().toStdString());
     FColumnWidth = settings->value(QStringLiteral("ColumnWidth"), 0).toInt();
-    FGrid->SetColumnWidth(std::max(FColumnWidth, 0));
+    FGrid->SetColumnWidth(FColumnWidth);
     LastSaveDir = settings->value(QStringLiteral("LastSaveDir")).toString().toStdString();
     LastOpenDir = settings->value(QStringLiteral("LastOpenDir")).toString().toStdString();
 }
@@ -416,7 +417,6 @@ void TKorvaneEditForm::Adjung() {
 void TKorvaneEditForm::AskColumnWidth() {
     const int width = StrToInt(
         InputBox("Column width selection", "New column width:", std::to_string(FGrid->ColumnWidth())));
-    if (width < 0) return;
     FColumnWidth = width;
     FGrid->SetColumnWidth(width);
 }

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "dsp/components/stream_templates.h"
@@ -41,9 +43,26 @@ private:
     TRixGridView& FView;
 };
 
+// Draws each cell with a grid line along its right and bottom edges, so the rows and columns
+// read as a grid.
+class TGridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        Painter->save();
+        Painter->setPen(Option.palette.color(QPalette::Active, QPalette::Mid));
+        const QRect r = Option.rect;
+        Painter->drawLine(r.bottomLeft(), r.bottomRight());
+        Painter->drawLine(r.topRight(), r.bottomRight());
+        Painter->restore();
+    }
+};
+
 }  // namespace
 
 TRixGridView::TRixGridView(QWidget* AOwner) : QTreeWidget(AOwner) {
+    setItemDelegate(new TGridLineDelegate(this));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 #include <utility>
 
 #include "numeric/math/number_text.h"
@@ -74,10 +77,31 @@ void ReadParameters(const std::array<TRixFloatEdit*, 7>& Edits, int Count, TFunc
     }
 }
 
+// Runs Action when Enter is pressed in the control it watches; the key goes on as before.
+class TEnterCommits : public QObject {
+public:
+    TEnterCommits(QWidget* Control, std::function<void()> Action) : QObject(Control), FAction(std::move(Action)) {
+        Control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(Event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) FAction();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
 }  // namespace signal_gen_form
 
 TSignalGenForm::TSignalGenForm(QWidget* Parent) : TComponentEditorForm<TSignalGenerator>(Parent) {
     setWindowTitle("Signal Generator/Mixer/Modulator");
+    ContinuousItem()->setChecked(true);
     BuildControls();
     FType->setCurrentIndex(0);
     FOperator->setCurrentIndex(0);
@@ -125,7 +149,6 @@ void TSignalGenForm::BuildControls() {
         FLabels[i] = new QLabel(source);
         FEdits[i] = new TRixFloatEdit(source);
         FEdits[i]->SetName("Edit" + std::to_string(i) + "x");
-        FEdits[i]->SetScientific(true);
         FEdits[i]->SetReFormat("0.00############");
         FEdits[i]->SetImFormat("+0.00############i;-0.00############i");
         FEdits[i]->SetIncrement("1");
@@ -210,6 +233,12 @@ void TSignalGenForm::BuildControls() {
     connect(FContinuous, &QCheckBox::clicked, this, [this] {
         if (!Filling()) CommitLine();
     });
+    // Enter in a list or check box commits the line as leaving an edit does.
+    for (QWidget* control : {static_cast<QWidget*>(FType), static_cast<QWidget*>(FOperator),
+                             static_cast<QWidget*>(FCplx), static_cast<QWidget*>(FContinuous)})
+        new signal_gen_form::TEnterCommits(control, [this] {
+            if (!Filling()) CommitLine();
+        });
     // Before the skeleton's own handler (clicked) runs the component's update.
     connect(UpdateButton(), &QToolButton::pressed, this, [this] {
         if (!Filling()) CommitLine();

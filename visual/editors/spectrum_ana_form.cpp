@@ -270,8 +270,10 @@ TAnalysis* TSpectrumAnaForm::Bind(TRixComponent* AComponent) {
 }
 
 void TSpectrumAnaForm::UpdateEditor(TRixComponent* AComponent, bool DoBackup) {
-    // The cross-spectrum and bispectrum editors always open on "Basic".
-    if (FKind != bpSpectrum) Pages()->setCurrentIndex(0);
+    // The cross-spectrum and bispectrum editors always open on "Basic", once they have an
+    // analyser of their class to show.
+    const auto* analyzer = dynamic_cast<const TSpectrumAnalyzer*>(AComponent);
+    if (FKind != bpSpectrum && analyzer && analyzer->ClassInfo() == Backup->ClassInfo()) Pages()->setCurrentIndex(0);
     for (int i = 0; i < Pages()->count() && FKind == bpSpectrum; ++i)
         if (Pages()->isTabVisible(i)) {
             Pages()->setCurrentIndex(i);

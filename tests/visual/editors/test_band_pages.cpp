@@ -109,29 +109,54 @@ TEST_F(BandPagesTest, TypedEdgesKeepTheBandInOrder) {
     EXPECT_EQ(p.Grid()->topLevelItem(0)->text(1).toStdString().find("<->") != std::string::npos, true);
 }
 
-// A band's reference, "Adjust for spectrum type", row check and peak number are stored even
-// when the edge typed with them is no number.
-TEST_F(BandPagesTest, AnEdgeThatIsNoNumberStillStoresTheOtherFields) {
+// The typed edge is read first: an edge that is no number raises before the band's
+// reference, "Adjust for spectrum type", row check and peak number are stored, so the band
+// stays as it was; a good edge stores them with it.
+TEST_F(BandPagesTest, AnEdgeThatIsNoNumberLeavesTheWholeBand) {
     TSpectrumAnaForm& f = Open();
     TBandPages& p = f.BandPages();
     ChooseRow(p, 0);
     TBandRecord& b = Analyzer->Bands().Items(0);
+    const TBandReference reference = b.BandReference;
+    const bool adjust = b.SpcTypeAdjust;
+    const int32_t peak = b.PeakNumber;
+    ASSERT_NE(reference, fnNthPeak);
+    ASSERT_NE(peak, 7);
+    ASSERT_TRUE(b.Checked);
     {
         // Shown but not yet applied, as a Live-off edit or a row check waits.
-        const QSignalBlocker r(p.ReferenceList()), a(p.AdjustBox()), g(p.Grid());
+        const QSignalBlocker r(p.ReferenceList()), a(p.AdjustBox()), g(p.Grid()), n(p.PeakNumberEdit());
         p.ReferenceList()->setCurrentIndex(fnNthPeak);
-        p.AdjustBox()->setChecked(!b.SpcTypeAdjust);
+        p.AdjustBox()->setChecked(!adjust);
         p.Grid()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        p.PeakNumberEdit()->setText("7");
     }
-    const bool adjust = p.AdjustBox()->isChecked();
-    p.PeakNumberEdit()->setText("7");
     p.StartEdit()->setText("1e");  // as a half-typed number stands when Enter is pressed
     QTest::keyClick(p.StartEdit(), Qt::Key_Return);
     EXPECT_EQ(Prompts->Messages, (std::vector<std::string>{"'1e' is not a valid floating point value"}));
     EXPECT_EQ(EdgesOf(*Analyzer, 0), (TEdges{100, 200, 300, 400}));
-    EXPECT_EQ(b.BandReference, fnNthPeak);
+    EXPECT_EQ(b.BandReference, reference);
     EXPECT_EQ(b.SpcTypeAdjust, adjust);
+    EXPECT_TRUE(b.Checked);
+    EXPECT_EQ(b.PeakNumber, peak);
+
+    Prompts->Messages.clear();
+    p.StartEdit()->setText("150");
+    QTest::keyClick(p.StartEdit(), Qt::Key_Return);
+    EXPECT_TRUE(Prompts->Messages.empty());
+    EXPECT_EQ(EdgesOf(*Analyzer, 0), (TEdges{100, 150, 300, 400}));
+    EXPECT_EQ(b.BandReference, fnNthPeak);
+    EXPECT_EQ(b.SpcTypeAdjust, !adjust);
     EXPECT_FALSE(b.Checked);
+    EXPECT_EQ(b.PeakNumber, 7);
+
+    // A peak number that is no number raises after the edge was stored.
+    p.PeakNumberEdit()->setText("12x");
+    p.StartEdit()->setText("160");
+    QTest::keyClick(p.StartEdit(), Qt::Key_Return);
+    ASSERT_EQ(Prompts->Messages.size(), 1u);
+    EXPECT_NE(Prompts->Messages[0].find("12x"), std::string::npos) << Prompts->Messages[0];
+    EXPECT_EQ(EdgesOf(*Analyzer, 0), (TEdges{100, 160, 300, 400}));
     EXPECT_EQ(b.PeakNumber, 7);
 }
 

@@ -112,6 +112,29 @@ TEST_F(AnalyserEditorsTest, EveryAnalyserEditorFollowsTheProtocol) {
     }
 }
 
+// The cross-spectrum and bispectrum editors turn to "Basic" only when they bind an analyser
+// of their class: binding nothing, or another class, leaves the page shown.
+TEST_F(AnalyserEditorsTest, BasicPageOnlyForAnAnalyserTheEditorBinds) {
+    for (const TEditorCase& c : EditorCases()) {
+        if (std::string(c.Name) == "spectrum") continue;
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TSpectrumAnalyzer> analyzer(c.MakeAnalyzer());
+        std::unique_ptr<TCustomSignalDialog> dialog(c.MakeDialog());
+        dialog->SetSource(analyzer.get());
+        dialog->Execute();
+        auto* f = dynamic_cast<TSpectrumAnaForm*>(dialog->EditorForm());
+        ASSERT_NE(f, nullptr);
+        TSpectrumAnalyzer other(nullptr);
+        const std::pair<TRixComponent*, int> cases[] = {{nullptr, 2}, {&other, 2}, {analyzer.get(), 0}};
+        for (const auto& [component, page] : cases) {
+            f->Pages()->setCurrentIndex(2);
+            f->UpdateEditor(component, false);
+            EXPECT_EQ(f->Pages()->currentIndex(), page);
+        }
+        f->accept();
+    }
+}
+
 TEST_F(AnalyserEditorsTest, CrossSpectrumEditorMapsItsShorterLists) {
     TCrossSpectrumAnalyzer analyzer(nullptr);
     analyzer.SetMethod(smBurg);

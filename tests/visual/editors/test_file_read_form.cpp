@@ -91,6 +91,14 @@ TEST(FileReadForm, SecondsModeMovesTheReadPosition) {
     EXPECT_EQ(f.Reader->RecordPosition(), 1500);
     EXPECT_EQ(f.Form->PositionEdit()->text(), "1.5");
     EXPECT_TRUE(f.Prompts->Messages.empty());
+    // Without a sampling frequency the position shows in samples, also after "Update" and a
+    // change of another setting.
+    f.Reader->SetSamplingFrequency(0);
+    ASSERT_EQ(f.Reader->SamplingFrequency(), 0);
+    f.Form->UpdateButton()->click();
+    EXPECT_EQ(f.Form->PositionEdit()->text(), "1500");
+    TypeInto(f.Form->ScaleFactorEdit(), "2");
+    EXPECT_EQ(f.Form->PositionEdit()->text(), "1500");
 }
 
 TEST(FileReadForm, OneRecordDisablesRecordAndFraming) {
@@ -131,6 +139,23 @@ TEST(FileReadForm, ProcessAllShowsProgressAndRestoresTheReader) {
             EXPECT_EQ(f.Form->windowTitle().toStdString(), "File control - " + SignalFile());
         }
     }
+}
+
+// "Process all" ends with "File control - " and the file name, also when there is none;
+// "Update" shows the read position and leaves the selection edits as they are.
+TEST(FileReadForm, ProcessAllCaptionAndUpdateShowOnlyThePosition) {
+    ReadFormFixture f;
+    f.Reader->SetOnProcessAll([](TObject*) {});
+    f.Reader->SetFileName("");
+    f.Form->ProcessAllItem()->trigger();
+    EXPECT_EQ(f.Form->windowTitle().toStdString(), "File control - ");
+
+    f.Form->StartEdit()->setText("12x");
+    f.Reader->SetRecordPosition(300);
+    f.Form->UpdateButton()->click();
+    EXPECT_EQ(f.Form->PositionEdit()->text(), "300");
+    EXPECT_EQ(f.Form->StartEdit()->text(), "12x");
+    EXPECT_TRUE(f.Prompts->Messages.empty());
 }
 
 // "Block size:" hands the whole number typed to the reader, which refuses a negative one;

@@ -267,6 +267,55 @@ TEST(FirDesignForm, SavitzkyGolayRaisesAnEvenLength) {
     EXPECT_TRUE(f.Form->OrderEdit()->isEnabled());
 }
 
+// "Length:", "Grid:" and "Down factor:" take their integer text; a text that is no integer
+// (a fraction among them) is ignored and the filter keeps its value.
+TEST(FirDesignForm, IntegerFieldsIgnoreTextThatIsNoInteger) {
+    FirFormFixture f(LowPass, rstFIR, false);
+    const struct {
+        TRixFloatEdit* Edit;
+        std::function<int()> Get;
+        const char* Name;
+    } cases[] = {
+        {f.Form->LengthEdit(), [&] { return f.Filter->FirLength(); }, "Length"},
+        {f.Form->GridDensityEdit(), [&] { return f.Filter->GridDensity(); }, "Grid"},
+        {f.Form->DownFactorEdit(), [&] { return f.Filter->DownSample(); }, "Down factor"},
+    };
+    for (const auto& c : cases) {
+        c.Edit->setEnabled(true);
+        c.Edit->setText("7");
+        EXPECT_EQ(c.Get(), 7) << c.Name;
+        for (const char* text : {"12.7", "3x", "1e1"}) {
+            c.Edit->setText(text);
+            EXPECT_EQ(c.Get(), 7) << c.Name << " " << text;
+        }
+    }
+    EXPECT_TRUE(f.Prompts->Messages.empty());
+}
+
+// The other whole-number fields take their number rounded and pass it on as it is: the
+// filter limits a delay to the factor below it and leaves a negative one to its design.
+TEST(FirDesignForm, RoundedFieldsPassTheirNumberOn) {
+    FirFormFixture f(LowPass, rstFIR, false);
+    f.Form->DownFactorEdit()->setText("4");
+    const struct {
+        TRixFloatEdit* Edit;
+        const char* Text;
+        std::function<int()> Get;
+        int Expected;
+    } cases[] = {
+        {f.Form->DownDelayEdit(), "-3", [&] { return f.Filter->DownDelay(); }, -3},
+        {f.Form->DownDelayEdit(), "2.6", [&] { return f.Filter->DownDelay(); }, 3},
+        {f.Form->DownDelayEdit(), "9", [&] { return f.Filter->DownDelay(); }, 3},
+        {f.Form->Par1Edit(), "2.7", [&] { return f.Filter->WaveletP1(); }, 3},
+        {f.Form->Par2Edit(), "250", [&] { return f.Filter->WaveletP2(); }, 250},
+    };
+    for (const auto& c : cases) {
+        c.Edit->setEnabled(true);
+        c.Edit->setText(c.Text);
+        EXPECT_EQ(c.Get(), c.Expected) << c.Text;
+    }
+}
+
 TEST(FirDesignForm, BandEditsAndFactors) {
     struct Case {
         const char* Name;

@@ -188,6 +188,26 @@ TEST(KorvaneEdit, DelimiterAnswers) {
     RunCommand(*next.Form, "Delimiter = #9");
 }
 
+// "Column width" takes any whole number: 0 switches back to automatic widths, any other
+// (a negative one too) is a fixed width, kept for the next editor.
+TEST(KorvaneEdit, ColumnWidthAnswers) {
+    TPromptsScope prompts;
+    for (int width : {-5, 90, 0}) {
+        SCOPED_TRACE(width);
+        {
+            MatrixEditor e;
+            prompts->Inputs = {std::to_string(width)};
+            RunCommand(*e.Form, "Column width");
+            EXPECT_EQ(prompts->InputTitles.back(), "Column width selection");
+            EXPECT_EQ(e.Form->Grid().ColumnWidth(), width);
+            EXPECT_EQ(e.Form->Grid().AutoSizeColumns(), width == 0);
+        }
+        MatrixEditor next;
+        EXPECT_EQ(next.Form->Grid().ColumnWidth(), width);
+        EXPECT_EQ(next.Form->Grid().AutoSizeColumns(), width == 0);
+    }
+}
+
 // A vector editor opened through ViewValues; Act runs on the open form, then it closes.
 void RunVectorEditor(TVec& Vec, bool Modal, bool Editable, const std::function<void(TKorvaneEditForm&)>& Act) {
     if (!Modal) {

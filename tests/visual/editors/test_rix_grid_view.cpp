@@ -262,7 +262,18 @@ TEST(RixGridView, SelectionReachesTheEditorOnlyWithAutoUpdate) {
     f.View->UpdateDisplay();
     EXPECT_EQ(f.Shown, (std::vector<int>{0, 2, 1}));
     f.View->setHeaderLabels({"Line", "Value"});
-    Picture(f.Window, "rix_grid_view");
+    const QImage picture = Picture(f.Window, "rix_grid_view");
+    // Grid lines: the last pixel row of a row and the last pixel column of a cell carry the
+    // line colour.
+    {
+        const QRgb line = f.View->palette().color(QPalette::Active, QPalette::Mid).rgb();
+        const QRect row = f.View->visualItemRect(f.View->topLevelItem(2));
+        const QPoint origin = f.View->viewport()->mapTo(&f.Window, QPoint(0, 0));
+        const int y = origin.y() + row.bottom(), x = origin.x() + f.View->columnWidth(0) / 2;
+        EXPECT_EQ(picture.pixel(x, y), line);
+        const int right = origin.x() + f.View->columnWidth(0) - 1, middle = origin.y() + row.center().y();
+        EXPECT_EQ(picture.pixel(right, middle), line);
+    }
     // A user's choice in the combo box rebuilds the rows from that template.
     f.AddTemplate("B", {4});
     f.Combo->setCurrentIndex(0);

@@ -277,6 +277,39 @@ TEST(SignalGenForm, EnterInAControlClicksNoButton) {
     EXPECT_TRUE(f.Form->isVisible());
 }
 
+// With Live off, Enter in the operator list, the type list or a check box commits the
+// selected line, as leaving an edit does.
+TEST(SignalGenForm, EnterInAListOrCheckBoxCommitsTheLine) {
+    GenFormFixture f;
+    f.Form->CplxBox()->setChecked(true);
+    EXPECT_FALSE(f.Item(0).Cplx);
+    f.Form->CplxBox()->setFocus();
+    QTest::keyClick(f.Form->CplxBox(), Qt::Key_Return);
+    EXPECT_TRUE(f.Item(0).Cplx);
+
+    f.Form->AddOpButton()->click();
+    ASSERT_EQ(f.Gen->Sounds().Template().Count(), 2);
+    f.Form->OperatorBox()->setCurrentIndex(opAbs);
+    EXPECT_NE(f.Item(1).Oper, opAbs);
+    f.Form->OperatorBox()->setFocus();
+    QTest::keyClick(f.Form->OperatorBox(), Qt::Key_Return);
+    EXPECT_EQ(f.Item(1).Oper, opAbs);
+    EXPECT_EQ(f.Form->Lines()->topLevelItem(1)->text(1), "Abs");
+    EXPECT_TRUE(f.Calls.empty());  // Live off: nothing reported
+}
+
+// The options start with "Continuous" ticked, and the parameter fields show their values
+// with two to fourteen decimals.
+TEST(SignalGenForm, FreshFormTicksContinuousAndShowsTwoToFourteenDecimals) {
+    TSignalGenForm form;
+    EXPECT_TRUE(form.ContinuousItem()->isChecked());
+    const std::pair<double, const char*> cases[] = {{2, "2.00"}, {0.125, "0.125"}, {1e6, "1000000.00"}};
+    for (const auto& [value, text] : cases) {
+        form.Edit(0)->SetPosition(value);
+        EXPECT_EQ(form.Edit(0)->text().toStdString(), text) << value;
+    }
+}
+
 TEST(SignalGenForm, ResyncWithoutASelectedRowDoesNothing) {
     GenFormFixture f;
     f.Form->Lines()->clearSelection();
