@@ -213,6 +213,12 @@ void TPlot3D::SetName(const std::string& Value) {
 void TPlot3D::SetControlVisible(bool Value) {
     if (Value == FControlVisible) return;
     FControlVisible = Value;
+    // An invisible control leaves its parent's area; a plot without a parent window is
+    // not turned into a window of its own by becoming visible.
+    if (!Value)
+        hide();
+    else if (parentWidget())
+        show();
     update();
 }
 

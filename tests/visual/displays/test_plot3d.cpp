@@ -373,6 +373,31 @@ TEST(Plot3D, AlignHintsAndPopupMenuAreStored) {
     fresh->setParent(nullptr);
 }
 
+TEST(Plot3D, AnInvisiblePlotLeavesTheScreen) {
+    QWidget parent;
+    parent.resize(300, 200);
+    auto* plot = new TPlot3D(&parent);
+    parent.show();
+    ASSERT_TRUE(plot->isVisible());
+    plot->SetControlVisible(false);
+    EXPECT_FALSE(plot->isVisible());
+    plot->SetControlVisible(true);
+    EXPECT_TRUE(plot->isVisible());
+
+    // A stored block that hides the plot hides it on loading; a plot without a parent
+    // window never turns into a window of its own.
+    TPlot3D hidden;
+    hidden.SetControlVisible(false);
+    TMemoryStream s;
+    hidden.SaveToStream(s);
+    s.SetPosition(0);
+    plot->LoadFromStream(s);
+    EXPECT_FALSE(plot->ControlVisible());
+    EXPECT_FALSE(plot->isVisible());
+    hidden.SetControlVisible(true);
+    EXPECT_FALSE(hidden.isVisible());
+}
+
 TEST(Plot3D, PicturesTakeTheirNames) {
     QTemporaryDir dir;
     const std::string base = dir.path().toStdString();
