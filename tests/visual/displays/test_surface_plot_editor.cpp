@@ -60,6 +60,12 @@ TEST(SurfacePlotEditor, OpeningTakesTheBarsPositionsIntoThePlot) {
     plot.OnUpdateEditor(&plot);
     EXPECT_EQ(Find<QSlider>(editor, "XRotation")->value(), 120);
     EXPECT_EQ(Find<QLabel>(editor, "ZRotationLabel")->text(), "33.0");
+    // A value whose bar already stands at its rounded position keeps its value, and the
+    // label shows that value.
+    plot.SetViewAngleX(120.4);
+    plot.OnUpdateEditor(&plot);
+    EXPECT_EQ(plot.ViewAngleX(), 120.4);
+    EXPECT_EQ(Find<QLabel>(editor, "XRotationLabel")->text(), "120.4");
 
     // The resolution bar tells the spectrogram.
     int updates = 0;
