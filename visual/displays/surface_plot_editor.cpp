@@ -233,15 +233,22 @@ QWidget* TSurfacePlotEditor::MakePalettePage() {
         },
         colors);
     // The middle swatch keeps its own colour: the palette takes it only while "Use
-    // middle color" is ticked.
-    FMid = Swatch(
-        "MidColor", "Middle color:", [this] { return FMidSwatch; },
-        [=, this](TColor C) {
-            FMidSwatch = C;
-            if (FUseMid->isChecked()) palette().SetMidColor(C);
+    // middle color" is ticked. Its colour dialog starts at the palette's middle colour,
+    // not at the swatch's own.
+    FMid = Swatch("MidColor", "Middle color:", [this] { return FMidSwatch; }, [](TColor) {}, colors);
+    QObject::disconnect(FMid, &QPushButton::clicked, nullptr, nullptr);
+    connect(FMid, &QPushButton::clicked, this, [=, this] {
+        if (FPlot == nullptr || !isVisible()) return;
+        const QColor c = AskColor(ToQColor(palette().MidColor()), this);
+        if (!c.isValid()) return;
+        const auto chosen = static_cast<TColor>(c.rgba());
+        Edit([&](TPlot3D&) {
+            FMidSwatch = chosen;
+            if (FUseMid->isChecked()) palette().SetMidColor(chosen);
             RepaintPaletteSwatches();
-        },
-        colors);
+        });
+        FMid->Repaint();
+    });
     FUseMid = Check("UseMidColor", "Use middle color", colors);
     connect(FUseMid, &QCheckBox::toggled, this, [=, this](bool On) {
         if (!FShowing) Edit([&](TPlot3D&) { palette().SetMidColor(On ? FMidSwatch : clNone); });

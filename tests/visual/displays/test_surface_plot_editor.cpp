@@ -147,10 +147,21 @@ TEST(SurfacePlotEditor, TheMiddleColourWaitsForItsBox) {
     EXPECT_FALSE(useMid->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(editor, "MidToTop")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>(editor, "BottomToTop")->isEnabled());
+    // The dialog starts at the palette's middle colour ("none"), not at the red swatch.
+    QColor started;
+    SetAskColor([&](const QColor& Current, QWidget*) {
+        started = Current;
+        return ToQColor(Blue);
+    });
     Find<QPushButton>(editor, "MidColor")->click();
+    EXPECT_EQ(started, ToQColor(clNone));
     EXPECT_FALSE(palette.UseMidColor());
     useMid->setChecked(true);
     EXPECT_TRUE(palette.UseMidColor());
+    EXPECT_EQ(palette.MidColor(), Blue);
+    palette.SetMidColor(clGreen);
+    Find<QPushButton>(editor, "MidColor")->click();
+    EXPECT_EQ(started, ToQColor(clGreen));
     EXPECT_EQ(palette.MidColor(), Blue);
     EXPECT_TRUE(Find<QCheckBox>(editor, "MidToTop")->isEnabled());
 
