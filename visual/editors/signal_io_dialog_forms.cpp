@@ -337,7 +337,8 @@ void TSignalOutDialogForm::ToggleLive(bool Value) {
 }
 
 void TSignalOutDialogForm::FormatChange(const std::function<void()>& Action) {
-    if (Filling() || !SG || SG->Active()) return;
+    // Every change reports at once; while playing the player keeps its buffers itself.
+    if (Filling() || !SG) return;
     Handle(Action);
 }
 

@@ -177,6 +177,26 @@ TEST(SignalOutForm, EveryChangeIsReportedAtOnce) {
     EXPECT_FALSE(form->LiveItem()->isVisible());
     EXPECT_EQ(form->StereoLabel()->text(), "Stereo: True");
     EXPECT_EQ(form->SamplingFrequencyLabel()->text(), "Sampling frequency: 44100 [Hz]");
+    // While playing, the buffer fields are locked; a change by program still reports at
+    // once, and the player keeps its buffers.
+    TSignal source(nullptr);
+    source.SetChannelCount(2);
+    source.SetSamplingFrequency(44100);
+    source.SetLength(4410);
+    player.SetInput(&source);
+    player.SetPaused(true);
+    form->PlayItem()->trigger();
+    ASSERT_TRUE(player.Active()) << (prompts->Messages.empty() ? "" : prompts->Messages[0]);
+    EXPECT_FALSE(form->BufferLengthEdit()->isEnabled());
+    const int size = player.BufferSize(), buffers = player.NumBuffers();
+    calls.clear();
+    form->BufferLengthEdit()->setText("0.2");
+    form->BuffersEdit()->setText("5");
+    EXPECT_EQ(player.BufferSize(), size);
+    EXPECT_EQ(player.NumBuffers(), buffers);
+    EXPECT_EQ(calls, (std::vector<std::string>{"form", "component", "form", "component"}));
+    form->StopItem()->trigger();
+    EXPECT_TRUE(form->BufferLengthEdit()->isEnabled());
     delete form;
 }
 
