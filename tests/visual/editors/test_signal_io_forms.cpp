@@ -124,10 +124,15 @@ TEST(SignalInForm, RecordingLocksTheFormatAndAnotherSourceStopsIt) {
     EXPECT_FALSE(f.Form->SamplingFrequencyEdit()->isEnabled());
     EXPECT_FALSE(f.Form->BufferLengthEdit()->isEnabled());
     const int size = f.Rec->BufferSize();
-    // A change by program while recording is ignored too.
+    // A change by program while recording is ignored too: nothing is written or reported,
+    // even with "Live" ticked.
+    int reports = 0;
+    f.Form->SetOnParameterUpdate([&](TObject*) { ++reports; });
+    f.Form->ToggleLive(true);
     f.Form->BufferLengthEdit()->setText("1");
     f.Form->SamplingFrequencyEdit()->setText("8000");
     f.Form->DynamicsBox()->setCurrentIndex(0);
+    EXPECT_EQ(reports, 0);
     EXPECT_EQ(f.Rec->BufferSize(), size);
     EXPECT_EQ(f.Rec->SamplingFrequency(), 44100);
     EXPECT_EQ(f.Rec->Quantization(), 16);
