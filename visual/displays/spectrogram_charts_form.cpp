@@ -608,7 +608,11 @@ void TSpectrogramChartsForm::DrawCursorTrace() {
     TChartSeries& series = CursorTraceSeries();
     const TSpectrogram* spc = FCurrentSpectrogram;
     TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->LeftAxis());
-    if (!spc || !line || !line->Active() || spc->Count() == 0) {
+    if (!spc) {
+        series.Clear();
+        return;
+    }
+    if (!line || !line->Active() || spc->Count() == 0) {
         series.Clear();
         series.SetActive(false);
         return;

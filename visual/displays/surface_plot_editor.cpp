@@ -233,15 +233,22 @@ QWidget* TSurfacePlotEditor::MakePalettePage() {
         },
         colors);
     // The middle swatch keeps its own colour: the palette takes it only while "Use
-    // middle color" is ticked.
-    FMid = Swatch(
-        "MidColor", "Middle color:", [this] { return FMidSwatch; },
-        [=, this](TColor C) {
-            FMidSwatch = C;
-            if (FUseMid->isChecked()) palette().SetMidColor(C);
+    // middle color" is ticked. Its colour dialog starts at the palette's middle colour,
+    // not at the swatch's own.
+    FMid = Swatch("MidColor", "Middle color:", [this] { return FMidSwatch; }, [](TColor) {}, colors);
+    QObject::disconnect(FMid, &QPushButton::clicked, nullptr, nullptr);
+    connect(FMid, &QPushButton::clicked, this, [=, this] {
+        if (FPlot == nullptr || !isVisible()) return;
+        const QColor c = AskColor(ToQColor(palette().MidColor()), this);
+        if (!c.isValid()) return;
+        const auto chosen = static_cast<TColor>(c.rgba());
+        Edit([&](TPlot3D&) {
+            FMidSwatch = chosen;
+            if (FUseMid->isChecked()) palette().SetMidColor(chosen);
             RepaintPaletteSwatches();
-        },
-        colors);
+        });
+        FMid->Repaint();
+    });
     FUseMid = Check("UseMidColor", "Use middle color", colors);
     connect(FUseMid, &QCheckBox::toggled, this, [=, this](bool On) {
         if (!FShowing) Edit([&](TPlot3D&) { palette().SetMidColor(On ? FMidSwatch : clNone); });
@@ -462,13 +469,20 @@ void TSurfacePlotEditor::SetBar(QSlider* Bar, int Position) {
 
 void TSurfacePlotEditor::RefreshView() {
     if (!isVisible() || FPlot == nullptr) return;
-    SetBar(FXScale, static_cast<int>(std::lround(FPlot->XAxis().ScaleFactor() * 100)));
-    SetBar(FYScale, static_cast<int>(std::lround(FPlot->YAxis().ScaleFactor() * 100)));
-    SetBar(FZScale, static_cast<int>(std::lround(FPlot->ZAxis().ScaleFactor() * 100)));
-    SetBar(FXRotation, static_cast<int>(std::lround(FPlot->ViewAngleX())));
-    SetBar(FZRotation, static_cast<int>(std::lround(FPlot->ViewAngleZ())));
-    SetBar(FMagnification, static_cast<int>(std::lround(FPlot->Magnification() * 100)));
-    SetBar(FResolution, FPlot->GridResolution());
+    // Each bar, then its label from the plot's value (which a moved bar has just set).
+    auto show = [this](QSlider* Bar, const std::function<double()>& Value, double Scale, const char* Format) {
+        SetBar(Bar, static_cast<int>(std::lround(Value() * Scale)));
+        if (auto* label = findChild<QLabel*>(Bar->objectName() + "Label"))
+            label->setText(QString::fromStdString(FormatFloat(Format, Value())));
+    };
+    TPlot3D& plot = *FPlot;
+    show(FXScale, [&] { return plot.XAxis().ScaleFactor(); }, 100, "0.0");
+    show(FYScale, [&] { return plot.YAxis().ScaleFactor(); }, 100, "0.0");
+    show(FZScale, [&] { return plot.ZAxis().ScaleFactor(); }, 100, "0.0");
+    show(FXRotation, [&] { return plot.ViewAngleX(); }, 1, "0.0");
+    show(FZRotation, [&] { return plot.ViewAngleZ(); }, 1, "0.0");
+    show(FMagnification, [&] { return plot.Magnification(); }, 100, "0.00");
+    show(FResolution, [&] { return double(plot.GridResolution()); }, 1, "0");
 }
 
 TPlot3DAxis* TSurfacePlotEditor::ChosenAxis() const {

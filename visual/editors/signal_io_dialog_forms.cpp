@@ -205,8 +205,9 @@ TSignalInDialogForm::TSignalInDialogForm(QWidget* Parent)
         if (!editor_number_text::ReadReal(FSamplingFrequency, fs) || !(fs > 0)) return;
         FormatChange([&] { SG->SetSamplingFrequency(fs); });
     });
-    ConnectCombo(FDynamics, [this](int i) {
-        if (!SG->Active()) SG->SetQuantization((i + 1) * 8);
+    // Ignored while recording, as the rate and the buffers are: no write, no report.
+    connect(FDynamics, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) FormatChange([&] { SG->SetQuantization((i + 1) * 8); });
     });
     ConnectCombo(FSource, [this](int i) {
         SG->StopAtOnce();
@@ -337,7 +338,8 @@ void TSignalOutDialogForm::ToggleLive(bool Value) {
 }
 
 void TSignalOutDialogForm::FormatChange(const std::function<void()>& Action) {
-    if (Filling() || !SG || SG->Active()) return;
+    // Every change reports at once; while playing the player keeps its buffers itself.
+    if (Filling() || !SG) return;
     Handle(Action);
 }
 

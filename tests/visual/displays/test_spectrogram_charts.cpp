@@ -145,6 +145,18 @@ TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
     EXPECT_EQ(trace->Count(), 0);
     EXPECT_EQ(marks->Count(), 2);
     EXPECT_EQ(amplitudes->Count(), 3);
+    // Entering the display again without a spectrogram clears the cursor trace and leaves
+    // it shown; a line switched off clears and hides it.
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    EXPECT_EQ(trace->Count(), 0);
+    EXPECT_TRUE(trace->Active());
+    f.form.SetNavigatingLines(false);
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    EXPECT_TRUE(trace->Active());
+    f.slotList.SetCurrentSlotIndex(0);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    EXPECT_EQ(trace->Count(), 0);
+    EXPECT_FALSE(trace->Active());
 }
 
 // The waterfall's amplitude axis is fixed and its tool holds the peaks: slices of a lower

@@ -60,6 +60,12 @@ TEST(SurfacePlotEditor, OpeningTakesTheBarsPositionsIntoThePlot) {
     plot.OnUpdateEditor(&plot);
     EXPECT_EQ(Find<QSlider>(editor, "XRotation")->value(), 120);
     EXPECT_EQ(Find<QLabel>(editor, "ZRotationLabel")->text(), "33.0");
+    // A value whose bar already stands at its rounded position keeps its value, and the
+    // label shows that value.
+    plot.SetViewAngleX(120.4);
+    plot.OnUpdateEditor(&plot);
+    EXPECT_EQ(plot.ViewAngleX(), 120.4);
+    EXPECT_EQ(Find<QLabel>(editor, "XRotationLabel")->text(), "120.4");
 
     // The resolution bar tells the spectrogram.
     int updates = 0;
@@ -141,10 +147,21 @@ TEST(SurfacePlotEditor, TheMiddleColourWaitsForItsBox) {
     EXPECT_FALSE(useMid->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(editor, "MidToTop")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>(editor, "BottomToTop")->isEnabled());
+    // The dialog starts at the palette's middle colour ("none"), not at the red swatch.
+    QColor started;
+    SetAskColor([&](const QColor& Current, QWidget*) {
+        started = Current;
+        return ToQColor(Blue);
+    });
     Find<QPushButton>(editor, "MidColor")->click();
+    EXPECT_EQ(started, ToQColor(clNone));
     EXPECT_FALSE(palette.UseMidColor());
     useMid->setChecked(true);
     EXPECT_TRUE(palette.UseMidColor());
+    EXPECT_EQ(palette.MidColor(), Blue);
+    palette.SetMidColor(clGreen);
+    Find<QPushButton>(editor, "MidColor")->click();
+    EXPECT_EQ(started, ToQColor(clGreen));
     EXPECT_EQ(palette.MidColor(), Blue);
     EXPECT_TRUE(Find<QCheckBox>(editor, "MidToTop")->isEnabled());
 

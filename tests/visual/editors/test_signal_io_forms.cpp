@@ -124,10 +124,15 @@ TEST(SignalInForm, RecordingLocksTheFormatAndAnotherSourceStopsIt) {
     EXPECT_FALSE(f.Form->SamplingFrequencyEdit()->isEnabled());
     EXPECT_FALSE(f.Form->BufferLengthEdit()->isEnabled());
     const int size = f.Rec->BufferSize();
-    // A change by program while recording is ignored too.
+    // A change by program while recording is ignored too: nothing is written or reported,
+    // even with "Live" ticked.
+    int reports = 0;
+    f.Form->SetOnParameterUpdate([&](TObject*) { ++reports; });
+    f.Form->ToggleLive(true);
     f.Form->BufferLengthEdit()->setText("1");
     f.Form->SamplingFrequencyEdit()->setText("8000");
     f.Form->DynamicsBox()->setCurrentIndex(0);
+    EXPECT_EQ(reports, 0);
     EXPECT_EQ(f.Rec->BufferSize(), size);
     EXPECT_EQ(f.Rec->SamplingFrequency(), 44100);
     EXPECT_EQ(f.Rec->Quantization(), 16);
@@ -177,6 +182,26 @@ TEST(SignalOutForm, EveryChangeIsReportedAtOnce) {
     EXPECT_FALSE(form->LiveItem()->isVisible());
     EXPECT_EQ(form->StereoLabel()->text(), "Stereo: True");
     EXPECT_EQ(form->SamplingFrequencyLabel()->text(), "Sampling frequency: 44100 [Hz]");
+    // While playing, the buffer fields are locked; a change by program still reports at
+    // once, and the player keeps its buffers.
+    TSignal source(nullptr);
+    source.SetChannelCount(2);
+    source.SetSamplingFrequency(44100);
+    source.SetLength(4410);
+    player.SetInput(&source);
+    player.SetPaused(true);
+    form->PlayItem()->trigger();
+    ASSERT_TRUE(player.Active()) << (prompts->Messages.empty() ? "" : prompts->Messages[0]);
+    EXPECT_FALSE(form->BufferLengthEdit()->isEnabled());
+    const int size = player.BufferSize(), buffers = player.NumBuffers();
+    calls.clear();
+    form->BufferLengthEdit()->setText("0.2");
+    form->BuffersEdit()->setText("5");
+    EXPECT_EQ(player.BufferSize(), size);
+    EXPECT_EQ(player.NumBuffers(), buffers);
+    EXPECT_EQ(calls, (std::vector<std::string>{"form", "component", "form", "component"}));
+    form->StopItem()->trigger();
+    EXPECT_TRUE(form->BufferLengthEdit()->isEnabled());
     delete form;
 }
 
