@@ -476,8 +476,10 @@ std::string DesignOf(TChart& Chart) {
         d << " | mark tool " << t->MarkMode() << " cursor " << t->CursorActive() << " clear "
           << t->DoubleClickClear() << " '" << t->TimeFormat() << "' '" << t->AmpltFormat() << "' on '"
           << (t->Series() ? t->Series()->Title() : "") << "' marks " << (t->MarkSeries() != nullptr);
-    for (int i = 0; i < Chart.SeriesCount(); ++i)
-        d << " | series '" << Chart.Series(i)->Title() << "' " << typeid(*Chart.Series(i)).name();
+    for (int i = 0; i < Chart.SeriesCount(); ++i) {
+        const TChartSeries& s = *Chart.Series(i);
+        d << " | series '" << s.Title() << "' " << typeid(s).name();
+    }
     return d.str();
 }
 
