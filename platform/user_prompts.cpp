@@ -53,9 +53,9 @@ bool ShowErrors(const std::function<void()>& Action) {
         Action();
         return true;
     } catch (const std::exception& e) {
-        UserPrompts().ShowMessage(e.what());
+        UserPrompts().ShowMessageBox(e.what(), TMessageKind::mkError);
     } catch (...) {
-        UserPrompts().ShowMessage("Unknown exception");
+        UserPrompts().ShowMessageBox("Unknown exception", TMessageKind::mkError);
     }
     return false;
 }

@@ -73,7 +73,7 @@ std::unique_ptr<TUserPrompts> SilentUserPrompts();
 // Installs Prompts (null: the default set) and hands back the one it replaces.
 std::unique_ptr<TUserPrompts> SetUserPrompts(std::unique_ptr<TUserPrompts> Prompts);
 
-// Runs Action; an exception it raises is shown with ShowMessage instead of passing on
+// Runs Action; an exception it raises is shown in an error box instead of passing on
 // (the way errors end inside event handlers, which must not raise into the event loop).
 // Answers whether Action completed.
 bool ShowErrors(const std::function<void()>& Action);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "apps/brevant/batch_job.h"
+#include "apps/brevant/detail/percent_text.h"
 #include "dsp/filters/signal_filter.h"
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
@@ -46,7 +47,7 @@ std::string WithSlash(const std::string& Folder) {
     return Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
 }
 
-std::string Percent(double Span) { return "Progress " + std::to_string(std::lround(Span)) + "%"; }
+std::string Percent(double Span) { return brevant_detail::PercentText("Progress ", Span); }
 
 }  // namespace
 

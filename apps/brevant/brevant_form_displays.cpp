@@ -11,6 +11,7 @@
 #include "apps/brevant/app_state.h"
 #include "apps/brevant/brevant_form.h"
 #include "apps/brevant/detail/form_helpers.h"
+#include "apps/brevant/detail/percent_text.h"
 #include "apps/brevant/processing_hub.h"
 #include "apps/brevant/signal_generator_unit_form.h"
 #include "apps/brevant/simple_digital_filter_form.h"
@@ -529,7 +530,7 @@ void TBrevantForm::OverviewProgress(TObject* Sender, TRixProgressEvent Event) {
             if (!builder) break;
             const double span = builder->BuildPercent();
             FProgressPanel->SetProgressSpan(span);
-            FProgressPanel->SetProgressText("Creating peak file " + std::to_string(std::lround(span)) + "%");
+            FProgressPanel->SetProgressText(brevant_detail::PercentText("Creating peak file ", span));
             break;
         }
         case peCleanUp:

@@ -262,7 +262,7 @@ void TBrevantForm::SlotSelectionChanged() {
 void TBrevantForm::OpenFile() {
     const int index = FirstFreeSlot();
     if (index < 0) {
-        UserPrompts().ShowMessage("No more free slots!");
+        UserPrompts().ShowMessageBox("No more free slots!", TMessageKind::mkError);
         return;
     }
     TSlotItem& slot = *FState.Slots().Items(index);
@@ -273,7 +273,7 @@ void TBrevantForm::OpenFile() {
         RefreshSlots();
     } catch (const std::exception& e) {
         slot.SetFileName(std::string());
-        UserPrompts().ShowMessage(e.what());
+        UserPrompts().ShowMessageBox(e.what(), TMessageKind::mkError);
     }
 }
 

@@ -660,7 +660,7 @@ void TNavigationChart::NavigationDialogUpdate(QObject* Sender) {
                 r->SetOverlappingSamples(FDialog->OverlapSamplesEdit()->value());
                 slotList.Items(s)->SetOverlappingPercent(static_cast<TSample>(r->OverlappingPercent()));
             }
-            FDialog->OverlapPercentEdit()->setValue(static_cast<int>(std::lround(current->OverlappingPercent())));
+            FDialog->OverlapPercentEdit()->setValue(FloatToIntIndefinite<int>(current->OverlappingPercent(), TIntRounding::Round));
         } else if (Sender == FDialog->OverlapPercentEdit()) {
             for (int s : selected) {
                 TSignalRead* r = LiveReader(s);

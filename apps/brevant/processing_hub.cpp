@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "apps/brevant/app_state.h"
+#include "apps/brevant/detail/percent_text.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/processing_lists/processing_lists.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int NewSlotLength = 2048;
 constexpr int NewSlotZeroPadding = 2;
 
-std::string AveragingText(double Span) { return "Averaging file " + std::to_string(std::lround(Span)) + "%"; }
+std::string AveragingText(double Span) { return brevant_detail::PercentText("Averaging file ", Span); }
 
 void InitAnalyzer(TSpectrumAnalyzer& A) {
     A.SetWindow(wtHanning);

@@ -44,6 +44,7 @@ struct TBrevantFormRig {
         Form->resize(1100, 760);
         Form->show();
         Prompts->Messages.clear();
+        Prompts->MessageKinds.clear();
     }
     ~TBrevantFormRig() {
         Form.reset();

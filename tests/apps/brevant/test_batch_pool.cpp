@@ -160,6 +160,23 @@ TEST(BatchPool, FilesAreHandedOutOnTheTicksOnly) {
     EXPECT_EQ(prompts->Messages, std::vector<std::string>{"Processing has finished."});
 }
 
+// The share of files handed out is shown in whole percents, halves to the even one: one
+// file of eight is 12.5 %, shown as 12 %.
+TEST(BatchPool, TheShareHandedOutRoundsHalvesToEven) {
+    TPromptsScope prompts;
+    TPoolFixture f;
+    f.AddFiles(8);
+    f.Job.Threads = 1;
+    ASSERT_TRUE(f.Pool.FileProcess("TFileConvert", fpBatch, f.Job));
+    f.Pool.Timer().SetEnabled(false);
+    f.Pool.Tick();
+    ASSERT_EQ(f.Pool.FileProcessingIndex(), 1);
+    EXPECT_EQ(f.Panel.Spans.back(), 12.5);
+    EXPECT_EQ(f.Panel.Texts.back(), "Progress 12%");
+    f.Pool.Stop();
+    EXPECT_FALSE(f.Pool.Running());
+}
+
 TEST(BatchPool, OneFileShowsTheProcessorsOwnProgress) {
     TPromptsScope prompts;
     TPoolFixture f;

@@ -210,6 +210,7 @@ TEST(BrevantForm, WithEverySlotHoldingAFileOpenRefusesAndChangesNothing) {
     rig.Prompts->Answer = rig.Dir("other.wav");
     rig.F().Action("OpenFileAction")->trigger();
     EXPECT_EQ(rig.Prompts->Messages, std::vector<std::string>{"No more free slots!"});
+    EXPECT_EQ(rig.Prompts->MessageKinds, std::vector<TMessageKind>{TMessageKind::mkError});
     EXPECT_TRUE(rig.Prompts->LastRequest.Filter.empty()) << "no file was asked for";
     EXPECT_EQ(rig.Rows(), 32);
     for (int i = 0; i < rig.Slots().Count(); ++i) EXPECT_EQ(rig.Slots().Items(i)->FileName(), rig.Dir("full.wav"));

@@ -93,6 +93,7 @@ TEST(BrevantCompressedWav, MuLawAndALawOpenIntoSlotsAndBlockCodecsAreRefused) {
         if (f.BlockCodec()) {
             ASSERT_FALSE(rig.Prompts->Messages.empty());
             EXPECT_EQ(rig.Prompts->Messages.back(), refusal);
+            EXPECT_EQ(rig.Prompts->MessageKinds.back(), TMessageKind::mkError);
             EXPECT_EQ(rig.Rows(), int(files.size()));
             EXPECT_TRUE(rig.Slots().Items(int(files.size()))->FileName().empty());
             continue;

@@ -224,6 +224,12 @@ TEST(Navigation, TheNavigationDialogSetsTheSelectedSlotsFrames) {
     dialog.OverlapPercentEdit()->setValue(75);
     for (int s : {0, 1}) EXPECT_EQ(rig.Slots().Items(s)->OverlappingPercent(), 75) << s;
     EXPECT_EQ(dialog.OverlapSamplesEdit()->value(), 768);
+    // An overlap in samples shows its percentage rounded, halves to the even one: 128 of
+    // 1024 samples are 12.5 %, shown as 12.
+    dialog.OverlapSamplesEdit()->setValue(128);
+    for (int s : {0, 1}) EXPECT_EQ(rig.Slots().Items(s)->OverlappingPercent(), 12.5) << s;
+    EXPECT_EQ(dialog.OverlapPercentEdit()->value(), 12);
+    dialog.OverlapPercentEdit()->setValue(75);
     // The position steps by the hop: the frame less the overlap.
     EXPECT_EQ(dialog.PositionEdit()->singleStep(), 256);
     EXPECT_NEAR(dialog.TimeEdit()->singleStep(), 256 / 8000.0, 1e-12);

@@ -237,6 +237,7 @@ TEST(SlotPlayback, StartRefusesAMissingFileAndNeedsASlot) {
     // Through the action the message is shown and Start stays unchecked.
     rig.P().StartAction()->trigger();
     ASSERT_EQ(rig.Prompts->Messages, std::vector<std::string>{"File does not exist!"});
+    EXPECT_EQ(rig.Prompts->MessageKinds, std::vector<TMessageKind>{TMessageKind::mkError});
     EXPECT_FALSE(rig.P().StartAction()->isChecked());
     EXPECT_FALSE(rig.P().Playing());
     EXPECT_TRUE(rig.BandActive);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/brevant/app_state.h"
+#include "apps/brevant/detail/percent_text.h"
 #include "apps/brevant/processing_hub.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/cross_spectrum.h"
@@ -68,6 +69,16 @@ std::vector<TVec> MakeChannels(int Count, int Samples) {
     std::vector<TVec> channels(static_cast<size_t>(Count));
     for (TVec& c : channels) c.Size(Samples);
     return channels;
+}
+
+// The progress panels (averaging, overview build, batch share) show their span in whole
+// percents, halves to the even neighbour.
+TEST(ProgressTexts, SpansRoundToWholePercentsHalvesToEven) {
+    const std::pair<double, const char*> cases[] = {{0, "0%"},     {0.4, "0%"},   {12.5, "12%"}, {13.5, "14%"},
+                                                    {62.5, "62%"}, {66.7, "67%"}, {99.5, "100%"}, {100, "100%"}};
+    for (const auto& [span, shown] : cases)
+        for (const char* label : {"Averaging file ", "Creating peak file ", "Progress "})
+            EXPECT_EQ(brevant_detail::PercentText(label, span), std::string(label) + shown) << span;
 }
 
 TEST(HubConnections, NewSlotsGetTheDefaultsAndOldOnesKeepTheirs) {
