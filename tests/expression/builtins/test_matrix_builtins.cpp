@@ -117,6 +117,11 @@ TEST_F(MatrixBuiltIns, RefusalsRaiseTheirMessages) {
         {"LQR(A, w, A)", "LQR functions second parameter must be a matrix!"},
         {"eye(1e10)", "eye: the count is beyond the largest length!"},
         {"pascl(70000)", "pascl: the count is beyond the largest length!"},
+        // A size or order without an integer (NaN, beyond 32 bits) is refused, not wrapped.
+        {"eye(nan)", "eye: the count is beyond the largest length!"},
+        {"kac(-inf)", "kac: the count is beyond the largest length!"},
+        {"diag(A, 4294967296)", "diag: the count is beyond the largest length!"},
+        {"rixIntPower(A, 4294967298)", "rixIntPower: the count is beyond the largest length!"},
     };
     for (const auto& c : cases) EXPECT_EQ(Raised(c.Text), c.Message) << c.Text;
     // rixsqrt takes the general type, and rixPower of a general matrix detects it: their
