@@ -273,7 +273,8 @@ void TAudioSignal::DecodeBuffer(const uint8_t* Src, TVec& Dst, int SrcIndex, int
     if (Len == 0) return;
     const int bytes = FBitsPerSample / 8;
     const int channels = GetChannelCount();
-    const int aLen = bytes == 0 ? 0 : FBufferSize / bytes / channels;
+    // A quantization below 8 bits has no sample size: the division refuses it.
+    const int aLen = IntDiv(IntDiv(FBufferSize, bytes), channels);
     if (SrcIndex + Len > aLen) RaiseKorvaneError("DecodeBuffer: (SrcIndex+Len) > aLen");
     if ((Index + Len) * channels > Dst.Length()) RaiseKorvaneError("(Index+Len)*ChannelCount > Dst.Length");
     if (!PcmBitsSupported(FBitsPerSample)) return;

@@ -151,10 +151,8 @@ void TSignalTimer::TickOnOwner() {
     if (FDestroying.load(std::memory_order_acquire) || !FOnTimer) return;
     try {
         FOnTimer(this);
-    } catch (const EKorvaneException&) {
-        SetEnabled(false);
-        throw;
     } catch (const Exception& e) {
+        // Whatever its class, it comes back as the library's exception with its message.
         SetEnabled(false);
         RaiseKorvaneError(e.Message());
     }

@@ -129,6 +129,14 @@ TEST(AudioMonitor, APlayersReadGivesTheFramesBeingPlayed) {
     EXPECT_EQ(read.Values(0), kAt);
     EXPECT_EQ(player.Overlapping(), 100);
     EXPECT_EQ(player.MonitorFreq(), 8000.0 / kAt);
+    // A read of no frames has no overlap and no rate to tell: both figures stay.
+    TSignal none(nullptr);
+    player.MonitorData(none);
+    EXPECT_EQ(player.Overlapping(), 100);
+    EXPECT_EQ(player.MonitorFreq(), 8000.0 / kAt);
+    // A rate of 0 gives no time, not an infinite one.
+    player.SetSamplingFrequency(0);
+    EXPECT_EQ(player.ElapsedTime(), 0);
     player.StopAtOnce();
 }
 

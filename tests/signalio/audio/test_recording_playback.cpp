@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -107,6 +108,21 @@ TEST(AudioRecording, GracefulStopDrainsAndPauseStopsDecoding) {
     EXPECT_EQ(filled, afterStop);
     EXPECT_FALSE(rec.Active());
     EXPECT_EQ(rec.QueuedBuffersCount(), 0);
+}
+
+// A handler that answers false ends the run: the buffers still at the device come back
+// undecoded, the handler is not asked again, and OnStop fires once.
+TEST(AudioRecording, AFalseAnswerEndsProcessing) {
+    WriteBytes(CaptureFixture(), Int16Bytes(StereoRamp(40000)));
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(0);
+    rec.SetBufferSize(512);
+    int calls = 0;
+    rec.SetOnBufferFilled([&](TObject*) { return ++calls < 3; });
+    RunToStop(rec);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(rec.FilledBuffersCount(), 2);
+    EXPECT_EQ(rec.ProcessedBuffersCount(), 3 + rec.NumBuffers() - 1);
 }
 
 // Stopped at once with buffers on their way back, then started again at once: nothing of
@@ -281,6 +297,33 @@ TEST(AudioPlayback, ThreeChannelsPlayEveryFrameOnce) {
         SCOPED_TRACE(block);
         ExpectPlayedOnce(codes, block, 3);
     }
+}
+
+// An OnBufferFill handler that claims more frames than a buffer holds plays the buffer
+// once, whole, and nothing from beyond it.
+TEST(AudioPlayback, FillHandlerLengthIsHeldToTheBuffer) {
+    TSignalOut player(nullptr);
+    player.SetWaveDevice(1);
+    player.SetBufferSize(512);  // 256 frames of mono 16 bits
+    std::vector<int16_t> played;
+    player.SetOnBufferFill([&](TObject* Sender, int& Length) {
+        if (played.size() >= 6 * 256) return false;
+        EXPECT_EQ(Length, 256);
+        auto* at = static_cast<TSignalOut*>(Sender)->HandOverPointer();
+        for (int i = 0; i < 256; ++i) {
+            const auto code = static_cast<int16_t>(played.size() + 1);
+            std::memcpy(at + 2 * i, &code, 2);
+            played.push_back(code);
+        }
+        Length = 10 * 256;
+        return true;
+    });
+    RunToStop(player);
+    const std::vector<uint8_t> out = ReadBytes(PlaybackOutput());
+    const std::vector<uint8_t> expected = Int16Bytes(played);
+    ASSERT_GE(out.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    for (size_t i = expected.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "only silence after the data";
 }
 
 TEST(AudioPlayback, FirstPullWithoutDataRaisesAndStaysClosed) {

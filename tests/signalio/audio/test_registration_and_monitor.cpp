@@ -7,6 +7,7 @@
 
 #include "dsp/components/rix_component.h"
 #include "platform/class_registry.h"
+#include "platform/exceptions.h"
 #include "signalio/audio/audio_startup.h"
 #include "signalio/audio/signal_in.h"
 #include "signalio/audio/signal_out.h"
@@ -84,6 +85,10 @@ TEST(AudioDecoding, RangesOutsideTheBufferOrTheDestinationAreRefused) {
     raw[1] = 0x12;
     rec.DecodeBuffer(raw.data(), dst, 0, 9, 1);
     EXPECT_EQ(dst.Values()[9], 0x1234);
+    // Below 8 bits a sample has no size: the frame count divides by zero.
+    rec.SetQuantization(4);
+    EXPECT_THROW(rec.DecodeBuffer(raw.data(), dst, 0, 0, 1), EDivByZero);
+    rec.DecodeBuffer(raw.data(), dst, 0, 0, 0);  // nothing to do, nothing refused
 }
 
 }  // namespace test_registration_and_monitor

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "numeric/core/errors.h"
@@ -98,23 +100,34 @@ TEST(SignalTimer, TicksArriveInOrderOnTheOwnerOrOnTheTimerThread) {
     timer.SetEnabled(false);
 }
 
+// A handler's Exception, of any class (the library's own subclasses too), comes back as
+// exactly EKorvaneException with its message, and the timer is off.
 TEST(SignalTimer, HandlerExceptionDisablesAndReturnsAsLibraryException) {
-    std::exception_ptr caught;
-    const TNotifierExceptionHandler previous = SetNotifierExceptionHandler([&](std::exception_ptr e) { caught = e; });
-    TSignalTimer timer(nullptr);
-    timer.SetInterval(1);
-    timer.SetOnTimer([](TObject*) { throw EConvertError("bad tick"); });
-    timer.SetEnabled(true);
-    ASSERT_TRUE(WaitUntil([&] { return caught != nullptr; }));
-    SetNotifierExceptionHandler(previous);
-    EXPECT_FALSE(timer.Enabled());
-    EXPECT_FALSE(timer.Running());
-    try {
-        std::rethrow_exception(caught);
-    } catch (const EKorvaneException& e) {
-        EXPECT_EQ(e.Message(), "bad tick");
-    } catch (...) {
-        FAIL() << "another class";
+    const std::vector<std::function<void()>> raisers = {
+        [] { throw EConvertError("bad tick"); },
+        [] { throw EKorvaneRangeError("bad tick"); },
+    };
+    for (size_t k = 0; k < raisers.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::exception_ptr caught;
+        const TNotifierExceptionHandler previous =
+            SetNotifierExceptionHandler([&](std::exception_ptr e) { caught = e; });
+        TSignalTimer timer(nullptr);
+        timer.SetInterval(1);
+        timer.SetOnTimer([&raisers, k](TObject*) { raisers[k](); });
+        timer.SetEnabled(true);
+        ASSERT_TRUE(WaitUntil([&] { return caught != nullptr; }));
+        SetNotifierExceptionHandler(previous);
+        EXPECT_FALSE(timer.Enabled());
+        EXPECT_FALSE(timer.Running());
+        try {
+            std::rethrow_exception(caught);
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(typeid(e), typeid(EKorvaneException));
+            EXPECT_EQ(e.Message(), "bad tick");
+        } catch (...) {
+            FAIL() << "another class";
+        }
     }
 }
 
