@@ -231,7 +231,6 @@ void TValueRec::AssignOper(TValueRec& vrec) {
     const TValueType src = vrec.FValueType;
     if (dst == vtUndefined || src == vtUndefined)
         throw ERixParseError("Unrecognized function or undefined variable!");
-    if (&vrec == this) return;
     switch (dst) {
         case vtDoubleValue:
             if (src != vtDoubleValue) RaiseIncompatible(src, dst);
@@ -258,8 +257,8 @@ void TValueRec::AssignOper(TValueRec& vrec) {
             } else {
                 TKorvane& from = src == vtVectorValue ? static_cast<TKorvane&>(*vrec.VectorValue())
                                                       : static_cast<TKorvane&>(*vrec.FMatrixValue);
-                // Two values on one object (a = a): nothing to copy.
-                if (&from != &self) self.Copy(from);
+                // One object on both sides is the library copy's to refuse.
+                self.Copy(from);
             }
             return;
         }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -247,14 +248,35 @@ TEST(ValueAssignment, ComplexSourceTurnsAVectorComplex) {
     EXPECT_EQ(r.CValues()[1].Im, 4);
 }
 
-TEST(ValueAssignment, OneObjectOnBothSidesChangesNothing) {
+// One object on both sides reaches the library's copy, which refuses it while condition
+// checks are on; the values stay.
+TEST(ValueAssignment, OneObjectOnBothSidesIsRefusedByTheCopy) {
     TVec shared;
     shared.SetIt({1, 2, 3});
     TValueRec a, b;
     a.DefineVector(shared);
     b.DefineVector(shared);
-    EXPECT_NO_THROW(a.AssignOper(b));
+    TRix m;
+    m.Size(1, 2);
+    TValueRec c;
+    c.DefineMatrix(m);
+    const std::function<void()> assignments[] = {[&] { a.AssignOper(b); }, [&] { a.AssignOper(a); },
+                                                 [&] { c.AssignOper(c); }};
+    for (const auto& assign : assignments) {
+        try {
+            assign();
+            ADD_FAILURE() << "no refusal";
+        } catch (const EKorvaneInvalidArgument& e) {
+            EXPECT_EQ(e.Message(), "TKorvane.Copy: Vec = Self");
+        }
+    }
     EXPECT_EQ(Values(shared), (std::vector<double>{1, 2, 3}));
+    // A scalar assigned to itself keeps its value.
+    TValueRec d;
+    d.DefineDouble();
+    d.SetDoubleValue(4);
+    d.AssignOper(d);
+    EXPECT_EQ(d.DoubleValue(), 4);
 }
 
 TEST(ValueCopy, OwnedObjectsAreCopiedReferencedOnesShared) {
