@@ -628,8 +628,6 @@ void Colon(TExprRec& E) {
         } else if (v.ValueType() == vtVectorValue && v.SilentRange()) {
             const TVec& held = *v.HeldVector();
             for (int i = 0; i < held.Length(); ++i) add(held[i]);
-        } else if (v.ValueType() == vtRangeValue) {
-            for (int32_t x : v.RangeValueInt()) add(x);
         } else {
             throw ERixParseError("Colon operator: indices must be integer!");
         }

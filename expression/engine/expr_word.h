@@ -91,7 +91,7 @@ public:
 
     // The argument positions the body for ArgCount arguments writes (bit k: argument k).
     // The compiler refuses a named constant and a value computed at each evaluation in
-    // those positions, and anything but a variable where "=" or "assign" writes.
+    // those positions.
     uint16_t WrittenArgs(int ArgCount) const;
     void SetWrittenArgs(int ArgCount, uint16_t Positions);
     // Declares the last Count arguments of the ArgCount-argument body as its outputs.

@@ -1,5 +1,6 @@
 #include "expression/engine/value_rec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -215,9 +216,10 @@ void TValueRec::PromoteRange() {
 void TValueRec::PromoteRangeToVector() {
     if (FValueType != vtRangeValue || !FVectorValue) return;
     TVec& v = *FVectorValue;
-    const int n = v.Length() == 3 ? 3 : 2;
-    if (v.Length() < n) v.Size(n, false);
-    for (int i = 0; i < n && i < int(FRange.size()); ++i) v[i] = TSample(FRange[size_t(i)]);
+    // The first two (three) numbers; a vector of fewer numbers keeps its length, which
+    // then expands into no values.
+    const int n = std::min({v.Length() == 3 ? 3 : 2, v.Length(), int(FRange.size())});
+    for (int i = 0; i < n; ++i) v[i] = TSample(FRange[size_t(i)]);
     FValueType = vtVectorValue;
     FSilentRange = true;
     ExpandRange();
@@ -231,7 +233,6 @@ void TValueRec::AssignOper(TValueRec& vrec) {
     const TValueType src = vrec.FValueType;
     if (dst == vtUndefined || src == vtUndefined)
         throw ERixParseError("Unrecognized function or undefined variable!");
-    if (&vrec == this) return;
     switch (dst) {
         case vtDoubleValue:
             if (src != vtDoubleValue) RaiseIncompatible(src, dst);
@@ -258,8 +259,8 @@ void TValueRec::AssignOper(TValueRec& vrec) {
             } else {
                 TKorvane& from = src == vtVectorValue ? static_cast<TKorvane&>(*vrec.VectorValue())
                                                       : static_cast<TKorvane&>(*vrec.FMatrixValue);
-                // Two values on one object (a = a): nothing to copy.
-                if (&from != &self) self.Copy(from);
+                // One object on both sides is the library copy's to refuse.
+                self.Copy(from);
             }
             return;
         }

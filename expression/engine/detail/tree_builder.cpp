@@ -190,19 +190,17 @@ void TExpressionCompiler::CheckArgs(const TExprRec& Node) const {
     if (!IsCallable(Node.ExprWord)) return;
     for (int k = 0; k < Node.ArgCount; ++k)
         if (!Node.ArgList[size_t(k)]) throw ERixParseError(TooFewArguments);
-    // An assignment writes a variable. The other words that write an argument may write a
-    // variable or a literal, or a constant part of the text (folded into a literal); not
-    // a named constant, which every expression of the engine reads, nor the result of a
-    // node that is evaluated again (its routine would find a value of another kind).
+    // A word that writes an argument (the assignments among them) may write a variable or
+    // a literal, or a constant part of the text (folded into a literal); not a named
+    // constant, which every expression of the engine reads, nor the result of a node that
+    // is evaluated again (its routine would find a value of another kind).
     const uint16_t written = Node.ExprWord->WrittenArgs(Node.ArgCount);
-    const bool assignment = Node.ExprWord->Name() == "=" || Node.ExprWord->Name() == "assign";
     for (int k = 0; k < Node.ArgCount; ++k) {
         const TExprRec& arg = *Node.ArgList[size_t(k)];
         const TExprWord& target = *arg.ExprWord;
         const bool named = target.LexemeType() == ltConstant && !IsLiteral(target);
         const bool evaluated = IsCallable(&target) && arg.TreeHasVariables;
-        const bool refused = assignment ? target.LexemeType() != ltVariable : named || evaluated;
-        if ((written & (1u << k)) && refused)
+        if ((written & (1u << k)) && (named || evaluated))
             throw ERixParseError("\"" + Node.ExprWord->Name() + "\" can only write to a variable (argument " +
                                  std::to_string(k + 1) + ")");
         CheckArgs(arg);

@@ -48,6 +48,18 @@ TEST_F(Ranges, ColonBuildsRangesOfTwoAndThreeNumbers) {
     EXPECT_EQ(Raised("av(0:i)"), "Colon operator: indices must be integer!");
 }
 
+// A variable holding an unexpanded range becomes an integer range when it indexes; the
+// range operator takes doubles and unexpanded ranges only.
+TEST_F(Ranges, AnIndexRangeIsNoOperandOfTheRangeOperator) {
+    TValueRec& r = *e.DefineVariable("r");
+    r.DefineRange();
+    r.HeldVector()->SetIt({1, 2});
+    EXPECT_EQ(Values("av(r)"), Reals({1, 2}));
+    ASSERT_EQ(r.ValueType(), vtRangeValue);
+    EXPECT_EQ(Raised("r:3"), "Colon operator: indices must be integer!");
+    EXPECT_EQ(Raised("0:r"), "Colon operator: indices must be integer!");
+}
+
 TEST_F(Ranges, TwoNumberSelectionOfAVectorIsAView) {
     TVec& view = e.EvaluateVector(e.AddExpr("av(1:2)"));
     ASSERT_EQ(view.Length(), 2);

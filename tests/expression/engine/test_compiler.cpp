@@ -51,6 +51,9 @@ TEST_F(Compiler, TextsCompileToTheirTrees) {
         {"(a, 2*pi) = f(x)", "f(x, a, {2*pi})", "", 1},
         {"m(1, 0:2) = v", "assign(m, 1, 0:2, v)", "m", 1},
         {"x(1) = 5", "assign(x, 1, 5)", "x", 1},
+        // An assignment may write a literal of its own text (no named constant).
+        {"2 = x", "(2 = x)", "", 1},
+        {"2 = 3", "3", "", 1},
         {"y = x(2)", "(y = select(x, 2))", "y", 2},
         {"a(b(1))", "select(a, select(b, 1))", "", 2},
         {"$ff", "255", "", 1},
@@ -159,8 +162,8 @@ TEST_F(Compiler, ErrorsCarryTheirTexts) {
         {"sin('abc')", "Unsupported value types: sin ( string )"},
         {"pi = 3", "\"=\" can only write to a variable (argument 1)"},
         {"x + 1 = 5", "\"=\" can only write to a variable (argument 1)"},
-        // A word that writes an argument refuses a named constant and a value computed at
-        // each evaluation there; an assignment refuses anything but a variable.
+        // A word that writes an argument, the assignments included, refuses a named
+        // constant and a value computed at each evaluation there.
         {"(a, pi) = f(x)", "\"f\" can only write to a variable (argument 3)"},
         {"(a, b + 1) = f(x)", "\"f\" can only write to a variable (argument 3)"},
         {"1:2:3:4", "Colon operator can only be paired twice i:j:k"},

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -149,6 +150,32 @@ TEST(ValueRanges, PromoteChecksTheBounds) {
     EXPECT_EQ(Values(*rounded.VectorValue()), (std::vector<double>{2, 3, 4}));
 }
 
+// An integer range of other than 2 or 3 numbers turns back into data as any such range
+// expands: into no values, without touching storage past its numbers.
+TEST(ValueRanges, BackToDataOfAnOddLengthGivesNoValues) {
+    for (const std::vector<double>& numbers : {std::vector<double>{4}, std::vector<double>{1, 2, 3, 4}}) {
+        TValueRec v;
+        MakeRange(v, numbers);
+        v.PromoteRange();
+        v.PromoteRangeToVector();
+        EXPECT_EQ(v.ValueType(), vtVectorValue);
+        EXPECT_EQ(v.VectorValue()->Length(), 0);
+    }
+}
+
+// Writing into a value that holds no object is refused instead of writing through nothing.
+TEST(ValueKinds, SettingDataOfAValueWithoutObjectIsRefused) {
+    TValueRec v;
+    v.DefineDouble();
+    TVec x;
+    x.SetIt({1});
+    TRix m;
+    m.Size(1, 1);
+    EXPECT_THROW(v.SetVectorValue(x), ERixParseError);
+    EXPECT_THROW(v.SetMatrixValue(m), ERixParseError);
+    EXPECT_EQ(v.ValueType(), vtDoubleValue);
+}
+
 TEST(ValueKinds, DefineKeepsAnOwnedObject) {
     TValueRec v;
     v.DefineVector();
@@ -247,14 +274,35 @@ TEST(ValueAssignment, ComplexSourceTurnsAVectorComplex) {
     EXPECT_EQ(r.CValues()[1].Im, 4);
 }
 
-TEST(ValueAssignment, OneObjectOnBothSidesChangesNothing) {
+// One object on both sides reaches the library's copy, which refuses it while condition
+// checks are on; the values stay.
+TEST(ValueAssignment, OneObjectOnBothSidesIsRefusedByTheCopy) {
     TVec shared;
     shared.SetIt({1, 2, 3});
     TValueRec a, b;
     a.DefineVector(shared);
     b.DefineVector(shared);
-    EXPECT_NO_THROW(a.AssignOper(b));
+    TRix m;
+    m.Size(1, 2);
+    TValueRec c;
+    c.DefineMatrix(m);
+    const std::function<void()> assignments[] = {[&] { a.AssignOper(b); }, [&] { a.AssignOper(a); },
+                                                 [&] { c.AssignOper(c); }};
+    for (const auto& assign : assignments) {
+        try {
+            assign();
+            ADD_FAILURE() << "no refusal";
+        } catch (const EKorvaneInvalidArgument& e) {
+            EXPECT_EQ(e.Message(), "TKorvane.Copy: Vec = Self");
+        }
+    }
     EXPECT_EQ(Values(shared), (std::vector<double>{1, 2, 3}));
+    // A scalar assigned to itself keeps its value.
+    TValueRec d;
+    d.DefineDouble();
+    d.SetDoubleValue(4);
+    d.AssignOper(d);
+    EXPECT_EQ(d.DoubleValue(), 4);
 }
 
 TEST(ValueCopy, OwnedObjectsAreCopiedReferencedOnesShared) {
@@ -289,6 +337,35 @@ TEST(ValueCopy, OwnedObjectsAreCopiedReferencedOnesShared) {
         EXPECT_EQ(e.Message(), "TValueRec.Copy: Unexpected value type: string");
     }
     EXPECT_EQ(Values(*c.VectorValue()), (std::vector<double>{0, 1, 2, 3}));  // unchanged
+}
+
+// A copy of an integer range indexes the same positions; a value copied onto itself keeps
+// its object and values.
+TEST(ValueCopy, RangesKeepTheirIntegersAndSelfCopiesChangeNothing) {
+    TValueRec range;
+    MakeRange(range, {1, 2, 5});
+    range.PromoteRange();
+    TValueRec c;
+    MakeRange(c, {0, 0});
+    c.PromoteRange();
+    c.Copy(range);
+    EXPECT_EQ(c.ValueType(), vtRangeValue);
+    EXPECT_EQ(c.RangeValueInt(), (std::vector<int32_t>{1, 2, 5}));
+
+    TValueRec owned;
+    owned.DefineVector();
+    owned.VectorValue()->SetIt({1, 2});
+    TVec* held = owned.VectorValue();
+    owned.Copy(owned);
+    EXPECT_EQ(owned.VectorValue(), held);
+    EXPECT_EQ(Values(*held), (std::vector<double>{1, 2}));
+    TVec own;
+    own.SetIt({3});
+    TValueRec ref;
+    ref.DefineVector(own);
+    ref.Copy(ref);
+    EXPECT_EQ(ref.VectorValue(), &own);
+    EXPECT_FALSE(ref.Owned());
 }
 
 TEST(ValueText, HasNoBlanks) {

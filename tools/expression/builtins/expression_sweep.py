@@ -1446,7 +1446,6 @@ NEAR_MISS = [
     (")", "Unequal brackets"),
     ("()", "Empty brackets ()"),
     ("!", None),
-    ("1 = 2", None),
     ("= 2", None),
     # a "not" run cancels only at the start, after "(" and after an operator: after a comma
     # an even run leaves two "not" in a row
@@ -1478,6 +1477,8 @@ REGRESSIONS = [
     # a zero least common multiple is no signed zero
     ("-1 / lcm(-2, 0)", -INF),
     ("1 / lcm(0, -3)", INF),
+    # an assignment may write a literal of its own text
+    ("1 = 2", 2.0),
 ]
 
 
