@@ -433,6 +433,23 @@ TEST_F(Operators, VectorIntDestinationsGiveTheUnaliasedValue) {
             }
 }
 
+TEST_F(Operators, VectorIntDifferenceIntoTheRightOperandRefusesAsItsAdditionStep) {
+    // a = b - a is a negation of a, then a + b: unequal lengths or widths are that
+    // addition's refusals, and a keeps its values.
+    const struct {
+        std::initializer_list<int32_t> Right;
+        TIntPrecision Precision;
+        const char* Refusal;
+    } cases[] = {{{1, 2}, prInt32, "TVecInt.Add: Src.Length <> Length"},
+                 {{1, 2, 3}, prInt16, "TVecInt.IntPrecision value does not match!"}};
+    for (const auto& c : cases) {
+        const VectorInt b = MakeInts({7, 8, 9});
+        VectorInt a = MakeInts(c.Right, c.Precision);
+        ExpectRaises<EKorvaneInvalidArgument>([&] { a = b - a; }, c.Refusal);
+        EXPECT_TRUE(a.Object().IsEqual(MakeInts(c.Right, c.Precision).Object()));
+    }
+}
+
 TEST_F(Operators, VectorIntWithLibraryOperands) {
     for (const TIntOperator& op : IntOperators) {
         SCOPED_TRACE(op.Name);
