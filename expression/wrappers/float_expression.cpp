@@ -1,5 +1,6 @@
 #include "expression/wrappers/float_expression.h"
 
+#include "numeric/vector/vec.h"
 
 TFloatOperand TFloatOperand::Borrowed(const TKorvane& Obj) {
     TFloatOperand result;
@@ -18,6 +19,7 @@ TFloatOperand TFloatOperand::Scalar(double X) {
     TFloatOperand result;
     result.Kind = Real;
     result.Value = TCplx(static_cast<TSample>(X), 0);
+    result.RealValue = X;
     return result;
 }
 
@@ -42,6 +44,23 @@ void InPlace(TKorvane& R, TFloatOp Op, const TKorvane& B) {
     }
 }
 
+// R := 1/R on real R, then R := R * A with a complex A, which turns R complex. Where R
+// cannot turn complex (a window on real data) the library refuses, and R gets its values
+// back before the refusal goes on.
+void RealReciprocalTimesComplex(TKorvane& R, const TKorvane& A) {
+    TVec* saved = nullptr;
+    CreateIt(saved);
+    TFreeItGuard guard(saved);
+    saved->Copy(R);
+    R.Inv();
+    try {
+        R.Mul(A);
+    } catch (...) {
+        R.Copy(*saved, 0, 0, saved->Length());
+        throw;
+    }
+}
+
 void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B) {
     if (&R == &A) {
         // Also when R is B too (x = x op x): the in-place form then gets R as its own
@@ -50,11 +69,13 @@ void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B)
     } else if (&R == &B) {
         // The rewritten forms of - and / change R before their second step (R += Left,
         // R *= Left) checks its operands. What that step would refuse is settled first, so
-        // that a refusal leaves R as it was: unequal lengths raise that step's own error,
-        // and a complex Left turns R complex beforehand (a window on real data refuses).
+        // that a refusal leaves R as it was: unequal lengths raise that step's own error;
+        // a complex Left turns R complex, which a window on real data refuses: for - R is
+        // made complex beforehand (the negated (r, 0) plus Left gives the real-plus-complex
+        // sum exactly), for / R gets its values back (the reciprocal stays a real one).
         if (Op == TFloatOp::Sub || Op == TFloatOp::Div) {
             if (R.ConditionCheck() && R.Length() != A.Length()) Op == TFloatOp::Sub ? R.Add(A) : R.Mul(A);
-            if (A.Complex() && R.Length() > 0) R.ExtendToComplex(true);
+            if (Op == TFloatOp::Sub && A.Complex() && R.Length() > 0) R.ExtendToComplex(true);
         }
         switch (Op) {
             case TFloatOp::Add: R.Add(A); break;
@@ -64,8 +85,12 @@ void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B)
                 R.Add(A);
                 break;
             case TFloatOp::Div:
-                R.Inv();
-                R.Mul(A);
+                if (A.Complex() && !R.Complex() && R.Length() > 0)
+                    RealReciprocalTimesComplex(R, A);
+                else {
+                    R.Inv();
+                    R.Mul(A);
+                }
                 break;
             case TFloatOp::Neg: break;
         }
@@ -80,9 +105,15 @@ void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B)
     }
 }
 
-// The scalar forms for a real x (T = TSample) or a complex z (T = TCplx).
+// The reciprocal of a scalar operand: of a real one computed from its Double, of a
+// complex one (Re·c, -Im·c), c = 1/(Re² + Im²).
+TSample Reciprocal(const TFloatOperand& S, TSample) { return static_cast<TSample>(1.0 / S.RealValue); }
+TCplx Reciprocal(const TFloatOperand& S, const TCplx&) { return TSample(1) / S.Value; }
+
+// The scalar forms for a real x (T = TSample) or a complex z (T = TCplx) of the scalar
+// operand S.
 template <class T>
-void ObjectThenScalar(TKorvane& R, TFloatOp Op, const TKorvane& A, const T& x) {
+void ObjectThenScalar(TKorvane& R, TFloatOp Op, const TKorvane& A, const T& x, const TFloatOperand& S) {
     const bool inPlace = &R == &A;
     switch (Op) {
         case TFloatOp::Add: inPlace ? R.Add(x) : R.Add(A, x); break;
@@ -90,7 +121,7 @@ void ObjectThenScalar(TKorvane& R, TFloatOp Op, const TKorvane& A, const T& x) {
         case TFloatOp::Mul: inPlace ? R.Scale(x) : R.Mul(A, x); break;
         case TFloatOp::Div: {
             // One reciprocal, then one multiplication pass.
-            const T reciprocal = TSample(1) / x;
+            const T reciprocal = Reciprocal(S, x);
             inPlace ? R.Mul(reciprocal) : R.Mul(A, reciprocal);
             break;
         }
@@ -122,9 +153,9 @@ void EvaluateFloat(TKorvane& R, TFloatOp Op, const TFloatOperand& Left, const TF
         BothObjects(R, Op, *Left.Obj, *Right.Obj);
     } else if (Left.Kind == TFloatOperand::Object) {
         if (Right.Kind == TFloatOperand::Real)
-            ObjectThenScalar(R, Op, *Left.Obj, Right.Value.Re);
+            ObjectThenScalar(R, Op, *Left.Obj, Right.Value.Re, Right);
         else
-            ObjectThenScalar(R, Op, *Left.Obj, Right.Value);
+            ObjectThenScalar(R, Op, *Left.Obj, Right.Value, Right);
     } else {
         if (Left.Kind == TFloatOperand::Real)
             ScalarThenObject(R, Op, Left.Value.Re, *Right.Obj);

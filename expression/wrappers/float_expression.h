@@ -43,6 +43,8 @@ struct TFloatOperand {
     TObjectRef<TKorvane> Share;
     // The scalar of a Real (Value.Re) or Complex operand.
     TCplx Value{0, 0};
+    // The Double of a Real operand as it was given (Value.Re is it in the sample type).
+    double RealValue = 0;
 
     static TFloatOperand Borrowed(const TKorvane& Obj);
     // Takes a share of the object of a wrapper or of an intermediate result.

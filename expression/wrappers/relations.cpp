@@ -32,23 +32,26 @@ bool ComplexHolds(TRelation Rel, const TCplx& a, const TCplx& b) {
     return false;
 }
 
-// One side of a floating relation: a container, or a scalar (real or complex).
+// One side of a floating relation: a container, or a scalar (real or complex). A real
+// pair compares as Doubles, so a Double scalar meets every element as it was given; in a
+// complex pair it counts as the library's complex (x, 0).
 struct TSide {
     const TKorvane* Obj = nullptr;
     TCplx Scalar{0, 0};
     bool ScalarComplex = false;
+    double RealScalar = 0;
 
     bool IsComplex() const { return Obj ? Obj->Complex() : ScalarComplex; }
-    TSample Real(int i) const { return Obj ? Obj->Values()[i] : Scalar.Re; }
+    double Real(int i) const { return Obj ? static_cast<double>(Obj->Values()[i]) : RealScalar; }
     TCplx Cplx(int i) const {
         if (!Obj) return Scalar;
         return Obj->Complex() ? Obj->CValues()[i] : TCplx(Obj->Values()[i], 0);
     }
 };
 
-TSide Side(const TKorvane& Obj) { return TSide{&Obj, {0, 0}, false}; }
-TSide Side(double X) { return TSide{nullptr, TCplx(static_cast<TSample>(X), 0), false}; }
-TSide Side(const TCplx& Z) { return TSide{nullptr, Z, true}; }
+TSide Side(const TKorvane& Obj) { return TSide{&Obj, {0, 0}, false, 0}; }
+TSide Side(double X) { return TSide{nullptr, TCplx(static_cast<TSample>(X), 0), false, X}; }
+TSide Side(const TCplx& Z) { return TSide{nullptr, Z, true, 0}; }
 
 bool AllHold(TRelation Rel, const TSide& L, const TSide& R) {
     if (L.Obj && R.Obj && L.Obj->Length() != R.Obj->Length()) RaiseKorvaneError("ALeft.Length <> ARight.Length");

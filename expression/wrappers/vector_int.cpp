@@ -88,7 +88,9 @@ void EvaluateInt(TVecInt& R, TIntOp Op, const TIntOperand& Left, const TIntOpera
     } else if (Op == TIntOp::Sub && &R == &b) {
         // a - R: negating R in its storage width first would saturate (every 8-bit value
         // but 0 would become 0), so the difference goes through a pooled temporary with
-        // R's scale factor and is copied into R.
+        // R's scale factor and is copied into R. What R + a (the step after the negation)
+        // refuses, unequal lengths or widths, it refuses first with its own text.
+        if (R.ConditionCheck() && (R.Length() != a.Length() || R.IntPrecision() != a.IntPrecision())) R.Add(a);
         TVecInt* temporary = nullptr;
         CreateIt(temporary);
         TFreeItGuard guard(temporary);

@@ -276,6 +276,31 @@ TEST_F(Operators, ComplexScalarWithZeroImaginaryPartActsAsReal) {
     EXPECT_TRUE(SameValues(Matrix(m / TCplx(0, 2)), Matrix(m * TCplx(0, -0.5))));
 }
 
+TEST_F(Operators, DivisionByADoubleMultipliesByItsReciprocal) {
+    // 1/0.001 rounds to 1000 from the Double; from 0.001 rounded to a float first, in
+    // float, it would be 999.99994.
+    const Vector v = MakeVector({1, 2});
+    EXPECT_TRUE(SameValues(Vector(v / 0.001), MakeVector({1000, 2000})));
+    Vector w = MakeVector({1, 2});
+    w = w / 0.001;
+    EXPECT_TRUE(SameValues(w, MakeVector({1000, 2000})));
+    EXPECT_TRUE(SameValues(Matrix(MakeMatrix(1, 2, {1, 2}) / 0.001), MakeMatrix(1, 2, {1000, 2000})));
+}
+
+TEST_F(Operators, RealDestinationOnTheRightOfAComplexQuotient) {
+    // y = x / y with a real y: the real reciprocal of y (1/0 = INF), then the real-times-
+    // complex product with x.
+    const std::vector<double> quotient{INF, INF, 0.5, -0.25, -6, -1};
+    const Vector x = MakeVector({1, 1, 2, -1, 3, 0.5}, true);
+    Vector y = MakeVector({0, 4, -0.5});
+    y = x / y;
+    EXPECT_TRUE(SameValues(y, MakeVector(quotient, true)));
+    const Matrix mx = MakeMatrix(1, 3, {1, 1, 2, -1, 3, 0.5}, true);
+    Matrix my = MakeMatrix(1, 3, {0, 4, -0.5});
+    my = mx / my;
+    EXPECT_TRUE(SameValues(my, MakeMatrix(1, 3, quotient, true)));
+}
+
 TEST_F(Operators, DivisionByZeroGivesInfinitiesAndNaN) {
     const Vector v = MakeVector({1, -1, 0});
     const Vector q = v / 0.0;
@@ -406,6 +431,23 @@ TEST_F(Operators, VectorIntDestinationsGiveTheUnaliasedValue) {
                 op.Library(expected, a, b);
                 EXPECT_TRUE(result.Object().IsEqual(expected));
             }
+}
+
+TEST_F(Operators, VectorIntDifferenceIntoTheRightOperandRefusesAsItsAdditionStep) {
+    // a = b - a is a negation of a, then a + b: unequal lengths or widths are that
+    // addition's refusals, and a keeps its values.
+    const struct {
+        std::initializer_list<int32_t> Right;
+        TIntPrecision Precision;
+        const char* Refusal;
+    } cases[] = {{{1, 2}, prInt32, "TVecInt.Add: Src.Length <> Length"},
+                 {{1, 2, 3}, prInt16, "TVecInt.IntPrecision value does not match!"}};
+    for (const auto& c : cases) {
+        const VectorInt b = MakeInts({7, 8, 9});
+        VectorInt a = MakeInts(c.Right, c.Precision);
+        ExpectRaises<EKorvaneInvalidArgument>([&] { a = b - a; }, c.Refusal);
+        EXPECT_TRUE(a.Object().IsEqual(MakeInts(c.Right, c.Precision).Object()));
+    }
 }
 
 TEST_F(Operators, VectorIntWithLibraryOperands) {

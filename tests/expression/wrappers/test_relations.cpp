@@ -33,7 +33,7 @@ TEST_F(Relations, FloatOrderings) {
     const Vector empty, other;
     const Vector low = MakeVector({1, 2, 2.5}), withNaN = MakeVector({1, nan, 2});
     const Vector atLeastTwo = MakeVector({2, 5, 7}), atLeastThree = MakeVector({3, 4, 9});
-    const Vector minusFive = MakeVector({-5});
+    const Vector minusFive = MakeVector({-5}), one = MakeVector({1});
     const Matrix emptyMatrix, m23 = MakeMatrix(2, 3, {1, 2, 3, 4, 5, 6}), m32 = MakeMatrix(3, 2, {2, 3, 4, 5, 6, 7});
     RunCases({
         {"empty > empty", [&] { return empty > other; }, true},
@@ -68,6 +68,11 @@ TEST_F(Relations, FloatOrderings) {
         {"2x3 < 3x2 element by element", [&] { return m23 < m32; }, true},
         {"2x3 <= vector of its six values", [&] { return m23 <= MakeVector({1, 2, 3, 4, 5, 6}); }, true},
         {"6 >= 2x3", [&] { return 6.0 >= m23; }, true},
+        // The Double is compared as it is, not rounded to the sample type.
+        {"[1] >= 1.00000001", [&] { return one >= 1.00000001; }, false},
+        {"1.00000001 <= [1]", [&] { return 1.00000001 <= one; }, false},
+        {"[1] > 0.99999999", [&] { return one > 0.99999999; }, true},
+        {"0.99999999 < 1x1 [1]", [&] { return 0.99999999 < MakeMatrix(1, 1, {1}); }, true},
     });
     ExpectRaises<EKorvaneException>([&] { (void)(low > MakeVector({1, 2})); }, "ALeft.Length <> ARight.Length");
     ExpectRaises<EKorvaneException>([&] { (void)(m23 > MakeVector({1})); }, "ALeft.Length <> ARight.Length");
