@@ -65,13 +65,13 @@ double BandstopRatio(double Wp1, double Wp2, double Ws1, double Ws2) {
 }
 
 // The objective of the band-stop edge search: Consts = (which pass edge x replaces, Wp1,
-// Wp2, Ws1, Ws2, Rs, Rp, family); the order before rounding up.
+// Wp2, Ws1, Ws2, Rs, Rp, family); the order before rounding up, as the formula gives it
+// (with ascending edges it is finite over the whole search interval).
 TSample BandstopOrderCost(const TVec& Pars, std::span<const TSample> Consts, std::span<TObject* const>) {
     double wp1 = Consts[1], wp2 = Consts[2];
     (Consts[0] == 0 ? wp1 : wp2) = Pars.Values()[0];
-    const double order =
-        RawOrder(static_cast<TOrderFamily>(Consts[7]), BandstopRatio(wp1, wp2, Consts[3], Consts[4]), Consts[6], Consts[5]);
-    return std::isfinite(order) ? static_cast<TSample>(order) : std::numeric_limits<TSample>::max();
+    return static_cast<TSample>(
+        RawOrder(static_cast<TOrderFamily>(Consts[7]), BandstopRatio(wp1, wp2, Consts[3], Consts[4]), Consts[6], Consts[5]));
 }
 
 double StopbandRatio(std::vector<double>& W, TFilterType FilterType, double Rp, double Rs, TOrderFamily Family) {

@@ -3,6 +3,8 @@
 // state-space forms over a range of frequencies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <numbers>
 
 #include "dsp/design/analog_transforms.h"
@@ -66,6 +68,23 @@ TEST(AnalogTransforms, WorkedExamples) {
     EXPECT_EQ(ValuesD(z), (std::vector<TComplexD>{-1, -1}));
     SetComplexes(z, {1, 2, 3});
     ExpectRaisesWith<Exception>([&] { ZpkBilinear(z, p, k, false, 2); }, "z.Length > p.Length");
+}
+
+// The gain products of the bilinear transform run over every zero and pole: for a band pass
+// of 40 poles near Nyquist ∏(4 - p) is about 5e62, beyond the float range, so the single build
+// forms them in double and rounds the gain once (tools/dsp/design/bilinear_gain_float_range).
+TEST(AnalogTransforms, BilinearGainOfManyPolesStaysInRange) {
+    TVec z, p;
+    TSample k;
+    ButterworthPrototype(20, z, p, k);
+    const double w1 = 4 * std::tan(std::numbers::pi * 0.9 / 2), w2 = 4 * std::tan(std::numbers::pi * 0.95 / 2);
+    ZpkLpToBp(z, p, k, TSample(w2 - w1), TSample(std::sqrt(w1 * w2)));
+    std::complex<long double> ratio = static_cast<long double>(k);
+    for (const TComplexD& x : ValuesD(z)) ratio *= 4.0L - std::complex<long double>(x);
+    for (const TComplexD& x : ValuesD(p)) ratio /= 4.0L - std::complex<long double>(x);
+    ZpkBilinear(z, p, k, true, 2);
+    const double expected = double(ratio.real());  // about 3e-23
+    EXPECT_LE(std::fabs(k - expected), DesignTol * std::fabs(expected)) << k << " vs " << expected;
 }
 
 // Every transformation of every prototype shape, once on zeros and poles and once on state

@@ -134,6 +134,17 @@ TEST(IirOrder, Refusals) {
         ExpectMessage([&] { f(equal, ftyLowpass, 1, 40, one, false); }, "Order = Inf");
 }
 
+// The band-stop search takes the order as the formulas give it, also where it is not a
+// number: with the stop edges given the wrong way round (Ws1 > Ws2) the Chebyshev ratio
+// falls below 1 over part of the pass edge's interval, the search ends there and the
+// estimate is not finite.
+TEST(IirOrder, BandstopSearchKeepsAnOrderThatIsNotANumber) {
+    const std::vector<TSample> reversed{0.36, 0.6, 0.56, 0.62};
+    std::vector<TSample> cutoff(2);
+    for (TEstimate f : {ChebyshevIOrder, ChebyshevIIOrder})
+        ExpectMessage([&] { f(reversed, ftyBandstop, 2, 26, cutoff, false); }, "Order = Inf");
+}
+
 // Estimates below one order and stop edges inside the pass band are not refused by the
 // estimate itself: the formulas give what they give, and the caller decides.
 TEST(IirOrder, OrdersOfZeroAndBelowAreReturned) {
