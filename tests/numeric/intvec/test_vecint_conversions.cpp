@@ -13,6 +13,7 @@
 #include "numeric/kernels/convert.h"
 #include "numeric/intvec/vecint.h"
 #include "tests/support/oracle_table.h"
+#include "tests/support/reserved_range.h"
 #include "tests/support/vecint_test_support.h"
 
 namespace {
@@ -250,6 +251,20 @@ TEST(VecIntConversions, ArrayRangeChecks) {
     v.SetConditionCheck(false);
     v.CopyFromArray(ints, 1, 0, 0);
     EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{-5, 2, 3, 4}));
+}
+
+// A value list longer than a 32-bit count is refused before Self changes or any value is
+// read (the range cannot be read at all), also with the checks off.
+TEST(VecIntConversions, ValueListsBeyondThe32BitLengthAreRefused) {
+    const size_t count = size_t(INT32_MAX) + 1;
+    const TReservedRange range(count * sizeof(int32_t));
+    if (!range.Valid()) GTEST_SKIP() << "no address space for the reserved range";
+    TVecInt v;
+    v.SetIt({4, 5});
+    v.SetConditionCheck(false);
+    ExpectRaises<EOutOfMemory>([&] { v.SetIt(range.Elements<int32_t>(count)); }, "Korvane: Out of memory!");
+    ExpectRaises<EOutOfMemory>([&] { v.SetIt(0, range.Elements<int32_t>(count)); }, "Korvane: Out of memory!");
+    EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{4, 5}));
 }
 
 // With the checks off the range forms take Len as the count: Len = -1 is not read as

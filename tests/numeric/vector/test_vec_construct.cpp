@@ -14,6 +14,7 @@
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/matrix_blocks_reference.h"
+#include "tests/support/reserved_range.h"
 
 namespace {
 namespace test_vec_construct {
@@ -88,6 +89,27 @@ TEST(VecFromArrays, OddCountsForComplexAreRefusedBeforeAnythingChanges) {
                                           "TVec.SetSingle: Length of array should be even for complex vector: 3");
     ExpectRaises<EKorvaneInvalidArgument>([&] { v.SetInteger(true, {1, 2, 3, 4, 5}); },
                                           "TVec.SetInteger: Length of array should be even for complex vector: 5");
+    EXPECT_EQ(StoredValues(v), Stored({8, 9}));
+}
+
+// An array of more values than a 32-bit length counts is refused before Self changes or
+// any value is read (the range cannot be read at all), in every form and kind.
+TEST(VecFromArrays, ArraysBeyondThe32BitLengthAreRefused) {
+    const size_t count = size_t(INT32_MAX) + 1;
+    const TReservedRange range(count * sizeof(TCplx));
+    if (!range.Valid()) GTEST_SKIP() << "no address space for the reserved range";
+    TVec v;
+    v.SetIt({8, 9});
+    const std::string message = "Korvane: Out of memory!";
+    for (bool complex : {false, true}) {
+        ExpectRaises<EOutOfMemory>([&] { v.SetIt(complex, range.Elements<TSample>(count)); }, message);
+        ExpectRaises<EOutOfMemory>([&] { v.SetDouble(complex, range.Elements<double>(count)); }, message);
+        ExpectRaises<EOutOfMemory>([&] { v.SetSingle(complex, range.Elements<float>(count)); }, message);
+        ExpectRaises<EOutOfMemory>([&] { v.SetInteger(complex, range.Elements<int32_t>(count)); }, message);
+    }
+    ExpectRaises<EOutOfMemory>([&] { v.SetIt(range.Elements<TSample>(count)); }, message);
+    ExpectRaises<EOutOfMemory>([&] { v.SetCplx(range.Elements<TCplx>(count)); }, message);
+    EXPECT_FALSE(v.Complex());
     EXPECT_EQ(StoredValues(v), Stored({8, 9}));
 }
 
