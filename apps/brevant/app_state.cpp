@@ -22,10 +22,15 @@ bool IsFolder(const std::string& Name) {
     return !Name.empty() && fs::is_directory(Name, ec);
 }
 
-// A regular file itself, not a link to one.
-bool IsPlainFile(const std::string& Name) {
+// A file entry: a regular file, or a link that does not lead to a folder (deleting a link
+// removes the link alone, never what it leads to).
+bool IsFileEntry(const std::string& Name) {
     struct stat st{};
-    return ::lstat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::lstat(Name.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) return true;
+    if (!S_ISLNK(st.st_mode)) return false;
+    struct stat target{};
+    return ::stat(Name.c_str(), &target) != 0 || !S_ISDIR(target.st_mode);
 }
 
 bool EndsWith(const std::string& Text, const std::string& Tail) {
@@ -53,7 +58,7 @@ bool IsProtectedFolder(const std::string& Folder) {
     return false;
 }
 
-// Deletes the plain files directly inside Folder that Mask lists and Keep accepts;
+// Deletes the file entries directly inside Folder that Mask lists and Keep accepts;
 // failures are skipped.
 template <class Accept>
 void DeleteFiles(const std::string& Path, const std::string& Mask, Accept Keep) {
@@ -63,7 +68,7 @@ void DeleteFiles(const std::string& Path, const std::string& Mask, Accept Keep) 
     FindFiles(Mask, folder, names);
     for (int i = 0; i < names.Count(); ++i) {
         const std::string& name = names.Strings(i);
-        if (Keep(name) && IsPlainFile(name)) ::unlink(name.c_str());
+        if (Keep(name) && IsFileEntry(name)) ::unlink(name.c_str());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "visual/editors/file_read_dialog_form.h"
 #include "visual/editors/fir_design_form.h"
 #include "visual/editors/grid_series_editor.h"
+#include "visual/editors/rix_grid_view.h"
 #include "visual/editors/series_to_channel.h"
 #include "visual/editors/signal_dialogs.h"
 #include "visual/editors/signal_gen_form.h"
@@ -40,5 +41,6 @@ void EditorsStartup() {
         RegisterChartToolEditors();
         RegisterGridSeriesEditor();
         RegisterSeriesToChannel();
+        RegisterRixGridView();
     });
 }

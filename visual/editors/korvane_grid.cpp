@@ -21,6 +21,8 @@ namespace {
 constexpr int RowNumberWidth = 48;
 constexpr int DefaultRowHeight = 16;
 constexpr int InfoHeaderHeight = 32;
+// The width of a value column while the grid has no parent to measure its texts in.
+constexpr int UnparentedColumnWidth = 68;
 
 // Font, made smaller where Lines would not fit into Width pixels: a column of fixed width
 // shows every digit of a row number however many it has.
@@ -293,6 +295,7 @@ void TCustomKorvaneGrid::CalcDimensions() {
 }
 
 int TCustomKorvaneGrid::AutoColumnWidth() const {
+    if (!parentWidget()) return UnparentedColumnWidth;
     QString sample = FScientific ? QStringLiteral("-0.000000000000000") : QString::fromStdString(FStringFormat);
     if (IsComplex() && !FSplitComplexNumbers) sample = QLatin1Char('+') + sample + QLatin1Char('+') + sample + 'i';
     return fontMetrics().horizontalAdvance(sample) + 4;

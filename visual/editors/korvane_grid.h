@@ -65,7 +65,7 @@ public:
     // True while a cell is being edited in place.
     bool EditorMode() const { return state() == EditingState; }
     // The automatic width of a value column: the advance of the sample text in the grid's
-    // font plus 4 pixels.
+    // font plus 4 pixels; 68 while the grid has no parent.
     int AutoColumnWidth() const;
 
 protected:

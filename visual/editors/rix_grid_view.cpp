@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "dsp/components/stream_templates.h"
+#include "platform/class_registry.h"
 #include "platform/exceptions.h"
 #include "platform/user_prompts.h"
 
@@ -61,7 +62,22 @@ public:
 
 }  // namespace
 
-TRixGridView::TRixGridView(QWidget* AOwner) : QTreeWidget(AOwner) {
+const TClassInfo& TRixGridView::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TRixGridView>("TRixGridView", &TComponent::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+
+TRixGridView::TRixGridView(QWidget* AOwner) : QTreeWidget(AOwner), TComponent(nullptr) { Init(); }
+
+TRixGridView::TRixGridView(TComponent* AOwner) : QTreeWidget(nullptr), TComponent(AOwner) { Init(); }
+
+void TRixGridView::SetName(const std::string& Value) {
+    TComponent::SetName(Value);
+    setObjectName(QString::fromStdString(Value));
+}
+
+void TRixGridView::Init() {
     setItemDelegate(new TGridLineDelegate(this));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -285,6 +301,8 @@ void TRixGridView::DragDrop(QTreeWidgetItem* Target) {
     DoComboChange();
     SelectRow(t);
 }
+
+void RegisterRixGridView() { RegisterClass<TRixGridView>(); }
 
 void TRixGridView::dragEnterEvent(QDragEnterEvent* Event) {
     if (Event->source() == this) Event->acceptProposedAction();

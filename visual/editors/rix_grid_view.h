@@ -12,9 +12,12 @@
 
 #include <QPointer>
 #include <QTreeWidget>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/component.h"
 
 class QComboBox;
 class TStreamTemplates;
@@ -24,10 +27,22 @@ class TRixGridView;
 using TOnLineDefinition = std::function<void(TRixGridView* Sender, int LineIndex, QTreeWidgetItem* Item)>;
 using TOnUpdateEdits = std::function<void(TRixGridView* Sender, int LineIndex, QTreeWidgetItem* Item)>;
 
-class TRixGridView : public QTreeWidget {
-public:
+// A component as well, so that forms can declare it by its class name; it streams nothing of
+// its own (the lines and templates live in the store).
+class TRixGridView : public QTreeWidget, public TComponent {
+    WAVEMIRE_PUBLISHED(TRixGridView)
+
     explicit TRixGridView(QWidget* AOwner = nullptr);
+    // As the class registry makes it: owned by AOwner, without a parent widget.
+    explicit TRixGridView(TComponent* AOwner);
     ~TRixGridView() override;
+
+    // Released as a widget and as a component alike.
+    static void* operator new(std::size_t Size) { return ::operator new(Size); }
+    static void operator delete(void* P) { ::operator delete(P); }
+
+    // The component's name, also Qt's object name.
+    void SetName(const std::string& Value) override;
 
     // The template store of the edited component; not owned.
     TStreamTemplates* ST = nullptr;
@@ -90,7 +105,12 @@ private:
     void ClearRows();
     void SelectRow(int Index);
 
+    void Init();
+
     QPointer<QComboBox> FComboBox;
     QMetaObject::Connection FComboConnection;
     bool FDestroying = false;
 };
+
+// Registers TRixGridView with the class registry (once, at start-up).
+void RegisterRixGridView();

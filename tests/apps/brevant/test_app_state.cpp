@@ -160,8 +160,11 @@ TEST(AppState, ClearingDeletesOnlyItsOwnFilesDirectlyInside) {
     EXPECT_FALSE(fs::exists(dir("work/x.wav")));
     EXPECT_FALSE(fs::exists(dir("work/noext")));
     EXPECT_TRUE(fs::exists(dir("work/sub/inner.wav")));
-    EXPECT_TRUE(fs::is_symlink(dir("work/link.wav")));
+    // A link to a file is a file of the folder: the link goes, what it leads to stays; a
+    // link to a folder is a folder and stays.
+    EXPECT_FALSE(fs::is_symlink(dir("work/link.wav")));
     EXPECT_TRUE(fs::exists(dir("outside/target.wav")));
+    EXPECT_TRUE(fs::is_symlink(dir("work/linked_folder")));
 
     // The home folder is never emptied.
     const std::string home = qEnvironmentVariable("HOME").toStdString();

@@ -73,7 +73,9 @@ TEST(Plot3D, TickLabelsFollowTheStepRule) {
                  {-1, 1, 3, {"-1", "-0.5", "0", "0.5", "1"}},
                  {0, 100, 5, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
                  {0, 7, 5, {"0", "1", "2", "3", "4", "5", "6", "7"}},
-                 {2, 2, 3, {}}};
+                 {2, 2, 3, {}},
+                 // A span beyond the doubles has no step: no ticks rather than NaN ones.
+                 {-1e308, 1e308, 3, {}}};
     for (const auto& c : cases) {
         TPlot3D plot;
         plot.XAxis().SetRangeMin(c.Min);
@@ -204,6 +206,17 @@ TEST(Plot3D, ThePointerFindsTheCellUnderIt) {
     Move(plot, centre, Qt::NoButton);
     Move(plot, QPoint(1, 1), Qt::NoButton);
     EXPECT_EQ(found, (std::vector<std::tuple<bool, int, int>>{{true, 2, 1}, {false, 0, 0}}));
+
+    // A grid grown by its owner without UpdateParams: the maps of the last drawing do not
+    // fit it, so no cell is looked up in them until the next drawing sizes them anew.
+    found.clear();
+    Fill(plot, std::vector<std::vector<double>>(6, std::vector<double>(6, 0)));
+    Move(plot, centre, Qt::NoButton);
+    plot.RenderImage();
+    Move(plot, centre, Qt::NoButton);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], std::make_tuple(false, 0, 0));
+    EXPECT_TRUE(std::get<0>(found[1]));
 }
 
 TEST(Plot3D, StreamBlocksRoundTripAndOtherClassesAreRefused) {

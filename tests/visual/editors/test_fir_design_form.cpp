@@ -230,6 +230,19 @@ TEST(FirDesignForm, TheBandTypeIsCommittedWhenTheListIsLeft) {
     EXPECT_EQ(f.Item(0).Gain, 1);
 }
 
+// With no band template left the check has no bands to read: it reports that two are needed.
+TEST(FirDesignForm, WithoutBandTemplateTheCheckAsksForTwoBands) {
+    FirFormFixture f(LowPass, rstUnit, true);
+    f.Form->ResponseBox()->setCurrentIndex(rstFIR);
+    EXPECT_EQ(f.Form->MessageLabel()->text(), "Filter is OK!");
+    f.Form->Bands()->RixDeleteTemplate();
+    EXPECT_EQ(f.Filter->Filters().Templates().Count(), 0);
+    f.Calls.clear();
+    f.Form->ResponseBox()->setCurrentIndex(rstHilbert);
+    EXPECT_EQ(f.Form->MessageLabel()->text(), "Filter needs at least two bands (stop and/or pass)!");
+    EXPECT_TRUE(f.Calls.empty());
+}
+
 TEST(FirDesignForm, FirWithOneBandFlashesTheMessageAndDesignsNothing) {
     FirFormFixture f({Band(0, 0.2, 1, 0.1)}, rstUnit, true);
     f.Calls.clear();
@@ -308,6 +321,8 @@ TEST(FirDesignForm, RoundedFieldsPassTheirNumberOn) {
         {f.Form->DownDelayEdit(), "9", [&] { return f.Filter->DownDelay(); }, 3},
         {f.Form->Par1Edit(), "2.7", [&] { return f.Filter->WaveletP1(); }, 3},
         {f.Form->Par2Edit(), "250", [&] { return f.Filter->WaveletP2(); }, 250},
+        // A number no 32-bit integer holds is passed over: the field would wrap it.
+        {f.Form->Par2Edit(), "5e9", [&] { return f.Filter->WaveletP2(); }, 250},
     };
     for (const auto& c : cases) {
         c.Edit->setEnabled(true);

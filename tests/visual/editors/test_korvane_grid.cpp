@@ -17,19 +17,24 @@
 
 namespace {
 
-// A grid shown on screen (keys reach it) over a 2 x 3 complex matrix and a 3-element vector.
+// A grid shown on screen in a window (keys reach it) over a 2 x 3 complex matrix and a
+// 3-element vector.
 struct GridFixture {
     TRix M;
     TVec V;
-    TKorvaneGrid Grid;
+    QWidget Window;
+    TKorvaneGrid Grid{&Window};
     GridFixture() {
         M.Size(2, 3, true);
         for (int i = 0; i < M.Length(); ++i) M.CValues()[i] = TCplx{TSample(i + 1), TSample(-(i + 1))};
         V.Size(3);
         for (int i = 0; i < 3; ++i) V[i] = TSample(10 * (i + 1));
+        Window.resize(400, 200);
         Grid.resize(400, 200);
-        Grid.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Grid));
+        Window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        Window.activateWindow();
+        Grid.setFocus();
     }
     // Types Text into cell (ACol, ARow) and ends with Key (Return commits, Escape cancels).
     void Type(int ACol, int ARow, const QString& Text, Qt::Key Key) {
@@ -206,6 +211,27 @@ TEST(KorvaneGrid, ColumnWidthZeroIsTheFormatsAdvancePlusFour) {
     f.Grid.SetDatasource(&complex);
     EXPECT_EQ(f.Grid.columnWidth(0),
               QFontMetrics(font).horizontalAdvance(QStringLiteral("+0.000000+0.000000i")) + 4);
+}
+
+// Without a parent there are no texts to measure: the value columns are 68 pixels wide, also
+// with a fixed width of 0, until the grid is sized again in a parent.
+TEST(KorvaneGrid, AGridWithoutParentHas68PixelColumns) {
+    TVec v;
+    v.Size(3);
+    TKorvaneGrid grid;
+    grid.SetStringFormat("0.000000000000000000000000");
+    grid.SetDatasource(&v);
+    EXPECT_EQ(grid.AutoColumnWidth(), 68);
+    EXPECT_EQ(grid.columnWidth(0), 68);
+    grid.SetAutoSizeColumns(false);
+    EXPECT_EQ(grid.ColumnWidth(), 68);
+
+    QWidget window;
+    grid.setParent(&window);
+    grid.SetColumnWidth(0);
+    EXPECT_EQ(grid.columnWidth(0),
+              QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("0.000000000000000000000000")) + 4);
+    grid.setParent(nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "../controls/picture_support.h"
 #include "../controls/recording_prompts.h"
 #include "dsp/components/stream_templates.h"
+#include "platform/class_registry.h"
 #include "platform/streams.h"
+#include "visual/editors/editors_startup.h"
 
 namespace {
 
@@ -325,6 +327,26 @@ TEST(RixGridView, RebuildShowsEveryLineOnceInTurn) {
         EXPECT_EQ(f.View->SelectedIndex(), c.Values.empty() ? -1 : 0);
         EXPECT_TRUE(f.View->AutoUpdate);
     }
+}
+
+// Forms declare the view by its class name: the editors' start-up registers it, and the
+// registry makes one owned by the form's component, which frees it with itself.
+TEST(RixGridView, TheClassIsRegisteredForStreaming) {
+    EditorsStartup();
+    const TRegisteredClass* registered = GetRegisteredClass("TRixGridView");
+    ASSERT_NE(registered, nullptr);
+    ASSERT_TRUE(registered->Create);
+    auto* owner = new TComponent(nullptr);
+    TComponent* made = registered->Create(owner);
+    auto* view = dynamic_cast<TRixGridView*>(made);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(made->Owner(), owner);
+    EXPECT_TRUE(registered->IsInstance(*view));
+    view->SetName("BandList");
+    EXPECT_EQ(view->objectName(), "BandList");
+    EXPECT_TRUE(view->AutoUpdate);
+    EXPECT_EQ(view->topLevelItemCount(), 0);
+    delete owner;
 }
 
 }  // namespace
