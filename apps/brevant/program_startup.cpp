@@ -4,6 +4,7 @@
 
 #include "apps/brevant/brevant_form.h"
 #include "expression/engine/expression_startup.h"
+#include "signalio/browse/signal_browse.h"
 #include "visual/common/silver_style.h"
 #include "visual/common/visual_startup.h"
 #include "visual/controls/application_title.h"
@@ -21,6 +22,8 @@ void BrevantProgramStartup(QApplication& App) {
     SetApplicationTitle(TBrevantForm::Title);
     VisualStartup();
     FunctionEvaluatorStartup();
+    // The file components: readers, writers, overviews and their lists.
+    BrowseStartup();
 }
 
 TBrevantDisplayDialogs::TBrevantDisplayDialogs(TBrevantForm& Form)

@@ -1,6 +1,6 @@
 // What the analyser program does before it makes its main window: the look ("Silver"),
 // the title and the registrations of the charts, series, tools, controls and editors,
-// and of the expression layer's classes.
+// of the expression layer's classes and of the file components.
 // The program, the defaults writer and the guided tour start the same way.
 #pragma once
 

@@ -154,7 +154,7 @@ std::vector<int> SglRecordLines(const TStringList& Lines) {
     const int count = Lines.Count();
     for (;;) {
         while (i < count && TrimBlanks(Lines.Strings(i)).empty()) ++i;
-        if (i + 1 >= count) break;  // a record needs its count and duration lines
+        if (i + 2 >= count) break;  // a record is its three lines: count, duration, values
         first.push_back(i);
         i += 3;
     }

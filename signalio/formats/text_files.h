@@ -39,7 +39,8 @@ void ParseTxt(TStringList& Lines, TRix& Data);
 
 // .sgl: the first line of every record, found by the records' structure (count line,
 // duration line, values line, then any empty lines), so that files written with an empty
-// line after each record read record by record too.
+// line after each record read record by record too. A count and a duration without their
+// values line are no record.
 std::vector<int> SglRecordLines(const TStringList& Lines);
 // Parses the record that starts at line First: at most its count of values, never more
 // than its values line holds. Returns the sampling frequency, count / duration.

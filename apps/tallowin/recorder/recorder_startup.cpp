@@ -12,12 +12,15 @@
 #include "dsp/pipeline/pipeline_startup.h"
 #include "expression/engine/expression_startup.h"
 #include "platform/class_registry.h"
+#include "signalio/browse/signal_browse.h"
 
 void RecorderStartup() {
     static std::once_flag once;
     std::call_once(once, [] {
         PipelineStartup();
         FunctionEvaluatorStartup();
+        // The file components: readers, writers, overviews and their lists.
+        BrowseStartup();
         RegisterClass<TRecorderAppState>();
         RegisterClass<TStatsBuffer>();
         RegisterClass<TSignalStatsBuffer>();

@@ -200,6 +200,20 @@ TEST(DamagedFiles, TextFormats) {
                           "format. The first line should contain").substr(0, 120));
 }
 
+// A record is its three lines: a count and a duration without their values line are no
+// record (the records are the whole triples the file holds).
+TEST(DamagedFiles, SglRecordWithoutItsValuesLineIsNoRecord) {
+    const std::string two = Scratch().Write("cut.sgl", std::string("2\r\n0.2\r\n1;2\r\n3\r\n0.3\r\n4;5;6\r\n4\r\n0.4\r\n"));
+    auto r = MakeReader(two);
+    r->OpenFile();
+    EXPECT_EQ(r->NumberOfRecords(), 2);
+    r->SetRecordNumber(5);
+    EXPECT_EQ(r->RecordNumber(), 1);
+    EXPECT_EQ(r->RecordLength(), 3);
+    const std::string none = Scratch().Write("bare.sgl", std::string("4\r\n0.4\r\n"));
+    EXPECT_EQ(OpenMessage(none), "Error when loading file bare.sgl: Record number: -1 not found!");
+}
+
 TEST(DamagedFiles, HeaderFileErrorsNameTheirLine) {
     const std::string raw = Scratch().Write("sig.raw", std::vector<uint8_t>(16, 0));
     Scratch().Write("sig.header", std::string("Sampling frequency = 8000\r\nNumber of channels = 1\r\nPrecision = 11\r\n"

@@ -24,5 +24,23 @@ TEST(RecorderStartup, MakesTheExpressionClassesStreamable) {
     EXPECT_EXIT(std::_Exit(streamable() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
+// The recorder writes and reads its files through the file components, which its
+// configuration names by class.
+TEST(RecorderStartup, MakesTheSignalFileClassesStreamable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto streamable = [] {
+        RecorderStartup();
+        for (const char* name : {"TSignalRead", "TSignalWrite", "TSignalBrowse", "TSignalReadList", "TSignalWriteList",
+                                 "TSignalBrowseList"}) {
+            const TRegisteredClass* c = GetRegisteredClass(name);
+            if (!c || !c->Create) return false;
+            const std::unique_ptr<TComponent> made(c->Create(nullptr));
+            if (!made || made->ClassName() != name) return false;
+        }
+        return true;
+    };
+    EXPECT_EXIT(std::_Exit(streamable() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace test_recorder_startup
 }  // namespace
