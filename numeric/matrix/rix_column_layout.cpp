@@ -33,22 +33,6 @@ void TransposeInPlace(TRix& M) {
     M.Copy(*t);
 }
 
-int FactorTransposed(const TRix& A, double* F, int* Pivots) {
-    int m = A.Cols(), n = A.Rows(), info = 0;
-    dgetrf_(&m, &n, F, &m, Pivots, &info);
-    if (info <= 0) return info;
-    // Only singular matrices come here: factorise A itself for the position.
-    TRix* t = nullptr;
-    CreateIt(t);
-    TFreeItGuard guard(t);
-    TransposeInto(A, *t);
-    std::vector<int> pivots(size_t(std::max(1, std::min(m, n))));
-    int rowInfo = 0;
-    TLapackArray<double> a(*t);
-    dgetrf_(&n, &m, a.Data(), &n, pivots.data(), &rowInfo);
-    return rowInfo > 0 ? rowInfo : info;
-}
-
 int* ThreadPivots(int n) {
     thread_local std::vector<int> pivots;
     if (pivots.size() < size_t(std::max(n, 1))) pivots.resize(size_t(std::max(n, 1)));

@@ -1,6 +1,6 @@
 // The determinant from the LU factorisation: the product of U's diagonal, negated once
-// for every row interchange. A real matrix is factorised as LAPACK reads its storage,
-// as the transpose (det(Aᵀ) = det(A)), with no transposing copies.
+// for every row interchange. A real matrix is handed to LAPACK in its column layout, so
+// that the factors are those of the matrix itself, as LU gives them.
 //
 // The product is kept as a mantissa m and a decimal exponent e (value m · 10^e): every
 // pivot multiplies m, which is then brought back into [1, 10) by factors of 10, and the
@@ -30,6 +30,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
+#include "numeric/kernels/lapack/lapack.h"
 #include "numeric/intvec/vecint.h"
 
 namespace {
@@ -164,9 +165,8 @@ int CentringExponent(const double* Values, size_t Count) {
 // Factorises A and hands Use the number n of diagonal entries that take part in the
 // determinant, their LAPACK pivot indices, a function that gives diagonal entry i of the
 // factors as a complex double, and the exponent k by which each of those exceeds A's
-// pivot (the factors are those of 2^k·A). Which of A and Aᵀ the factors
-// belong to does not matter: both have the same determinant. A real square matrix is
-// factorised as a scaled double copy in scratch the thread keeps (no allocation per
+// pivot (the factors are those of 2^k·A). A real square matrix is factorised as a
+// scaled double copy, in the column layout, in scratch the thread keeps (no allocation per
 // call); the rest goes through LU in pooled temporaries, for its checks, the empty
 // matrix and the complex entry point.
 // Returns the factorisation's info when the text is still to be set (-1: LU set both).
@@ -178,11 +178,17 @@ int WithGeneralLU(TRix& A, const Use& use) {
         TLapackWork<double> work(count);
         double* f = work.Data();
         LoadLapackValues(A, f);
+        // LAPACK reads the row-major values as Aᵀ: transposed here, so that it factorises A
+        // itself, as LU does (its pivots and rounding, and its zero pivot).
+        for (int r = 0; r < n; ++r)
+            for (int c = r + 1; c < n; ++c) std::swap(f[size_t(r) * n + c], f[size_t(c) * n + r]);
         const int k = CentringExponent(f, count);
         if (k != 0)
             for (size_t i = 0; i < count; ++i) f[i] = std::ldexp(f[i], k);
         int* p = rix_layout::ThreadPivots(n);
-        const int info = rix_layout::FactorTransposed(A, f, p);
+        int info = 0;
+        int order = n;
+        dgetrf_(&order, &order, f, &order, p, &info);
         use(n, p, [&](int i) { return TComplexValue(f[size_t(i) * n + i], 0); }, k);
         return info;
     }

@@ -189,8 +189,9 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
 // Down-sampling of the whole matrix
 
 void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
-    // Both would make the scale factor a division by zero.
-    if (Pixels <= 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Pixels <= 0");
+    // Both would make the scale factor a division by zero (a negative count meets the
+    // sizing of Dst, which refuses its negative size).
+    if (Pixels == 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Pixels = 0");
     if (FRows == 0 && FCols == 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Length = 0");
     if (&Dst == this) {
         TRix* copy = nullptr;
@@ -202,6 +203,7 @@ void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
     }
     const double factor = double(Pixels) / std::max(FRows, FCols);
     const double rows = std::ceil(FRows * factor), cols = std::ceil(FCols * factor);
+    if (rows < 0 || cols < 0) Dst.Size(static_cast<int>(rows), static_cast<int>(cols), false);
     if (rows * cols > INT_MAX) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Pixels too large");
     const int dstRows = static_cast<int>(rows), dstCols = static_cast<int>(cols);
     Dst.Size(dstRows, dstCols, false);

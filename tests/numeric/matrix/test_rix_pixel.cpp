@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/korvane_test_support.h"
@@ -239,17 +240,22 @@ TEST(RixPixelDownSample, SizesAndRefusals) {
     m.PixelDownSample(dst, 10, pdsAverage);
     EXPECT_NEAR(dst(9, 4), 300, 300 * Tol);
 
-    // No pixels, or a 0 x 0 matrix: the scale factor would divide by zero.
+    // No pixels, or a 0 x 0 matrix: the scale factor would divide by zero. A negative
+    // count gives a negative factor, and Dst's sizing refuses the negative size.
     dst.Size(2, 3);
     dst.SetVal(TSample(5));
     TRix empty;
-    const std::vector<std::pair<std::function<void()>, const char*>> cases = {
-        {[&] { m.PixelDownSample(dst, 0, pdsAverage); }, "TRix.PixelDownSample: Pixels <= 0"},
-        {[&] { m.PixelDownSample(dst, -4, pdsPeak); }, "TRix.PixelDownSample: Pixels <= 0"},
-        {[&] { empty.PixelDownSample(dst, 10, pdsAverage); }, "TRix.PixelDownSample: Length = 0"},
+    const std::vector<std::tuple<std::function<void()>, const char*, bool>> cases = {
+        {[&] { m.PixelDownSample(dst, 0, pdsAverage); }, "TRix.PixelDownSample: Pixels = 0", true},
+        {[&] { empty.PixelDownSample(dst, 10, pdsAverage); }, "TRix.PixelDownSample: Length = 0", true},
+        {[&] { m.PixelDownSample(dst, -4, pdsPeak); }, "SetActualSize: Value < 0", false},
+        {[&] { m.PixelDownSample(dst, -2147483647, pdsPattern); }, "SetActualSize: Value < 0", false},
     };
-    for (const auto& [call, message] : cases) {
-        ExpectRaises<EKorvaneInvalidArgument>(call, message);
+    for (const auto& [call, message, invalidArgument] : cases) {
+        if (invalidArgument)
+            ExpectRaises<EKorvaneInvalidArgument>(call, message);
+        else
+            ExpectRaises<EKorvaneException>(call, message);
         ASSERT_EQ(dst.Rows(), 2);
         for (int i = 0; i < dst.Length(); ++i) ASSERT_EQ(dst.Values()[i], 5);
     }

@@ -225,6 +225,13 @@ TEST(RixAssembly, ConcatVertAndHorzRefusals) {
     ExpectRaises<EKorvaneException>([&] { self.ConcatHorz(0, 1, {&one}); }, "Too many columns!");
     ExpectRaises<EKorvaneException>([&] { self.ConcatHorz(1, 0, {&a}); }, "DestRow + Src[i].Rows > Rows");
     ExpectRaises<EKorvaneException>([&] { self.ConcatHorz(0, -2, {&one}); }, "(DestRow < 0) or (DestCol < 0)");
+    // A total past 32 bits is refused, not wrapped into a small size (four blocks of 2^30 + 1
+    // columns would wrap to 4).
+    TRix wide;
+    wide.Size(0, (1 << 30) + 1);
+    ExpectRaises<EOutOfMemory>([&] { self.ConcatHorz({&wide, &wide, &wide, &wide}); }, "Korvane: Out of memory!");
+    wide.Size((1 << 30) + 1, 0);
+    ExpectRaises<EOutOfMemory>([&] { self.ConcatVert({&wide, &wide, &wide, &wide}); }, "Korvane: Out of memory!");
     EXPECT_TRUE(SameMatrix(self, want));
     self.ConcatVert({});
     EXPECT_EQ(self.Length(), 0);

@@ -3,12 +3,11 @@
 tests/data/numeric/matrix/determinant_reference.txt.
     /usr/bin/python3 tools/numeric/matrix/determinant_reference.py
 
-Determinant multiplies the pivots of the LU factorisation (LAPACK dgetrf, through
-scipy.linalg.lu_factor of the transpose, which is what LAPACK sees of the row-major
-storage) into a mantissa m, negating it at every row interchange, and keeps m in [1, 10)
+Determinant multiplies the pivots of the matrix's own LU factorisation (LAPACK dgetrf,
+through scipy.linalg.lu_factor) into a mantissa m, negating it at every row interchange, and keeps m in [1, 10)
 by factors of 10, counting them in the exponent e; the result is 10^e · m. The matrices
-are permuted diagonal and triangular ones whose pivots are their own entries, exactly,
-and whose entries are exact in single precision.
+are permuted diagonal and triangular ones whose pivots are exact (their own entries, or
+multiples of them by powers of two), and whose entries are exact in single precision.
 
 Rows:
   steps n A... value       the running product carried out step by step in IEEE double
@@ -31,7 +30,7 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
 
 
 def pivots(a):
-    lu, piv = sl.lu_factor(np.array(a, float).T)
+    lu, piv = sl.lu_factor(np.array(a, float))
     return [float(lu[i, i]) for i in range(len(a))], [int(p) + 1 for p in piv]
 
 
@@ -90,6 +89,9 @@ def main():
         [[0.0, 1.0], [1.0, 0.0]],
         [[2.0, 1.5, -3.0], [0.0, 0.625, 7.0], [0.0, 0.0, 3.5]],
         [[1.0, 2.0], [2.0, 4.0]],
+        # The interchange puts 16 first: its decimal scaling rounds (3.0000000000000004),
+        # where the transpose's pivots 1 and 3 would give 3 exactly.
+        [[1.0, 0.0], [16.0, 3.0]],
     ]
     ranges = [
         diag([5.0, 1e308, 1e-10]),
