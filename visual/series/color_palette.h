@@ -121,6 +121,8 @@ class TColorPalette : public TPersistent {
     // The range the table was last built for (+INF, -INF while none is held).
     double RangeMin() const { return FIMin; }
     double RangeMax() const { return FIMax; }
+    // The reciprocal of the range's width as the last table was built (0 for a width of 0).
+    double RangeInv() const { return FIRangeInv; }
 
     // Inserts an entry before the first with a greater bound, keeping the table sorted;
     // returns its index.

@@ -269,8 +269,8 @@ QRgb TRixGridSeries::TColorLookup::Pixel(TSample V) const {
     if (!Custom) {
         // Normalise, clamp and truncate; NaN (a NaN cell, or any cell over an empty held
         // range) picks the transparent pixel past the table.
-        const double t = (V - Lo) * Scale;
-        return Pixels[static_cast<size_t>(t == t ? static_cast<int>(t < 0 ? 0 : t > Top ? Top : t) : e)];
+        const double t = (V - Lo) * Steps * Inv;
+        return Pixels[static_cast<size_t>(t == t ? static_cast<int>(t < 0 ? 0 : t > Steps ? Steps : t) : e)];
     }
     // NaN is at or below no bound: the last entry.
     const int k = Sorted ? (std::isnan(V) ? e - 1 : grid_series::SortedIndex(Palette->Entries(), V))
@@ -291,11 +291,10 @@ TRixGridSeries::TColorLookup TRixGridSeries::MakeLookup() const {
         l.Palette = &FColorPalette;
         return l;
     }
-    const double lo = FColorPalette.RangeMin(), hi = FColorPalette.RangeMax();
-    // As the palette's own lookup: no scale for an empty range.
-    l.Lo = lo;
-    l.Scale = e > 0 && hi - lo != 0 ? (e - 1) * (1 / (hi - lo)) : 0.0;
-    l.Top = e > 0 ? e - 1 : 0;
+    // The palette's own range and its reciprocal, multiplied in the palette's order.
+    l.Lo = FColorPalette.RangeMin();
+    l.Inv = FColorPalette.RangeInv();
+    l.Steps = e > 0 ? e - 1 : 0;
     return l;
 }
 
@@ -303,7 +302,7 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
                                bool FlipCols, const TColorLookup& Lookup) {
     const int e = static_cast<int>(Lookup.Pixels.size()) - 1;
     const QRgb* colour = Lookup.Pixels.data();
-    const double lo = Lookup.Lo, scale = Lookup.Scale, top = Lookup.Top;
+    const double lo = Lookup.Lo, steps = Lookup.Steps, inv = Lookup.Inv;
     for (int y = 0; y < Rows; ++y) {
         const TSample* src = Src.PValues(Row0 + (FlipRows ? Rows - 1 - y : y), Col0);
         auto* line = reinterpret_cast<QRgb*>(FBitmap.scanLine(y));
@@ -314,8 +313,8 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
         } else if (!Lookup.Custom) {
             // TColorLookup::Pixel, written out for the whole row.
             for (int x = 0; x < Cols; ++x, v += step) {
-                const double t = (*v - lo) * scale;
-                const int k = t == t ? static_cast<int>(t < 0 ? 0 : t > top ? top : t) : e;
+                const double t = (*v - lo) * steps * inv;
+                const int k = t == t ? static_cast<int>(t < 0 ? 0 : t > steps ? steps : t) : e;
                 line[x] = colour[k];
             }
         } else {

@@ -97,7 +97,8 @@ private:
     struct TColorLookup {
         std::vector<QRgb> Pixels;
         bool Custom = false, Sorted = false;
-        double Lo = 0, Scale = 0, Top = 0;
+        // palAuto: (V − Lo)·Steps·Inv, clamped to 0 … Steps and truncated.
+        double Lo = 0, Steps = 0, Inv = 0;
         const TColorPalette* Palette = nullptr;
         QRgb Pixel(TSample V) const;
     };

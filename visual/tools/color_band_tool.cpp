@@ -238,7 +238,6 @@ void TSignalColorBandTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton B
                 SetValue(lbRight, FPressValues[lbRight] + dx);
                 SetValue(lbBottom, FPressValues[lbBottom] + dy);
                 SetValue(lbTop, FPressValues[lbTop] + dy);
-                chart.CancelMouseEvent();
                 if (OnDragBox) OnDragBox(this);
             }
             break;

@@ -218,6 +218,24 @@ TEST(DualChartsForm, ChartsSetterReplacesTheBlockItWorksWith) {
     EXPECT_EQ(&rig.form.Charts(), &own);
 }
 
+// A slot or chart index outside the visibility matrix changes nothing (the matrix takes its
+// indexes unchecked).
+TEST(DualChartsForm, IndexesOutsideTheMatrixAreIgnored) {
+    TDualRig rig(3);
+    rig.form.SwitchDisplay(rdSpectrum, &rig.host);
+    rig.form.SwitchSeriesVisible(3, 2, false);
+    rig.form.SwitchSeriesVisible(0, 6, false);
+    rig.form.SwitchSeriesVisible(-1, 2, false);
+    rig.form.ActivateSlotOnAllCharts(3);
+    rig.form.DrawChartSeries(3, 2);
+    rig.form.ClearChartSeries(3, 2);
+    const TChartHandling& charts = rig.form.Charts();
+    EXPECT_EQ(charts.SlotCount(), 3);
+    for (int chart = 0; chart < 6; ++chart)
+        for (int slot = 0; slot < 3; ++slot) EXPECT_TRUE(charts.GetVisible(chart, slot)) << chart << ", " << slot;
+    for (int slot = 0; slot < 3; ++slot) ExpectSlotDrawn(rig, ChartAt(rig.form, 2), slot);
+}
+
 TEST(DualChartsForm, SpectrumTypeBoxSetsTypeOrPhaseModeAndRedraws) {
     struct TCase {
         int Item, PaddingBefore, PaddingAfter;

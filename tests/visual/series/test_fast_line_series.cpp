@@ -146,6 +146,25 @@ TEST(FastLineSeries, DrawsEveryPointOnALogAxisOrWithoutDownSampling) {
     }
 }
 
+// The axis the series is drawn on decides: on a logarithmic top axis, equal index buckets
+// would be unequal pixel widths, so every point is drawn though the bottom axis is linear.
+TEST(FastLineSeries, DrawsEveryPointOnItsOwnLogAxis) {
+    TFastLinePlot plot(2000);
+    for (int i = 0; i < 2000; ++i) plot.Series.XValues().SetValue(i, i + 1.0);
+    plot.Series.RefreshSeries();
+    TChartAxis& top = plot.Chart.TopAxis();
+    plot.Series.SetCustomHorizAxis(&top);
+    top.SetLogarithmic(true);
+    top.SetMinMax(100, 1099);
+    plot.Show(100, 1099);
+    top.IStartPos = 50, top.IEndPos = 150;
+    std::vector<QPoint> expected;
+    for (int i = 98; i <= 1100; ++i)
+        expected.push_back(QPoint(top.CalcPosValue(i + 1.0), plot.Chart.LeftAxis().CalcPosValue(plot.Y[i])));
+    EXPECT_TRUE(SamePoints(plot.Drawn(), expected));
+    plot.Series.SetCustomHorizAxis(nullptr);
+}
+
 // Nothing is drawn off a chart, without points or with a clear pen.
 TEST(FastLineSeries, DrawsNothingWithoutChartPointsOrPen) {
     TFastLinePlot empty(0);

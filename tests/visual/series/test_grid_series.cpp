@@ -119,6 +119,39 @@ TEST(GridSeries, EachCellCentreShowsItsColourRowZeroAtTheBottom) {
     }
 }
 
+// A cell on an entry's bound takes that entry: (v − IMin)·(E − 1)·IRangeInv in this order, so
+// the largest cell of a ramp shows the top colour. Ramps 0 … Last on E entries where another
+// order of the products gives the entry below.
+TEST(GridSeries, CellsOnAnEntryBoundTakeThatEntry) {
+    struct TCase {
+        int Rows, Cols, Steps;
+        int Cell;  // a value on a bound besides the largest
+    };
+    const TCase cases[] = {{2, 5, 12, 4}, {7, 8, 12, 5}, {5, 10, 12, 25}};
+    for (const TCase& c : cases) {
+        for (const bool resample : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.Rows << " x " << c.Cols << ", " << c.Steps << " steps"
+                                            << (resample ? ", resampled" : ""));
+            TGridChart g;
+            TRixGridSeries& s = *g.Series;
+            s.SetPixelResample(resample);
+            TColorPalette& p = s.ColorPalette();
+            p.SetColorBalance(0);
+            p.SetPaletteSteps(c.Steps);
+            p.SetBottomColor(clBlack);
+            p.SetTopColor(clWhite);
+            s.SetMatrix(TRamp(c.Rows, c.Cols).M);
+            const QImage image = g.Draw();
+            const int last = c.Rows * c.Cols - 1;
+            const QPoint top = g.Centre(last / c.Cols, last % c.Cols);
+            EXPECT_EQ(p.CellIndex(last), c.Steps - 1);
+            EXPECT_EQ(At(image, top.x(), top.y()), p.Entries().back().RGBColor | 0xFF000000u);
+            const QPoint cell = g.Centre(c.Cell / c.Cols, c.Cell % c.Cols);
+            EXPECT_EQ(At(image, cell.x(), cell.y()), Expected(s, c.Cell));
+        }
+    }
+}
+
 TEST(GridSeries, ClickedGivesTheCellIndex) {
     TGridChart g;
     TRixGridSeries& s = *g.Series;

@@ -179,6 +179,34 @@ TEST(ColorBandTool, CtrlDragMovesTheBox) {
     EXPECT_TRUE(c.Chart.Zoomed());
 }
 
+// A tool after the box that counts the moves it is given.
+struct TMoveCounter : TTeeCustomTool {
+    using TTeeCustomTool::TTeeCustomTool;
+    int Moves = 0;
+    void ChartMouseEvent(TChartMouseEvent Kind, TMouseButton, TShiftState, int, int) override {
+        if (Kind == cmeMove) ++Moves;
+    }
+};
+
+// A move that finds the pointer outside the box as it stood is not kept from the chart and its
+// other tools, also while the box is dragged; one inside it is.
+TEST(ColorBandTool, DragMovesOutsideTheBoxReachTheOtherTools) {
+    TBandChart c(2, 4, 3, 6);
+    auto* counter = new TMoveCounter(nullptr);
+    counter->SetParentChart(&c.Chart);
+    const QPoint from = c.Pixel(3, 4.5);
+    c.Send(QEvent::MouseButtonPress, from, Qt::ControlModifier, Qt::LeftButton);
+    c.Send(QEvent::MouseMove, from + QPoint(2, 2), Qt::ControlModifier, Qt::LeftButton);
+    EXPECT_EQ(counter->Moves, 0);
+    // Far past the box it was moved to: the box follows, the move goes on to the others.
+    c.Send(QEvent::MouseMove, c.Pixel(9, 9), Qt::ControlModifier, Qt::LeftButton);
+    EXPECT_EQ(counter->Moves, 1);
+    c.Send(QEvent::MouseButtonRelease, c.Pixel(9, 9), Qt::ControlModifier, Qt::NoButton);
+    EXPECT_GT(c.Band->LeftValue(), 7);
+    counter->SetParentChart(nullptr);
+    delete counter;
+}
+
 // Dragging an edge line moves that edge and names it in both events; with Ctrl held the
 // opposite edge mirrors it about the centre the box had at the press.
 TEST(ColorBandTool, EdgeDrags) {
