@@ -92,7 +92,8 @@ void TRixFastLineSeries::DrawValues(QPainter& P) {
     if (reduced)
         for (size_t i = 0; i < FValues.size(); ++i) add(FPositions[i], FValues[i]);
     else
-        for (int i = 0; i < l; ++i) add(x[i], y[i]);
+        // The points as the work vectors hold them, in the sample type.
+        for (int i = 0; i < l; ++i) add(static_cast<TSample>(x[i]), static_cast<TSample>(y[i]));
     if (FPoints.empty()) return;
     P.setPen(FLinePen.ToQPen());
     if (FPoints.size() == 1)

@@ -14,6 +14,7 @@
 #include "tests/visual/series/series_test_support.h"
 #include "visual/chart/chart_choosers.h"
 #include "visual/chart/chart_editor.h"
+#include "visual/series/detail/column_reduction.h"
 #include "visual/series/fast_line_series.h"
 
 namespace {
@@ -166,6 +167,29 @@ TEST(FastLineSeries, DrawsEveryPointOnItsOwnLogAxis) {
 }
 
 // Nothing is drawn off a chart, without points or with a clear pen.
+// The draw-time reduction of the lists' doubles gives what the library's kernel gives
+// for the same points held in vectors: the remainder column and the columns' positions
+// too, in the program's sample type.
+TEST(FastLineSeries, DrawTimeReductionIsTheKernelsOnTheSampleType) {
+    const int n = 1003;  // 100 columns of 10 and a remainder of 3
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) x[size_t(i)] = 0.1 + 0.013 * i, y[size_t(i)] = 1.0 / 3 + 0.1 * std::sin(0.37 * i);
+    y[n - 2] = 0.7;  // the remainder's maximum
+    std::vector<double> values, positions;
+    ASSERT_TRUE(column_reduction::Reduce(y.data(), n, 10, column_reduction::rdMaxMin, values));
+    column_reduction::ColumnPositions(x[0], x[n - 1], static_cast<int>(values.size() / 2), 2, positions);
+    TVec Y, X, D, NX;
+    Y.Size(n), X.Size(n);
+    for (int i = 0; i < n; ++i) Y[i] = TSample(y[size_t(i)]), X[i] = TSample(x[size_t(i)]);
+    D.PixelDownSample(100, Y, &X, &NX, eqsXEquidistant);
+    ASSERT_EQ(values.size(), size_t(D.Length()));
+    ASSERT_EQ(positions.size(), size_t(NX.Length()));
+    for (int i = 0; i < D.Length(); ++i) {
+        EXPECT_EQ(values[size_t(i)], double(D[i])) << i;
+        EXPECT_EQ(positions[size_t(i)], double(NX[i])) << i;
+    }
+}
+
 TEST(FastLineSeries, DrawsNothingWithoutChartPointsOrPen) {
     TFastLinePlot empty(0);
     empty.Show(0, 400);

@@ -59,10 +59,11 @@ bool Reduce(const double* Values, int Length, int ColumnSize, TReduction Kind, s
         Out.insert(Out.end(), reduced->Values(), reduced->Values() + reduced->Length());
     }
     if (full * c < Length) {
+        // The remainder bucket, as the kernel sees it: values in the sample type.
         double hi = Values[full * c], lo = hi;
         for (int i = full * c + 1; i < Length; ++i) hi = std::max(hi, Values[i]), lo = std::min(lo, Values[i]);
-        if (Kind != rdMin) Out.push_back(hi);
-        if (Kind != rdMax) Out.push_back(lo);
+        if (Kind != rdMin) Out.push_back(static_cast<TSample>(hi));
+        if (Kind != rdMax) Out.push_back(static_cast<TSample>(lo));
     }
     return true;
 }
@@ -83,9 +84,12 @@ void ReduceWithPositions(const double* X, const double* Y, int Length, int Width
 
 void ColumnPositions(double First, double Last, int Columns, int Repeat, std::vector<double>& Out) {
     Out.clear();
-    const double step = Columns > 0 ? (Last - First) / Columns : 0;
+    // The kernel's ramp: its first position and step as the sample type holds them, each
+    // position rounded to it.
+    const TSample first = static_cast<TSample>(First);
+    const TSample step = Columns > 0 ? (static_cast<TSample>(Last) - first) / static_cast<TSample>(Columns) : TSample(0);
     for (int j = 0; j < Columns; ++j)
-        for (int r = 0; r < Repeat; ++r) Out.push_back(First + j * step);
+        for (int r = 0; r < Repeat; ++r) Out.push_back(static_cast<TSample>(double(first) + double(j) * double(step)));
 }
 
 }  // namespace column_reduction
