@@ -179,7 +179,8 @@ void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels
     } else {
         // Every visible point: the line stops at the last sample in view.
         for (int i = First; i <= Last; ++i)
-            if (std::isfinite(x[i]) && std::isfinite(y[i])) FPoints.emplace_back(CalcXPos(i), CalcYPos(i));
+            if (std::isfinite(x[i]) && std::isfinite(y[i]))  // as the work vectors hold them
+                FPoints.emplace_back(CalcXPosValue(static_cast<TSample>(x[i])), CalcYPosValue(static_cast<TSample>(y[i])));
     }
     P.setPen(FPen.ToQPen());
     if (FPoints.size() == 1)
@@ -203,9 +204,14 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
             Reduce(low + First, count, bucket, rdMin, FLows);
             ColumnPositions(x[First], x[Last], static_cast<int>(FHighs.size()), 1, FPositions);
         } else {
-            FHighs.assign(high + First, high + Last + 1);
-            FLows.assign(low + First, low + Last + 1);
-            FPositions.assign(x + First, x + Last + 1);
+            // The visible values as the work vectors hold them, in the sample type.
+            const auto held = [](const double* From, const double* To, std::vector<double>& Out) {
+                Out.clear();
+                for (const double* p = From; p != To; ++p) Out.push_back(static_cast<TSample>(*p));
+            };
+            held(high + First, high + Last + 1, FHighs);
+            held(low + First, low + Last + 1, FLows);
+            held(x + First, x + Last + 1, FPositions);
         }
     } else {
         // A line too dense to draw: each column's maximum is a high, its minimum a low. Data
