@@ -303,6 +303,13 @@ TEST(RixEigen, ComplexMatricesEndInTheirErrors) {
         ExpectRaises<EKorvaneException>([&] { c.Eig(d, type); }, kernels::MissingCoreMessage());
         ExpectRaises<EKorvaneException>([&] { c.Eig(&v, d, &v, type, vfEig, true); }, kernels::MissingCoreMessage());
     }
+    // The eigenvector form sizes each given matrix like Self before the complex driver.
+    TRix vl, vr;
+    vl.Size(1, 1);
+    vr.Size(3, 1);
+    ExpectRaises<EKorvaneException>([&] { c.Eig(&vl, d, &vr, mtGeneral, vfEig, true); },
+                                    kernels::MissingCoreMessage());
+    for (const TRix* m : {&vl, &vr}) EXPECT_TRUE(m->Rows() == 2 && m->Cols() == 2 && m->Complex());
     ExpectRaises<EKorvaneException>([&] { c.Eig(&v, d, nullptr, mtGeneral, vfSchur, false); },
                                     kernels::MissingCoreMessage());
     ExpectRaises<EKorvaneException>([&] { c.Eig(d, &v, nullptr); }, kernels::MissingCoreMessage());
