@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
 #include "numeric/kernels/compare.h"
@@ -47,6 +46,13 @@ double ColumnSumNorm(const T* a, int rows, int cols) {
     return LargestSum(sums.begin(), sums.end());
 }
 
+// n samples as doubles, for BLAS: in place, or widened into Buffer.
+const double* AsDouble(const double* p, int, std::vector<double>&) { return p; }
+const double* AsDouble(const float* p, int n, std::vector<double>& Buffer) {
+    Buffer.assign(p, p + n);
+    return Buffer.data();
+}
+
 // The largest row sum of absolute values, each row by BLAS DASUM.
 double RowSumNorm(const TSample* a, int rows, int cols) {
     std::vector<double> row;
@@ -54,14 +60,7 @@ double RowSumNorm(const TSample* a, int rows, int cols) {
     const int one = 1;
     for (int r = 0; r < rows; ++r) {
         const TSample* p = a + int64_t(r) * cols;
-        const double* x = nullptr;
-        if constexpr (std::is_same_v<TSample, double>) {
-            x = p;
-        } else {
-            row.assign(p, p + cols);
-            x = row.data();
-        }
-        sums[size_t(r)] = dasum_(&cols, x, &one);
+        sums[size_t(r)] = dasum_(&cols, AsDouble(p, cols, row), &one);
     }
     return LargestSum(sums.begin(), sums.end());
 }

@@ -280,6 +280,13 @@ TEST(RixEigen, ArgumentChecksAndEmptyMatrices) {
     EXPECT_EQ(d.Length(), 0);
     empty.Eig(d, &v, nullptr);
     EXPECT_EQ(v.Rows(), 0);
+    // Rows without columns: D gets Rows real zeros, not what its storage held.
+    d.SetIt(false, {7, 8, 9});
+    empty.Size(3, 0);
+    empty.Eig(d, mtGeneral);
+    ASSERT_EQ(d.Length(), 3);
+    EXPECT_FALSE(d.Complex());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Values()[i], 0);
 
     const std::string notHere = "Korvane: TRix.EigSym not implemented for the targeted platform!";
     for (TRix* m : {&a, &empty}) {
