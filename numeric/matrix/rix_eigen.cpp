@@ -319,6 +319,9 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
     D.Size(n, true);
     if (VL == nullptr && VR == nullptr) RaiseKorvaneError("VL or VR must be <> nil!");
     if (FComplex) {
+        // Each given matrix is sized like Self before the (missing) complex driver.
+        if (VL != nullptr) VL->Size(n, n, true);
+        if (VR != nullptr) VR->Size(n, n, true);
         kernels::zgeev(VL ? 'V' : 'N', VR ? 'V' : 'N', n, nullptr, n, nullptr, nullptr, n, nullptr, n, nullptr,
                        WorkPerRow * n, nullptr, info);
         kernels::RaiseMissingCoreError();  // not reached: zgeev raises

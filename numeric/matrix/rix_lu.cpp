@@ -98,21 +98,8 @@ int PivotCount(const TRix& A, TRixType Type) {
     }
 }
 
-// 1-norm (largest column sum) or infinity norm (largest row sum) of a dense real A.
-double DenseNorm(const TRix& A, bool One) {
-    const int rows = A.Rows(), cols = A.Cols();
-    std::vector<double> sums(size_t(One ? cols : rows), 0.0);
-    for (int r = 0; r < rows; ++r) {
-        const TSample* row = A.Values() + size_t(r) * cols;
-        for (int c = 0; c < cols; ++c) sums[size_t(One ? c : r)] += std::fabs(double(row[c]));
-    }
-    double norm = 0;
-    for (double s : sums) {
-        if (std::isnan(s)) return s;  // as LAPACK's own norms: NaN wins
-        norm = std::max(norm, s);
-    }
-    return norm;
-}
+// The norm the condition estimate of a dense type is given: Norm1 or NormInf of A.
+double DenseNorm(const TRix& A, bool One) { return One ? A.Norm1() : A.NormInf(); }
 
 // The same norms of the matrix a real band array holds. A positive definite band
 // matrix is symmetric: its stored triangle (the one LAPACK reads) stands for both, and
@@ -377,7 +364,6 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
         // Nothing to factorise: the triangle is its own factor.
         if (&Dst != this) Dst.Copy(*this);
         if (P != nullptr) FillZero(*P);
-        finfo = 0;
         return *this;
     }
 
@@ -441,7 +427,10 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
                         RixType == mtHermitian;
     if (square && !FQuadratic) RaiseKorvaneError("Quadratic = False");
     const int pivotCount = RixType == mtBandGeneral ? FCols : 2 * std::max(FRows, FCols);
-    if (RixType == mtSymmetric || RixType == mtGeneral || RixType == mtBandGeneral || RixType == mtHermitian)
+    // Real Hermitian data are refused below without a pivot; complex ones reach their
+    // factorisation with one.
+    if (RixType == mtSymmetric || RixType == mtGeneral || RixType == mtBandGeneral ||
+        (RixType == mtHermitian && FComplex))
         pipiv.Size(pivotCount, prInt32);
     int info = 0;
 
@@ -526,7 +515,8 @@ TRixType SolveStepType(TRix& A, TRixType Type, std::string& RixError, const TRix
     if (Type > mtBandGeneral) RaiseKorvaneError("RixType not supported");
     if (IsBandType(Type)) CheckBandShape(A, Type);
     if (!A.Complex() && Type == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
-    CheckFactors(A, Type, Rix, OrigRix, Pivots);
+    // Complex data read no factor: every complex type ends in its own refusal.
+    if (!A.Complex()) CheckFactors(A, Type, Rix, OrigRix, Pivots);
     return Type;
 }
 

@@ -5,48 +5,71 @@
 #include <vector>
 
 #include "numeric/kernels/compare.h"
+#include "numeric/kernels/lapack/blas.h"
 #include "numeric/kernels/matrix_kernels.h"
+#include "numeric/kernels/vector_steps.h"
+#include "numeric/kernels/vmath.h"
 #include "numeric/matrix/rix.h"
 
 namespace {
 
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
-// Magnitudes are summed in extended precision; the sums are exact for the small
-// integers and binary fractions of typical test data and lose nothing to the sample type.
-long double Magnitude(TSample X) { return std::fabs(static_cast<long double>(X)); }
-long double Magnitude(const TCplx& X) { return std::hypot(static_cast<long double>(X.Re), static_cast<long double>(X.Im)); }
-
-// The largest of the sums; NaN as soon as one sum is NaN.
-double LargestSum(const std::vector<long double>& Sums) {
-    long double largest = 0;
-    for (long double s : Sums) {
+// The largest of the sums, from 0; NaN as soon as one sum is NaN.
+template <class It>
+double LargestSum(It First, It Last) {
+    double largest = 0;
+    for (; First != Last; ++First) {
+        const double s = static_cast<double>(*First);
         if (std::isnan(s)) return NotANumber;
         if (s > largest) largest = s;
     }
-    return static_cast<double>(largest);
+    return largest;
 }
 
+// |x|, or the magnitude of a complex x, in the sample type.
+void Magnitudes(const TSample* Src, TSample* Dst, int n) { kernels::Abs(Src, Dst, n); }
+void Magnitudes(const TCplx* Src, TSample* Dst, int n) { kernels::Magnitude(Src, Dst, n); }
+
+// The largest column sum: each column's magnitudes (a row of the absolute transpose)
+// summed by the sum kernel.
 template <class T>
 double ColumnSumNorm(const T* a, int rows, int cols) {
-    std::vector<long double> sums(cols, 0.0L);
-    for (int r = 0; r < rows; ++r) {
-        const T* row = a + int64_t(r) * cols;
-        for (int c = 0; c < cols; ++c) sums[c] += Magnitude(row[c]);
+    std::vector<T> column(static_cast<size_t>(rows));
+    std::vector<TSample> magnitudes(static_cast<size_t>(rows));
+    std::vector<TSample> sums(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) {
+        for (int r = 0; r < rows; ++r) column[size_t(r)] = a[int64_t(r) * cols + c];
+        Magnitudes(column.data(), magnitudes.data(), rows);
+        kernels::Sum(magnitudes.data(), rows, &sums[size_t(c)]);
     }
-    return LargestSum(sums);
+    return LargestSum(sums.begin(), sums.end());
 }
 
-template <class T>
-double RowSumNorm(const T* a, int rows, int cols) {
-    std::vector<long double> sums(rows, 0.0L);
+// n samples as doubles, for BLAS: in place, or widened into Buffer.
+const double* AsDouble(const double* p, int, std::vector<double>&) { return p; }
+const double* AsDouble(const float* p, int n, std::vector<double>& Buffer) {
+    Buffer.assign(p, p + n);
+    return Buffer.data();
+}
+
+// The largest row sum of absolute values, each row by BLAS DASUM.
+double RowSumNorm(const TSample* a, int rows, int cols) {
+    std::vector<double> row;
+    std::vector<double> sums(static_cast<size_t>(rows));
+    const int one = 1;
     for (int r = 0; r < rows; ++r) {
-        const T* row = a + int64_t(r) * cols;
-        long double s = 0;
-        for (int c = 0; c < cols; ++c) s += Magnitude(row[c]);
-        sums[r] = s;
+        const TSample* p = a + int64_t(r) * cols;
+        sums[size_t(r)] = dasum_(&cols, AsDouble(p, cols, row), &one);
     }
-    return LargestSum(sums);
+    return LargestSum(sums.begin(), sums.end());
+}
+
+// Complex data: the same over a matrix of the magnitudes.
+double RowSumNorm(const TCplx* a, int rows, int cols) {
+    std::vector<TSample> magnitudes(static_cast<size_t>(rows) * cols);
+    Magnitudes(a, magnitudes.data(), rows * cols);
+    return RowSumNorm(magnitudes.data(), rows, cols);
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ TRix& TRix::SVD(TRix* U, TVec& S, TRix* V, bool MinSize) {
     if (V == this) RaiseKorvaneError("V = Self");
     if (int64_t(FRows) * FCols == 0) return *this;
     const int m = FRows, n = FCols, k = std::min(m, n);
-    finfo = 0;
     S.Size(k, false);
     S.SetZero();
 

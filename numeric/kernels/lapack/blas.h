@@ -84,6 +84,9 @@ WAVEMIRE_BLAS_COMPLEX(std::complex<float>, c)
 #undef WAVEMIRE_BLAS_REAL
 #undef WAVEMIRE_BLAS_COMPLEX
 
+// The sum of the absolute values of n elements (the row sums of the infinity norm).
+double dasum_(const int* n, const double* x, const int* incx);
+
 // The conjugated dot product sum conj(x[i])·y[i] written into *dotc. The Fortran
 // function returns a COMPLEX*16 value, which C++ can receive only where the platform's
 // calling convention happens to agree; this form of the same routine, part of the C

@@ -280,6 +280,13 @@ TEST(RixEigen, ArgumentChecksAndEmptyMatrices) {
     EXPECT_EQ(d.Length(), 0);
     empty.Eig(d, &v, nullptr);
     EXPECT_EQ(v.Rows(), 0);
+    // Rows without columns: D gets Rows real zeros, not what its storage held.
+    d.SetIt(false, {7, 8, 9});
+    empty.Size(3, 0);
+    empty.Eig(d, mtGeneral);
+    ASSERT_EQ(d.Length(), 3);
+    EXPECT_FALSE(d.Complex());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Values()[i], 0);
 
     const std::string notHere = "Korvane: TRix.EigSym not implemented for the targeted platform!";
     for (TRix* m : {&a, &empty}) {
@@ -303,6 +310,13 @@ TEST(RixEigen, ComplexMatricesEndInTheirErrors) {
         ExpectRaises<EKorvaneException>([&] { c.Eig(d, type); }, kernels::MissingCoreMessage());
         ExpectRaises<EKorvaneException>([&] { c.Eig(&v, d, &v, type, vfEig, true); }, kernels::MissingCoreMessage());
     }
+    // The eigenvector form sizes each given matrix like Self before the complex driver.
+    TRix vl, vr;
+    vl.Size(1, 1);
+    vr.Size(3, 1);
+    ExpectRaises<EKorvaneException>([&] { c.Eig(&vl, d, &vr, mtGeneral, vfEig, true); },
+                                    kernels::MissingCoreMessage());
+    for (const TRix* m : {&vl, &vr}) EXPECT_TRUE(m->Rows() == 2 && m->Cols() == 2 && m->Complex());
     ExpectRaises<EKorvaneException>([&] { c.Eig(&v, d, nullptr, mtGeneral, vfSchur, false); },
                                     kernels::MissingCoreMessage());
     ExpectRaises<EKorvaneException>([&] { c.Eig(d, &v, nullptr); }, kernels::MissingCoreMessage());

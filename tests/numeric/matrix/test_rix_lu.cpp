@@ -228,9 +228,11 @@ TEST(RixLU, TriangleFailuresAndRefusals) {
         a.LU(dst, nullptr, c.Type);
         EXPECT_EQ(a.Info(), c.Info);
         EXPECT_EQ(a.RixError(), c.Text);
-        // The next call starts with an empty text.
+        // The next call starts with an empty text; a triangle runs no LAPACK routine, so
+        // Info keeps the code of the last one.
         a.LU(dst, nullptr, mtTriangle);
         EXPECT_EQ(a.RixError(), "");
+        EXPECT_EQ(a.Info(), c.Info);
     }
 
     TRix a;
@@ -551,6 +553,10 @@ TEST(RixLUSolve, Refusals) {
     b.Size(3);
     bm.Size(3, 1);
     ExpectRaises<EKorvaneException>([&] { a.LUSolve(b, x, mtHermitian, opNone); }, "Hermitian solve: not complex!");
+    // The refused factor step leaves the pivots as they were.
+    piv.Size(1, prInt32);
+    ExpectRaises<EKorvaneException>([&] { a.LUSolve(mtHermitian, rix, orig, piv); }, "Hermitian solve: not complex!");
+    EXPECT_EQ(piv.Length(), 1);
     ExpectRaises<EKorvaneException>([&] { a.LUSolve(static_cast<TRixType>(9), rix, orig, piv); },
                                     "RixType not supported");
 
@@ -634,6 +640,20 @@ TEST(RixLUSolve, ComplexData) {
                                     kernels::MissingCoreMessage());
     ExpectRaises<EKorvaneException>([&] { c.LUSolve(b, x, mtSymmPosDef, opNone, rix, orig, piv); },
                                     "Complex symmetric positive definite matrix type not supported. Use general!");
+    // The complex solves read no factor: whatever the caller hands in, each type ends in
+    // its own refusal.
+    TRix none;
+    TVecInt noPivots;
+    const std::pair<TRixType, std::string> solvePaths[] = {
+        {mtSymmPosDef, "Complex symmetric positive definite matrix type not supported. Use general!"},
+        {mtGeneral, kernels::MissingCoreMessage()},
+        {mtSymmetric, kernels::MissingCoreMessage("zsytrs")},
+    };
+    for (const auto& [type, message] : solvePaths) {
+        SCOPED_TRACE(type);
+        ExpectRaises<EKorvaneException>(
+            [&, type = type] { c.LUSolve(b, x, type, opNone, none, none, noPivots); }, message);
+    }
 }
 
 // A dense band matrix packed by DenseToBanded solves like the dense matrix it came from.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "tests/support/korvane_test_support.h"
@@ -59,6 +60,17 @@ TEST(RixNorms, SmallCasesEmptyAndNaN) {
     EXPECT_TRUE(std::isnan(m.NormInf()));
     EXPECT_TRUE(std::isnan(m.NormFro()));
     EXPECT_TRUE(m.Trace() == TCplx(0, 0));
+    // The column sums go through the sum kernel in the sample type, the row sums through
+    // BLAS DASUM in double: 1 + x with x just above half an ulp of 1 rounds up to the next
+    // sample, where a wider sum rounded twice would give 1.
+    const TSample eps = std::numeric_limits<TSample>::epsilon();
+    const TSample x = eps / 2 + eps / 65536;
+    SetRows(m, {{1}, {x}});
+    EXPECT_EQ(m.Norm1(), double(static_cast<TSample>(1.0 + double(x))));
+    SetRows(m, {{1, x}});
+    EXPECT_EQ(m.NormInf(), 1.0 + double(x));
+    m.SetIt(1, 2, true, {1, 0, 0, x});
+    EXPECT_EQ(m.NormInf(), 1.0 + double(x));
     // A NaN element makes its column and row sums NaN, and so the norms.
     SetRows(m, {{1, 100}, {NaN, 2}});
     EXPECT_TRUE(std::isnan(m.Norm1()));

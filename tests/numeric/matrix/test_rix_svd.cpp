@@ -169,6 +169,10 @@ TEST(RixSVD, LeavesRixErrorAlone) {
     a.SVD(&u, s, &v, false);
     EXPECT_EQ(a.Info(), -4);
     EXPECT_EQ(a.RixError(), before);
+    // Complex data end in the missing complex driver without touching Info either.
+    a.SetIt(2, 2, true, {1, 1, 2, 0, 3, 0, 4, -1});
+    ExpectRaises<EKorvaneException>([&] { a.SVD(s); }, kernels::MissingCoreMessage("zgessd"));
+    EXPECT_EQ(a.Info(), -4);
 }
 
 // ---- determinant -----------------------------------------------------------------------------
