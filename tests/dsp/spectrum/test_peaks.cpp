@@ -209,6 +209,30 @@ std::unique_ptr<TStaticSpectrumAnalyzer> FivePeaks() {
     return s;
 }
 
+// A search with nothing to search leaves the frequency where it was: an inverted search band,
+// a spectrum without lines. Without lines there is no fundamental and so no harmonic mark.
+TEST(Peaks, EmptySearchesLeaveTheFrequency) {
+    auto s = FivePeaks();
+    TSpectrumPeaksAnalyzer& p = s->Peaks();
+    p.NormalizedFreq().SetDefaultHzRes(s->HzRes());
+    p.SetUseFullBandwidth(false);
+    p.SetBandwidthL(30);
+    p.SetBandwidthH(10);
+    double f = 5;
+    p.Find(f);
+    EXPECT_EQ(f, 5);
+    s->SetLength(0);
+    for (double interval : {0.0, 10.0}) {
+        p.SetTraceInterval(interval);
+        f = 5;
+        p.Find(f);
+        EXPECT_EQ(f, 5) << interval;
+    }
+    p.SetHarmonicsCount(3);
+    p.AmpltHarmonics();
+    EXPECT_EQ(s->Marks().Count(), 0);
+}
+
 TEST(Peaks, LargestPeaksAndSettings) {
     auto s = FivePeaks();
     TSpectrumPeaksAnalyzer& p = s->Peaks();
