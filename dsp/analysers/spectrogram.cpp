@@ -384,7 +384,7 @@ TPipeState TSpectrogram::ComputeStage() {
 }
 
 void TSpectrogram::RecordTraces(TSpectrum& In) {
-    auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(&In);
+    auto* a = dynamic_cast<TSpectrumAnalyzer*>(&In);
     if (a && a->Peaks().TraceMethod() == ptLargest && In.Marks().Count() != a->Peaks().LargestCount())
         In.Marks().SetCount(a->Peaks().LargestCount());
     TTraceList& t = *FTrace;

@@ -459,10 +459,12 @@ double TSpectrumPeaksAnalyzer::Approximate(double Freq) {
                                  e.Window != wtRectangular || e.SpectrumType == spPower ||
                                  e.SpectrumType == spComplex))
             m = imNone;
-        // The exact estimates exist only for a single FFT spectrum with its kept frame.
-        if ((m == imNumeric || m == imQuinnFirst || m == imQuinnSecond) &&
-            (e.Averaged > 0 || !e.SupportComplexSpectra || e.Method != smFFT))
+        if ((m == imNumeric || m == imQuinnFirst || m == imQuinnSecond) && (e.Averaged > 0 || !e.SupportComplexSpectra))
             m = imNone;
+        // The climb reads the exact estimates, which exist only for a single FFT spectrum with
+        // its kept frame; other methods estimate from the lines, where the climb stays on the
+        // converged line.
+        if (m == imNumeric && e.Method != smFFT) m = imNone;
     } else if (m == imQuinnFirst || m == imQuinnSecond) {
         m = imNone;
     }

@@ -9,6 +9,7 @@
 
 #include "analysers_test_support.h"
 #include "dsp/analysers/bispectrum.h"
+#include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_stats.h"
 #include "tests/dsp/routines/routines_signals.h"
 
@@ -250,6 +251,36 @@ TEST(Bispectrum, FrequencyLimitsAndOddLength) {
     EXPECT_EQ(e.Frequency(), rig.A->BandWidthH());
     EXPECT_EQ(rig.A->EditorFormClassName(), "TBispectrumAnaForm");
     EXPECT_EQ(rig.A->Stats().Averaging(), avLinearInf);
+}
+
+// Without an input or a supplier of spectra the analyzer refuses; the shown line carries a
+// phase of its own length (zeros), which the peaks read at their marks, not a phase left
+// from before.
+TEST(Bispectrum, RefusesWithoutInputAndShowsALineWithItsPhase) {
+    AnalysersStartup();
+    {
+        TBiSpectrumAnalyzer a(nullptr);
+        try {
+            a.Update();
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("Input = nil"), std::string::npos) << e.what();
+        }
+    }
+    TBiRig rig;
+    rig.A->Peaks().SetTraceMethod(ptLargest);
+    rig.A->Peaks().SetLargestCount(3);
+    rig.A->BiAnalyzer().SetFrequency(10);
+    FillSignal(*rig.In, TestSignal(64), 60);
+    rig.A->Update();
+    // Whatever phase the spectrum held before (here written over) is not shown with the line.
+    rig.A->Phase().Size(rig.A->Amplt().Length() + 3, false);
+    for (int i = 0; i < rig.A->Phase().Length(); ++i) rig.A->Phase().Values()[i] = 7;
+    rig.A->Update();
+    ASSERT_EQ(rig.A->Phase().Length(), rig.A->Amplt().Length());
+    for (int i = 0; i < rig.A->Phase().Length(); ++i) EXPECT_EQ(rig.A->Phase().Values()[i], 0) << i;
+    ASSERT_GT(rig.A->Marks().Count(), 0);
+    for (int i = 0; i < rig.A->Marks().Count(); ++i) EXPECT_EQ(rig.A->Marks().Values(i).Phase, 0);
 }
 
 // The engine's settings travel in the analyzer's stream, the frequencies of the single-line

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,34 @@ TEST(Spectrogram, TraceOnlyRecordsTheMarks) {
     EXPECT_EQ(t.Items(0)->Phase().Length(), 0);
     t.Reset();
     EXPECT_EQ(t.Items(0)->Amplt().Length(), 0);
+}
+
+// A spectrum analyzer that keeps its LargestCount largest peaks records that many traces even
+// when it found fewer; a spectrum that only holds marks (a static analyzer) records its marks.
+TEST(Spectrogram, TraceOnlyTakesTheLargestCountOfAnAnalyzerOnly) {
+    {
+        TGramRig rig;
+        rig.A->Peaks().SetTraceMethod(ptLargest);
+        rig.A->Peaks().SetLargestCount(3);
+        rig.G->SetTraceOnly(true);
+        std::vector<double> x(64);
+        for (int k = 0; k < 64; ++k) x[k] = std::sin(2 * std::numbers::pi * 8 * k / 64);
+        rig.Frame(x, 64);
+        EXPECT_EQ(rig.G->Trace().Count(), 3);
+    }
+    AnalysersStartup();
+    TStaticSpectrumAnalyzer s(nullptr);
+    s.SetLength(8);
+    s.SetSamplingFrequency(160);
+    s.Peaks().SetTraceMethod(ptLargest);
+    s.Peaks().SetLargestCount(3);
+    s.Marks().SetCount(1);
+    TSpectrogram g(nullptr);
+    g.SetInput(&s);
+    g.SetTraceOnly(true);
+    g.Update();
+    EXPECT_EQ(g.Trace().Count(), 1);
+    EXPECT_EQ(s.Marks().Count(), 1);
 }
 
 TEST(Spectrogram, TraceListBookkeeping) {

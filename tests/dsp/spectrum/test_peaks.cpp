@@ -55,6 +55,31 @@ TEST(Peaks, QuinnAndJainFindARealTone) {
     }
 }
 
+// A chirp-z over the DFT's own lines (no padding, rectangular window) gives Quinn's
+// estimators the same three lines as the FFT: both find the tone between them.
+TEST(Peaks, QuinnRefinesChirpZLinesAsFFTLines) {
+    const double hz = 1000.0 / 1024, bin = 100.37;
+    for (TInterpolationMethod m : {imQuinnFirst, imQuinnSecond}) {
+        double found[2];
+        for (int czt = 0; czt < 2; ++czt) {
+            TAnalyzerRig rig;
+            if (czt) {
+                rig.A->SetMethod(smCZT);
+                rig.A->CZT().SetStartFrequency(0);
+                rig.A->CZT().SetStopFrequency(500);
+                rig.A->CZT().SetFrequencyStep(hz);
+            }
+            rig.A->Peaks().SetTraceMethod(ptLargest);
+            rig.A->Peaks().Interpolation().SetMethod(m);
+            rig.Run(Tones(1024, 1000, {{1, bin * hz, 1.1}}), 1000);
+            ASSERT_EQ(rig.A->Marks().Count(), 1);
+            found[czt] = Bins(rig.A->Marks().Values(0).Freq, hz);
+        }
+        EXPECT_NEAR(found[1], bin, 5e-3) << m;
+        EXPECT_NEAR(found[1], found[0], TPrecisionTraits::Single ? 1e-3 : 1e-7) << m;
+    }
+}
+
 TEST(Peaks, OnLineToneAndZeroPadding) {
     const double hz = 1000.0 / 256;
     for (TInterpolationMethod m : {imQuadratic, imBarycentric, imQuinnFirst, imQuinnSecond, imJain}) {
@@ -182,6 +207,30 @@ std::unique_ptr<TStaticSpectrumAnalyzer> FivePeaks() {
     const double heights[] = {3, 1, 5, 2, 4};
     for (int i = 0; i < 5; ++i) s->Amplt().Values()[5 + 6 * i] = static_cast<TSample>(heights[i]);
     return s;
+}
+
+// A search with nothing to search leaves the frequency where it was: an inverted search band,
+// a spectrum without lines. Without lines there is no fundamental and so no harmonic mark.
+TEST(Peaks, EmptySearchesLeaveTheFrequency) {
+    auto s = FivePeaks();
+    TSpectrumPeaksAnalyzer& p = s->Peaks();
+    p.NormalizedFreq().SetDefaultHzRes(s->HzRes());
+    p.SetUseFullBandwidth(false);
+    p.SetBandwidthL(30);
+    p.SetBandwidthH(10);
+    double f = 5;
+    p.Find(f);
+    EXPECT_EQ(f, 5);
+    s->SetLength(0);
+    for (double interval : {0.0, 10.0}) {
+        p.SetTraceInterval(interval);
+        f = 5;
+        p.Find(f);
+        EXPECT_EQ(f, 5) << interval;
+    }
+    p.SetHarmonicsCount(3);
+    p.AmpltHarmonics();
+    EXPECT_EQ(s->Marks().Count(), 0);
 }
 
 TEST(Peaks, LargestPeaksAndSettings) {
