@@ -431,7 +431,7 @@ void TSpectrumAnalyzer::LogarithmicStage() {
     if (!Logarithmic()) return;
     if (SpectrumType() == spPower) Amplt().Sqrt();
     if (SpectrumType() == spComplex) return;
-    FLogMaxAmplt = Amplt().Length() > 0 ? Amplt().Max() : 0;
+    FLogMaxAmplt = Amplt().Max();  // NaN without lines
     LogAmplt(10, DbSpan(), FLogMaxAmplt, RelativeLog());
     Peaks().LogAmplt();
 }

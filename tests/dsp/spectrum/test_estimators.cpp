@@ -71,11 +71,16 @@ TEST(ChirpZEstimate, SettersAndEmptyContours) {
     rig.A->Update();
     EXPECT_EQ(rig.A->Length(), 0);
     EXPECT_TRUE(std::isnan(rig.A->SpectrumScale()));
+    // On the dB scale the largest of no lines is not a number either.
+    rig.A->SetLogarithmic(true);
+    rig.A->Update();
+    EXPECT_TRUE(std::isnan(rig.A->LogMaxAmplt()));
     // A contour of points scales as usual again.
     c.SetStopFrequency(20);
     rig.A->Update();
     EXPECT_EQ(rig.A->Length(), 10);
     EXPECT_TRUE(std::isfinite(rig.A->SpectrumScale()));
+    EXPECT_TRUE(std::isfinite(rig.A->LogMaxAmplt()));
 }
 
 // An AR(2) process x[n] = 2r·cos θ·x[n-1] - r²·x[n-2] + e[n] with a deterministic e.
