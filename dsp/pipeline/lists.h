@@ -30,6 +30,11 @@ class TRixComponentList : public TRixComponent {
     // Item Index; outside 0 .. Count - 1: EListError.
     const TRixComponent* Items(int Index) const;
     TRixComponent* Items(int Index);
+    // The list makes its items itself: assigning one is refused (ENoOperation).
+    void SetItems(int Index, TRixComponent* Value) {
+        (void)Index, (void)Value;
+        throw ENoOperation();
+    }
     const TRixComponent* First() const { return Items(0); }
     TRixComponent* First() { return Items(0); }
     const TRixComponent* Last() const { return Items(Count() - 1); }
@@ -41,7 +46,8 @@ class TRixComponentList : public TRixComponent {
     TRixComponent* Extract(int Index);
     void Exchange(int Index1, int Index2);
     void Move(int CurIndex, int NewIndex);
-    // Item i moves to (i + Offset) mod Count; an empty list is left alone.
+    // Item i moves to (i + Offset) mod Count; an empty list has no count to take the
+    // offset modulo (EDivByZero).
     void Rotate(int Offset);
     void Propagate(int SrcIndex, const std::vector<int>& DstIndex);
     bool PropagateTemplate() const { return FPropagateTemplate; }

@@ -239,8 +239,7 @@ void TSpectrumAnalyzer::SetWindow(TSignalWindowType Value) {
 void TSpectrumAnalyzer::BuildWindow(const TSignal& In) {
     const int n = In.Data().Length();
     AnalysisWindow(*FWindowData, n, FWindow, FSidelobeAtt, FExpWindow);
-    const double mean = n > 0 ? FWindowData->Mean() : 1;
-    FWindowNorm = 1 / mean;
+    FWindowNorm = 1 / static_cast<double>(FWindowData->Mean());  // infinite over an empty frame (mean 0)
     FWindowComplex = In.Data().Complex();
 }
 
@@ -431,7 +430,7 @@ void TSpectrumAnalyzer::LogarithmicStage() {
     if (!Logarithmic()) return;
     if (SpectrumType() == spPower) Amplt().Sqrt();
     if (SpectrumType() == spComplex) return;
-    FLogMaxAmplt = Amplt().Length() > 0 ? Amplt().Max() : 0;
+    FLogMaxAmplt = Amplt().Max();  // NaN without lines
     LogAmplt(10, DbSpan(), FLogMaxAmplt, RelativeLog());
     Peaks().LogAmplt();
 }

@@ -270,12 +270,15 @@ double TSpectrumAnalyzer::AmpltEst(double Freq, const TCplx& SpcFreqBin) const {
 }
 
 void TSpectrumAnalyzer::AmpltEst(const TVec& Freq, const TVec& SrcSpectrum, TVec& DstAmplt) const {
-    if (Freq.Length() == 0) return;
-    DstAmplt.Size(Freq.Length(), false);
-    for (int i = 0; i < Freq.Length(); ++i) {
-        const TCplx c = SrcSpectrum.Complex() ? SrcSpectrum.CValues()[i] : TCplx(SrcSpectrum.Values()[i], 0);
-        DstAmplt.Values()[i] = static_cast<TSample>(AmpltEst(Freq.Values()[i], c));
-    }
+    const int n = Freq.Length();
+    if (n == 0) return;
+    // The magnitudes of the first n values (a shorter SrcSpectrum is refused), then the
+    // display factors of each line's frequency.
+    DstAmplt.Size(n, false);
+    DstAmplt.Mag(SrcSpectrum, 0, 0, n);
+    TSample* a = DstAmplt.Values();
+    const TSample* f = Freq.Values();
+    for (int i = 0; i < n; ++i) a[i] = static_cast<TSample>(AmpltEst(f[i], TCplx(a[i], 0)));
 }
 
 double TSpectrumAnalyzer::PhaseEst(double Freq) const {

@@ -152,6 +152,19 @@ TEST(Lists, PropagateTemplateCopiesSettingsNotData) {
     EXPECT_THROW(list->SetManaged(false), EKorvaneException);
 }
 
+TEST(Lists, ItemsAreNotAssigned) {
+    std::unique_ptr<TSignalList> signals(new TSignalList(nullptr));
+    std::unique_ptr<TSpectrumList> spectra(new TSpectrumList(nullptr));
+    signals->SetCount(2);
+    spectra->SetCount(2);
+    TSignal other(nullptr);
+    TSignal* first = signals->Items(0);
+    EXPECT_THROW(signals->SetItems(0, &other), ENoOperation);
+    EXPECT_THROW(spectra->SetItems(1, nullptr), ENoOperation);
+    EXPECT_EQ(signals->Items(0), first);
+    EXPECT_EQ(spectra->Count(), 2);
+}
+
 TEST(Lists, ASavedListLoadsIntoAnEmptyOne) {
     PipelineStartup();
     std::unique_ptr<TSignalList> list(new TSignalList(nullptr));

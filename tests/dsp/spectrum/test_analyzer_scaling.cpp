@@ -232,6 +232,11 @@ TEST(AnalyzerSettings, ClampsAndRestarts) {
     rig.A->SetWindow(wtHamming);
     EXPECT_EQ(rig.A->Stats().Averaged(), 0u);
     EXPECT_NEAR(rig.A->WindowNorm(), 1 / 0.54, 1e-6);
+    // A window over an empty frame has the mean 0.
+    rig.In->SetLength(0);
+    rig.A->SetWindow(wtHanning);
+    EXPECT_EQ(rig.A->WindowData().Length(), 0);
+    EXPECT_EQ(rig.A->WindowNorm(), std::numeric_limits<double>::infinity());
 }
 
 TEST(AnalyzerUpdate, ErrorsCarryTheStageName) {

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_stats.h"
+#include "numeric/core/errors.h"
 #include "spectrum_test_support.h"
 #include "tests/dsp/routines/routines_signals.h"
 
@@ -69,11 +71,16 @@ TEST(ChirpZEstimate, SettersAndEmptyContours) {
     rig.A->Update();
     EXPECT_EQ(rig.A->Length(), 0);
     EXPECT_TRUE(std::isnan(rig.A->SpectrumScale()));
+    // On the dB scale the largest of no lines is not a number either.
+    rig.A->SetLogarithmic(true);
+    rig.A->Update();
+    EXPECT_TRUE(std::isnan(rig.A->LogMaxAmplt()));
     // A contour of points scales as usual again.
     c.SetStopFrequency(20);
     rig.A->Update();
     EXPECT_EQ(rig.A->Length(), 10);
     EXPECT_TRUE(std::isfinite(rig.A->SpectrumScale()));
+    EXPECT_TRUE(std::isfinite(rig.A->LogMaxAmplt()));
 }
 
 // An AR(2) process x[n] = 2r·cos θ·x[n-1] - r²·x[n-2] + e[n] with a deterministic e.
@@ -165,6 +172,32 @@ TEST(ExactEstimates, LimitsAndLogScale) {
     EXPECT_EQ(zero, -60);
     // The dB scale of the relative type ends at 0 dB.
     EXPECT_NEAR(rig.A->Amplt().Max(), 0, 1e-9);
+}
+
+// The vector form takes the magnitudes of the given values, one per frequency, and scales
+// each like a line at that frequency; values for fewer frequencies than asked are refused.
+TEST(ExactEstimates, AmplitudesOfGivenValues) {
+    TAnalyzerRig rig;
+    rig.Run(TestSignal(256), 1000);
+    rig.A->SetSpectrumType(spRMS);
+    rig.A->SetIntegration(inOnce);
+    TVec f, src, dst;
+    f.SetIt({50, 125.5, 400});
+    src.Size(3, true);
+    src.CValues()[0] = TCplx(3, 4);
+    src.CValues()[1] = TCplx(-1, 0);
+    src.CValues()[2] = TCplx(0, -2);
+    rig.A->AmpltEst(f, src, dst);
+    ASSERT_EQ(dst.Length(), 3);
+    const double size[] = {5, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        const double want = size[i] * std::fabs(rig.A->SpectrumScale()) * 0.7071067811865476 /
+                            (TwoPiD * f.Values()[i]);
+        EXPECT_NEAR(dst.Values()[i], want, 4 * std::numeric_limits<TSample>::epsilon() * want) << i;
+    }
+    TVec four;
+    four.SetIt({50, 125.5, 400, 450});
+    EXPECT_THROW(rig.A->AmpltEst(four, src, dst), EKorvaneException);
 }
 
 // A flipped complex spectrum holds the negative frequencies: the exact estimate of a tone
