@@ -179,6 +179,11 @@ void TWriter::WriteDouble(double Value) {
     FStream.WriteBuffer(&Value, 8);
 }
 
+void TWriter::WriteSingle(float Value) {
+    WriteByte(vaSingle);
+    FStream.WriteBuffer(&Value, 4);
+}
+
 void TWriter::WriteString(const std::string& Value) {
     if (Value.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw EWriteError(platform_messages::WriteError);
@@ -229,6 +234,7 @@ void TWriter::WriteProperty(TPersistent& Obj, const TPropInfo& Prop, const std::
             WriteShortString(std::string());
             break;
         }
+        case TPropKind::pkSingle: WriteSingle(static_cast<float>(Prop.GetFloat(Obj))); break;
         case TPropKind::pkDouble: WriteDouble(static_cast<double>(Prop.GetFloat(Obj))); break;
         case TPropKind::pkExtended: {
             uint8_t bytes[10];
@@ -369,6 +375,12 @@ long double TReader::ReadFloat() {
             FStream.ReadBuffer(&v, 8);
             return v;
         }
+        case vaSingle: {
+            ReadByte();
+            float v;
+            FStream.ReadBuffer(&v, 4);
+            return v;
+        }
         default: return ReadInteger();
     }
 }
@@ -445,6 +457,7 @@ void TReader::ReadValueInto(TPersistent& Obj, const TPropInfo& Prop) {
             Prop.SetOrdinal(Obj, static_cast<int64_t>(mask));
             break;
         }
+        case TPropKind::pkSingle:
         case TPropKind::pkDouble:
         case TPropKind::pkExtended: Prop.SetFloat(Obj, ReadFloat()); break;
         case TPropKind::pkString: Prop.SetString(Obj, ReadString()); break;

@@ -9,7 +9,8 @@
 //     vaFalse / vaTrue   Booleans
 //     vaIdent            an enumeration value's name, or a referenced component's Name
 //     vaSet              element names as short strings, an empty one ending them
-//     vaDouble           8 bytes; vaExtended 10 bytes (80-bit layout) for extended properties
+//     vaDouble           8 bytes; vaExtended 10 bytes (80-bit layout) for extended properties;
+//                        vaSingle 4 bytes for single-precision properties
 //     vaUTF8String       4-byte length and UTF-8 bytes; vaString (1-byte length) and
 //                        vaLString (4-byte length) are read as code page 1252 text
 //     vaNil              no component (read only)
@@ -49,6 +50,7 @@ enum TValueType : uint8_t {
     vaLString = 12,
     vaNil = 13,
     vaCollection = 14,
+    vaSingle = 15,
     vaInt64 = 19,
     vaUTF8String = 20,
     vaDouble = 21,
@@ -79,6 +81,7 @@ public:
     void WriteInt64(int64_t Value);
     void WriteBoolean(bool Value) { WriteByte(Value ? vaTrue : vaFalse); }
     void WriteDouble(double Value);
+    void WriteSingle(float Value);
     void WriteString(const std::string& Value);
 
     void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,

@@ -43,6 +43,7 @@ bool TPropInfo::HoldsDefault(const TPersistent& Obj) const {
         case TPropKind::pkBoolean:
         case TPropKind::pkEnumeration:
         case TPropKind::pkSet: return Default && GetOrdinal(Obj) == *Default;
+        case TPropKind::pkSingle:
         case TPropKind::pkDouble:
         case TPropKind::pkExtended: return GetFloat(Obj) == 0;
         case TPropKind::pkString: return GetString(Obj) == StringDefault;
@@ -69,6 +70,7 @@ void TPropInfo::SetToDefault(TPersistent& Obj) const {
         case TPropKind::pkSet:
             if (Default) SetOrdinal(Obj, *Default);
             break;
+        case TPropKind::pkSingle:
         case TPropKind::pkDouble:
         case TPropKind::pkExtended: SetFloat(Obj, 0); break;
         case TPropKind::pkString: SetString(Obj, StringDefault); break;

@@ -53,6 +53,7 @@ enum class TPropKind {
     pkComponent,    // a reference to another component, streamed by name
     pkCollection,   // a TCollection streamed with its items
     pkInt64,        // 64-bit signed
+    pkSingle,       // 32-bit float, streamed as 4 bytes
 };
 
 // One published property. Accessors take the object as its persistent base; the builder
@@ -231,6 +232,8 @@ public:
     }
     template <class G, class S>
     TPropRef<T> Double(std::string Name, G Get, S Set) { return Float(std::move(Name), TPropKind::pkDouble, Get, Set); }
+    template <class G, class S>
+    TPropRef<T> Single(std::string Name, G Get, S Set) { return Float(std::move(Name), TPropKind::pkSingle, Get, Set); }
     template <class G, class S>
     TPropRef<T> Extended(std::string Name, G Get, S Set) { return Float(std::move(Name), TPropKind::pkExtended, Get, Set); }
     template <class G, class S>

@@ -49,8 +49,8 @@ const TClassInfo& TAudioSignal::StaticClassInfo() {
             p.Integer("MonitorAggressiveness", &A::MonitorAggressiveness, &A::SetMonitorAggressiveness, -100);
             p.Boolean("Paused", &A::Paused, &A::SetPaused, false);
             // Results of the monitor reads: written to a stream, ignored when read back.
-            p.Double("Overlapping", &A::Overlapping, &A::SetOverlapping);
-            p.Double("MonitorFreq", &A::MonitorFreq, &A::SetMonitorFreq);
+            p.Single("Overlapping", &A::Overlapping, &A::SetOverlapping);
+            p.Single("MonitorFreq", &A::MonitorFreq, &A::SetMonitorFreq);
         });
     return info;
 }

@@ -86,6 +86,7 @@ class TAudioSignal : public TSignal {
     bool Paused() const { return FPaused; }
     void SetPaused(bool Value);
     // Results of the monitor reads; writes are ignored.
+    // Both are held in single precision.
     double Overlapping() const { return FOverlapping; }
     void SetOverlapping(double Value) { (void)Value; }
     double MonitorFreq() const { return FMonitorFreq; }
@@ -166,8 +167,8 @@ protected:
     std::vector<uint8_t*> FWaveBuffer;
     int FBufIndex = 0;
     bool FContinueProcessing = false;
-    double FOverlapping = 0;
-    double FMonitorFreq = 0;
+    float FOverlapping = 0;
+    float FMonitorFreq = 0;
     int FBitsPerSample = 16;
     bool FAutoPull = true;
     bool FPaused = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -298,6 +299,53 @@ TEST(ComponentStream, Int64PropertiesKeepEveryBit) {
         s.SetPosition(0);
         TReader(s).ReadRootComponent(back);
         EXPECT_EQ(back.Position(), value);
+    }
+}
+
+// A single-precision property: vaSingle and its four bytes; 0, its default, left out.
+class TNarrow : public TComponent {
+    WAVEMIRE_PUBLISHED(TNarrow)
+    using TComponent::TComponent;
+    double Level() const { return FLevel; }
+    void SetLevel(double Value) { FLevel = static_cast<float>(Value); }
+    float FLevel = 0;
+};
+
+const TClassInfo& TNarrow::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TNarrow>("TNarrow", &TComponent::StaticClassInfo(), [](auto& p) {
+        p.Single("Level", &TNarrow::Level, &TNarrow::SetLevel);
+    });
+    return info;
+}
+
+TEST(ComponentStream, SinglePropertiesAreFourBytes) {
+    const float third = 1.0f / 3;
+    uint8_t bytes[4];
+    std::memcpy(bytes, &third, 4);
+    const std::pair<float, std::vector<uint8_t>> cases[] = {
+        {0.0f, {}},
+        {third, {vaSingle, bytes[0], bytes[1], bytes[2], bytes[3]}},
+    };
+    for (const auto& [value, tail] : cases) {
+        TNarrow n(nullptr);
+        n.SetLevel(value);
+        TMemoryStream s;
+        TWriter(s).WriteRootComponent(n);
+        std::vector<uint8_t> want = {'T', 'P', 'F', '0', 7, 'T', 'N', 'a', 'r', 'r', 'o', 'w', 0};
+        if (!tail.empty()) {
+            const std::string name = "Level";
+            want.push_back(static_cast<uint8_t>(name.size()));
+            want.insert(want.end(), name.begin(), name.end());
+            want.insert(want.end(), tail.begin(), tail.end());
+        }
+        want.push_back(0);
+        want.push_back(0);
+        EXPECT_EQ(s.Bytes(), want) << value;
+        TNarrow back(nullptr);
+        back.SetLevel(7);
+        s.SetPosition(0);
+        TReader(s).ReadRootComponent(back);
+        EXPECT_EQ(back.Level(), tail.empty() ? 7 : double(value));
     }
 }
 

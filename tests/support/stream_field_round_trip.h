@@ -62,7 +62,9 @@ struct TFieldValue {
     bool Own = false;  // the value a fresh object holds: what it saves must load
 };
 
-inline bool IsFloatKind(TPropKind K) { return K == TPropKind::pkDouble || K == TPropKind::pkExtended; }
+inline bool IsFloatKind(TPropKind K) {
+    return K == TPropKind::pkSingle || K == TPropKind::pkDouble || K == TPropKind::pkExtended;
+}
 inline bool IsIntegerKind(TPropKind K) { return K == TPropKind::pkInteger || K == TPropKind::pkInt64; }
 
 // The object and property a dotted path names, or a null property.
@@ -292,6 +294,7 @@ inline TBytes EncodedEntry(const std::string& Path, TPropKind Kind, const TField
     s.WriteBuffer(Path.data(), n);
     TWriter w(s);
     switch (Kind) {
+        case TPropKind::pkSingle: w.WriteSingle(static_cast<float>(V.Float)); break;
         case TPropKind::pkDouble: w.WriteDouble(static_cast<double>(V.Float)); break;
         case TPropKind::pkExtended: {
             uint8_t bytes[10];
@@ -462,12 +465,14 @@ inline void Vary(TPersistent& Obj, int Seed, bool Backwards = false, int Depth =
                 }
                 break;
             }
+            case TPropKind::pkSingle:
             case TPropKind::pkDouble:
             case TPropKind::pkExtended: {
                 const long double now = p.GetFloat(Obj);
                 const long double s = Seed;
                 for (long double v : {now * (1.5L + s), 0.3L + 0.1L * s, 2.5L + s, 0.05L * (1 + s), 7.0L + s}) {
                     if (p.Kind == TPropKind::pkDouble) v = static_cast<double>(v);
+                    if (p.Kind == TPropKind::pkSingle) v = static_cast<float>(v);
                     if (v != now && attempt([&] { p.SetFloat(Obj, v); }, [&] { return p.GetFloat(Obj) == v; }))
                         break;
                 }
@@ -696,6 +701,7 @@ inline std::string Configure(TPersistent& Obj, const std::vector<TSetting>& Sett
                     prop->SetOrdinal(*obj, at - prop->Names.begin());
                     break;
                 }
+                case TPropKind::pkSingle:
                 case TPropKind::pkDouble:
                 case TPropKind::pkExtended: prop->SetFloat(*obj, std::stold(s.Value)); break;
                 case TPropKind::pkString: prop->SetString(*obj, s.Value); break;

@@ -123,17 +123,17 @@ TEST(AudioMonitor, APlayersReadGivesTheFramesBeingPlayed) {
     read.SetLength(kF);
     player.MonitorData(read);
     for (int i = 0; i < kF; ++i) ASSERT_EQ(read.Values(i), kAt + i) << i;
-    EXPECT_EQ(player.Overlapping(), (1.0 - double(kAt) / kF) * 100);
-    EXPECT_EQ(player.MonitorFreq(), 8000.0 / kAt);
+    EXPECT_EQ(player.Overlapping(), float((1.0 - double(kAt) / kF) * 100));
+    EXPECT_EQ(player.MonitorFreq(), float(8000.0 / kAt));
     player.MonitorData(read);
     EXPECT_EQ(read.Values(0), kAt);
     EXPECT_EQ(player.Overlapping(), 100);
-    EXPECT_EQ(player.MonitorFreq(), 8000.0 / kAt);
+    EXPECT_EQ(player.MonitorFreq(), float(8000.0 / kAt));
     // A read of no frames has no overlap and no rate to tell: both figures stay.
     TSignal none(nullptr);
     player.MonitorData(none);
     EXPECT_EQ(player.Overlapping(), 100);
-    EXPECT_EQ(player.MonitorFreq(), 8000.0 / kAt);
+    EXPECT_EQ(player.MonitorFreq(), float(8000.0 / kAt));
     // A rate of 0 gives no time, not an infinite one.
     player.SetSamplingFrequency(0);
     EXPECT_EQ(player.ElapsedTime(), 0);
