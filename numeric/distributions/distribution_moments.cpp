@@ -20,6 +20,11 @@ constexpr double Zeta3 = 1.2020569;
 // its negative); the excess kurtosis of both is 12/5.
 const double GumbelSkewness = 12 * std::sqrt(6.0) * Zeta3 / (Pi * Pi * Pi);
 
+// The formula as written wherever it agrees with the form whose partial results stay
+// within the range where the value is, to its rounding; where a partial result of the
+// written form overflows, underflows or turns subnormal, the other form.
+double WrittenOr(double written, double safe) { return std::fabs(written - safe) <= 1e-14 * std::fabs(safe) ? written : safe; }
+
 struct Moments {
     double mean = DNaN, variance = DNaN, skewness = DNaN, kurtosis = DNaN;
 };
@@ -100,7 +105,7 @@ Moments ErlangMoments(int k, double lambda) {
     Moments r;
     if (!(k > 0 && lambda > 0)) return r;
     r.mean = k / lambda;
-    r.variance = k / lambda / lambda;
+    r.variance = WrittenOr(k / (lambda * lambda), k / lambda / lambda);
     r.skewness = 2 / std::sqrt(double(k));
     r.kurtosis = 6.0 / k;
     return r;
@@ -153,7 +158,7 @@ Moments GammaMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
     r.mean = a * b;
-    r.variance = a * b * b;
+    r.variance = WrittenOr(a * (b * b), a * b * b);
     r.skewness = 2 / std::sqrt(a);
     r.kurtosis = 6 / a;
     return r;
@@ -277,10 +282,10 @@ Moments GenParetoMoments(double k, double mu, double sigma) {
     if (!(sigma > 0)) return r;
     if (k < 1) r.mean = mu + sigma / (1 - k);
     if (k < 0.5) {
-        // (sigma/(1 − k))^2 / (1 − 2k): no square of sigma or of 1 − k that overflows
-        // where the variance fits.
+        // Far out as (sigma/(1 − k))^2 / (1 − 2k): no square of sigma or of 1 − k that
+        // overflows where the variance fits.
         const double s = sigma / (1 - k);
-        r.variance = s * s / (1 - 2 * k);
+        r.variance = WrittenOr(sigma * sigma / ((1 - 2 * k) * ((1 - k) * (1 - k))), s * s / (1 - 2 * k));
     }
     return r;
 }
@@ -299,7 +304,7 @@ Moments GumbelMoments(double mu, double beta) {
     Moments r;
     if (!(beta > 0)) return r;
     r.mean = mu - EulerGamma * beta;
-    r.variance = (Pi * beta) * (Pi * beta / 6);
+    r.variance = WrittenOr((Pi * beta) * (Pi * beta) / 6, (Pi * beta) * (Pi * beta / 6));
     r.skewness = -GumbelSkewness;
     r.kurtosis = 2.4;
     return r;
@@ -352,9 +357,9 @@ Moments InverseGaussianMoments(double mu, double lambda) {
     Moments r;
     if (!(mu > 0 && lambda > 0)) return r;
     r.mean = mu;
-    // mu^3 / lambda, in an order that keeps the partial products within the range where
-    // the variance itself is.
-    r.variance = mu / lambda * mu * mu;
+    // mu^3 / lambda; far out, in an order that keeps the partial products within the range
+    // where the variance itself is.
+    r.variance = WrittenOr(mu * mu * mu / lambda, mu / lambda * mu * mu);
     r.skewness = 3 * (std::sqrt(mu) / std::sqrt(lambda));
     r.kurtosis = 15 * mu / lambda;
     return r;
@@ -398,7 +403,7 @@ Moments LogisticMoments(double m, double b) {
     Moments r;
     if (!(b > 0) || std::isnan(m)) return r;
     r.mean = m;
-    r.variance = (b * Pi) * (b * Pi / 3);
+    r.variance = WrittenOr((b * Pi) * (b * Pi) / 3, (b * Pi) * (b * Pi / 3));
     r.skewness = 0;
     r.kurtosis = 1.2;
     return r;
@@ -493,11 +498,11 @@ Moments PoissonMoments(double lambda) {
 Moments PowerMoments(double alpha, double beta) {
     Moments r;
     if (!(alpha > 0 && beta > 0)) return r;
-    // With q = 1 / (beta (alpha + 1)): mean alpha q, variance alpha / (alpha + 2) q^2, in
-    // an order that keeps the partial results within the range where the moments are.
-    r.mean = alpha / (alpha + 1) / beta;
+    // Far out, with q = 1 / (beta (alpha + 1)): mean alpha q, variance alpha / (alpha + 2) q^2,
+    // in an order that keeps the partial results within the range where the moments are.
+    r.mean = WrittenOr(alpha / (beta * (alpha + 1)), alpha / (alpha + 1) / beta);
     const double q = 1 / beta / (alpha + 1);
-    r.variance = alpha / (alpha + 2) * q * q;
+    r.variance = WrittenOr(alpha / ((beta * beta) * (alpha + 2) * ((alpha + 1) * (alpha + 1))), alpha / (alpha + 2) * q * q);
     return r;
 }
 
@@ -505,7 +510,7 @@ Moments RayleighMoments(double b) {
     Moments r;
     if (!(b > 0)) return r;
     r.mean = b * std::sqrt(2 * Pi) / 2;
-    r.variance = (2 - Pi / 2) * b * b;
+    r.variance = WrittenOr((2 - Pi / 2) * (b * b), (2 - Pi / 2) * b * b);
     r.skewness = 2 * std::sqrt(Pi) * (Pi - 3) / std::pow(4 - Pi, 1.5);
     r.kurtosis = -(6 * Pi * Pi - 24 * Pi + 16) / ((4 - Pi) * (4 - Pi));
     return r;

@@ -199,5 +199,47 @@ TEST(DistributionMoments, MendedMoments) {
     }
 }
 
+// The variances (and the power distribution's mean) are their formulas as written: a
+// square taken first, the constant factor last, at points where another order rounds the
+// other way. Far out, where a square overflows, the value still comes out finite.
+TEST(DistributionMoments, WrittenFormulas) {
+    constexpr double Pi = std::numbers::pi;
+    const auto f = [](double v) { return double(TSample(v)); };
+    const auto variance = [](const std::function<void(Out, Out, Out, Out)>& g) { return test_distribution_moments::Run(g)[1]; };
+    const double a = f(0.68121794586932105), b = f(2.9114508289747363), lambda = f(7.0164180563118812);
+    const double k = f(2.7893206456498141 / 20 - 0.3), sigma = f(1.0761915993356423), beta = f(4.0040496803445329);
+    const double mu = f(3.8091841959422492), l = f(0.1332638471045024), s = f(8.628192109789051);
+    const double alpha = f(3.4342142385028147), pb = f(4.9927502273010269), va = f(4.1105184500278567);
+    const double vb = f(8.1431723133609992), r = f(2.1121236879380727);
+    const struct {
+        const char* what;
+        double got, expected;
+    } cases[] = {
+        {"ErlangStat variance", variance([&](Out m, Out v, Out sk, Out ku) { ErlangStat(3, lambda, m, v, sk, ku); }),
+         3 / (lambda * lambda)},
+        {"GammaStat variance", variance([&](Out m, Out v, Out sk, Out ku) { GammaStat(a, b, m, v, sk, ku); }), a * (b * b)},
+        {"GenParetoStat variance",
+         variance([&](Out m, Out v, Out sk, Out ku) { GenParetoStat(k, 0, sigma, m, v, sk, ku); }),
+         sigma * sigma / ((1 - 2 * k) * ((1 - k) * (1 - k)))},
+        {"GumbelStat variance", variance([&](Out m, Out v, Out sk, Out ku) { GumbelStat(0, beta, m, v, sk, ku); }),
+         (Pi * beta) * (Pi * beta) / 6},
+        {"InverseGaussianStat variance",
+         variance([&](Out m, Out v, Out sk, Out ku) { InverseGaussianStat(mu, l, m, v, sk, ku); }), mu * mu * mu / l},
+        {"LogisticStat variance", variance([&](Out m, Out v, Out sk, Out ku) { LogisticStat(1, s, m, v, sk, ku); }),
+         (s * Pi) * (s * Pi) / 3},
+        {"PowerStat mean", test_distribution_moments::Run([&](Out m, Out v, Out sk, Out ku) { PowerStat(alpha, pb, m, v, sk, ku); })[0],
+         alpha / (pb * (alpha + 1))},
+        {"PowerStat variance", variance([&](Out m, Out v, Out sk, Out ku) { PowerStat(va, vb, m, v, sk, ku); }),
+         va / ((vb * vb) * (va + 2) * ((va + 1) * (va + 1)))},
+        {"RayleighStat variance", variance([&](Out m, Out v, Out sk, Out ku) { RayleighStat(r, m, v, sk, ku); }),
+         (2 - Pi / 2) * (r * r)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, TSample(c.expected)) << c.what;
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const double far = variance([](Out m, Out v, Out sk, Out ku) { GumbelStat(0, 1e154, m, v, sk, ku); });
+        EXPECT_NEAR(far / (Pi * Pi / 6 * 1e308), 1, 1e-15);
+    }
+}
+
 }  // namespace test_distribution_moments
 }  // namespace
