@@ -20,10 +20,12 @@ constexpr double Zeta3 = 1.2020569;
 // its negative); the excess kurtosis of both is 12/5.
 const double GumbelSkewness = 12 * std::sqrt(6.0) * Zeta3 / (Pi * Pi * Pi);
 
-// The formula as written wherever it agrees with the form whose partial results stay
-// within the range where the value is, to its rounding; where a partial result of the
-// written form overflows, underflows or turns subnormal, the other form.
-double WrittenOr(double written, double safe) { return std::fabs(written - safe) <= 1e-14 * std::fabs(safe) ? written : safe; }
+// The formula as written wherever it agrees to a few units in the last place with the
+// form that keeps its digits (no cancellation, no partial result that overflows,
+// underflows or turns subnormal); elsewhere that form.
+double WrittenOr(double written, double safe) {
+    return std::fabs(written - safe) <= 8 * distributions::Eps * std::fabs(safe) ? written : safe;
+}
 
 struct Moments {
     double mean = DNaN, variance = DNaN, skewness = DNaN, kurtosis = DNaN;
@@ -76,7 +78,7 @@ Moments BernoulliMoments(double p) {
     r.mean = p;
     r.variance = pq;
     r.skewness = (1 - 2 * p) / std::sqrt(pq);
-    r.kurtosis = OneMinusSixPQ(p) / pq;
+    r.kurtosis = WrittenOr((6 * p * p - 6 * p + 1) / (p * (1 - p)), OneMinusSixPQ(p) / pq);
     return r;
 }
 
@@ -87,7 +89,7 @@ Moments BinomMoments(int n, double p) {
     r.mean = n * p;
     r.variance = npq;
     r.skewness = (1 - 2 * p) / std::sqrt(npq);
-    r.kurtosis = OneMinusSixPQ(p) / npq;
+    r.kurtosis = WrittenOr((1 - 6 * p * (1 - p)) / npq, OneMinusSixPQ(p) / npq);
     return r;
 }
 
@@ -416,13 +418,15 @@ Moments LogNormalMoments(double mu, double sigma) {
     r.mean = std::exp(s2 / 2 + mu);
     // For a large sigma as e^(2s^2 + 2mu) (1 - e^(-s^2)): no INF times 0 where a large
     // sigma meets a large negative mu.
-    r.variance = s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu) : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu);
+    r.variance = WrittenOr((e - 1) * std::exp(s2 + 2 * mu), s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu)
+                                                                 : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu));
     // For a small sigma sqrt(e^(s^2) - 1) as sigma sqrt((e^(s^2) - 1)/s^2): a square that
     // underflows keeps the skewness of about 3 sigma.
-    r.skewness = s2 < 1 ? (e + 2) * (sigma * std::sqrt(s2 > 0 ? std::expm1(s2) / s2 : 1.0))
-                        : (e + 2) * std::sqrt(std::expm1(s2));
+    r.skewness = WrittenOr((e + 2) * std::sqrt(e - 1), s2 < 1 ? (e + 2) * (sigma * std::sqrt(s2 > 0 ? std::expm1(s2) / s2 : 1.0))
+                                                               : (e + 2) * std::sqrt(std::expm1(s2)));
     // 2e^(3s) + e^(4s) + 3e^(2s) − 6 as a sum of e^(ks) − 1: no cancellation for small sigma.
-    r.kurtosis = 2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2);
+    r.kurtosis = WrittenOr(2 * std::exp(3 * s2) + std::exp(4 * s2) + 3 * std::exp(2 * s2) - 6,
+                           2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2));
     return r;
 }
 
@@ -430,7 +434,7 @@ Moments LogWeibullMoments(double a, double b) {
     Moments r;
     if (!(b > 0)) return r;
     r.mean = a + EulerGamma * b;
-    r.variance = (b * Pi) * (b * Pi / 6);
+    r.variance = WrittenOr((b * Pi) * (b * Pi) / 6, (b * Pi) * (b * Pi / 6));
     r.skewness = GumbelSkewness;
     r.kurtosis = 2.4;
     return r;
@@ -474,13 +478,14 @@ Moments ParetoMoments(double a, double b) {
     if (!(a > 0 && b > 0)) return r;
     // The moments as ratios of terms near 1 for a large a: the powers of a itself would
     // overflow where the moments are of the order of b, b^2 and 6.
-    r.mean = a > 1 ? b * (a / (a - 1)) : DInf;
+    r.mean = a > 1 ? WrittenOr(a * b / (a - 1), b * (a / (a - 1))) : DInf;
     const double spread = b / (a - 1);
-    r.variance = a > 2 ? spread * (a / (a - 2)) * spread : DInf;
+    r.variance = a > 2 ? WrittenOr(a * (b * b) / ((a - 1) * (a - 1) * (a - 2)), spread * (a / (a - 2)) * spread) : DInf;
     if (a > 3) r.skewness = std::sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3);
     if (a > 4) {
         const double x = 1 / a;
-        r.kurtosis = 6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x));
+        r.kurtosis = WrittenOr(6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4)),
+                               6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x)));
     }
     return r;
 }
@@ -544,6 +549,11 @@ Moments TriangularMoments(double a, double b, double c) {
     r.mean = (a + b + c) / 3;
     r.variance = s * (s * (g / 18));
     r.skewness = std::sqrt(2.0) * (ac + bc) * (ab + ac) * (ab - bc) / (5 * std::pow(g, 1.5));
+    // As written where that agrees to its rounding.
+    const double written = a * a + b * b + c * c - a * b - a * c - b * c;
+    r.variance = WrittenOr(written / 18, r.variance);
+    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(written, 1.5)),
+                           r.skewness);
     r.kurtosis = 2.4;
     return r;
 }
