@@ -396,8 +396,9 @@ Moments LogarithmicMoments(double p) {
         }
     }
     const double q = p / ((1 - p) * l);
-    r.mean = -q;
-    r.variance = -pl * q * q;
+    const double ln = std::log(1 - p);
+    r.mean = WrittenOr(-p / ((1 - p) * ln), -q);
+    r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), -pl * q * q);
     return r;
 }
 

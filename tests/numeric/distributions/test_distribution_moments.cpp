@@ -215,6 +215,7 @@ TEST(DistributionMoments, WrittenFormulas) {
     const double pa = f(6.6220310734924146), pbb = f(6.7501748503259078), qa = f(7.6801046919591851);
     const double qb = f(10.403152499793709), ka = f(5.1458597060126934);
     const double ta = f(-4.8224990023184064), tb = f(3.2787796227956711), tc = f(-2.6405979679609759);
+    const double gm = f(0.55788257627942872), gv = f(0.79903976692595879);
     const double tg = ta * ta + tb * tb + tc * tc - ta * tb - ta * tc - tb * tc;
     const auto Run4 = [](const std::function<void(Out, Out, Out, Out)>& g) { return test_distribution_moments::Run(g); };
     const struct {
@@ -261,6 +262,10 @@ TEST(DistributionMoments, WrittenFormulas) {
          tg / 18},
         {"TriangularStat skewness", Run4([&](Out m, Out v, Out sk, Out ku) { TriangularStat(ta, tb, tc, m, v, sk, ku); })[2],
          std::sqrt(2.0) * (ta + tb - 2 * tc) * (2 * ta - tb - tc) * (ta - 2 * tb + tc) / (5 * std::pow(tg, 1.5))},
+        {"LogarithmicStat mean", Run4([&](Out m, Out v, Out sk, Out ku) { LogarithmicStat(gm, m, v, sk, ku); })[0],
+         -gm / ((1 - gm) * std::log(1 - gm))},
+        {"LogarithmicStat variance", variance([&](Out m, Out v, Out sk, Out ku) { LogarithmicStat(gv, m, v, sk, ku); }),
+         -gv * (gv + std::log(1 - gv)) / ((1 - gv) * (1 - gv) * (std::log(1 - gv) * std::log(1 - gv)))},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, TSample(c.expected)) << c.what;
     if constexpr (sizeof(TSample) == sizeof(double)) {
