@@ -20,6 +20,13 @@ constexpr double Zeta3 = 1.2020569;
 // its negative); the excess kurtosis of both is 12/5.
 const double GumbelSkewness = 12 * std::sqrt(6.0) * Zeta3 / (Pi * Pi * Pi);
 
+// The formula as written wherever it agrees to a few units in the last place with the
+// form that keeps its digits (no cancellation, no partial result that overflows,
+// underflows or turns subnormal); elsewhere that form.
+double WrittenOr(double written, double safe) {
+    return std::fabs(written - safe) <= 8 * distributions::Eps * std::fabs(safe) ? written : safe;
+}
+
 struct Moments {
     double mean = DNaN, variance = DNaN, skewness = DNaN, kurtosis = DNaN;
 };
@@ -71,7 +78,7 @@ Moments BernoulliMoments(double p) {
     r.mean = p;
     r.variance = pq;
     r.skewness = (1 - 2 * p) / std::sqrt(pq);
-    r.kurtosis = OneMinusSixPQ(p) / pq;
+    r.kurtosis = WrittenOr((6 * p * p - 6 * p + 1) / (p * (1 - p)), OneMinusSixPQ(p) / pq);
     return r;
 }
 
@@ -82,7 +89,7 @@ Moments BinomMoments(int n, double p) {
     r.mean = n * p;
     r.variance = npq;
     r.skewness = (1 - 2 * p) / std::sqrt(npq);
-    r.kurtosis = OneMinusSixPQ(p) / npq;
+    r.kurtosis = WrittenOr((1 - 6 * p * (1 - p)) / npq, OneMinusSixPQ(p) / npq);
     return r;
 }
 
@@ -100,7 +107,7 @@ Moments ErlangMoments(int k, double lambda) {
     Moments r;
     if (!(k > 0 && lambda > 0)) return r;
     r.mean = k / lambda;
-    r.variance = k / lambda / lambda;
+    r.variance = WrittenOr(k / (lambda * lambda), k / lambda / lambda);
     r.skewness = 2 / std::sqrt(double(k));
     r.kurtosis = 6.0 / k;
     return r;
@@ -153,7 +160,7 @@ Moments GammaMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
     r.mean = a * b;
-    r.variance = a * b * b;
+    r.variance = WrittenOr(a * (b * b), a * b * b);
     r.skewness = 2 / std::sqrt(a);
     r.kurtosis = 6 / a;
     return r;
@@ -277,10 +284,10 @@ Moments GenParetoMoments(double k, double mu, double sigma) {
     if (!(sigma > 0)) return r;
     if (k < 1) r.mean = mu + sigma / (1 - k);
     if (k < 0.5) {
-        // (sigma/(1 − k))^2 / (1 − 2k): no square of sigma or of 1 − k that overflows
-        // where the variance fits.
+        // Far out as (sigma/(1 − k))^2 / (1 − 2k): no square of sigma or of 1 − k that
+        // overflows where the variance fits.
         const double s = sigma / (1 - k);
-        r.variance = s * s / (1 - 2 * k);
+        r.variance = WrittenOr(sigma * sigma / ((1 - 2 * k) * ((1 - k) * (1 - k))), s * s / (1 - 2 * k));
     }
     return r;
 }
@@ -299,7 +306,7 @@ Moments GumbelMoments(double mu, double beta) {
     Moments r;
     if (!(beta > 0)) return r;
     r.mean = mu - EulerGamma * beta;
-    r.variance = (Pi * beta) * (Pi * beta / 6);
+    r.variance = WrittenOr((Pi * beta) * (Pi * beta) / 6, (Pi * beta) * (Pi * beta / 6));
     r.skewness = -GumbelSkewness;
     r.kurtosis = 2.4;
     return r;
@@ -352,9 +359,9 @@ Moments InverseGaussianMoments(double mu, double lambda) {
     Moments r;
     if (!(mu > 0 && lambda > 0)) return r;
     r.mean = mu;
-    // mu^3 / lambda, in an order that keeps the partial products within the range where
-    // the variance itself is.
-    r.variance = mu / lambda * mu * mu;
+    // mu^3 / lambda; far out, in an order that keeps the partial products within the range
+    // where the variance itself is.
+    r.variance = WrittenOr(mu * mu * mu / lambda, mu / lambda * mu * mu);
     r.skewness = 3 * (std::sqrt(mu) / std::sqrt(lambda));
     r.kurtosis = 15 * mu / lambda;
     return r;
@@ -389,8 +396,9 @@ Moments LogarithmicMoments(double p) {
         }
     }
     const double q = p / ((1 - p) * l);
-    r.mean = -q;
-    r.variance = -pl * q * q;
+    const double ln = std::log(1 - p);
+    r.mean = WrittenOr(-p / ((1 - p) * ln), -q);
+    r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), -pl * q * q);
     return r;
 }
 
@@ -398,7 +406,7 @@ Moments LogisticMoments(double m, double b) {
     Moments r;
     if (!(b > 0) || std::isnan(m)) return r;
     r.mean = m;
-    r.variance = (b * Pi) * (b * Pi / 3);
+    r.variance = WrittenOr((b * Pi) * (b * Pi) / 3, (b * Pi) * (b * Pi / 3));
     r.skewness = 0;
     r.kurtosis = 1.2;
     return r;
@@ -411,13 +419,15 @@ Moments LogNormalMoments(double mu, double sigma) {
     r.mean = std::exp(s2 / 2 + mu);
     // For a large sigma as e^(2s^2 + 2mu) (1 - e^(-s^2)): no INF times 0 where a large
     // sigma meets a large negative mu.
-    r.variance = s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu) : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu);
+    r.variance = WrittenOr((e - 1) * std::exp(s2 + 2 * mu), s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu)
+                                                                 : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu));
     // For a small sigma sqrt(e^(s^2) - 1) as sigma sqrt((e^(s^2) - 1)/s^2): a square that
     // underflows keeps the skewness of about 3 sigma.
-    r.skewness = s2 < 1 ? (e + 2) * (sigma * std::sqrt(s2 > 0 ? std::expm1(s2) / s2 : 1.0))
-                        : (e + 2) * std::sqrt(std::expm1(s2));
+    r.skewness = WrittenOr((e + 2) * std::sqrt(e - 1), s2 < 1 ? (e + 2) * (sigma * std::sqrt(s2 > 0 ? std::expm1(s2) / s2 : 1.0))
+                                                               : (e + 2) * std::sqrt(std::expm1(s2)));
     // 2e^(3s) + e^(4s) + 3e^(2s) − 6 as a sum of e^(ks) − 1: no cancellation for small sigma.
-    r.kurtosis = 2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2);
+    r.kurtosis = WrittenOr(2 * std::exp(3 * s2) + std::exp(4 * s2) + 3 * std::exp(2 * s2) - 6,
+                           2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2));
     return r;
 }
 
@@ -425,7 +435,7 @@ Moments LogWeibullMoments(double a, double b) {
     Moments r;
     if (!(b > 0)) return r;
     r.mean = a + EulerGamma * b;
-    r.variance = (b * Pi) * (b * Pi / 6);
+    r.variance = WrittenOr((b * Pi) * (b * Pi) / 6, (b * Pi) * (b * Pi / 6));
     r.skewness = GumbelSkewness;
     r.kurtosis = 2.4;
     return r;
@@ -469,13 +479,14 @@ Moments ParetoMoments(double a, double b) {
     if (!(a > 0 && b > 0)) return r;
     // The moments as ratios of terms near 1 for a large a: the powers of a itself would
     // overflow where the moments are of the order of b, b^2 and 6.
-    r.mean = a > 1 ? b * (a / (a - 1)) : DInf;
+    r.mean = a > 1 ? WrittenOr(a * b / (a - 1), b * (a / (a - 1))) : DInf;
     const double spread = b / (a - 1);
-    r.variance = a > 2 ? spread * (a / (a - 2)) * spread : DInf;
+    r.variance = a > 2 ? WrittenOr(a * (b * b) / ((a - 1) * (a - 1) * (a - 2)), spread * (a / (a - 2)) * spread) : DInf;
     if (a > 3) r.skewness = std::sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3);
     if (a > 4) {
         const double x = 1 / a;
-        r.kurtosis = 6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x));
+        r.kurtosis = WrittenOr(6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4)),
+                               6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x)));
     }
     return r;
 }
@@ -493,11 +504,11 @@ Moments PoissonMoments(double lambda) {
 Moments PowerMoments(double alpha, double beta) {
     Moments r;
     if (!(alpha > 0 && beta > 0)) return r;
-    // With q = 1 / (beta (alpha + 1)): mean alpha q, variance alpha / (alpha + 2) q^2, in
-    // an order that keeps the partial results within the range where the moments are.
-    r.mean = alpha / (alpha + 1) / beta;
+    // Far out, with q = 1 / (beta (alpha + 1)): mean alpha q, variance alpha / (alpha + 2) q^2,
+    // in an order that keeps the partial results within the range where the moments are.
+    r.mean = WrittenOr(alpha / (beta * (alpha + 1)), alpha / (alpha + 1) / beta);
     const double q = 1 / beta / (alpha + 1);
-    r.variance = alpha / (alpha + 2) * q * q;
+    r.variance = WrittenOr(alpha / ((beta * beta) * (alpha + 2) * ((alpha + 1) * (alpha + 1))), alpha / (alpha + 2) * q * q);
     return r;
 }
 
@@ -505,7 +516,7 @@ Moments RayleighMoments(double b) {
     Moments r;
     if (!(b > 0)) return r;
     r.mean = b * std::sqrt(2 * Pi) / 2;
-    r.variance = (2 - Pi / 2) * b * b;
+    r.variance = WrittenOr((2 - Pi / 2) * (b * b), (2 - Pi / 2) * b * b);
     r.skewness = 2 * std::sqrt(Pi) * (Pi - 3) / std::pow(4 - Pi, 1.5);
     r.kurtosis = -(6 * Pi * Pi - 24 * Pi + 16) / ((4 - Pi) * (4 - Pi));
     return r;
@@ -539,6 +550,11 @@ Moments TriangularMoments(double a, double b, double c) {
     r.mean = (a + b + c) / 3;
     r.variance = s * (s * (g / 18));
     r.skewness = std::sqrt(2.0) * (ac + bc) * (ab + ac) * (ab - bc) / (5 * std::pow(g, 1.5));
+    // As written where that agrees to its rounding.
+    const double written = a * a + b * b + c * c - a * b - a * c - b * c;
+    r.variance = WrittenOr(written / 18, r.variance);
+    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(written, 1.5)),
+                           r.skewness);
     r.kurtosis = 2.4;
     return r;
 }

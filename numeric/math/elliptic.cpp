@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/math/detail/long_double.h"
@@ -12,6 +13,19 @@ namespace {
 
 // A phase wrapped into [-pi, pi] by whole turns (FixAngle at the precision of the phases).
 double Wrapped(double X) { return static_cast<double>(long_double_math::FixAngleL(X)); }
+
+// ArcSin at the precision of the phases: the library's own in the double build; in the
+// single build its form at double precision, ArcTan2(X, √(1 − X²)) in extended precision
+// with the root as √((1 − X)(1 + X)) next to |X| = 1.
+double PhaseArcSin(double X) {
+    if constexpr (std::is_same_v<TSample, double>) {
+        return ArcSin(X);
+    } else {
+        const long double x = X;
+        const long double root = 1 - std::fabs(x) < 0x1p-27L ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
+        return static_cast<double>(std::atan2(x, root));
+    }
+}
 
 }  // namespace
 
@@ -86,7 +100,7 @@ void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TS
     const size_t N = i;
     // Ascending phases; sine and cosine are taken of the phases wrapped into [-pi, pi].
     double phi = std::ldexp(A[N] * double(u), static_cast<int>(N));
-    for (size_t k = N; k >= 1; --k) phi = (std::asin(C[k] / A[k] * std::sin(Wrapped(phi))) + phi) / 2;
+    for (size_t k = N; k >= 1; --k) phi = (PhaseArcSin(C[k] / A[k] * std::sin(Wrapped(phi))) + phi) / 2;
     const double s = std::sin(Wrapped(phi)), c = std::cos(Wrapped(phi));
     sn = static_cast<TSample>(s);
     cn = static_cast<TSample>(c);

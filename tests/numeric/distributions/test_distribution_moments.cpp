@@ -199,5 +199,80 @@ TEST(DistributionMoments, MendedMoments) {
     }
 }
 
+// The moments are their formulas as written, at points where another order or form rounds
+// the other way. Far out, where a square overflows, the value still comes out finite.
+TEST(DistributionMoments, WrittenFormulas) {
+    constexpr double Pi = std::numbers::pi;
+    const auto f = [](double v) { return double(TSample(v)); };
+    const auto variance = [](const std::function<void(Out, Out, Out, Out)>& g) { return test_distribution_moments::Run(g)[1]; };
+    const double a = f(0.68121794586932105), b = f(2.9114508289747363), lambda = f(7.0164180563118812);
+    const double k = f(2.7893206456498141 / 20 - 0.3), sigma = f(1.0761915993356423), beta = f(4.0040496803445329);
+    const double mu = f(3.8091841959422492), l = f(0.1332638471045024), s = f(8.628192109789051);
+    const double alpha = f(3.4342142385028147), pb = f(4.9927502273010269), va = f(4.1105184500278567);
+    const double vb = f(8.1431723133609992), r = f(2.1121236879380727), lw = f(11.433870608732313);
+    const double bp = f(0.65575841357428521), np = f(0.25275970125307412), lm = f(0.13670818607853233);
+    const double ls = f(0.31747695650006713), lk = f(0.36877330646294171), lq = f(0.2675569453934582);
+    const double pa = f(6.6220310734924146), pbb = f(6.7501748503259078), qa = f(7.6801046919591851);
+    const double qb = f(10.403152499793709), ka = f(5.1458597060126934);
+    const double ta = f(-4.8224990023184064), tb = f(3.2787796227956711), tc = f(-2.6405979679609759);
+    const double gm = f(0.55788257627942872), gv = f(0.79903976692595879);
+    const double tg = ta * ta + tb * tb + tc * tc - ta * tb - ta * tc - tb * tc;
+    const auto Run4 = [](const std::function<void(Out, Out, Out, Out)>& g) { return test_distribution_moments::Run(g); };
+    const struct {
+        const char* what;
+        double got, expected;
+    } cases[] = {
+        {"ErlangStat variance", variance([&](Out m, Out v, Out sk, Out ku) { ErlangStat(3, lambda, m, v, sk, ku); }),
+         3 / (lambda * lambda)},
+        {"GammaStat variance", variance([&](Out m, Out v, Out sk, Out ku) { GammaStat(a, b, m, v, sk, ku); }), a * (b * b)},
+        {"GenParetoStat variance",
+         variance([&](Out m, Out v, Out sk, Out ku) { GenParetoStat(k, 0, sigma, m, v, sk, ku); }),
+         sigma * sigma / ((1 - 2 * k) * ((1 - k) * (1 - k)))},
+        {"GumbelStat variance", variance([&](Out m, Out v, Out sk, Out ku) { GumbelStat(0, beta, m, v, sk, ku); }),
+         (Pi * beta) * (Pi * beta) / 6},
+        {"InverseGaussianStat variance",
+         variance([&](Out m, Out v, Out sk, Out ku) { InverseGaussianStat(mu, l, m, v, sk, ku); }), mu * mu * mu / l},
+        {"LogisticStat variance", variance([&](Out m, Out v, Out sk, Out ku) { LogisticStat(1, s, m, v, sk, ku); }),
+         (s * Pi) * (s * Pi) / 3},
+        {"PowerStat mean", Run4([&](Out m, Out v, Out sk, Out ku) { PowerStat(alpha, pb, m, v, sk, ku); })[0],
+         alpha / (pb * (alpha + 1))},
+        {"PowerStat variance", variance([&](Out m, Out v, Out sk, Out ku) { PowerStat(va, vb, m, v, sk, ku); }),
+         va / ((vb * vb) * (va + 2) * ((va + 1) * (va + 1)))},
+        {"RayleighStat variance", variance([&](Out m, Out v, Out sk, Out ku) { RayleighStat(r, m, v, sk, ku); }),
+         (2 - Pi / 2) * (r * r)},
+        {"LogWeibullStat variance", variance([&](Out m, Out v, Out sk, Out ku) { LogWeibullStat(0, lw, m, v, sk, ku); }),
+         (lw * Pi) * (lw * Pi) / 6},
+        {"BernoulliStat kurtosis", Run4([&](Out m, Out v, Out sk, Out ku) { BernoulliStat(bp, m, v, sk, ku); })[3],
+         (6 * bp * bp - 6 * bp + 1) / (bp * (1 - bp))},
+        {"BinomStat kurtosis", Run4([&](Out m, Out v, Out sk, Out ku) { BinomStat(7, np, m, v, sk, ku); })[3],
+         (1 - 6 * np * (1 - np)) / (7 * np * (1 - np))},
+        {"LogNormalStat variance", variance([&](Out m, Out v, Out sk, Out ku) { LogNormalStat(lm, ls, m, v, sk, ku); }),
+         (std::exp(ls * ls) - 1) * std::exp(ls * ls + 2 * lm)},
+        {"LogNormalStat skewness", Run4([&](Out m, Out v, Out sk, Out ku) { LogNormalStat(0, lk, m, v, sk, ku); })[2],
+         (std::exp(lk * lk) + 2) * std::sqrt(std::exp(lk * lk) - 1)},
+        {"LogNormalStat kurtosis", Run4([&](Out m, Out v, Out sk, Out ku) { LogNormalStat(0, lq, m, v, sk, ku); })[3],
+         2 * std::exp(3 * lq * lq) + std::exp(4 * lq * lq) + 3 * std::exp(2 * lq * lq) - 6},
+        {"ParetoStat mean", Run4([&](Out m, Out v, Out sk, Out ku) { ParetoStat(pa, pbb, m, v, sk, ku); })[0],
+         pa * pbb / (pa - 1)},
+        {"ParetoStat variance", variance([&](Out m, Out v, Out sk, Out ku) { ParetoStat(qa, qb, m, v, sk, ku); }),
+         qa * (qb * qb) / ((qa - 1) * (qa - 1) * (qa - 2))},
+        {"ParetoStat kurtosis", Run4([&](Out m, Out v, Out sk, Out ku) { ParetoStat(ka, 1, m, v, sk, ku); })[3],
+         6 * (ka * ka * ka + ka * ka - 6 * ka - 2) / (ka * (ka - 3) * (ka - 4))},
+        {"TriangularStat variance", variance([&](Out m, Out v, Out sk, Out ku) { TriangularStat(ta, tb, tc, m, v, sk, ku); }),
+         tg / 18},
+        {"TriangularStat skewness", Run4([&](Out m, Out v, Out sk, Out ku) { TriangularStat(ta, tb, tc, m, v, sk, ku); })[2],
+         std::sqrt(2.0) * (ta + tb - 2 * tc) * (2 * ta - tb - tc) * (ta - 2 * tb + tc) / (5 * std::pow(tg, 1.5))},
+        {"LogarithmicStat mean", Run4([&](Out m, Out v, Out sk, Out ku) { LogarithmicStat(gm, m, v, sk, ku); })[0],
+         -gm / ((1 - gm) * std::log(1 - gm))},
+        {"LogarithmicStat variance", variance([&](Out m, Out v, Out sk, Out ku) { LogarithmicStat(gv, m, v, sk, ku); }),
+         -gv * (gv + std::log(1 - gv)) / ((1 - gv) * (1 - gv) * (std::log(1 - gv) * std::log(1 - gv)))},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, TSample(c.expected)) << c.what;
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const double far = variance([](Out m, Out v, Out sk, Out ku) { GumbelStat(0, 1e154, m, v, sk, ku); });
+        EXPECT_NEAR(far / (Pi * Pi / 6 * 1e308), 1, 1e-15);
+    }
+}
+
 }  // namespace test_distribution_moments
 }  // namespace

@@ -249,5 +249,15 @@ TEST(ContinuousDistributions, GammaInverseSettlesForHugeShapes) {
     EXPECT_NEAR(distributions::GammaCDFInv(0.3, 1e8, 1), 1e8 + z * 1e4 + (z * z - 1) / 3, 1e-2);
 }
 
+// Far in the lower tail the misses of a bisection on the distribution function are tiny
+// and of one sign; their product underflows to 0 and reads as a change of sign (a
+// bisection so written answers 0.00134 in place of 0.000728 for p = 1e-300, Nu = 1).
+TEST(ContinuousDistributions, InverseChiSquareInverseHoldsFarInTheLowerTail) {
+    for (int nu : {1, 2, 3}) {
+        const double x = distributions::InverseChiSquareCDFInv(1e-300, nu);
+        EXPECT_NEAR(distributions::InverseChiSquareCDF(x, nu) / 1e-300, 1, 1e-8) << "Nu " << nu << ": " << x;
+    }
+}
+
 }  // namespace test_distributions_continuous
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <vector>
 
 #include "tests/support/korvane_test_support.h"
 #include "numeric/math/elliptic.h"
@@ -102,6 +103,43 @@ TEST(Elliptic, JacobiFunctionsAtTheEnds) {
     EXPECT_NEAR(dn2, dn, 4 * TPrecisionTraits::Epsilon);
     EllipJacoby(1, NaN, Eps, sn, cn, dn);
     EXPECT_TRUE(std::isnan(sn) && std::isnan(cn) && std::isnan(dn));
+}
+
+// The descending phases take the library's ArcSin and the phases wrapped by FixAngle; sn
+// and cn are then the sine and cosine of the last phase, to the last bit. (The double build
+// only: the single build carries the phases in double, above the sample's ArcSin.)
+TEST(Elliptic, JacobiPhasesFollowTheAveraging) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const auto phases = [](double u, double m, double& sn, double& cn) {
+            std::vector<double> A{1}, B{std::sqrt(1 - m)}, C{std::sqrt(m)};
+            size_t i = 0;
+            while (std::fabs(C[i]) > EllipDefaultTolerance) {
+                A.push_back((A[i] + B[i]) / 2);
+                B.push_back(std::sqrt(A[i] * B[i]));
+                C.push_back((A[i] - B[i]) / 2);
+                ++i;
+            }
+            double phi = std::ldexp(A[i] * u, int(i));
+            for (size_t k = i; k >= 1; --k) phi = (ArcSin(C[k] / A[k] * std::sin(FixAngle(phi))) + phi) / 2;
+            sn = std::sin(FixAngle(phi));
+            cn = std::cos(FixAngle(phi));
+        };
+        // Points where another arcsine gives other last bits of sn or cn, and a few plain ones.
+        const struct {
+            double u, m;
+        } cases[] = {{-1.1721794192683355, 0.55588707150579797}, {-13.830921607884703, 0.95029842468615122},
+                     {1.0287251496227192, 0.84116012737890999},  {2.1711036012703318, 0.069958092731689459},
+                     {-0.24211068642932077, 0.71150506329298213}, {5.7006482489680153, 0.96622671581690955},
+                     {-5.8890210517239279, 0.44285299993140953}, {0.3, 0.5}, {12.5, 0.99}, {-100.1, 0.01}};
+        for (const auto& c : cases) {
+            TSample sn, cn, dn;
+            double refSn, refCn;
+            EllipJacoby(c.u, c.m, Eps, sn, cn, dn);
+            phases(c.u, c.m, refSn, refCn);
+            EXPECT_EQ(sn, refSn) << "u " << c.u << ", m " << c.m;
+            EXPECT_EQ(cn, refCn) << "u " << c.u << ", m " << c.m;
+        }
+    }
 }
 
 TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
