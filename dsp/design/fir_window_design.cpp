@@ -134,7 +134,6 @@ void FirWindowDesign(TVec& H, std::span<const double> W, double WindowParam, TFi
                      TSignalWindowType Window, double Gain, double FS) {
     if (H.Length() < 4) RaiseKorvaneError("H.Length < 4");
     if (Refused(FilterType)) RaiseKorvaneError("FilterType not supported!");
-    Cutoffs(W, FilterType, FS, false);  // the edge checks before H changes
     const bool odd = NeedsOdd(FilterType), even = NeedsEven(FilterType);
     int n = WithParity(H.Length(), odd, even);
     n = odd ? std::min(n, 9999) : std::min(n, 10000);

@@ -250,10 +250,10 @@ void TSignalGenerator::Generate(TFuncSignalRecord& Line) {
                 break;
             }
             const double a = 2 * Pi * Line.P1 * D / N;
-            const double b = 0.5 * 2 * Pi * (Line.P5 - Line.P1) * D / (static_cast<double>(N) * N);
+            const double n2 = static_cast<double>(N) * N;
             for (int i = 0; i < n; ++i) {
                 const double w = static_cast<double>((start + i) % N);
-                const double phase = std::remainder(w * (a + w * b), 2 * Pi);
+                const double phase = std::remainder(w * (a + 0.5 * w * 2 * Pi * (Line.P5 - Line.P1) * D / n2), 2 * Pi);
                 SetSample(d, i, Line.P4 + std::sin(phase) * (Line.P3 * (N - w) + Line.P6 * w) / N);
             }
             break;

@@ -16,7 +16,6 @@ void MultiRateStartup() {
         RegisterClass<TSignalDecimator>();
         RegisterClass<TSignalInterpolator>();
         RegisterClass<TBandlimitedInterpolator>();
-        RegisterClass<TVariableBandlimitedInterpolator>();
         RegisterClass<TSignalRateConverter>();
         RegisterClass<TSignalVariableRateConverter>();
         RegisterClass<TSignalEnvelopeDetector>();

@@ -187,6 +187,7 @@ void ToeplitzSolveCplx(const TCplx* A1, const TCplx* A2, const TCplx* B, TCplx* 
 
 void Levinson(const TVec& R, TVec& A) {
     if (R.Length() <= 1) return;
+    A.Size(R.Length(), R.Complex());
     if (R.Complex()) {
         if (R.CValues()[0].Im != 0) RaiseKorvaneError("Levinson: R[0] must be real");
         LevinsonOf<C>(R, A);

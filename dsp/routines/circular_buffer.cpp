@@ -76,7 +76,10 @@ void CircularBufferWrite(TVec& Buffer, const TVec& Src, TCircularBufferState& St
         State.BufferOverrun = true;
         return;
     }
-    if (n == 0) return;
+    if (n == 0) {
+        PrepareBuffer(Buffer, Src.Complex(), std::max(State.BufferSize, 0));
+        return;
+    }
     const int w = CircularBufferWritePosition(State);
     PrepareBuffer(Buffer, Src.Complex(), State.BufferSize);
     WrapWrite(Buffer, Src, 0, w, n);

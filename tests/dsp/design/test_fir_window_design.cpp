@@ -177,6 +177,13 @@ TEST(FirWindowDesign, LengthsAndLimits) {
                              "Length(W) must be 1,2 or 4");
     ExpectMessage([&] { FirWindowDesign(h, std::vector<double>{1, 2, 3}, 0, ftyLowpass, wtHamming, 1, 8000); },
                   "not (1 < Length(W) < 2)");
+    // The length takes the kind's parity before the ideal response refuses the edges.
+    ExpectMessage<Exception>([&] { FirWindowDesign(h, std::vector<double>{1, 2, 3}, 0, ftyBandstop, wtHamming, 1, 8000); },
+                             "Length(W) must be 1,2 or 4");
+    EXPECT_EQ(h.Length(), 11);
+    // A typed design of one edge is refused by the count check, without its edges moved.
+    ExpectMessage([&] { DesignKaiserFir(h, std::vector<double>{1000}, 0.01, ftyHilbertOdd, 1, 8000, false); },
+                  "(Length(W) <> 2) and (Length(W) <> 4)");
 }
 
 TEST(FirWindowDesign, FractionalKaiser) {

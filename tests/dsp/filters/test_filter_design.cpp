@@ -6,6 +6,7 @@
 // exact optimum of its grid).
 #include <complex>
 
+#include "dsp/design/optimal_fir.h"
 #include "numeric/core/errors.h"
 #include "numeric/matrix/rix.h"
 #include "tests/dsp/filters/filters_test_support.h"
@@ -276,12 +277,15 @@ TEST(Design, DifferentiatorEstimateIsClampedNotRefused) {
     rig.F->SetResponse(rstDifferentiator);
     rig.F->SetFirMethod(fimParksMcClellan);
     rig.F->SetGridDensity(1);
+    const int shared = GridDensity.load();
     try {
         rig.F->Prepare();
         ADD_FAILURE() << "a grid of density 1 was accepted";
     } catch (const EKorvaneException& e) {
         EXPECT_TRUE(e.Message().starts_with("OptimalFir.GridDensity = 1.")) << e.Message();
     }
+    // The filter's density is its own: the designs of other components keep theirs.
+    EXPECT_EQ(GridDensity.load(), shared);
     EXPECT_EQ(rig.F->FirLength(), 9999);
     EXPECT_FALSE(rig.F->Prepared());
 }

@@ -97,6 +97,29 @@ TEST(Generator, ClosedFormLines) {
         for (int i = 0; i < 16; ++i) EXPECT_EQ(d.Values()[i], i % 4 < 2 ? 1 : -1) << i;
     }
     {
+        // A phase below -180 degrees shifts the square like the same phase plus a turn.
+        TGenRig late(1000, 16, {Function(funSquare, {250, -270, 1, 0})});
+        TGenRig early(1000, 16, {Function(funSquare, {250, 90, 1, 0})});
+        const std::vector<TSample> a(late.Block().Values(), late.Block().Values() + 16);
+        const TVec& b = early.Block();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(a[static_cast<size_t>(i)], b.Values()[i]) << i;
+        EXPECT_EQ(a[0], 1);
+    }
+    if (!TPrecisionTraits::Single) {
+        // The sweep's phase in the order of its formula, to the last bit:
+        // w·(2π·P1·D/N + 0.5·w·2π·(P5 − P1)·D/N²), wrapped to ±π.
+        const double p1 = 10, p3 = 1, p4 = 0.1, p5 = 100, p6 = 0.5;
+        TGenRig rig(1000, 200, {Function(funChirp, {p1, 0, p3, p4, p5, p6, 0})});
+        const TVec& d = rig.Block();
+        const double pi = 3.141592653589793, D = 0.2, N = 200;
+        for (int i = 0; i < 200; ++i) {
+            const double w = i;
+            const double phase = w * (2 * pi * p1 * D / N + 0.5 * w * 2 * pi * (p5 - p1) * D / (N * N));
+            const double x = p4 + std::sin(std::remainder(phase, 2 * pi)) * (p3 * (N - w) + p6 * w) / N;
+            ASSERT_EQ(d.Values()[i], x) << i;
+        }
+    }
+    {
         TGenRig rig(1000, 1024, {Function(funUnitImpulse, {})});
         const TVec& d = rig.Block();
         EXPECT_EQ(d.Values()[0], 512);

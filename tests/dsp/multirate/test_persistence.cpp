@@ -130,8 +130,7 @@ TEST(Persistence, VariableConverterAndStageSettings) {
 
 TEST(Persistence, ClassesAreRegistered) {
     MultiRateStartup();
-    for (const char* name : {"TSignalDecimator", "TSignalInterpolator", "TBandlimitedInterpolator",
-                             "TVariableBandlimitedInterpolator", "TSignalRateConverter",
+    for (const char* name : {"TSignalDecimator", "TSignalInterpolator", "TBandlimitedInterpolator", "TSignalRateConverter",
                              "TSignalVariableRateConverter", "TSignalEnvelopeDetector", "TSignalDemodulator",
                              "TSignalModulator", "TSignalBandpass"})
         EXPECT_NE(GetRegisteredClass(name), nullptr) << name;

@@ -140,6 +140,9 @@ TEST(ProcessingLists, EveryRegisteredClassLoadsByItsClassName) {
         "TSignalBufferList", "TSignalStoreBufferList", "TSignalEnvelopeDetectorList",
         "TSignalBandpassList", "TSignalVariableRateConverterList"};
     EXPECT_EQ(names, order);
+    // The variable interpolator is made only inside the variable rate converter: a stream
+    // naming it is an unknown class.
+    EXPECT_EQ(GetRegisteredClass("TVariableBandlimitedInterpolator"), nullptr);
     for (const std::string& name : names) {
         const TRegisteredClass* c = GetRegisteredClass(name);
         ASSERT_NE(c, nullptr) << name;

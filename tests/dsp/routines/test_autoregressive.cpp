@@ -57,8 +57,12 @@ TEST(Levinson, SolvesTheYuleWalkerSystem) {
     RealVec(r, {2});
     Levinson(r, a);
     EXPECT_EQ(a.Length(), 3);
-    CplxVec(r, {{1, 0.1}, {0.5, 0}});
+    // A is sized like R before R[0] is judged.
+    RealVec(a, {});
+    CplxVec(r, {{1, 0.1}, {0.5, 0}, {0.2, 0}});
     ExpectRaises<EKorvaneException>([&] { Levinson(r, a); }, "Levinson: R[0] must be real");
+    EXPECT_EQ(a.Length(), 3);
+    EXPECT_TRUE(a.Complex());
 }
 
 TEST(ToeplitzSolve, GeneralSystems) {

@@ -211,6 +211,18 @@ TEST(CircularBuffer, TakesTheComplexityOfTheData) {
     dst.Size(2);
     CircularBufferRead(buffer, dst, s, 2);
     EXPECT_TRUE(VecNear(dst, {{1, 2}, {3, 4}}, 0));
+    // An empty write, too, gives the vector the data's kind and the buffer's length, so
+    // that the next read finds it sized.
+    TVec fresh;
+    CircularBufferInit(8, s, 1);
+    CplxVec(src, {});
+    CircularBufferWrite(fresh, src, s, false);
+    EXPECT_EQ(fresh.Length(), 8);
+    EXPECT_TRUE(fresh.Complex());
+    EXPECT_EQ(s.DataLen, 0);
+    EXPECT_FALSE(s.BufferOverrun);
+    CircularBufferRead(fresh, dst, s, 0);
+    EXPECT_TRUE(s.BufferUnderrun);
 }
 
 }  // namespace
