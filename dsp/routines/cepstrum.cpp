@@ -130,7 +130,7 @@ double UnwrapRunningPhase(const TVec& Src, TVec& Dst, TRunningPhase Method, doub
         }
         case rpPartial: {
             const int span = FloatToIntIndefinite<int>(Span, TIntRounding::Trunc);
-            int g = CeilPowerOfTwo(std::max(span, 1));
+            int g = CeilPowerOfTwo(span);
             if (Span != g) g /= 2;
             for (int i = 0; i < n; ++i) {
                 double v = out[i] + e * (i % g);

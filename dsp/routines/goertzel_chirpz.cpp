@@ -213,7 +213,7 @@ TChirpValues& ChirpValuesFor(int n, int m, const double (&Contour)[5], std::uniq
 void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double StopFreq, double FS, double StartRadius,
             double StopRadius) {
     if (Count < 0) RaiseKorvaneError("Count < 0");
-    if (&Dst == &Src) RaiseKorvaneError("Dst = Src");
+    // Src is read only while y is formed, before Dst is sized: Dst may be Src.
     const int n = Src.Length(), m = Count;
     if (n == 0 || m == 0) {
         Dst.Size(m, true);

@@ -12,8 +12,24 @@ std::string FormatSignalDescription(double Fs, TPrecision Precision, int Channel
     return text;
 }
 
+namespace {
+
+// The length of a UTF-8 text in UTF-16 code units, as a string of the platform counts its
+// characters: one per character, two for one beyond the basic plane.
+long long CharacterLength(const std::string& Text) {
+    long long n = 0;
+    for (const char ch : Text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80) ++n;  // every byte but a continuation starts a character
+        if (c >= 0xF0) ++n;           // four-byte sequences are surrogate pairs
+    }
+    return n;
+}
+
+}  // namespace
+
 void PadText(const std::string& Text, int Width, TAlignment Alignment, std::string& Result) {
-    const long long n = static_cast<long long>(Width) - static_cast<long long>(Text.size());
+    const long long n = static_cast<long long>(Width) - CharacterLength(Text);
     const size_t pad = n > 0 ? static_cast<size_t>(n) : 0;
     switch (Alignment) {
         case taLeftJustify: Result = Text + std::string(pad, ' '); break;
@@ -23,7 +39,7 @@ void PadText(const std::string& Text, int Width, TAlignment Alignment, std::stri
     }
 }
 
-void FillChars(std::string& S, char Ch) { S.assign(S.size(), Ch); }
+void FillChars(std::string& S, char Ch) { S.assign(static_cast<size_t>(CharacterLength(S)), Ch); }
 
 void SpectrumTypeName(TSpectrumType SpectrumType, std::string& Text) {
     static const char* const names[] = {"Peak amplitude", "Peak RMS", "Peak power",

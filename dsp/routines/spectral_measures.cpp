@@ -5,6 +5,7 @@
 
 #include "dsp/routines/detail/vector_ranges.h"
 #include "numeric/kernels/vector_steps.h"
+#include "platform/float_int.h"
 
 using routines_detail::ElementAsCplx;
 
@@ -62,20 +63,27 @@ double BandRms(const TVec& Amplt, TSpectrumType SpectrumType, bool AdjustByType,
     if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, Amplt.Length());
     if (Len == 0) return 0;
     if (static_cast<long long>(Index) + Len > Amplt.Length()) RaiseKorvaneError("(Index+Len) > Amplt.Length");
-    if (Amplt.Complex()) RaiseKorvaneError("Amplt.Complex = True");
     if (!AdjustByType) SpectrumType = spAmplt;
     constexpr double Half = 0.7071067811865476;
-    const TSample* a = Amplt.Values() + Index;
+    // Complex values count by their magnitudes.
     double squares = 0, sum = 0;
-    for (int i = 0; i < Len; ++i) {
-        squares += double(a[i]) * a[i];
-        sum += a[i];
+    if (Amplt.Complex()) {
+        const TCplx* z = Amplt.CValues() + Index;
+        for (int i = 0; i < Len; ++i) squares += double(z[i].Re) * z[i].Re + double(z[i].Im) * z[i].Im;
+    } else {
+        const TSample* a = Amplt.Values() + Index;
+        for (int i = 0; i < Len; ++i) {
+            squares += double(a[i]) * a[i];
+            sum += a[i];
+        }
     }
     const double r = std::sqrt(squares);
     switch (SpectrumType) {
         case spAmplt: return r * Half;
         case spRMS: return r;
-        case spPower: return std::sqrt(sum) * Half;
+        case spPower:
+            if (Amplt.Complex()) (void)Amplt.Sum(Index, Len);  // the vector's sum refuses complex data
+            return std::sqrt(sum) * Half;
         // A peak-peak spectrum holds twice the peak amplitude.
         case spPeakPeak: return r * Half / 2;
         default: RaiseKorvaneError("RMS of complex or cepstrum SpectrumType not supported!");
@@ -127,9 +135,10 @@ void AverageUpdate(TVec& Avg, const TVec& New, int Count, int Total) { Average(A
 void AverageUpdate(TRix& Avg, const TRix& New, int Count, int Total) { Average(Avg, New, Count, Total); }
 
 void FrameAbsMean(const TVec& Src, TVec& Dst, int FrameSize) {
-    if (FrameSize < 1) RaiseKorvaneError("FrameSize < 1");
-    if (Src.Length() % FrameSize != 0) RaiseKorvaneError("(Src.Length mod FrameSize) <> 0");
+    // A FrameSize of 0 is an integer division by zero (EDivByZero).
+    if (IntMod(Src.Length(), FrameSize) != 0) RaiseKorvaneError("(Src.Length mod FrameSize) <> 0");
     const int frames = Src.Length() / FrameSize;
+    if (frames < 0) Dst.Size(frames, false);  // a negative FrameSize: the vector's own refusal
     std::vector<double> means(static_cast<size_t>(frames));
     for (int f = 0; f < frames; ++f) {
         double sum = 0;

@@ -362,12 +362,13 @@ void TRixFloatEdit::SetIncrement(const std::string& Value) {
     if (FIntegerIncrement) z = TCplx(std::nearbyint(z.Re), std::nearbyint(z.Im));
     if (z.Re == 0 && z.Im == 0) z = TCplx(1, 0);
     FIncrement = z;
-    FIncrementText = Value;
 }
 
+// The current increment's text is applied again: a rounded increment stays rounded when
+// the rounding is switched off.
 void TRixFloatEdit::SetIntegerIncrement(bool Value) {
     FIntegerIncrement = Value;
-    SetIncrement(FIncrementText);
+    SetIncrement(Increment());
 }
 
 std::string TRixFloatEdit::MinValue() const { return General(FMinValue); }

@@ -245,7 +245,6 @@ private:
     TCplx FMinValue{0, 0};
     TCplx FMaxValue{0, 0};
     TCplx FIncrement{0.1, 0};
-    std::string FIncrementText = "0.1";
     TUDButton* FButton;
     bool FEditorEnabled = true;
     std::string FImFormat = DefaultImFormat;

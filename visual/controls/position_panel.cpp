@@ -220,7 +220,8 @@ QRect TRixPositionPanel::BarRect() const {
     return QRect(r.left() + left, r.top(), right - left, r.height());
 }
 
-bool TRixPositionPanel::MouseUsable() const { return !FCancelMouse && FSliderRange > 0 && ClientRect().width() > 0; }
+// Without a client width no pixel maps to a value.
+bool TRixPositionPanel::MouseUsable() const { return !FCancelMouse && ClientRect().width() > 0; }
 
 double TRixPositionPanel::ValueAt(int X) const {
     const QRect r = ClientRect();

@@ -6,7 +6,9 @@
 // <= SliderMax, 0 <= SliderSpan <= SliderMax - SliderPosition. A value v is drawn at
 // pixel W * (v - SliderMin) / SliderRange of the client width W, and the mouse maps a
 // pixel back the same way. With an empty range (after SliderReset) or no width the bar
-// is drawn SliderSpanMin pixels wide at the left edge and the mouse is ignored.
+// is drawn SliderSpanMin pixels wide at the left edge; an empty range maps every pixel
+// to SliderMin, so the mouse still presses, drags and releases (firing the events), and
+// without a width the mouse is ignored.
 //
 // The caption is drawn in the panel's font colour, over the bar and beside it alike.
 //

@@ -167,6 +167,17 @@ TEST(SignalTexts, DescriptionPaddingAndNames) {
     std::string s = "hello";
     FillChars(s, '-');
     EXPECT_EQ(s, "-----");
+    // Characters are counted, not the bytes of their UTF-8 form; one beyond the basic
+    // plane counts twice, as a surrogate pair.
+    PadText("\u00b0C", 5, taRightJustify, r);
+    EXPECT_EQ(r, "   \u00b0C");
+    PadText("\u00b5s", 6, taCenter, r);
+    EXPECT_EQ(r, "  \u00b5s  ");
+    PadText("\U0001D11E", 4, taLeftJustify, r);
+    EXPECT_EQ(r, "\U0001D11E  ");
+    s = "\u00b0C";
+    FillChars(s, '-');
+    EXPECT_EQ(s, "--");
     const char* spectra[] = {"Peak amplitude", "Peak RMS", "Peak power", "Peak-peak", "Real cepstrum", "Complex"};
     for (int t = spAmplt; t <= spComplex; ++t) {
         SpectrumTypeName(static_cast<TSpectrumType>(t), r);

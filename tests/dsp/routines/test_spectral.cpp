@@ -134,6 +134,9 @@ TEST(ChirpZ, UnitCircleOverTheWholeBandIsTheFft) {
         std::vector<std::complex<double>> expected;
         for (int k = 0; k < n; ++k) expected.push_back(At(spectrum, k));
         EXPECT_TRUE(VecNear(y, expected, SpectralTolerance())) << n;
+        // In place: the input is taken before the result is written.
+        ChirpZ(x, n, x, 0, 1000, 1000, 1, 1);
+        EXPECT_TRUE(x.IsEqual(y)) << n;
     }
 }
 
@@ -341,6 +344,12 @@ TEST(SpectralMeasures, BandRms) {
                                     "RMS of complex or cepstrum SpectrumType not supported!");
     EXPECT_NEAR(BandRms(a, spComplex, false, 0, -1), 2 * 0.7071067811865476, 1e-6);
     ExpectRaises<EKorvaneException>([&] { BandRms(a, spAmplt, true, 2, 2); }, "(Index+Len) > Amplt.Length");
+    // Complex lines count by their magnitudes; their sum, which a power spectrum needs, is
+    // refused by the vector.
+    CplxVec(a, {{0, 0}, {0.6, 0.8}});
+    EXPECT_NEAR(BandRms(a, spAmplt, true, 0, -1), 0.7071067811865476, 1e-7);
+    EXPECT_NEAR(BandRms(a, spRMS, true, 1, 1), 1, 1e-7);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { BandRms(a, spPower, true, 0, -1); }, "Complex = True");
 }
 
 TEST(SpectralMeasures, BispectrumLines) {
@@ -424,7 +433,9 @@ TEST(SpectralMeasures, AverageFramesAndConjugation) {
     FrameAbsMean(xc, m, 8);
     EXPECT_TRUE(VecNear(m, RowValues(Row("frameabsmean"), 0, false), TPrecisionTraits::Single ? 1e-5 : 1e-12));
     ExpectRaises<EKorvaneException>([&] { FrameAbsMean(xc, m, 7); }, "(Src.Length mod FrameSize) <> 0");
-    ExpectRaises<EKorvaneException>([&] { FrameAbsMean(xc, m, 0); }, "FrameSize < 1");
+    ExpectRaises<EDivByZero>([&] { FrameAbsMean(xc, m, 0); }, "Division by zero");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { FrameAbsMean(xc, m, -8); },
+                                          "TVec.Length can not be smaller than zero!");
 
     TVec pairs;
     RealVec(pairs, {1, 2, 3, -4});

@@ -169,6 +169,8 @@ TEST(FloatEdit, IncrementIsNeverZero) {
     e.SetIncrement("2.6");
     e.SetIntegerIncrement(true);  // re-applies the increment text
     EXPECT_EQ(e.Increment(), "3");
+    e.SetIntegerIncrement(false);  // the current increment is 3: it stays
+    EXPECT_EQ(e.Increment(), "3");
 }
 
 TEST(FloatEdit, ArrowKeysStepByTheIncrement) {

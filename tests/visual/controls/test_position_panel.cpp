@@ -188,11 +188,18 @@ TEST_F(PositionPanelMouse, CancelMouseIgnoresClicks) {
     EXPECT_EQ(Sets, 0);
 }
 
-TEST_F(PositionPanelMouse, EmptyRangeIgnoresClicks) {
+// An empty range maps every pixel to SliderMin: a press lands on the bar (a drag that
+// cannot move it), and the drag and the release still fire their events.
+TEST_F(PositionPanelMouse, EmptyRangeStillFiresTheEvents) {
     Panel.SliderReset();
-    QTest::mouseClick(&Panel, Qt::LeftButton, Qt::NoModifier, At(70));
+    int changes = 0;
+    Panel.SetOnChangePosition([&](TRixPositionPanel*) { ++changes; });
+    QTest::mousePress(&Panel, Qt::LeftButton, Qt::NoModifier, At(70));
+    Move(20);
+    QTest::mouseRelease(&Panel, Qt::LeftButton, Qt::NoModifier, At(20));
     EXPECT_EQ(Panel.SliderPosition(), 0);
-    EXPECT_EQ(Sets, 0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Sets, 1);
 }
 
 // Pixels of Area in Image within a few levels of Colour, and those lighter than 0.7.
