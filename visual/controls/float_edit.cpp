@@ -23,6 +23,14 @@
 namespace {
 
 constexpr int ButtonWidth = 17;
+
+// The least height of a field: its font's height, a quarter of the smaller of that and the
+// application font's height, four border heights (of one pixel) and 2.
+int LeastHeight(const QWidget& Edit) {
+    const int font = Edit.fontMetrics().height();
+    const int system = QFontMetrics(QApplication::font()).height();
+    return font + std::min(system, font) / 4 + 4 * 1 + 2;
+}
 constexpr int FirstRepeat = 400;
 constexpr int NextRepeat = 100;
 
@@ -286,7 +294,8 @@ void TRixFloatEdit::Init() {
     FButton->SetOnDownClick([this](QObject* s) { ShowErrors([&] { DownClick(s); }); });
     FButton->setCursor(Qt::ArrowCursor);
     setTextMargins(0, 0, ButtonWidth, 0);  // text never runs under the buttons
-    resize(90, sizeHint().height());
+    setMinimumHeight(LeastHeight(*this));
+    resize(90, std::max(sizeHint().height(), LeastHeight(*this)));
     ShowNumber(TCplx(0, 0));
 }
 
@@ -574,6 +583,13 @@ void TRixFloatEdit::contextMenuEvent(QContextMenuEvent* Event) {
 
 void TRixFloatEdit::resizeEvent(QResizeEvent* Event) {
     QLineEdit::resizeEvent(Event);
+    // A size change never leaves the field lower than its least height.
+    const int least = LeastHeight(*this);
+    setMinimumHeight(least);
+    if (height() < least) {
+        resize(width(), least);
+        return;
+    }
     FButton->setGeometry(width() - ButtonWidth - 1, 1, ButtonWidth, height() - 2);
 }
 

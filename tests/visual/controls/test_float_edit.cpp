@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QPushButton>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 
 #include "picture_support.h"
@@ -69,6 +71,22 @@ void ExpectLimited(const std::vector<TLimitCase>& Cases, bool Typed) {
         }
         EXPECT_EQ(Text(e), c.Shown);
     }
+}
+
+// A size change never makes the field lower than its font height, a quarter of the
+// smaller of that and the application font's height, four border pixels and 2.
+TEST(FloatEdit, ASizeChangeKeepsTheLeastHeight) {
+    TRixFloatEdit e(static_cast<QWidget*>(nullptr));
+    QFont big = e.font();
+    big.setPixelSize(30);
+    e.setFont(big);
+    e.show();
+    const int font = QFontMetrics(big).height();
+    const int least = font + std::min(QFontMetrics(QApplication::font()).height(), font) / 4 + 6;
+    e.resize(120, 5);
+    EXPECT_EQ(e.height(), least);
+    e.resize(120, least + 10);
+    EXPECT_EQ(e.height(), least + 10);
 }
 
 TEST(FloatEdit, LimitsApplyPartWiseWhenTheTextIsLeft) {
