@@ -235,6 +235,21 @@ TEST(Converter, Plans) {
     }
 }
 
+// A ratio of 1 copies the input: the inner stages of an earlier plan no longer read it.
+TEST(Converter, ARatioOfOneLeavesNoInnerStageReading) {
+    for (const double earlier : {4.0, 0.25, 3.0, 0.75, 0.3}) {
+        TRateRig<TSignalRateConverter> rig;
+        rig.R->SetFactor(earlier);
+        rig.R->Initialize();
+        rig.R->SetFactor(1);
+        rig.R->Initialize();
+        EXPECT_EQ(rig.R->Decimator().Input(), nullptr) << earlier;
+        EXPECT_EQ(rig.R->Interpolator().Input(), nullptr) << earlier;
+        EXPECT_EQ(rig.R->FirstInterpolator().Input(), nullptr) << earlier;
+        EXPECT_EQ(rig.R->BandlimitedStage().Input(), nullptr) << earlier;
+    }
+}
+
 // The output rate is set before the chain runs, so a block the chain refuses leaves the
 // converter at the rate of its plan.
 TEST(Converter, ARefusedBlockLeavesThePlannedRate) {
