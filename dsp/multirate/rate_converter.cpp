@@ -96,6 +96,8 @@ double TSignalRateConverter::FilterDelay() {
 }
 
 void TSignalRateConverter::Initialize() {
+    // Only the inner stages are reset (in Plan): the converter's own Reset would clear the
+    // mark of a block its input has already computed, and that block would be skipped.
     Plan(Input());
     FInitialized = true;
 }

@@ -250,6 +250,23 @@ TEST(Converter, ARatioOfOneLeavesNoInnerStageReading) {
     }
 }
 
+// Planning (here through a FilterDelay read) leaves the converter's fresh-input mark: a
+// block its input has already computed is still converted at the next pull.
+TEST(Converter, PlanningKeepsAFreshBlock) {
+    TRateRig<TSignalRateConverter> rig;
+    rig.In->SetSamplingFrequency(1000);
+    rig.R->SetFactor(0.5);
+    TVec x;
+    FillSignal(x, 64);
+    rig.In->SetData(&x);
+    rig.In->Update();
+    EXPECT_GT(rig.R->FilterDelay(), 0);
+    // The input gives nothing new at the pull.
+    rig.In->SetActive(false);
+    ASSERT_EQ(rig.R->Pull(), pipeOK);
+    EXPECT_EQ(rig.R->Data().Length(), 32);
+}
+
 // The output rate is set before the chain runs, so a block the chain refuses leaves the
 // converter at the rate of its plan.
 TEST(Converter, ARefusedBlockLeavesThePlannedRate) {
