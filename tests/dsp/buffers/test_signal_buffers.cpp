@@ -542,6 +542,21 @@ TEST(StoreBuffer, AppendShiftAndReset) {
     st.Reset();
     EXPECT_EQ(st.ActualBufferSize(), 0);
     EXPECT_EQ(st.Data().Length(), 0);
+
+    // A full storage grows by at least the sample appended, also while the input's block
+    // is empty and the growth factor 1.
+    TSignal empty(nullptr);
+    TSignalStoreBuffer full(nullptr);
+    full.SetInput(&empty);
+    full.SetIncrementStep(1);
+    v.Size(64, false);
+    v.SetVal(2);
+    full.Append(v);
+    ASSERT_EQ(full.ActualBufferSize(), 64);
+    full.Append(5.0);
+    EXPECT_GE(full.ActualBufferSize(), 65);
+    ASSERT_EQ(full.Data().Length(), 65);
+    EXPECT_EQ(full.Data().Values()[64], 5);
 }
 
 // The capacity is stored with the other published values; loading it changes nothing: the
