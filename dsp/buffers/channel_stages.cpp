@@ -173,10 +173,17 @@ const TClassInfo& TSignalToComplex::StaticClassInfo() {
 // one by its connector ("Inputs[0] = nil!" for RealInput), and the stage takes its
 // sampling frequency and BandWidthL from the real input.
 TSignalToComplex::TSignalToComplex(TComponent* AOwner) : TSignal(AOwner) {
+    PullWith(&TSignalToComplex::PullAndKeepState);
     SetMultiChannel(true);
     SetUsesInputs(true);
     GetInputs().Add();
     GetInputs().Add();
+}
+
+TPipeState TSignalToComplex::PullAndKeepState() {
+    const TPipeState r = StandardPull();
+    SetPipeState(r);
+    return r;
 }
 
 TSignal* TSignalToComplex::RealInput() const { return dynamic_cast<TSignal*>(GetInputs().Items(0)->Input()); }

@@ -64,4 +64,9 @@ class TSignalToComplex : public TSignal {
 
 protected:
     TPipeState ComputeStage() override;
+
+private:
+    // The stage's pull: the inherited one, whose answer becomes the pipe state (an
+    // inactive stage's pipeOK too).
+    TPipeState PullAndKeepState();
 };

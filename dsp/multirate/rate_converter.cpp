@@ -15,6 +15,11 @@ constexpr double Tolerance = 2.220446049250313e-14;
 
 int PowerOfTwoAtOrAbove(int Value) { return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(Value, 1)))); }
 
+// Through the connector: SetInput (nil) leaves the input as it is.
+void ClearInput(TSignal& Stage) {
+    if (Stage.GetInputs().Count() > 0) Stage.GetInputs().Items(0)->SetInput(nullptr);
+}
+
 int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRounding::Trunc); }
 
 // An inner stage's update: its errors reach the caller without the stage's empty name.
@@ -91,6 +96,8 @@ double TSignalRateConverter::FilterDelay() {
 }
 
 void TSignalRateConverter::Initialize() {
+    // Only the inner stages are reset (in Plan): the converter's own Reset would clear the
+    // mark of a block its input has already computed, and that block would be skipped.
     Plan(Input());
     FInitialized = true;
 }
@@ -234,6 +241,12 @@ void TSignalRateConverter::Plan(TSignal* Source) {
         FFilterDelay = (D.FilterDelay() + bl.FilterDelay()) * blFactor;
         return;
     }
+
+    // A ratio of 1 copies the input: no inner stage reads it.
+    ClearInput(*FDecimator);
+    ClearInput(*FInterpolator);
+    ClearInput(*FFirstInterpolator);
+    ClearInput(bl);
 }
 
 void TSignalRateConverter::RunChain(TSignal* Source) {

@@ -49,6 +49,11 @@ TSignalReport::TSignalReport(TBrevant* AOwner) : FSignal(AOwner), FReportItems(s
 
 TSignalReport::~TSignalReport() = default;
 
+void TSignalReport::SetReportItems(std::unique_ptr<TSignalReportSet> Value) {
+    if (!Value) throw Exception("ReportItems = nil");
+    FReportItems = std::move(Value);
+}
+
 TSignalReport& ReportOf(TBrevant& Analyzer) {
     // The maker ReportsStartup installs makes signal reports only.
     return dynamic_cast<TSignalReport&>(Analyzer.Report());

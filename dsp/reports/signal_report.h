@@ -52,6 +52,9 @@ class TSignalReport : public TAnalysisReport {
     TBrevant& Signal() const { return *FSignal; }
     const TSignalReportSet& ReportItems() const { return *FReportItems; }
     TSignalReportSet& ReportItems() { return *FReportItems; }
+    // The report takes Value over in place of its set (the old one is freed). A null set is
+    // refused: the report always has one to read.
+    void SetReportItems(std::unique_ptr<TSignalReportSet> Value);
     const std::string& TimeFormat() const { return FTimeFormat; }
     void SetTimeFormat(const std::string& Value) { FTimeFormat = Value; }
     const std::string& AmplitudeFormat() const { return FAmplitudeFormat; }

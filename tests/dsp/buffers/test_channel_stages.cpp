@@ -1,5 +1,6 @@
 // Demultiplexer, multiplexer and real-to-complex stage: interleaving against numpy, the
 // identity of mux then demux, the exact messages and the mended channel checks.
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -170,6 +171,19 @@ TEST(Channels, ToComplexJoinsAndChecks) {
     EXPECT_EQ(ErrorOf(tc), "ToComplex: RealInput.Length <> ImagInput.Length");
     tc.SetImagInput(z.get());
     EXPECT_EQ(ErrorOf(tc), "ToComplex: RealInput.Complex or ImagInput.Complex");
+}
+
+// The multiplexer and the joiner take the answer of their pull as their pipe state: an
+// inactive one's pipeOK too.
+TEST(Channels, PullAnswersBecomeThePipeState) {
+    TSignalToComplex tc(nullptr);
+    TSignalMux mux(nullptr);
+    for (TSignal* s : std::initializer_list<TSignal*>{&tc, &mux}) {
+        s->SetActive(false);
+        s->SetPipeState(pipeEnd);
+        EXPECT_EQ(s->Pull(), pipeOK);
+        EXPECT_EQ(s->PipeState(), pipeOK);
+    }
 }
 
 }  // namespace test_channel_stages

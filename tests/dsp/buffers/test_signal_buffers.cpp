@@ -1,6 +1,7 @@
 // The four buffers: streaming frames with overlap and stride against numpy slices, the
 // edge cases of every mode as one table, and the mended dec and store buffers.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -320,6 +321,50 @@ TEST(SignalBuffer, SettersClamp) {
     EXPECT_EQ(b.BufferSizeLimit(), 0);
     b.SetBufferSizeLimit(1 << 30);
     EXPECT_EQ(b.BufferSizeLimit(), 268435455);
+    // No number: no overlap, and a buffer that grows to what it must hold.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    b.SetOverlapping(nan);
+    EXPECT_EQ(b.Overlapping(), 0);
+    b.SetIncrementStep(nan);
+    TVec block;
+    block.Size(10, false);
+    block.SetVal(1);
+    b.Write(block);
+    EXPECT_EQ(b.BufferLength(), 10);
+    TSignalStoreBuffer st(nullptr);
+    st.SetIncrementStep(nan);
+    EXPECT_EQ(st.IncrementStep(), 1);
+    block.Size(100, false);
+    st.Append(block);
+    EXPECT_EQ(st.ActualBufferSize(), 100);
+}
+
+// What a buffer saved is what it loads: a stride with no overlap stays as it was, and the
+// inc and store buffers keep the samples the stream gave them.
+TEST(SignalBuffer, SettingsAndSamplesReloadAsSaved) {
+    TSignalBuffer b(nullptr);
+    b.SetStrideLength(300);
+    b.SetOverlapping(0);
+    TMemoryStream s;
+    b.SaveToStream(s);
+    s.SetPosition(0);
+    TSignalBuffer back(nullptr);
+    back.LoadFromStream(s);
+    EXPECT_EQ(back.Overlapping(), 0);
+    EXPECT_EQ(back.StrideLength(), 300);
+
+    TSignalIncBuffer inc(nullptr);
+    TVec seven;
+    seven.Size(7, false);
+    for (int i = 0; i < 7; ++i) seven.Values()[i] = TSample(i + 1);
+    inc.Data().Copy(seven);
+    TMemoryStream t;
+    inc.SaveToStream(t);
+    t.SetPosition(0);
+    TSignalIncBuffer incBack(nullptr);
+    incBack.LoadFromStream(t);
+    ASSERT_EQ(incBack.Data().Length(), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(incBack.Data().Values()[i], TSample(i + 1));
 }
 
 // Storing mode keeps every block whole until the capacity has reached BufferSizeLimit;
@@ -497,6 +542,21 @@ TEST(StoreBuffer, AppendShiftAndReset) {
     st.Reset();
     EXPECT_EQ(st.ActualBufferSize(), 0);
     EXPECT_EQ(st.Data().Length(), 0);
+
+    // A full storage grows by at least the sample appended, also while the input's block
+    // is empty and the growth factor 1.
+    TSignal empty(nullptr);
+    TSignalStoreBuffer full(nullptr);
+    full.SetInput(&empty);
+    full.SetIncrementStep(1);
+    v.Size(64, false);
+    v.SetVal(2);
+    full.Append(v);
+    ASSERT_EQ(full.ActualBufferSize(), 64);
+    full.Append(5.0);
+    EXPECT_GE(full.ActualBufferSize(), 65);
+    ASSERT_EQ(full.Data().Length(), 65);
+    EXPECT_EQ(full.Data().Values()[64], 5);
 }
 
 // The capacity is stored with the other published values; loading it changes nothing: the

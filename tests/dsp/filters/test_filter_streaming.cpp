@@ -510,6 +510,25 @@ TEST(Persistence, TwoBandTemplatesRoundTrip) {
     }
 }
 
+// A Savitzky-Golay filter reloads with the Order it saved, although the stream gives
+// Response and Order before the FirLength that limits Order.
+TEST(Persistence, SavitzkyGolayOrderReloads) {
+    for (const int order : {4, 10}) {
+        TFilterRig rig;
+        rig.F->SetResponse(rstSavGolay);
+        rig.F->SetFirLength(11);
+        rig.F->SetOrder(order);
+        ASSERT_EQ(rig.F->Order(), order);
+        TMemoryStream s;
+        rig.F->SaveToStream(s);
+        s.SetPosition(0);
+        TFilterRig back;
+        back.F->LoadFromStream(s);
+        EXPECT_EQ(back.F->FirLength(), 11) << order;
+        EXPECT_EQ(back.F->Order(), order) << order;
+    }
+}
+
 // A component template file: two band templates, the working one selected, every band
 // field and the settings (the stored-only wavelet ones included) come back, and the next
 // Prepare designs the same taps.

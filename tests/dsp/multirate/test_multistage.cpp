@@ -313,6 +313,10 @@ TEST(Rules, FactorOneCopiesAndProcessRunsOneBlock) {
     d.Process(x, y);
     EXPECT_EQ(y.Length(), 16);
     EXPECT_EQ(d.Input(), &source);
+    // A block the component refuses gives the old input back too.
+    FillSignal(x, 6);
+    EXPECT_ANY_THROW(d.Process(x, y));
+    EXPECT_EQ(d.Input(), &source);
 }
 
 }  // namespace

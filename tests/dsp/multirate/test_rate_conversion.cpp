@@ -235,6 +235,38 @@ TEST(Converter, Plans) {
     }
 }
 
+// A ratio of 1 copies the input: the inner stages of an earlier plan no longer read it.
+TEST(Converter, ARatioOfOneLeavesNoInnerStageReading) {
+    for (const double earlier : {4.0, 0.25, 3.0, 0.75, 0.3}) {
+        TRateRig<TSignalRateConverter> rig;
+        rig.R->SetFactor(earlier);
+        rig.R->Initialize();
+        rig.R->SetFactor(1);
+        rig.R->Initialize();
+        EXPECT_EQ(rig.R->Decimator().Input(), nullptr) << earlier;
+        EXPECT_EQ(rig.R->Interpolator().Input(), nullptr) << earlier;
+        EXPECT_EQ(rig.R->FirstInterpolator().Input(), nullptr) << earlier;
+        EXPECT_EQ(rig.R->BandlimitedStage().Input(), nullptr) << earlier;
+    }
+}
+
+// Planning (here through a FilterDelay read) leaves the converter's fresh-input mark: a
+// block its input has already computed is still converted at the next pull.
+TEST(Converter, PlanningKeepsAFreshBlock) {
+    TRateRig<TSignalRateConverter> rig;
+    rig.In->SetSamplingFrequency(1000);
+    rig.R->SetFactor(0.5);
+    TVec x;
+    FillSignal(x, 64);
+    rig.In->SetData(&x);
+    rig.In->Update();
+    EXPECT_GT(rig.R->FilterDelay(), 0);
+    // The input gives nothing new at the pull.
+    rig.In->SetActive(false);
+    ASSERT_EQ(rig.R->Pull(), pipeOK);
+    EXPECT_EQ(rig.R->Data().Length(), 32);
+}
+
 // The output rate is set before the chain runs, so a block the chain refuses leaves the
 // converter at the rate of its plan.
 TEST(Converter, ARefusedBlockLeavesThePlannedRate) {

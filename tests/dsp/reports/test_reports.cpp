@@ -304,6 +304,24 @@ TEST(Reports, CrestAloneAndConstantSignal) {
     EXPECT_NE(text.find("Sampling frequency: "), std::string::npos);
 }
 
+// Setting the report's set puts that very set in place: the next report follows it. A null
+// set is refused and the report keeps the one it had.
+TEST(Reports, SignalReportTakesANewSetOver) {
+    TTimeReportRig rig({1, 2, 3});
+    TSignalReport& r = ReportOf(rig.B);
+    r.ReportItems().SetCrest(true);
+    auto fresh = std::make_unique<TSignalReportSet>();
+    fresh->SetMean(true);
+    TSignalReportSet* given = fresh.get();
+    r.SetReportItems(std::move(fresh));
+    EXPECT_EQ(&r.ReportItems(), given);
+    const std::string text = rig.Report();
+    EXPECT_NE(text.find("Mean: 2\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("CREST"), std::string::npos) << text;
+    EXPECT_ANY_THROW(r.SetReportItems(nullptr));
+    EXPECT_EQ(&r.ReportItems(), given);
+}
+
 // The stage streams its report's settings as its Report sub-object, in the bytes a
 // stage has always written for them; a fresh stage reads them back into its own report.
 TEST(Reports, SignalReportSettingsStreamWithTheStage) {
