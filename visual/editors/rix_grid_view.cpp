@@ -3,14 +3,13 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "dsp/components/stream_templates.h"
 #include "platform/class_registry.h"
 #include "platform/exceptions.h"
 #include "platform/user_prompts.h"
+#include "visual/controls/grid_line_delegate.h"
 
 namespace {
 
@@ -42,22 +41,6 @@ public:
 
 private:
     TRixGridView& FView;
-};
-
-// Draws each cell with a grid line along its right and bottom edges, so the rows and columns
-// read as a grid.
-class TGridLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        QStyledItemDelegate::paint(Painter, Option, Index);
-        Painter->save();
-        Painter->setPen(Option.palette.color(QPalette::Active, QPalette::Mid));
-        const QRect r = Option.rect;
-        Painter->drawLine(r.bottomLeft(), r.bottomRight());
-        Painter->drawLine(r.topRight(), r.bottomRight());
-        Painter->restore();
-    }
 };
 
 }  // namespace

@@ -2,27 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-namespace {
-
-// Cells as drawn by the style, with grid lines along their right and bottom edges.
-class TGridLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        QStyledItemDelegate::paint(Painter, Option, Index);
-        Painter->save();
-        Painter->setPen(Option.palette.color(QPalette::Mid));
-        Painter->drawLine(Option.rect.topRight(), Option.rect.bottomRight());
-        Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
-        Painter->restore();
-    }
-};
-
-}  // namespace
+#include "visual/controls/grid_line_delegate.h"
 
 TSlotsToChartForm::TSlotsToChartForm(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle("Select slots to display in the chart");
