@@ -204,15 +204,35 @@ double BinomCDFInv(double y, int n, double p) {
 
 // ---- Geometric ----
 
+namespace {
+
+// Whether (1 − p)^n, formed as IntPower of the rounded q = 1 − p, keeps its digits: the
+// rounding of q moves the power by n·|δq|/q, which must stay within a few units of the
+// last place.
+bool GeometricPowerExact(double p, double q, double n) {
+    const double dq = (1 - q) - p;  // the rounding of q (1 − q is exact for q ≥ 1/2)
+    return q < 0.5 || n * std::fabs(dq) / q <= 4 * Eps;
+}
+
+}  // namespace
+
 double GeometricPDF(int x, double p) {
     if (!(p > 0 && p <= 1)) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return p;
-    return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x
+    const double q = 1 - p;
+    if (GeometricPowerExact(p, q, x)) return p * IntPower(q, x);
+    return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x without the rounding of 1 − p
 }
 
 double GeometricCDF(int x, double p) {
     if (x < 0 || !(p > 0 && p <= 1)) return DNaN;
+    const double q = 1 - p;
+    if (x < INT32_MAX && GeometricPowerExact(p, q, x + 1.0)) {
+        // 1 − v keeps the digits of v only while v ≤ 1/2; nearer 1 the difference cancels.
+        const double v = IntPower(q, x + 1);
+        if (v <= 0.5) return 1 - v;
+    }
     return -std::expm1((x + 1.0) * std::log1p(-p));  // 1 − (1 − p)^(x + 1)
 }
 
@@ -427,8 +447,17 @@ double PoissonCDF(double x, double lambda) {
     if (x < 0) return 0;
     if (x == DInf) return 1;
     if (x == 0) return std::exp(-lambda);
-    // The masses 0 .. Trunc(x) sum to Q(Trunc(x) + 1, lambda).
-    return std::min(special::JGamma(std::floor(x) + 1, lambda), 1.0);
+    const double top = std::floor(x);
+    // An integer count: the masses 0 .. x sum to Q(x + 1, lambda).
+    if (top == x) return std::min(special::JGamma(x + 1, lambda), 1.0);
+    // Between two counts the masses 0 .. Trunc(x) are summed. Where that walk would run
+    // past WalkEnd counts (seconds to minutes near 2^31) their sum is Q(Trunc(x) + 1, lambda).
+    const double mode = std::floor(lambda);
+    const auto mass = [&](double i) { return PoissonMass(i, lambda); };
+    double start = 0;
+    if (mode > 0 && mass(0) == 0 && mass(mode) > 0) start = BeforeFirstPositive(0, mode, mass) + 1;
+    if (std::min(top, mode) - start > double(WalkEnd)) return std::min(special::JGamma(top + 1, lambda), 1.0);
+    return std::min(SumMassesUpwards(start, top, mode, mass), 1.0);
 }
 
 double PoissonCDFInv(double p, double lambda) {

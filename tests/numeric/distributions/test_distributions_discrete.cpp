@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -120,9 +121,47 @@ TEST(DiscreteDistributions, GuardsAndFixedValues) {
         {"ZipfCDFInv(0, 1, 10)", ZipfCDFInv(0, 1, 10), 0},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
-    // The distribution function between two counts is that of the lower one.
-    EXPECT_EQ(PoissonCDF(S(2.5), 3), PoissonCDF(2, 3));
     EXPECT_NEAR(PoissonCDF(2, 3), PoissonPDF(0, 3) + PoissonPDF(1, 3) + PoissonPDF(2, 3), 1e-6 * TPrecisionTraits::Single + 1e-15);
+}
+
+// Between two counts the Poisson distribution function is the sum of the masses up to the
+// lower one, added from 0; at a count it is Q(x + 1, lambda).
+TEST(DiscreteDistributions, PoissonCDFBetweenCountsSumsTheMasses) {
+    namespace ds = distributions;
+    for (double lambda : {0.3, 1.0, 2.7, 3.0, 6.5, 11.0, 40.0}) {
+        for (int top : {1, 2, 5, 13}) {
+            double sum = 0;
+            for (int i = 0; i <= top; ++i) sum += ds::PoissonPDF(i, lambda);
+            EXPECT_EQ(ds::PoissonCDF(top + 0.5, lambda), std::min(sum, 1.0)) << lambda << " " << top;
+            EXPECT_EQ(ds::PoissonCDF(top + 0.25, lambda), ds::PoissonCDF(top + 0.75, lambda));
+            EXPECT_NEAR(ds::PoissonCDF(top + 0.5, lambda), ds::PoissonCDF(top, lambda), 1e-14);
+        }
+    }
+    // Masses that underflow below the mode add nothing; the sum agrees with Q there too.
+    EXPECT_NEAR(ds::PoissonCDF(1000.5, 1000), ds::PoissonCDF(1000, 1000), 1e-13);
+    // Beyond the walk's reach the sum is Q(Trunc(x) + 1, lambda).
+    EXPECT_EQ(ds::PoissonCDF(3e9 + 0.5, 3e9), ds::PoissonCDF(3e9, 3e9));
+}
+
+// The geometric mass and distribution function take (1 − p)^x by IntPower where the
+// rounding of 1 − p costs no digits, and by log1p where it would.
+TEST(DiscreteDistributions, GeometricPowersKeepTheirDigits) {
+    namespace ds = distributions;
+    for (double p : {0.5, 0.75, 0.625, 0.9375}) {
+        const double q = 1 - p;
+        for (int x : {1, 3, 6, 7, 12, 30}) {
+            EXPECT_EQ(ds::GeometricPDF(x, p), p * std::pow(q, x)) << p << " " << x;
+            if (std::pow(q, x + 1) <= 0.5) {
+                EXPECT_EQ(ds::GeometricCDF(x, p), 1 - std::pow(q, x + 1)) << p << " " << x;
+            }
+        }
+    }
+    EXPECT_EQ(ds::GeometricPDF(3, 0.5), 0.0625);
+    // 1 − p rounded (p = 1e-10 keeps 7 digits in 1 − p): the powers from log1p.
+    EXPECT_NEAR(ds::GeometricCDF(0, 1e-10), 1e-10, 1e-25);
+    EXPECT_NEAR(ds::GeometricPDF(1000000, 1e-10), 1e-10 * std::exp(-1e-4 - 5e-15), 1e-25);
+    // A power next to 1 cancels in 1 − v: from expm1, also where 1 − p is exact.
+    EXPECT_NEAR(ds::GeometricCDF(1, 0x1p-20), 0x1p-19 - 0x1p-40, 1e-21);
 }
 
 // Values that were wrong as probabilities, and walks that never ended.
