@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -120,7 +121,32 @@ double BinomialMassRaw(double x, double n, double p, double q) {
     return std::exp(lc) / std::sqrt(2 * std::numbers::pi * x * (n - x) / n);
 }
 
-double BinomialMass(double x, int n, double p) { return BinomialMassRaw(x, n, p, 1 - p); }
+// Whether (1 − p)^n, formed as a power of the rounded q = 1 − p, keeps its digits: the
+// rounding of q moves the power by n·|δq|/q, which must stay within a few units of the
+// last place.
+bool ComplementPowerKept(double p, double q, double n) {
+    const double dq = (1 - q) - p;  // the rounding of q (1 − q is exact for q ≥ 1/2)
+    return q < 0.5 || n * std::fabs(dq) / q <= 4 * Eps;
+}
+
+// The binomial mass as written, Binomial(n, x)·p^x·(1 − p)^(n − x) ((1 − p)^n and p^n by
+// Power at the ends), where that keeps its digits: the coefficient exact, 1 − p rounded by
+// less than its power can carry, and a result in the normal range. Elsewhere (coefficients
+// past 2^53 or the range, powers that underflow, a rounded 1 − p) the saddle-point form.
+double BinomialMass(double x, int n, double p) {
+    const double q = 1 - p;
+    // Coefficients of n over more than 28 exceed 2^53 (C(58, 29) does).
+    if (x >= 0 && x <= n && p > 0 && q > 0 && std::min(x, n - x) <= 28 && ComplementPowerKept(p, q, n - x)) {
+        const double c = special::Binomial(n, static_cast<int>(x));
+        if (c < 0x1p53) {
+            const double v = x == 0   ? Power(q, n)
+                             : x == n ? Power(p, n)
+                                      : c * IntPower(p, static_cast<int>(x)) * IntPower(q, n - static_cast<int>(x));
+            if (v >= std::numeric_limits<double>::min() && v <= 1) return v;
+        }
+    }
+    return BinomialMassRaw(x, n, p, q);
+}
 
 // e^(−lambda)·lambda^x/x! for x ≥ 0.
 double PoissonMass(double x, double lambda) {
@@ -184,8 +210,13 @@ double BinomCDF(int x, int n, double p) {
     if (!BinomValid(x, n, p)) return DNaN;
     if (x < 0) return 0;
     if (x == n) return 1;
-    // (1 − p)^n, as the mass at 0: a power of the rounded 1 − p loses n·eps.
-    if (x == 0) return BinomialMass(0, n, p);
+    if (x == 0) {
+        // IntPower(1 − p, n), or the mass at 0 where the power of the rounded 1 − p loses
+        // its digits or leaves the normal range.
+        const double v = IntPower(1 - p, n);
+        if (ComplementPowerKept(p, 1 - p, n) && v >= std::numeric_limits<double>::min()) return v;
+        return BinomialMass(0, n, p);
+    }
     // 1 − I_p(x + 1, n − x) without the cancellation of the subtraction.
     return special::BetaTails(p, 1 - p, x + 1.0, double(n) - x).upper;
 }
@@ -204,31 +235,19 @@ double BinomCDFInv(double y, int n, double p) {
 
 // ---- Geometric ----
 
-namespace {
-
-// Whether (1 − p)^n, formed as IntPower of the rounded q = 1 − p, keeps its digits: the
-// rounding of q moves the power by n·|δq|/q, which must stay within a few units of the
-// last place.
-bool GeometricPowerExact(double p, double q, double n) {
-    const double dq = (1 - q) - p;  // the rounding of q (1 − q is exact for q ≥ 1/2)
-    return q < 0.5 || n * std::fabs(dq) / q <= 4 * Eps;
-}
-
-}  // namespace
-
 double GeometricPDF(int x, double p) {
     if (!(p > 0 && p <= 1)) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return p;
     const double q = 1 - p;
-    if (GeometricPowerExact(p, q, x)) return p * IntPower(q, x);
+    if (ComplementPowerKept(p, q, x)) return p * IntPower(q, x);
     return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x without the rounding of 1 − p
 }
 
 double GeometricCDF(int x, double p) {
     if (x < 0 || !(p > 0 && p <= 1)) return DNaN;
     const double q = 1 - p;
-    if (x < INT32_MAX && GeometricPowerExact(p, q, x + 1.0)) {
+    if (x < INT32_MAX && ComplementPowerKept(p, q, x + 1.0)) {
         // 1 − v keeps the digits of v only while v ≤ 1/2; nearer 1 the difference cancels.
         const double v = IntPower(q, x + 1);
         if (v <= 0.5) return 1 - v;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/math/special_functions.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
@@ -141,6 +142,28 @@ TEST(DiscreteDistributions, PoissonCDFBetweenCountsSumsTheMasses) {
     EXPECT_NEAR(ds::PoissonCDF(1000.5, 1000), ds::PoissonCDF(1000, 1000), 1e-13);
     // Beyond the walk's reach the sum is Q(Trunc(x) + 1, lambda).
     EXPECT_EQ(ds::PoissonCDF(3e9 + 0.5, 3e9), ds::PoissonCDF(3e9, 3e9));
+}
+
+// The binomial mass is the written product where its coefficient is exact and 1 − p keeps
+// its digits; the saddle-point form serves beyond.
+TEST(DiscreteDistributions, BinomialMassesAsWrittenWhereExact) {
+    namespace ds = distributions;
+    for (double p : {0.5, 0.75, 0.625, 0.9375}) {
+        const double q = 1 - p;
+        for (int n : {1, 5, 12, 20}) {
+            EXPECT_EQ(ds::BinomPDF(0, n, p), std::pow(q, n)) << p << " " << n;
+            EXPECT_EQ(ds::BinomPDF(n, n, p), std::pow(p, n)) << p << " " << n;
+            EXPECT_EQ(ds::BinomCDF(0, n, p), n == 0 ? 1 : std::pow(q, n)) << p << " " << n;
+            for (int x = 1; x < n; ++x) {
+                EXPECT_EQ(ds::BinomPDF(x, n, p), special::Binomial(n, x) * std::pow(p, x) * std::pow(q, n - x))
+                    << p << " " << n << " " << x;
+            }
+        }
+    }
+    EXPECT_EQ(ds::BinomPDF(2, 5, 0.5), 0.3125);
+    // 1 − p rounded, and coefficients past 2^53: still full digits.
+    EXPECT_NEAR(ds::BinomPDF(0, 1000000, 1e-12), std::exp(-1e-6 - 5e-19), 1e-21);
+    EXPECT_NEAR(ds::BinomPDF(500, 1000, 0.5) / 0.0252250181783608, 1, 1e-14);
 }
 
 // The geometric mass and distribution function take (1 − p)^x by IntPower where the
