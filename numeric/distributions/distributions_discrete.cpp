@@ -148,10 +148,20 @@ double BinomialMass(double x, int n, double p) {
     return BinomialMassRaw(x, n, p, q);
 }
 
-// e^(−lambda)·lambda^x/x! for x ≥ 0.
+// e^(−lambda)·lambda^x/x! for x ≥ 0. For the first counts as written, e^(−lambda)·t with
+// t := lambda, then t := lambda·t/c for c = 2 .. x, while e^(−lambda) is a normal number and t
+// finite: the 2(x − 1) roundings of t stay within four units of the last place. Further out
+// the product gathers a rounding per count, and e^(−lambda) underflows past lambda ≈ 708:
+// the saddle-point form keeps the digits there.
 double PoissonMass(double x, double lambda) {
     if (x < 0) return 0;
     if (x == 0) return std::exp(-lambda);
+    const double e = std::exp(-lambda);
+    if (x <= 4 && e >= std::numeric_limits<double>::min()) {
+        double t = lambda;
+        for (int c = 2; c <= x; ++c) t = lambda * t / c;
+        if (std::isfinite(t)) return e * t;
+    }
     return std::exp(-StirlingError(x) - Deviance(x, lambda)) / std::sqrt(2 * std::numbers::pi * x);
 }
 

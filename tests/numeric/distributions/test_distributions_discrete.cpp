@@ -166,6 +166,22 @@ TEST(DiscreteDistributions, BinomialMassesAsWrittenWhereExact) {
     EXPECT_NEAR(ds::BinomPDF(500, 1000, 0.5) / 0.0252250181783608, 1, 1e-14);
 }
 
+// The first Poisson masses are e^(−lambda)·t with t built count by count.
+TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
+    namespace ds = distributions;
+    for (double lambda : {0.3, 1.0, 2.7, 3.0, 6.5, 11.0, 40.0, 700.0}) {
+        const double e = std::exp(-lambda);
+        EXPECT_EQ(ds::PoissonPDF(1, lambda), e * lambda) << lambda;
+        double t = lambda;
+        for (int x = 2; x <= 4; ++x) {
+            t = lambda * t / x;
+            EXPECT_EQ(ds::PoissonPDF(x, lambda), e * t) << lambda << " " << x;
+        }
+    }
+    // e^(−lambda) below the normal numbers: the saddle-point form.
+    EXPECT_NEAR(ds::PoissonPDF(3, 720) / std::exp(-720 + 3 * std::log(720.0) - std::log(6.0)), 1, 1e-12);
+}
+
 // The geometric mass and distribution function take (1 − p)^x by IntPower where the
 // rounding of 1 − p costs no digits, and by log1p where it would.
 TEST(DiscreteDistributions, GeometricPowersKeepTheirDigits) {
