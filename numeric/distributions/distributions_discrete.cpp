@@ -184,9 +184,17 @@ double HypGeometricMass(double x, int M, int K, int N) {
     return BinomialMassRaw(x, K, p, q) * BinomialMassRaw(N - x, double(M) - K, p, q) / BinomialMassRaw(N, M, p, q);
 }
 
+// ln(1 − p) as written where 1 − p is exact; by log1p where its rounding would cost the
+// digits of a small p.
+double LnComplement(double p) {
+    const double q = 1 - p;
+    if (q < 0.5 || (1 - q) - p == 0) return std::log(q);
+    return std::log1p(-p);
+}
+
 double LogarithmicMass(double x, double p) {
     if (x < 1) return 0;
-    return -IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX))) / (std::log1p(-p) * x);
+    return -IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX))) / (LnComplement(p) * x);
 }
 
 }  // namespace
@@ -407,7 +415,7 @@ double LogarithmicSum(double x, double p) {
 
 double LogarithmicCDF(int x, double p) {
     if (!(p > 0 && p < 1)) return DNaN;
-    return -LogarithmicSum(x, p) / std::log1p(-p);
+    return -LogarithmicSum(x, p) / LnComplement(p);
 }
 
 double LogarithmicCDFInv(double y, double p) {
@@ -428,7 +436,7 @@ double LogarithmicCDFInv(double y, double p) {
     // halving. Unlike the walk, which stops once a mass no longer changes the sum (at
     // p = 1 − 3e-11 with a sum still 1.6e-6 short of 1), it goes on while the rest of the
     // distribution, about E1(λ·(k + 1/2)), still counts.
-    const double norm = -std::log1p(-p);
+    const double norm = -LnComplement(p);
     const TLogarithmicTerms terms(p);
     const auto reached = [&](double at) {
         const double after = sum + terms.Sum(double(WalkEnd) + 1, at) / norm;

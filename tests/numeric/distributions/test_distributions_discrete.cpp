@@ -182,6 +182,18 @@ TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
     EXPECT_NEAR(ds::PoissonPDF(3, 720) / std::exp(-720 + 3 * std::log(720.0) - std::log(6.0)), 1, 1e-12);
 }
 
+// The logarithmic distribution divides by ln(1 − p) itself where 1 − p is exact, by
+// log1p(−p) where 1 − p is rounded.
+TEST(DiscreteDistributions, LogarithmicNormalisesByLnOneMinusP) {
+    namespace ds = distributions;
+    for (double p : {0.026123046875, 0.048583984375, 0.08203125, 0.5, 0.75}) {
+        const double l = std::log(1 - p);
+        EXPECT_EQ(ds::LogarithmicPDF(3, p), -(p * p * p) / (l * 3)) << p;
+        EXPECT_EQ(ds::LogarithmicCDF(2, p), -(p + p * p / 2) / l) << p;
+    }
+    EXPECT_NEAR(ds::LogarithmicPDF(1, 1e-12) / (1 - 5e-13), 1, 1e-15);
+}
+
 // The geometric mass and distribution function take (1 − p)^x by IntPower where the
 // rounding of 1 − p costs no digits, and by log1p where it would.
 TEST(DiscreteDistributions, GeometricPowersKeepTheirDigits) {
