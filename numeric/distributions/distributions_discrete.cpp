@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -120,12 +121,47 @@ double BinomialMassRaw(double x, double n, double p, double q) {
     return std::exp(lc) / std::sqrt(2 * std::numbers::pi * x * (n - x) / n);
 }
 
-double BinomialMass(double x, int n, double p) { return BinomialMassRaw(x, n, p, 1 - p); }
+// Whether (1 − p)^n, formed as a power of the rounded q = 1 − p, keeps its digits: the
+// rounding of q moves the power by n·|δq|/q, which must stay within a few units of the
+// last place.
+bool ComplementPowerKept(double p, double q, double n) {
+    const double dq = (1 - q) - p;  // the rounding of q (1 − q is exact for q ≥ 1/2)
+    return q < 0.5 || n * std::fabs(dq) / q <= 4 * Eps;
+}
 
-// e^(−lambda)·lambda^x/x! for x ≥ 0.
+// The binomial mass as written, Binomial(n, x)·p^x·(1 − p)^(n − x) ((1 − p)^n and p^n by
+// Power at the ends), where that keeps its digits: the coefficient exact, 1 − p rounded by
+// less than its power can carry, and a result in the normal range. Elsewhere (coefficients
+// past 2^53 or the range, powers that underflow, a rounded 1 − p) the saddle-point form.
+double BinomialMass(double x, int n, double p) {
+    const double q = 1 - p;
+    // Coefficients of n over more than 28 exceed 2^53 (C(58, 29) does).
+    if (x >= 0 && x <= n && p > 0 && q > 0 && std::min(x, n - x) <= 28 && ComplementPowerKept(p, q, n - x)) {
+        const double c = special::Binomial(n, static_cast<int>(x));
+        if (c < 0x1p53) {
+            const double v = x == 0   ? Power(q, n)
+                             : x == n ? Power(p, n)
+                                      : c * IntPower(p, static_cast<int>(x)) * IntPower(q, n - static_cast<int>(x));
+            if (v >= std::numeric_limits<double>::min() && v <= 1) return v;
+        }
+    }
+    return BinomialMassRaw(x, n, p, q);
+}
+
+// e^(−lambda)·lambda^x/x! for x ≥ 0. For the first counts as written, e^(−lambda)·t with
+// t := lambda, then t := lambda·t/c for c = 2 .. x, while e^(−lambda) is a normal number and t
+// finite: the 2(x − 1) roundings of t stay within four units of the last place. Further out
+// the product gathers a rounding per count, and e^(−lambda) underflows past lambda ≈ 708:
+// the saddle-point form keeps the digits there.
 double PoissonMass(double x, double lambda) {
     if (x < 0) return 0;
     if (x == 0) return std::exp(-lambda);
+    const double e = std::exp(-lambda);
+    if (x <= 4 && e >= std::numeric_limits<double>::min()) {
+        double t = lambda;
+        for (int c = 2; c <= x; ++c) t = lambda * t / c;
+        if (std::isfinite(t)) return e * t;
+    }
     return std::exp(-StirlingError(x) - Deviance(x, lambda)) / std::sqrt(2 * std::numbers::pi * x);
 }
 
@@ -148,9 +184,17 @@ double HypGeometricMass(double x, int M, int K, int N) {
     return BinomialMassRaw(x, K, p, q) * BinomialMassRaw(N - x, double(M) - K, p, q) / BinomialMassRaw(N, M, p, q);
 }
 
+// ln(1 − p) as written where 1 − p is exact; by log1p where its rounding would cost the
+// digits of a small p.
+double LnComplement(double p) {
+    const double q = 1 - p;
+    if (q < 0.5 || (1 - q) - p == 0) return std::log(q);
+    return std::log1p(-p);
+}
+
 double LogarithmicMass(double x, double p) {
     if (x < 1) return 0;
-    return -IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX))) / (std::log1p(-p) * x);
+    return -IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX))) / (LnComplement(p) * x);
 }
 
 }  // namespace
@@ -184,8 +228,13 @@ double BinomCDF(int x, int n, double p) {
     if (!BinomValid(x, n, p)) return DNaN;
     if (x < 0) return 0;
     if (x == n) return 1;
-    // (1 − p)^n, as the mass at 0: a power of the rounded 1 − p loses n·eps.
-    if (x == 0) return BinomialMass(0, n, p);
+    if (x == 0) {
+        // IntPower(1 − p, n), or the mass at 0 where the power of the rounded 1 − p loses
+        // its digits or leaves the normal range.
+        const double v = IntPower(1 - p, n);
+        if (ComplementPowerKept(p, 1 - p, n) && v >= std::numeric_limits<double>::min()) return v;
+        return BinomialMass(0, n, p);
+    }
     // 1 − I_p(x + 1, n − x) without the cancellation of the subtraction.
     return special::BetaTails(p, 1 - p, x + 1.0, double(n) - x).upper;
 }
@@ -208,11 +257,19 @@ double GeometricPDF(int x, double p) {
     if (!(p > 0 && p <= 1)) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return p;
-    return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x
+    const double q = 1 - p;
+    if (ComplementPowerKept(p, q, x)) return p * IntPower(q, x);
+    return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x without the rounding of 1 − p
 }
 
 double GeometricCDF(int x, double p) {
     if (x < 0 || !(p > 0 && p <= 1)) return DNaN;
+    const double q = 1 - p;
+    if (x < INT32_MAX && ComplementPowerKept(p, q, x + 1.0)) {
+        // 1 − v keeps the digits of v only while v ≤ 1/2; nearer 1 the difference cancels.
+        const double v = IntPower(q, x + 1);
+        if (v <= 0.5) return 1 - v;
+    }
     return -std::expm1((x + 1.0) * std::log1p(-p));  // 1 − (1 − p)^(x + 1)
 }
 
@@ -358,7 +415,7 @@ double LogarithmicSum(double x, double p) {
 
 double LogarithmicCDF(int x, double p) {
     if (!(p > 0 && p < 1)) return DNaN;
-    return -LogarithmicSum(x, p) / std::log1p(-p);
+    return -LogarithmicSum(x, p) / LnComplement(p);
 }
 
 double LogarithmicCDFInv(double y, double p) {
@@ -379,7 +436,7 @@ double LogarithmicCDFInv(double y, double p) {
     // halving. Unlike the walk, which stops once a mass no longer changes the sum (at
     // p = 1 − 3e-11 with a sum still 1.6e-6 short of 1), it goes on while the rest of the
     // distribution, about E1(λ·(k + 1/2)), still counts.
-    const double norm = -std::log1p(-p);
+    const double norm = -LnComplement(p);
     const TLogarithmicTerms terms(p);
     const auto reached = [&](double at) {
         const double after = sum + terms.Sum(double(WalkEnd) + 1, at) / norm;
@@ -427,8 +484,17 @@ double PoissonCDF(double x, double lambda) {
     if (x < 0) return 0;
     if (x == DInf) return 1;
     if (x == 0) return std::exp(-lambda);
-    // The masses 0 .. Trunc(x) sum to Q(Trunc(x) + 1, lambda).
-    return std::min(special::JGamma(std::floor(x) + 1, lambda), 1.0);
+    const double top = std::floor(x);
+    // An integer count: the masses 0 .. x sum to Q(x + 1, lambda).
+    if (top == x) return std::min(special::JGamma(x + 1, lambda), 1.0);
+    // Between two counts the masses 0 .. Trunc(x) are summed. Where that walk would run
+    // past WalkEnd counts (seconds to minutes near 2^31) their sum is Q(Trunc(x) + 1, lambda).
+    const double mode = std::floor(lambda);
+    const auto mass = [&](double i) { return PoissonMass(i, lambda); };
+    double start = 0;
+    if (mode > 0 && mass(0) == 0 && mass(mode) > 0) start = BeforeFirstPositive(0, mode, mass) + 1;
+    if (std::min(top, mode) - start > double(WalkEnd)) return std::min(special::JGamma(top + 1, lambda), 1.0);
+    return std::min(SumMassesUpwards(start, top, mode, mass), 1.0);
 }
 
 double PoissonCDFInv(double p, double lambda) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <utility>
 
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/math/special_functions.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
@@ -120,9 +122,97 @@ TEST(DiscreteDistributions, GuardsAndFixedValues) {
         {"ZipfCDFInv(0, 1, 10)", ZipfCDFInv(0, 1, 10), 0},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
-    // The distribution function between two counts is that of the lower one.
-    EXPECT_EQ(PoissonCDF(S(2.5), 3), PoissonCDF(2, 3));
     EXPECT_NEAR(PoissonCDF(2, 3), PoissonPDF(0, 3) + PoissonPDF(1, 3) + PoissonPDF(2, 3), 1e-6 * TPrecisionTraits::Single + 1e-15);
+}
+
+// Between two counts the Poisson distribution function is the sum of the masses up to the
+// lower one, added from 0; at a count it is Q(x + 1, lambda).
+TEST(DiscreteDistributions, PoissonCDFBetweenCountsSumsTheMasses) {
+    namespace ds = distributions;
+    for (double lambda : {0.3, 1.0, 2.7, 3.0, 6.5, 11.0, 40.0}) {
+        for (int top : {1, 2, 5, 13}) {
+            double sum = 0;
+            for (int i = 0; i <= top; ++i) sum += ds::PoissonPDF(i, lambda);
+            EXPECT_EQ(ds::PoissonCDF(top + 0.5, lambda), std::min(sum, 1.0)) << lambda << " " << top;
+            EXPECT_EQ(ds::PoissonCDF(top + 0.25, lambda), ds::PoissonCDF(top + 0.75, lambda));
+            EXPECT_NEAR(ds::PoissonCDF(top + 0.5, lambda), ds::PoissonCDF(top, lambda), 1e-14);
+        }
+    }
+    // Masses that underflow below the mode add nothing; the sum agrees with Q there too.
+    EXPECT_NEAR(ds::PoissonCDF(1000.5, 1000), ds::PoissonCDF(1000, 1000), 1e-13);
+    // Beyond the walk's reach the sum is Q(Trunc(x) + 1, lambda).
+    EXPECT_EQ(ds::PoissonCDF(3e9 + 0.5, 3e9), ds::PoissonCDF(3e9, 3e9));
+}
+
+// The binomial mass is the written product where its coefficient is exact and 1 − p keeps
+// its digits; the saddle-point form serves beyond.
+TEST(DiscreteDistributions, BinomialMassesAsWrittenWhereExact) {
+    namespace ds = distributions;
+    for (double p : {0.5, 0.75, 0.625, 0.9375}) {
+        const double q = 1 - p;
+        for (int n : {1, 5, 12, 20}) {
+            EXPECT_EQ(ds::BinomPDF(0, n, p), std::pow(q, n)) << p << " " << n;
+            EXPECT_EQ(ds::BinomPDF(n, n, p), std::pow(p, n)) << p << " " << n;
+            EXPECT_EQ(ds::BinomCDF(0, n, p), n == 0 ? 1 : std::pow(q, n)) << p << " " << n;
+            for (int x = 1; x < n; ++x) {
+                EXPECT_EQ(ds::BinomPDF(x, n, p), special::Binomial(n, x) * std::pow(p, x) * std::pow(q, n - x))
+                    << p << " " << n << " " << x;
+            }
+        }
+    }
+    EXPECT_EQ(ds::BinomPDF(2, 5, 0.5), 0.3125);
+    // 1 − p rounded, and coefficients past 2^53: still full digits.
+    EXPECT_NEAR(ds::BinomPDF(0, 1000000, 1e-12), std::exp(-1e-6 - 5e-19), 1e-21);
+    EXPECT_NEAR(ds::BinomPDF(500, 1000, 0.5) / 0.0252250181783608, 1, 1e-14);
+}
+
+// The first Poisson masses are e^(−lambda)·t with t built count by count.
+TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
+    namespace ds = distributions;
+    for (double lambda : {0.3, 1.0, 2.7, 3.0, 6.5, 11.0, 40.0, 700.0}) {
+        const double e = std::exp(-lambda);
+        EXPECT_EQ(ds::PoissonPDF(1, lambda), e * lambda) << lambda;
+        double t = lambda;
+        for (int x = 2; x <= 4; ++x) {
+            t = lambda * t / x;
+            EXPECT_EQ(ds::PoissonPDF(x, lambda), e * t) << lambda << " " << x;
+        }
+    }
+    // e^(−lambda) below the normal numbers: the saddle-point form.
+    EXPECT_NEAR(ds::PoissonPDF(3, 720) / std::exp(-720 + 3 * std::log(720.0) - std::log(6.0)), 1, 1e-12);
+}
+
+// The logarithmic distribution divides by ln(1 − p) itself where 1 − p is exact, by
+// log1p(−p) where 1 − p is rounded.
+TEST(DiscreteDistributions, LogarithmicNormalisesByLnOneMinusP) {
+    namespace ds = distributions;
+    for (double p : {0.026123046875, 0.048583984375, 0.08203125, 0.5, 0.75}) {
+        const double l = std::log(1 - p);
+        EXPECT_EQ(ds::LogarithmicPDF(3, p), -(p * p * p) / (l * 3)) << p;
+        EXPECT_EQ(ds::LogarithmicCDF(2, p), -(p + p * p / 2) / l) << p;
+    }
+    EXPECT_NEAR(ds::LogarithmicPDF(1, 1e-12) / (1 - 5e-13), 1, 1e-15);
+}
+
+// The geometric mass and distribution function take (1 − p)^x by IntPower where the
+// rounding of 1 − p costs no digits, and by log1p where it would.
+TEST(DiscreteDistributions, GeometricPowersKeepTheirDigits) {
+    namespace ds = distributions;
+    for (double p : {0.5, 0.75, 0.625, 0.9375}) {
+        const double q = 1 - p;
+        for (int x : {1, 3, 6, 7, 12, 30}) {
+            EXPECT_EQ(ds::GeometricPDF(x, p), p * std::pow(q, x)) << p << " " << x;
+            if (std::pow(q, x + 1) <= 0.5) {
+                EXPECT_EQ(ds::GeometricCDF(x, p), 1 - std::pow(q, x + 1)) << p << " " << x;
+            }
+        }
+    }
+    EXPECT_EQ(ds::GeometricPDF(3, 0.5), 0.0625);
+    // 1 − p rounded (p = 1e-10 keeps 7 digits in 1 − p): the powers from log1p.
+    EXPECT_NEAR(ds::GeometricCDF(0, 1e-10), 1e-10, 1e-25);
+    EXPECT_NEAR(ds::GeometricPDF(1000000, 1e-10), 1e-10 * std::exp(-1e-4 - 5e-15), 1e-25);
+    // A power next to 1 cancels in 1 − v: from expm1, also where 1 − p is exact.
+    EXPECT_NEAR(ds::GeometricCDF(1, 0x1p-20), 0x1p-19 - 0x1p-40, 1e-21);
 }
 
 // Values that were wrong as probabilities, and walks that never ended.
