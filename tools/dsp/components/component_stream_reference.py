@@ -117,7 +117,14 @@ def full_component_props(with_data, build="d"):
         prop("Stats.Averaging", integer(8)),
     ]
     if with_data:
-        props.append(prop("Data.DataValues", binary(vector_stream(build, VECTOR))))
+        # A vector's published values (none declares a default: written whatever they
+        # hold; the empty caption is left out), then its values block.
+        props += [
+            prop("Data.Length", integer(len(VECTOR))),
+            prop("Data.ConditionCheck", tag("vaTrue")),
+            prop("Data.Tag", integer(0)),
+            prop("Data.DataValues", binary(vector_stream(build, VECTOR))),
+        ]
     items = (tag("vaList") + prop("Value", integer(3)) + prop("Label", utf8("first")) + b"\x00" +
              tag("vaList") + prop("Value", integer(-300)) + b"\x00")
     props += [
@@ -187,7 +194,7 @@ def main():
                   ])))
 
     data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data")
-    path = os.path.normpath(os.path.join(data, "component_stream_golden.txt"))
+    path = os.path.normpath(os.path.join(data, "dsp", "components", "component_stream_golden.txt"))
     with open(path, "w") as f:
         f.write("# Made by tools/dsp/components/component_stream_reference.py; do not edit.\n")
         for name, data_bytes in cases:
