@@ -89,6 +89,18 @@ def vector_stream(build, values):
     return struct.pack("<11f", *header) + struct.pack("<i", 0) + struct.pack(fmt, *values)
 
 
+def vector_props(name, build, values):
+    """A vector held by a component: its published values (none declares a default, so
+    they are written whatever they hold; an empty caption is left out), then its values
+    block."""
+    return [
+        prop(name + ".Length", integer(len(values))),
+        prop(name + ".ConditionCheck", tag("vaTrue")),
+        prop(name + ".Tag", integer(0)),
+        prop(name + ".DataValues", binary(vector_stream(build, values))),
+    ]
+
+
 def body(class_name, props):
     return b"TPF0" + ss(class_name) + ss("") + b"".join(props) + b"\x00" + b"\x00"
 
@@ -117,14 +129,7 @@ def full_component_props(with_data, build="d"):
         prop("Stats.Averaging", integer(8)),
     ]
     if with_data:
-        # A vector's published values (none declares a default: written whatever they
-        # hold; the empty caption is left out), then its values block.
-        props += [
-            prop("Data.Length", integer(len(VECTOR))),
-            prop("Data.ConditionCheck", tag("vaTrue")),
-            prop("Data.Tag", integer(0)),
-            prop("Data.DataValues", binary(vector_stream(build, VECTOR))),
-        ]
+        props += vector_props("Data", build, VECTOR)
     items = (tag("vaList") + prop("Value", integer(3)) + prop("Label", utf8("first")) + b"\x00" +
              tag("vaList") + prop("Value", integer(-300)) + b"\x00")
     props += [
