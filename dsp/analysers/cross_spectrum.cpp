@@ -156,6 +156,10 @@ const TClassInfo& TCrossSpectrumAnalyzer::StaticClassInfo() {
         "TCrossSpectrumAnalyzer", &TSpectrumAnalyzer::StaticClassInfo(),
         [](TPropertyBuilder<TCrossSpectrumAnalyzer>& p) {
             p.Object("CrossAnalyzer", &TCrossSpectrumAnalyzer::CrossAnalyzer);
+            // A link like Input: kept out of every stream written at run time; a stream that
+            // names it loads, and the setter leaves the connection alone while loading.
+            p.Component("Output", &TCrossSpectrumAnalyzer::Output, &TCrossSpectrumAnalyzer::SetOutput)
+                .Stored(&TCrossSpectrumAnalyzer::StoreInputLinks);
         });
     return info;
 }

@@ -79,6 +79,9 @@ const TClassInfo& TSpectrumStats::StaticClassInfo() {
             p.Boolean("CalcStdDev", &TSpectrumStats::CalcStdDev, &TSpectrumStats::SetCalcStdDev, false);
             p.Boolean("CalcLimits", &TSpectrumStats::CalcLimits, &TSpectrumStats::SetCalcLimits, false);
             p.Integer("Averages", &TSpectrumStats::AveragesInt, &TSpectrumStats::SetAveragesInt, 30);
+            // No default: always written. Its count runs as far as 4294967295; the stream holds the
+            // 32 bits as a signed number and gives them back alike.
+            p.Integer("Averaged", &TSpectrumStats::AveragedInt, &TSpectrumStats::SetAveragedInt);
             p.Double("ConfidenceInterval", &TSpectrumStats::ConfidenceInterval,
                      &TSpectrumStats::SetConfidenceInterval);
             p.Integer("ExpDecay", &TSpectrumStats::ExpDecay, &TSpectrumStats::SetExpDecay, 5);

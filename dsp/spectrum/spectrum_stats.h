@@ -50,6 +50,8 @@ class TSpectrumStats : public TPersistent {
     void SetAveragesInt(int Value) { FAverages = static_cast<uint32_t>(Value); }
     uint32_t Averaged() const { return FAveraged; }
     void SetAveraged(uint32_t Value) { FAveraged = Value; }
+    int AveragedInt() const { return static_cast<int>(FAveraged); }
+    void SetAveragedInt(int Value) { FAveraged = static_cast<uint32_t>(Value); }
     double ConfidenceInterval() const { return FConfidenceInterval; }
     // Kept within 1 .. 99.99999 per cent; recomputes XLimitValue.
     void SetConfidenceInterval(double Value);

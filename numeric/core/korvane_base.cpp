@@ -280,6 +280,18 @@ void TKorvaneBase::LoadFromFile(const std::string& FileName) {
     LoadFromStream(stream);
 }
 
+const TClassInfo& TKorvaneBase::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TKorvaneBase>(
+        "TKorvaneBase", nullptr, [](TPropertyBuilder<TKorvaneBase>& p) {
+            p.Integer("Length", &TKorvaneBase::Length,
+                      +[](TKorvaneBase& K, int Value) { K.LoadStreamedLength(Value); });
+            p.Boolean("ConditionCheck", &TKorvaneBase::ConditionCheck, &TKorvaneBase::SetConditionCheck);
+            p.String("Caption", &TKorvaneBase::Caption, &TKorvaneBase::SetCaption);
+            p.Integer("Tag", &TKorvaneBase::Tag, &TKorvaneBase::SetTag);
+        });
+    return info;
+}
+
 void TKorvaneBase::DefineProperties(TFiler& Filer) {
     TPersistent::DefineProperties(Filer);
     Filer.DefineBinaryProperty(

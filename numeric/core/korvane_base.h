@@ -25,6 +25,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/core/types.h"
 #include "platform/persistent.h"
+#include "platform/published.h"
 
 class TStream;
 class TAbstractKorvaneCache;
@@ -41,7 +42,11 @@ void ReportReleaseError(const std::exception_ptr& E) noexcept;
 
 // ---------------------------------------------------------------------------------
 class TKorvaneBase : public TPersistent {
-public:
+    // Published: Length, ConditionCheck, Caption, Tag (none declares a default, so the
+    // component streams write Length, ConditionCheck and Tag always, Caption when not empty),
+    // followed in a stream by the binary property "DataValues".
+    WAVEMIRE_PUBLISHED(TKorvaneBase)
+
     TKorvaneBase();
     ~TKorvaneBase() override;
 
@@ -56,6 +61,9 @@ public:
     // ===== Properties =====
     int Length() const { return FLength; }
     virtual void SetLength(int Value);
+    // The Length a component stream gives: the Length setter, unless the class takes its
+    // shape from what the stream holds after it (the matrix).
+    virtual void LoadStreamedLength(int Value) { SetLength(Value); }
     // Capacity in stored values (a complex element takes two).
     int ActualSize() const { return FActualSize; }
     // The capacity protocol: rounds Value up to even, releases the storage and obtains

@@ -30,7 +30,11 @@ class TEigBalancing;
 class TStringList;
 
 class TRix : public TDenseKorvane {
-public:
+    // Published besides the base's: AutoRixType, Balance, Cols, ConditionNumber,
+    // RefineSolution, Rows, LeadingCols, SuperDiag, SubDiag, TriangleForm, TriangleUnit (no
+    // defaults: always written).
+    WAVEMIRE_PUBLISHED(TRix)
+
     // ===== Construction, kind and pools (rix_core.cpp) =====
     static constexpr TKorvaneType PoolKind = mvTRix;
     TRix();
@@ -57,6 +61,10 @@ public:
     bool Quadratic() const { return FQuadratic; }
     // Refuses any value but Length: "TRix: Length can not be set. Use Size!".
     void SetLength(int Value) override;
+    // A stream's Length is not applied: a matrix takes its shape from the Rows and Cols
+    // and the values block that the stream holds after it (through the Length setter,
+    // every stored matrix whose shape differs from the receiving one's would be refused).
+    void LoadStreamedLength(int Value) override { (void)Value; }
     void SetActualSize(int Value) override;
     // Row * Cols + Col, no checks.
     int IndexOf(int Row, int Col) const { return Row * FCols + Col; }

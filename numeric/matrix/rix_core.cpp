@@ -73,6 +73,25 @@ TRix& TRix::Size(const TKorvaneBase& Src, bool AComplex) {
     return Size(FRows, FCols, AComplex);
 }
 
+const TClassInfo& TRix::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TRix>(
+        "TRix", &TKorvaneBase::StaticClassInfo(), [](TPropertyBuilder<TRix>& p) {
+            p.Boolean("AutoRixType", &TRix::AutoRixType, &TRix::SetAutoRixType);
+            p.Enumeration("Balance", &TRix::Balance, &TRix::SetBalance, {"btNone", "btScale", "btPerm", "btFull"});
+            p.Integer("Cols", &TRix::Cols, &TRix::SetCols);
+            p.Enumeration("ConditionNumber", &TRix::ConditionNumber, &TRix::SetConditionNumber,
+                          {"cnNone", "cnNorm1", "cnNormInf"});
+            p.Boolean("RefineSolution", &TRix::RefineSolution, &TRix::SetRefineSolution);
+            p.Integer("Rows", &TRix::Rows, &TRix::SetRows);
+            p.Integer("LeadingCols", &TRix::LeadingCols, &TRix::SetLeadingCols);
+            p.Integer("SuperDiag", &TRix::SuperDiag, &TRix::SetSuperDiag);
+            p.Integer("SubDiag", &TRix::SubDiag, &TRix::SetSubDiag);
+            p.Enumeration("TriangleForm", &TRix::TriangleForm, &TRix::SetTriangleForm, {"tfLower", "tfUpper"});
+            p.Boolean("TriangleUnit", &TRix::TriangleUnit, &TRix::SetTriangleUnit);
+        });
+    return info;
+}
+
 void TRix::SetLength(int Value) {
     if (Value != FLength) throw EKorvaneInvalidArgument("TRix: Length can not be set. Use Size!");
 }

@@ -27,6 +27,7 @@
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "platform/component_stream.h"
 #include "platform/streams.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
@@ -432,10 +433,15 @@ TEST(BrevantJourney, StereoToneThroughTheAnalysesAndBackAfterARestart) {
     const TChartHandling& orbital = again.OrbitalForm().Charts();
     EXPECT_FALSE(orbital.SlotCount() > 0 && orbital.GetVisible(0, 0));
     // Closed untouched, the restarted window writes the bytes the first close wrote, up to
-    // the orbital form's block.
+    // the orbital form's block, but for the analysers' counts of averaged spectra, which
+    // the configuration stores as they stand: the first run averaged the tone, the second
+    // has averaged nothing yet.
     again.close();
     const std::string secondClose = FileBytes(saved);
-    const std::string secondReadBack = secondClose.substr(0, secondClose.size() - orbitalBlock(again));
+    std::string secondReadBack = secondClose.substr(0, secondClose.size() - orbitalBlock(again));
+    const std::string count = std::string("\x0eStats.Averaged") + char(vaInt8);
+    for (size_t at = firstReadBack.find(count); at != std::string::npos; at = firstReadBack.find(count, at + 1))
+        if (secondReadBack.compare(at, count.size(), count) == 0) secondReadBack[at + count.size()] = firstReadBack[at + count.size()];
     ASSERT_EQ(secondReadBack.size(), firstReadBack.size());
     const auto differs = std::mismatch(firstReadBack.begin(), firstReadBack.end(), secondReadBack.begin());
     EXPECT_TRUE(secondReadBack == firstReadBack)

@@ -8,6 +8,8 @@
 #include "analysers_test_support.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/spectrum/spectrum_stats.h"
+#include "platform/component_stream.h"
+#include "platform/streams.h"
 #include "tests/dsp/routines/routines_signals.h"
 
 namespace {
@@ -366,6 +368,40 @@ TEST(CrossSpectrum, DelaysOfACircularShift) {
                 ASSERT_NEAR(rig.A->Phase().Values()[i], want, tol * want) << "line " << i << " mode " << mode;
         }
     }
+}
+
+// The output link is kept out of a stream written at run time, as the input is; a stream
+// that names it (one written while designing) loads, and loading leaves the connection as
+// it was.
+TEST(CrossSpectrum, AStreamNamingTheOutputLoadsWithoutRelinking) {
+    AnalysersStartup();
+    TComponent form(nullptr);
+    auto* in = new TSignal(&form);
+    in->SetName("In");
+    auto* out = new TSignal(&form);
+    out->SetName("Out");
+    auto* other = new TSignal(&form);
+    other->SetName("Other");
+    auto* a = new TCrossSpectrumAnalyzer(&form);
+    a->SetName("Cross");
+    a->SetInput(in);
+    a->SetOutput(out);
+    TMemoryStream saved;
+    a->SaveToStream(saved);
+    std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
+    EXPECT_EQ(bytes.find("\x06Output"), std::string::npos);
+
+    // The same stream with the link a designer's stream holds, as the first property.
+    const size_t body = bytes.find("TPF0");
+    ASSERT_NE(body, std::string::npos);
+    size_t at = body + 4;
+    at += 1 + static_cast<uint8_t>(bytes[at]);  // class name
+    at += 1 + static_cast<uint8_t>(bytes[at]);  // component name
+    bytes.insert(at, std::string("\x06Output") + char(vaIdent) + "\x05Other");
+    TMemoryStream designed(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    a->LoadFromStream(designed);
+    EXPECT_EQ(a->Output(), out);
+    EXPECT_EQ(a->Input(), in);
 }
 
 }  // namespace test_cross_spectrum

@@ -463,27 +463,33 @@ TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
 // What a spectrum of 32 lines with a complex amplitude vector and no phase lines saves in
 // the double build: loaded into a new spectrum, it saves the same bytes again, phase lines
 // included (none); the single build saves its own samples, which load and save back alike.
+// The same spectrum as saved before its vectors wrote their published values (only their
+// values blocks) loads alike and saves the current form.
 TEST(SpectrumStream, AStreamWithoutPhaseLinesSavesBackAlike) {
     PipelineStartup();
     TMemoryStream fixture;
     fixture.LoadFromFile(FolderDataPath("dsp/pipeline", "spectrum_complex_amplt_stream.bin"));
-    auto loaded = MakeSpectrum();
-    loaded->LoadFromStream(fixture);
-    EXPECT_EQ(loaded->Length(), 32);
-    EXPECT_TRUE(loaded->Amplt().Complex());
-    EXPECT_EQ(loaded->Phase().Length(), 0);
-    TMemoryStream saved;
-    loaded->SaveToStream(saved);
-    if (sizeof(TSample) == 8) {
-        EXPECT_TRUE(saved.Bytes() == fixture.Bytes());
+    for (const char* file : {"spectrum_complex_amplt_stream.bin", "spectrum_complex_amplt_stream_before_published.bin"}) {
+        TMemoryStream stored;
+        stored.LoadFromFile(FolderDataPath("dsp/pipeline", file));
+        auto loaded = MakeSpectrum();
+        loaded->LoadFromStream(stored);
+        EXPECT_EQ(loaded->Length(), 32) << file;
+        EXPECT_TRUE(loaded->Amplt().Complex()) << file;
+        EXPECT_EQ(loaded->Phase().Length(), 0) << file;
+        TMemoryStream saved;
+        loaded->SaveToStream(saved);
+        if (sizeof(TSample) == 8) {
+            EXPECT_TRUE(saved.Bytes() == fixture.Bytes()) << file;
+        }
+        saved.SetPosition(0);
+        auto again = MakeSpectrum();
+        again->LoadFromStream(saved);
+        EXPECT_EQ(again->Phase().Length(), 0) << file;
+        TMemoryStream resaved;
+        again->SaveToStream(resaved);
+        EXPECT_TRUE(resaved.Bytes() == saved.Bytes()) << file;
     }
-    saved.SetPosition(0);
-    auto again = MakeSpectrum();
-    again->LoadFromStream(saved);
-    EXPECT_EQ(again->Phase().Length(), 0);
-    TMemoryStream resaved;
-    again->SaveToStream(resaved);
-    EXPECT_TRUE(resaved.Bytes() == saved.Bytes());
 }
 
 // A spectrum's stream holds its scales: SamplingFrequency, SamplingTime, HzRes and Dt.

@@ -9,7 +9,10 @@
 
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_startup.h"
+#include "dsp/spectrum/spectrum_stats.h"
 #include "dsp/spectrum/static_analyzer.h"
+#include "platform/component_stream.h"
+#include "platform/streams.h"
 #include "platform/class_registry.h"
 #include "tests/support/limited_stream_load.h"
 #include "tests/support/stream_field_round_trip.h"
@@ -142,6 +145,25 @@ TEST(AnalyzerStreams, NormalisedLinesAndRateLoadAsStored) {
         EXPECT_EQ(target->SamplingFrequency(), 30);
         EXPECT_TRUE(target->Peaks().NormalizedAmplt().Active());
         EXPECT_EQ(target->Peaks().NormalizedAmplt().NormAmplitude(), 2);
+    }
+}
+
+// The count of folded spectra is written whatever it holds, all 32 bits of it, and a
+// stream that holds it loads with it.
+TEST(AnalyzerStreams, TheAveragedCountIsWrittenAndLoads) {
+    SpectrumStartup();
+    for (const uint32_t count : {0u, 7u, 4294967295u}) {
+        TSpectrumAnalyzer source(nullptr);
+        source.Stats().SetAveraged(count);
+        TMemoryStream stream;
+        source.SaveToStream(stream);
+        const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+        const std::string field = std::string("\x0eStats.Averaged") + char(vaInt8) + char(static_cast<int8_t>(count));
+        EXPECT_NE(bytes.find(field), std::string::npos) << count;
+        TSpectrumAnalyzer back(nullptr);
+        stream.SetPosition(0);
+        back.LoadFromStream(stream);
+        EXPECT_EQ(back.Stats().Averaged(), count);
     }
 }
 

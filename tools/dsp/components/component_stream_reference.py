@@ -89,6 +89,18 @@ def vector_stream(build, values):
     return struct.pack("<11f", *header) + struct.pack("<i", 0) + struct.pack(fmt, *values)
 
 
+def vector_props(name, build, values):
+    """A vector held by a component: its published values (none declares a default, so
+    they are written whatever they hold; an empty caption is left out), then its values
+    block."""
+    return [
+        prop(name + ".Length", integer(len(values))),
+        prop(name + ".ConditionCheck", tag("vaTrue")),
+        prop(name + ".Tag", integer(0)),
+        prop(name + ".DataValues", binary(vector_stream(build, values))),
+    ]
+
+
 def body(class_name, props):
     return b"TPF0" + ss(class_name) + ss("") + b"".join(props) + b"\x00" + b"\x00"
 
@@ -117,7 +129,7 @@ def full_component_props(with_data, build="d"):
         prop("Stats.Averaging", integer(8)),
     ]
     if with_data:
-        props.append(prop("Data.DataValues", binary(vector_stream(build, VECTOR))))
+        props += vector_props("Data", build, VECTOR)
     items = (tag("vaList") + prop("Value", integer(3)) + prop("Label", utf8("first")) + b"\x00" +
              tag("vaList") + prop("Value", integer(-300)) + b"\x00")
     props += [
@@ -187,7 +199,7 @@ def main():
                   ])))
 
     data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data")
-    path = os.path.normpath(os.path.join(data, "component_stream_golden.txt"))
+    path = os.path.normpath(os.path.join(data, "dsp", "components", "component_stream_golden.txt"))
     with open(path, "w") as f:
         f.write("# Made by tools/dsp/components/component_stream_reference.py; do not edit.\n")
         for name, data_bytes in cases:

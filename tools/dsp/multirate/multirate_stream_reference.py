@@ -7,7 +7,8 @@ Writes tests/data/dsp/multirate/multirate_stream.txt. Run with Debian's interpre
 
 The template stream layout (tags, short strings, the vector block) is the one of
 component_stream_reference.py, whose helpers are used here. A signal's stream holds, in
-this order: its data vector ("Data.DataValues", here empty), "Length", "SamplingFrequency"
+this order: its data vector (its published values, then "Data.DataValues", here empty),
+"Length", "SamplingFrequency"
 (1 by default, written anyway), the class's published properties away from their
 defaults in the order they are declared (base class first), an empty "RixDataValues"
 block and the marks ("SignalBinaryData": record 0 of three zero doubles and the count,
@@ -22,7 +23,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "components"))
-from component_stream_reference import binary, integer, prop, ss, tag, template_stream, vector_stream  # noqa: E402
+from component_stream_reference import binary, integer, prop, ss, tag, template_stream, vector_props  # noqa: E402
 
 
 def double(v):
@@ -35,8 +36,8 @@ def boolean(v):
 
 def signal_props(build, own):
     marks = struct.pack("<4d", 0.0, 0.0, 0.0, 0.0)
-    return ([prop("Data.DataValues", binary(vector_stream(build, []))),
-             prop("Length", integer(0)),
+    return (vector_props("Data", build, []) +
+            [prop("Length", integer(0)),
              prop("SamplingFrequency", double(1.0))] + own +
             [prop("RixDataValues", binary(b"")),
              prop("SignalBinaryData", binary(marks))])
@@ -72,7 +73,7 @@ def main():
         cases.append(("rate_converter_" + build,
                       template_stream("TSignalRateConverter", signal_props(build, CONVERTER))))
     data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "dsp")
-    path = os.path.normpath(os.path.join(data, "multirate_stream.txt"))
+    path = os.path.normpath(os.path.join(data, "multirate", "multirate_stream.txt"))
     with open(path, "w") as f:
         f.write("# Made by tools/dsp/multirate/multirate_stream_reference.py; do not edit.\n")
         for name, data_bytes in cases:
