@@ -205,6 +205,7 @@ private:
             case vaInt64: Take(8); break;
             case vaDouble: Take(8); break;
             case vaExtended: Take(10); break;
+            case vaSingle: Take(4); break;
             case vaString: Take(*Take(1)); break;
             case vaLString:
             case vaUTF8String:

@@ -105,7 +105,8 @@ private:
                 break;
             case vaInt8: fixed(1); break;
             case vaInt16: fixed(2); break;
-            case vaInt32: fixed(4); break;
+            case vaInt32:
+            case vaSingle: fixed(4); break;
             case vaInt64:
             case vaDouble: fixed(8); break;
             case vaExtended: fixed(10); break;
