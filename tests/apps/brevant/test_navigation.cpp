@@ -276,6 +276,41 @@ TEST(Navigation, ChartModesListTheSelectedTheCheckedOrAllRows) {
     }
 }
 
+// Opening the overviews shows the band of the first listed slot: with "All" listed and the
+// second row current, the first slot's frame (its selection in average-selection mode), and
+// the selected slot follows it.
+TEST(Navigation, OpenedOverviewsShowTheFirstListedSlotsBand) {
+    for (const TNavigationMode mode : {nmZoomScroll, nmAverageSelection}) {
+        TBrevantFormRig rig;
+        for (const char* f : {"b0.wav", "b1.wav"}) {
+            WriteSine(rig.Dir(f), 80000, 8000);
+            rig.Open(rig.Dir(f));
+        }
+        TNavigationChart& nav = rig.F().Navigation();
+        TSignalReadList& live = rig.F().Processing().SignalReadList();
+        rig.SelectRows({0});
+        nav.MoveToSample(16000, 0, false);
+        rig.SelectRows({1});
+        nav.MoveToSample(8000, 1, false);
+        nav.SetNavigationMode(mode);
+        ASSERT_EQ(nav.NavigationMode(), mode);
+        rig.Slots().Items(0)->SetSelectionStart(8000);
+        rig.Slots().Items(0)->SetSelectionStop(24000);
+        nav.SetNavChartMode(ncmAll);
+        const TColorBandTool& band = nav.NavigationBand();
+        if (mode == nmZoomScroll) {
+            EXPECT_NEAR(band.StartValue(), 2.0, 1e-9);
+            EXPECT_EQ(live.Items(1)->RecordPosition(), 16000);
+            EXPECT_EQ(rig.Slots().Items(1)->RecordPosition(), 16000);
+        } else {
+            EXPECT_NEAR(band.StartValue(), 1.0, 1e-9);
+            EXPECT_NEAR(band.EndValue(), 3.0, 1e-9);
+            EXPECT_EQ(live.Items(1)->SelectionStart(), 8000);
+            EXPECT_EQ(live.Items(1)->SelectionStop(), 24000);
+        }
+    }
+}
+
 // The band's gradient runs silver, white, silver from top to bottom.
 TEST(Navigation, TheBandIsSilverWhiteSilver) {
     TBrevantFormRig rig;
