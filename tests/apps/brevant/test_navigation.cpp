@@ -276,6 +276,44 @@ TEST(Navigation, ChartModesListTheSelectedTheCheckedOrAllRows) {
     }
 }
 
+// Grabbing a band line is a drag of the line, not a click: letting it go where it was
+// pressed leaves the frame where it is (a click there would start the frame at the end line).
+TEST(Navigation, LettingGoOfAGrabbedBandLineIsNoClick) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("g.wav"), 80000, 8000);
+    rig.Open(rig.Dir("g.wav"));
+    TNavigationChart& nav = rig.F().Navigation();
+    ASSERT_EQ(nav.NavigationMode(), nmZoomScroll);
+    nav.MoveToSample(8000, 0, false);
+    const TSignalRead& live = *rig.F().Processing().SignalReadList().Items(0);
+    TChart& chart = nav.Chart();
+    const int end = chart.BottomAxis().CalcPosValue(nav.NavigationBand().EndValue());
+    ASSERT_TRUE(nav.NavigationBand().EndLine().Clicked(end, MidY(chart)));
+    Drag(chart, end, end, MidY(chart));
+    EXPECT_EQ(live.RecordPosition(), 8000);
+    EXPECT_EQ(rig.Slots().Items(0)->RecordPosition(), 8000);
+}
+
+// A frame length typed into the navigation dialog that is no number of samples above 0
+// changes no frame.
+TEST(Navigation, TheDialogIgnoresFrameLengthsThatAreNoCount) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("d.wav"), 20000, 8000);
+    rig.Open(rig.Dir("d.wav"));
+    TFileNavigationForm& dialog = rig.F().FileNavigationForm();
+    rig.F().Action("FileNavigationAction")->trigger();
+    const int before = rig.Slots().Items(0)->SamplesToAnalyze();
+    const int length = rig.F().Processing().SignalReadList().Items(0)->Length();
+    for (const char* typed : {"0", "-64", "abc"}) {
+        QLineEdit* samples = dialog.SamplesBox()->lineEdit();
+        samples->selectAll();
+        QTest::keyClicks(samples, typed);
+        QTest::keyClick(samples, Qt::Key_Return);
+        EXPECT_EQ(rig.Slots().Items(0)->SamplesToAnalyze(), before) << typed;
+        EXPECT_EQ(rig.F().Processing().SignalReadList().Items(0)->Length(), length) << typed;
+    }
+}
+
 // Opening the overviews shows the band of the first listed slot: with "All" listed and the
 // second row current, the first slot's frame (its selection in average-selection mode), and
 // the selected slot follows it.
