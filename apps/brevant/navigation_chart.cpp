@@ -257,13 +257,14 @@ void TNavigationChart::SetNavigationMode(TNavigationMode Value) {
 
 void TNavigationChart::OpenOverviews() {
     TSlotList& slotList = FContext.NavSlots();
-    for (int s : NavigationSlots())
+    const std::vector<int> listed = NavigationSlots();
+    for (int s : listed)
         if (s >= 0 && s < slotList.Count() && FileExists(slotList.Items(s)->FileName()))
             FContext.NavProcessing().ExecuteOpenfile(s);
     // A reused overview is opened without a build, so no end of a build reloads it: the
     // whole records are loaded here.
     Reload();
-    ShowBand();
+    if (!listed.empty()) ShowBand(listed.front());
 }
 
 void TNavigationChart::Reload() {
@@ -391,22 +392,27 @@ void TNavigationChart::PreparePlayback() {
 // ---------------------------------------------------------------------------------
 // The band and moves
 
-void TNavigationChart::ShowBand() {
+void TNavigationChart::ShowBand(int SlotIndex) {
     if (FMode == nmZoomScroll)
-        ShowFrameBand();
+        ShowFrameBand(SlotIndex);
     else
-        ShowSelectionBand();
+        ShowSelectionBand(SlotIndex);
 }
 
-void TNavigationChart::ShowFrameBand() {
-    TSignalRead* r = CurrentReader();
-    if (!r || !FContext.NavSlots().CurrentSlot()) return;
-    MoveToTime(FContext.NavSlots().CurrentSlotIndex(), false, r->RecordTimePosition());
+void TNavigationChart::ShowFrameBand() { ShowFrameBand(FContext.NavSlots().CurrentSlotIndex()); }
+
+void TNavigationChart::ShowFrameBand(int SlotIndex) {
+    TSignalRead* r = LiveReader(SlotIndex);
+    if (!r || SlotIndex >= FContext.NavSlots().Count()) return;
+    MoveToTime(SlotIndex, false, r->RecordTimePosition());
 }
 
-void TNavigationChart::ShowSelectionBand() {
-    TSlotItem* current = FContext.NavSlots().CurrentSlot();
-    TSignalRead* r = CurrentReader();
+void TNavigationChart::ShowSelectionBand() { ShowSelectionBand(FContext.NavSlots().CurrentSlotIndex()); }
+
+void TNavigationChart::ShowSelectionBand(int SlotIndex) {
+    TSlotList& slotList = FContext.NavSlots();
+    TSlotItem* current = SlotIndex >= 0 && SlotIndex < slotList.Count() ? slotList.Items(SlotIndex) : nullptr;
+    TSignalRead* r = LiveReader(SlotIndex);
     if (!current || !r) return;
     for (int s : FContext.NavSelectedSlots()) {
         TSignalRead* each = LiveReader(s);

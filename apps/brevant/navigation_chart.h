@@ -92,15 +92,19 @@ public:
     // overview series, the cursor and the band are then those of their names (the tools made
     // anew when the saved chart has none).
     void ChartLoaded();
-    // Builds or loads the listed slots' overviews, then shows the band.
+    // Builds or loads the listed slots' overviews, then shows the band of the first listed
+    // slot.
     void OpenOverviews();
     // Every idle overview builder of the listed slots reloads its whole record; then draws.
     void Reload();
     void DrawNavigationChart();
-    // The frame band (zoom-and-scroll) or the selection band (average-selection).
+    // The frame band (zoom-and-scroll) or the selection band (average-selection) of the
+    // given slot; without one, of the current slot.
     void ShowFrameBand();
+    void ShowFrameBand(int SlotIndex);
     void ShowSelectionBand();
-    void ShowBand();
+    void ShowSelectionBand(int SlotIndex);
+    void ShowBand(int SlotIndex);
 
     void MoveToTime(int SlotIndex, bool Update, double Time);
     void MoveToSample(int64_t Position, int SlotIndex, bool Update);

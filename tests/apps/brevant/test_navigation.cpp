@@ -276,6 +276,79 @@ TEST(Navigation, ChartModesListTheSelectedTheCheckedOrAllRows) {
     }
 }
 
+// Grabbing a band line is a drag of the line, not a click: letting it go where it was
+// pressed leaves the frame where it is (a click there would start the frame at the end line).
+TEST(Navigation, LettingGoOfAGrabbedBandLineIsNoClick) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("g.wav"), 80000, 8000);
+    rig.Open(rig.Dir("g.wav"));
+    TNavigationChart& nav = rig.F().Navigation();
+    ASSERT_EQ(nav.NavigationMode(), nmZoomScroll);
+    nav.MoveToSample(8000, 0, false);
+    const TSignalRead& live = *rig.F().Processing().SignalReadList().Items(0);
+    TChart& chart = nav.Chart();
+    const int end = chart.BottomAxis().CalcPosValue(nav.NavigationBand().EndValue());
+    ASSERT_TRUE(nav.NavigationBand().EndLine().Clicked(end, MidY(chart)));
+    Drag(chart, end, end, MidY(chart));
+    EXPECT_EQ(live.RecordPosition(), 8000);
+    EXPECT_EQ(rig.Slots().Items(0)->RecordPosition(), 8000);
+}
+
+// A frame length typed into the navigation dialog that is no number of samples above 0
+// changes no frame.
+TEST(Navigation, TheDialogIgnoresFrameLengthsThatAreNoCount) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("d.wav"), 20000, 8000);
+    rig.Open(rig.Dir("d.wav"));
+    TFileNavigationForm& dialog = rig.F().FileNavigationForm();
+    rig.F().Action("FileNavigationAction")->trigger();
+    const int before = rig.Slots().Items(0)->SamplesToAnalyze();
+    const int length = rig.F().Processing().SignalReadList().Items(0)->Length();
+    for (const char* typed : {"0", "-64", "abc"}) {
+        QLineEdit* samples = dialog.SamplesBox()->lineEdit();
+        samples->selectAll();
+        QTest::keyClicks(samples, typed);
+        QTest::keyClick(samples, Qt::Key_Return);
+        EXPECT_EQ(rig.Slots().Items(0)->SamplesToAnalyze(), before) << typed;
+        EXPECT_EQ(rig.F().Processing().SignalReadList().Items(0)->Length(), length) << typed;
+    }
+}
+
+// Opening the overviews shows the band of the first listed slot: with "All" listed and the
+// second row current, the first slot's frame (its selection in average-selection mode), and
+// the selected slot follows it.
+TEST(Navigation, OpenedOverviewsShowTheFirstListedSlotsBand) {
+    for (const TNavigationMode mode : {nmZoomScroll, nmAverageSelection}) {
+        TBrevantFormRig rig;
+        for (const char* f : {"b0.wav", "b1.wav"}) {
+            WriteSine(rig.Dir(f), 80000, 8000);
+            rig.Open(rig.Dir(f));
+        }
+        TNavigationChart& nav = rig.F().Navigation();
+        TSignalReadList& live = rig.F().Processing().SignalReadList();
+        rig.SelectRows({0});
+        nav.MoveToSample(16000, 0, false);
+        rig.SelectRows({1});
+        nav.MoveToSample(8000, 1, false);
+        nav.SetNavigationMode(mode);
+        ASSERT_EQ(nav.NavigationMode(), mode);
+        rig.Slots().Items(0)->SetSelectionStart(8000);
+        rig.Slots().Items(0)->SetSelectionStop(24000);
+        nav.SetNavChartMode(ncmAll);
+        const TColorBandTool& band = nav.NavigationBand();
+        if (mode == nmZoomScroll) {
+            EXPECT_NEAR(band.StartValue(), 2.0, 1e-9);
+            EXPECT_EQ(live.Items(1)->RecordPosition(), 16000);
+            EXPECT_EQ(rig.Slots().Items(1)->RecordPosition(), 16000);
+        } else {
+            EXPECT_NEAR(band.StartValue(), 1.0, 1e-9);
+            EXPECT_NEAR(band.EndValue(), 3.0, 1e-9);
+            EXPECT_EQ(live.Items(1)->SelectionStart(), 8000);
+            EXPECT_EQ(live.Items(1)->SelectionStop(), 24000);
+        }
+    }
+}
+
 // The band's gradient runs silver, white, silver from top to bottom.
 TEST(Navigation, TheBandIsSilverWhiteSilver) {
     TBrevantFormRig rig;

@@ -343,6 +343,26 @@ TEST(HubWorker, RefusedRunsEndWithoutAResult) {
     EXPECT_EQ(prompts->Messages, std::vector<std::string>(2, "The file has no channel 2!"));
 }
 
+// A slot the reader refuses while the run is being prepared (here a frame the reader's
+// length cannot hold): the error is shown, the run ends with no result, and the next start
+// runs.
+TEST(HubWorker, APreparationErrorIsShownAndEndsTheRun) {
+    TPromptsScope prompts;
+    THubFixture f;
+    WriteAveragingFixture(f.Dir("stereo.dat"));
+    f.Slot(0, f.Dir("stereo.dat"), 1).SetSamplesToAnalyze(2000000000);
+    ASSERT_TRUE(f.Hub.ExecuteAverage(0));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_TRUE(f.Finished.empty());
+    EXPECT_EQ(prompts->Messages,
+              std::vector<std::string>{"Frame length out of range: 2 channels x 2000000000 samples"});
+    EXPECT_FALSE(f.Panel.Busy);
+    f.Slot(0, f.Dir("stereo.dat"), 1).SetSamplesToAnalyze(512);
+    ASSERT_TRUE(f.Hub.ExecuteAverage(0));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_EQ(f.Finished.size(), 1u);
+}
+
 TEST(HubWorker, EachRunKeepsItsSlotAndCancelEndsIt) {
     TPromptsScope prompts;
     THubFixture f;
