@@ -54,6 +54,33 @@ struct TPlot {
     QImage Draw() { return Chart.TeeCreateImage(Chart.Width(), Chart.Height()); }
 };
 
+// Gives the series the highs (a line) or the (high, low) pairs, Offset 0 and Step 1.
+void AddValues(TSignalHighLowSeries& S, TSignalSeriesDataType Type, const std::vector<double>& High,
+               const std::vector<double>& Low, TVec& Src) {
+    if (Type == ssdHighLow) {
+        Src.Size(2 * static_cast<int>(High.size()));
+        for (size_t i = 0; i < High.size(); ++i)
+            Src.Values()[2 * i] = static_cast<TSample>(High[i]), Src.Values()[2 * i + 1] = static_cast<TSample>(Low[i]);
+        S.AddHighLowValues(Src, 0, 1);
+    } else {
+        Fill(Src, High);
+        S.AddLineValues(Src, 0, 1);
+    }
+}
+
+// Lays the chart out with the bottom axis from First to Last over pixels 50 .. 150 and the
+// left axis from -2 to 2 over pixels 50 .. 250, and draws the series onto Device.
+void DrawOnFixedAxes(TCountingChart& Chart, TSignalHighLowSeries& S, double First, double Last,
+                     TRecordingDevice& Device) {
+    Chart.BottomAxis().SetMinMax(First, Last);
+    Chart.LeftAxis().SetMinMax(-2, 2);
+    Chart.CalcLayout(400, 300);
+    Chart.BottomAxis().IStartPos = 50, Chart.BottomAxis().IEndPos = 150;
+    Chart.LeftAxis().IStartPos = 50, Chart.LeftAxis().IEndPos = 250;
+    QPainter p(&Device);
+    S.DrawSeries(p);
+}
+
 TEST(SignalSeries, FillsHighsAndLowsFromVectors) {
     TVec samples, cplx;
     Fill(samples, {10, 1, 20, 2, 30, 3, 40});
@@ -267,29 +294,13 @@ TEST(SignalSeries, ReducesExactlyTheVisibleValuesIntoTheirPixels) {
         TSignalHighLowSeries s(nullptr);
         s.SetParentChart(&chart);
         TVec src;
-        if (c.Type == ssdLine) {
-            Fill(src, high);
-            s.AddLineValues(src, 0, 1);
-        } else {
-            src.Size(2 * n);
-            for (int i = 0; i < n; ++i)
-                src.Values()[2 * i] = static_cast<TSample>(high[i]), src.Values()[2 * i + 1] = static_cast<TSample>(low[i]);
-            s.AddHighLowValues(src, 0, 1);
-        }
+        AddValues(s, c.Type, high, low, src);
         const int first = c.First, last = c.First + c.Visible - 1;
-        chart.BottomAxis().SetMinMax(first, last);
-        chart.LeftAxis().SetMinMax(-2, 2);
-        chart.CalcLayout(400, 300);
-        chart.BottomAxis().IStartPos = 50, chart.BottomAxis().IEndPos = 150;
-        chart.LeftAxis().IStartPos = 50, chart.LeftAxis().IEndPos = 250;
+        TRecordingDevice device;
+        DrawOnFixedAxes(chart, s, first, last, device);
         auto pixel = [&](double X, double V) {
             return QPoint(chart.BottomAxis().CalcPosValue(X), chart.LeftAxis().CalcPosValue(V));
         };
-        TRecordingDevice device;
-        {
-            QPainter p(&device);
-            s.DrawSeries(p);
-        }
         // The oracle: the kernels over exactly the visible values.
         TVec x, hi, lo, nx, reducedHigh, reducedLow, unused;
         x.Size(c.Visible), hi.Size(c.Visible), lo.Size(c.Visible);
@@ -356,29 +367,13 @@ TEST(SignalSeries, DataInsideHalfAPixelAreDrawnUnreduced) {
         TSignalHighLowSeries s(nullptr);
         s.SetParentChart(&chart);
         TVec src;
-        if (type == ssdHighLow) {
-            src.Size(2 * static_cast<int>(high.size()));
-            for (size_t i = 0; i < high.size(); ++i)
-                src.Values()[2 * i] = static_cast<TSample>(high[i]), src.Values()[2 * i + 1] = static_cast<TSample>(low[i]);
-            s.AddHighLowValues(src, 0, 1);
-        } else {
-            Fill(src, high);
-            s.AddLineValues(src, 0, 1);
-        }
+        AddValues(s, type, high, low, src);
         // Eight samples 0 .. 7 on an axis of 100000 over 100 pixels: 0.007 pixels.
-        chart.BottomAxis().SetMinMax(0, 100000);
-        chart.LeftAxis().SetMinMax(-2, 2);
-        chart.CalcLayout(400, 300);
-        chart.BottomAxis().IStartPos = 50, chart.BottomAxis().IEndPos = 150;
-        chart.LeftAxis().IStartPos = 50, chart.LeftAxis().IEndPos = 250;
+        TRecordingDevice device;
+        DrawOnFixedAxes(chart, s, 0, 100000, device);
         auto pixel = [&](double X, double V) {
             return QPoint(chart.BottomAxis().CalcPosValue(X), chart.LeftAxis().CalcPosValue(V));
         };
-        TRecordingDevice device;
-        {
-            QPainter p(&device);
-            s.DrawSeries(p);
-        }
         s.SetParentChart(nullptr);
         std::vector<QPoint> highs, lows;
         if (type == ssdHighLow) {
