@@ -609,13 +609,14 @@ void TPlot3D::DrawSurface(QPainter& Canvas) {
 
 void TPlot3D::DrawAxes(QPainter& Canvas, int Front) {
     FScaleLabels.clear();
+    std::vector<TPendingLabel> pending;
     const int base = Front ^ 1;  // the front corner with its z sign flipped
     auto axisLine = [&](TPlot3DAxis& Axis, TP3ScaleKind Kind, int S, int Q) {
         if (!Axis.Visible()) return;
         const QPoint p0 = Project(Corner(S, true)), p1 = Project(Corner(Q, true));
         Canvas.setPen(plot3d::Q(Axis.Color()));
         Canvas.drawLine(p0, p1);
-        DrawTicks(Canvas, Axis, Kind, p0, p1);
+        LayOutTicks(Canvas, Axis, Kind, p0, p1, pending);
     };
     // S takes the smaller coordinate of the axis: its bit clear.
     axisLine(*FXAxis, p3skX, base & ~4, base | 4);
@@ -631,9 +632,19 @@ void TPlot3D::DrawAxes(QPainter& Canvas, int Front) {
         }
     }
     axisLine(*FZAxis, p3skZ, u, u ^ 1);
+    SeparateLabels(pending);
+    // The labels go over every line, so that no axis or mark crosses a text.
+    for (size_t n = 0; n < FScaleLabels.size(); ++n) {
+        const TPendingLabel& label = pending[n];
+        Canvas.setPen(label.Pen);
+        Canvas.setFont(label.Font);
+        const QRect& r = FScaleLabels[n].Rect;
+        Canvas.drawText(r.left(), r.top() + label.Ascent, QString::fromStdString(FScaleLabels[n].Text));
+    }
 }
 
-void TPlot3D::DrawTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind Kind, QPoint P0, QPoint P1) {
+void TPlot3D::LayOutTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind Kind, QPoint P0, QPoint P1,
+                          std::vector<TPendingLabel>& Pending) {
     const double lo = Axis.RangeMin(), hi = Axis.RangeMax();
     if (hi == lo || !std::isfinite(hi - lo)) return;
     // The labels are sized in screen pixels, as the rest of the drawing is: a printer or
@@ -676,9 +687,51 @@ void TPlot3D::DrawTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind 
                 left = FViewAngleZ > 180 ? end.x() - w - s * k : end.x() - w + s * k;
             }
         }
-        // The label takes the pen and font the handler left the canvas.
-        Canvas.drawText(left, top + fm.ascent(), QString::fromStdString(label));
+        // The label keeps the pen and font the handler left it.
         FScaleLabels.push_back({Kind, label, QRect(left, top, width, textHeight)});
+        const int middle = (P0.x() + P1.x()) / 2;
+        Pending.push_back({Canvas.pen(), Canvas.font(), middle > at.x() ? 1 : middle < at.x() ? -1 : 0, fm.ascent(),
+                           std::max(4, 2 * fm.horizontalAdvance(QLatin1Char(' ')))});
+    }
+}
+
+void TPlot3D::SeparateLabels(const std::vector<TPendingLabel>& Pending) {
+    // The X and Y axes meet at the box's front lower corner, and both put a label under
+    // (or over) a mark there when their ranges end on a tick: the two texts would cover
+    // one another. The two labels of such a pair move sideways apart until two spaces
+    // lie between them, each by half the way and towards the side where the middle of its
+    // own axis lies (the two axes leave the corner to opposite sides; an axis that runs
+    // straight up the screen takes the side the other one leaves free). A move can bring
+    // a label against another one: a few rounds settle the pairs.
+    for (int round = 0; round < 4; ++round) {
+        bool moved = false;
+        for (size_t a = 0; a < FScaleLabels.size(); ++a) {
+            if (FScaleLabels[a].Kind != p3skX) continue;
+            for (size_t b = 0; b < FScaleLabels.size(); ++b) {
+                if (FScaleLabels[b].Kind != p3skY) continue;
+                QRect& ra = FScaleLabels[a].Rect;
+                QRect& rb = FScaleLabels[b].Rect;
+                const int gap = std::max(Pending[a].Gap, Pending[b].Gap);
+                if (!ra.adjusted(-gap, 0, gap, 0).intersects(rb)) continue;
+                int da = Pending[a].Side, db = Pending[b].Side;
+                if (da == 0) da = -db;
+                if (db == 0) db = -da;
+                bool aLeft = da < 0;
+                // Both to one side, or neither: the label whose centre lies further left
+                // goes left, the shorter way apart.
+                if (da == db) {
+                    const int ca = 2 * ra.left() + ra.width(), cb = 2 * rb.left() + rb.width();
+                    aLeft = ca <= cb;
+                }
+                QRect& leftRect = aLeft ? ra : rb;
+                QRect& rightRect = aLeft ? rb : ra;
+                const int need = leftRect.left() + leftRect.width() + gap - rightRect.left();
+                leftRect.translate(-(need / 2), 0);
+                rightRect.translate(need - need / 2, 0);
+                moved = true;
+            }
+        }
+        if (!moved) break;
     }
 }
 

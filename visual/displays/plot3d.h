@@ -326,8 +326,22 @@ private:
     void DrawFaces(QPainter& Canvas, int Front);
     void DrawSurface(QPainter& Canvas);
     void DrawAxes(QPainter& Canvas, int Front);
-    // The axis' tick marks and their labels, each label drawn as its mark is.
-    void DrawTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind Kind, QPoint P0, QPoint P1);
+    // A label laid out but not yet drawn: the pen and font it takes, the side of its mark
+    // where the middle of its axis lies on the screen (-1 left, +1 right, 0 straight above
+    // or below), where its baseline sits and the room it keeps from a label of another
+    // axis (two spaces).
+    struct TPendingLabel {
+        QPen Pen;
+        QFont Font;
+        int Side;
+        int Ascent;
+        int Gap;
+    };
+    // The axis' tick marks; the labels go to FScaleLabels and Pending.
+    void LayOutTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind Kind, QPoint P0, QPoint P1,
+                     std::vector<TPendingLabel>& Pending);
+    // Moves apart the X and Y labels that would cover one another.
+    void SeparateLabels(const std::vector<TPendingLabel>& Pending);
     void MouseCellAt(const QPoint& Pos, Qt::KeyboardModifiers Shift);
     void DragTo(const QPoint& Pos, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift);
     void RememberAnchor(const QPoint& Pos);

@@ -500,12 +500,29 @@ void ExpectTextInsideLabels(const QImage& Drawn, const QImage& Blank, const std:
     for (size_t n = 0; n < Labels.size(); ++n) EXPECT_GT(ink[n], 0) << View << " " << Labels[n].Text;
 }
 
-TEST(Plot3D, TickLabelsStayWhereTheirOwnMarksPutThem) {
+TEST(Plot3D, TickLabelsOfDifferentAxesNeverCoverOneAnother) {
     TPlot3D plot;
     CornerHill(plot);
-    // At the default view both axes label the corner where they meet ("2" of X, "4000" of
-    // Y); each label, those two included, keeps the place it takes when the other axis is
-    // hidden: a label sits by its own mark whatever the other axes draw.
+    std::vector<QRect> Xs, Ys;
+    for (double ax : {60.0, 30.0, 90.0, 120.0, 200.0, 300.0}) {
+        for (double az = 0; az < 360; az += 15) {
+            plot.SetViewAngles(ax, az);
+            plot.RenderImage();
+            const auto labels = plot.ScaleLabels();
+            const std::string view = std::to_string(ax) + " / " + std::to_string(az);
+            for (size_t a = 0; a < labels.size(); ++a) {
+                for (size_t b = a + 1; b < labels.size(); ++b) {
+                    if (labels[a].Kind == labels[b].Kind) continue;
+                    EXPECT_FALSE(labels[a].Rect.intersects(labels[b].Rect))
+                        << view << ": '" << labels[a].Text << "' and '" << labels[b].Text << "'";
+                }
+            }
+        }
+    }
+
+    // At the default view the labels of the shared corner ("2" of X, "4000" of Y) move
+    // apart sideways, each towards its own axis; every other label keeps the place it
+    // takes when the other axis is hidden.
     plot.SetViewAngles(60, 15);
     const QImage drawn = plot.RenderImage();
     SavePicture(drawn, "plot3d_corner_labels");
@@ -522,29 +539,22 @@ TEST(Plot3D, TickLabelsStayWhereTheirOwnMarksPutThem) {
     const auto xAlone = alone(plot.YAxis(), p3skX), yAlone = alone(plot.XAxis(), p3skY);
     ASSERT_EQ(xAlone.size(), 5u);
     ASSERT_EQ(yAlone.size(), 5u);
-    int compared = 0;
     for (const auto& l : both) {
         if (l.Kind == p3skZ) continue;
-        EXPECT_EQ(l.Rect, (l.Kind == p3skX ? xAlone : yAlone).at(l.Text)) << l.Text;
-        ++compared;
+        const QRect own = (l.Kind == p3skX ? xAlone : yAlone).at(l.Text);
+        if (l.Text == "2" || l.Text == "4000") {
+            EXPECT_EQ(l.Rect.top(), own.top()) << l.Text;
+            // The X axis runs off to the left of the corner, the Y axis to the right.
+            if (l.Kind == p3skX) {
+                EXPECT_LT(l.Rect.left(), own.left());
+            } else {
+                EXPECT_GT(l.Rect.left(), own.left());
+            }
+        } else {
+            EXPECT_EQ(l.Rect, own) << l.Text;
+        }
     }
-    EXPECT_EQ(compared, 10);
-    // Each X and Y label hangs below its mark (8 pixels from the axis), centred on it and
-    // shifted by sin(15 deg), resp. cos(15 deg), of its half width: X to the left, Y to the
-    // right.
-    std::map<std::string, QPoint> xMarks, yMarks;
-    plot.OnBeforeDrawScaleLabel = [&](TObject*, QPainter&, TP3ScaleKind Kind, std::string& Label, int X, int Y) {
-        if (Kind != p3skZ) (Kind == p3skX ? xMarks : yMarks)[Label] = QPoint(X, Y);
-    };
-    plot.RenderImage();
-    for (const auto& l : both) {
-        if (l.Kind == p3skZ) continue;
-        const QPoint at = (l.Kind == p3skX ? xMarks : yMarks).at(l.Text);
-        const int w = l.Rect.width() / 2;
-        const double turn = l.Kind == p3skX ? -std::sin(15 * M_PI / 180) : std::cos(15 * M_PI / 180);
-        EXPECT_EQ(l.Rect.topLeft(), QPoint(at.x() - w + static_cast<int>(std::lround(turn * w)), at.y() + 8)) << l.Text;
-    }
-    // The text drawn lies in the rectangles reported.
+    // Both corner labels are there, and the text drawn lies in the rectangles reported.
     plot.OnBeforeDrawScaleLabel = [](TObject*, QPainter&, TP3ScaleKind, std::string& Label, int, int) {
         Label.clear();
     };
@@ -565,6 +575,12 @@ TEST(Plot3D, TickLabelsStayWhereTheirOwnMarksPutThem) {
     const QImage drawn2 = atRatio2();
     SavePicture(drawn2, "plot3d_corner_labels_ratio2");
     const auto both2 = plot.ScaleLabels();
+    for (size_t a = 0; a < both2.size(); ++a) {
+        for (size_t b = a + 1; b < both2.size(); ++b) {
+            if (both2[a].Kind == both2[b].Kind) continue;
+            EXPECT_FALSE(both2[a].Rect.intersects(both2[b].Rect)) << both2[a].Text << " " << both2[b].Text;
+        }
+    }
     ExpectTextInsideLabels(drawn2, blank2, both2, 2, "ratio 2");
 }
 
