@@ -27,10 +27,7 @@ bool IsFolder(const std::string& Name) {
 bool IsFileEntry(const std::string& Name) {
     struct stat st{};
     if (::lstat(Name.c_str(), &st) != 0) return false;
-    if (S_ISREG(st.st_mode)) return true;
-    if (!S_ISLNK(st.st_mode)) return false;
-    struct stat target{};
-    return ::stat(Name.c_str(), &target) != 0 || !S_ISDIR(target.st_mode);
+    return S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && !IsFolder(Name));
 }
 
 bool EndsWith(const std::string& Text, const std::string& Tail) {

@@ -190,8 +190,8 @@ void PairPolynomial(const TVec& V, int i, TSample& C1, TSample& C2) {
             roots->Values()[j] = V.Values()[i + j];
     }
     PolyCoeff(*roots, *coeff);
-    C1 = coeff->Complex() ? coeff->CValues()[1].Re : coeff->Values()[1];
-    C2 = coeff->Complex() ? coeff->CValues()[2].Re : coeff->Values()[2];
+    C1 = static_cast<TSample>(ValueAt(*coeff, 1).real());
+    C2 = static_cast<TSample>(ValueAt(*coeff, 2).real());
 }
 
 // The balanced second-order block of the pole pair P[i], P[i + 1] (P complex): den =
@@ -299,7 +299,7 @@ void ZpkToBiquads(TVec& Z, TVec& P, TSample K, TVec& Sections) {
     PairSort(P);
     PairSort(Z);
     const int n = P.Length(), count = (n + 1) / 2;
-    auto real = [](const TVec& V, int i) { return V.Complex() ? V.CValues()[i].Re : V.Values()[i]; };
+    auto real = [](const TVec& V, int i) { return static_cast<TSample>(ValueAt(V, i).real()); };
     // The sections in the sample type: the pair polynomials as PolyCoeff forms them.
     std::vector<TSample> s(size_t(6) * count);
     for (int j = 0; j < n / 2; ++j) {

@@ -274,8 +274,7 @@ void TSpectrumAnalyzer::AmpltEst(const TVec& Freq, const TVec& SrcSpectrum, TVec
     if (n == 0) return;
     // The magnitudes of the first n values (a shorter SrcSpectrum is refused), then the
     // display factors of each line's frequency.
-    DstAmplt.Size(n, false);
-    DstAmplt.Mag(SrcSpectrum, 0, 0, n);
+    TSpectrum::AmpltEst(Freq, SrcSpectrum, DstAmplt);
     TSample* a = DstAmplt.Values();
     const TSample* f = Freq.Values();
     for (int i = 0; i < n; ++i) a[i] = static_cast<TSample>(AmpltEst(f[i], TCplx(a[i], 0)));

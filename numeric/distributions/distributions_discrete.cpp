@@ -156,11 +156,13 @@ double BinomialMass(double x, int n, double p) {
 double PoissonMass(double x, double lambda) {
     if (x < 0) return 0;
     if (x == 0) return std::exp(-lambda);
-    const double e = std::exp(-lambda);
-    if (x <= 4 && e >= std::numeric_limits<double>::min()) {
-        double t = lambda;
-        for (int c = 2; c <= x; ++c) t = lambda * t / c;
-        if (std::isfinite(t)) return e * t;
+    if (x <= 4) {
+        const double e = std::exp(-lambda);
+        if (e >= std::numeric_limits<double>::min()) {
+            double t = lambda;
+            for (int c = 2; c <= x; ++c) t = lambda * t / c;
+            if (std::isfinite(t)) return e * t;
+        }
     }
     return std::exp(-StirlingError(x) - Deviance(x, lambda)) / std::sqrt(2 * std::numbers::pi * x);
 }

@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "numeric/core/controller.h"
-#include "numeric/kernels/lapack/lapack.h"
 #include "numeric/kernels/matrix_kernels.h"
-#include "numeric/matrix/lapack_data.h"
 
 namespace rix_layout {
 

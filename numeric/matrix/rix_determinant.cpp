@@ -31,6 +31,7 @@
 #include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
 #include "numeric/kernels/lapack/lapack.h"
+#include "numeric/kernels/matrix_kernels.h"
 #include "numeric/intvec/vecint.h"
 
 namespace {
@@ -180,8 +181,7 @@ int WithGeneralLU(TRix& A, const Use& use) {
         LoadLapackValues(A, f);
         // LAPACK reads the row-major values as Aᵀ: transposed here, so that it factorises A
         // itself, as LU does (its pivots and rounding, and its zero pivot).
-        for (int r = 0; r < n; ++r)
-            for (int c = r + 1; c < n; ++c) std::swap(f[size_t(r) * n + c], f[size_t(c) * n + r]);
+        kernels::TransposeSquareMatrix(f, n, n);
         const int k = CentringExponent(f, count);
         if (k != 0)
             for (size_t i = 0; i < count; ++i) f[i] = std::ldexp(f[i], k);

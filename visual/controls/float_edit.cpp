@@ -295,7 +295,7 @@ void TRixFloatEdit::Init() {
     FButton->setCursor(Qt::ArrowCursor);
     setTextMargins(0, 0, ButtonWidth, 0);  // text never runs under the buttons
     setMinimumHeight(LeastHeight(*this));
-    resize(90, std::max(sizeHint().height(), LeastHeight(*this)));
+    resize(90, sizeHint().height());
     ShowNumber(TCplx(0, 0));
 }
 
@@ -584,12 +584,7 @@ void TRixFloatEdit::contextMenuEvent(QContextMenuEvent* Event) {
 void TRixFloatEdit::resizeEvent(QResizeEvent* Event) {
     QLineEdit::resizeEvent(Event);
     // A size change never leaves the field lower than its least height.
-    const int least = LeastHeight(*this);
-    setMinimumHeight(least);
-    if (height() < least) {
-        resize(width(), least);
-        return;
-    }
+    setMinimumHeight(LeastHeight(*this));
     FButton->setGeometry(width() - ButtonWidth - 1, 1, ButtonWidth, height() - 2);
 }
 

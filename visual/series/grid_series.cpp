@@ -265,13 +265,6 @@ void TRixGridSeries::SeriesToLegend(const TRixGridSeries* Src, TColorScaleLegend
 
 QRgb TRixGridSeries::TColorLookup::Pixel(TSample V) const {
     const int e = static_cast<int>(Pixels.size()) - 1;
-    if (e == 0) return 0u;
-    if (!Custom) {
-        // Normalise, clamp and truncate; NaN (a NaN cell, or any cell over an empty held
-        // range) picks the transparent pixel past the table.
-        const double t = (V - Lo) * Steps * Inv;
-        return Pixels[static_cast<size_t>(t == t ? static_cast<int>(t < 0 ? 0 : t > Steps ? Steps : t) : e)];
-    }
     // NaN is at or below no bound: the last entry.
     const int k = Sorted ? (std::isnan(V) ? e - 1 : grid_series::SortedIndex(Palette->Entries(), V))
                          : Palette->CellIndex(V);
@@ -311,7 +304,8 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
         if (e == 0) {
             std::fill(line, line + Cols, 0u);
         } else if (!Lookup.Custom) {
-            // TColorLookup::Pixel, written out for the whole row.
+            // Normalise, clamp and truncate; NaN (a NaN cell, or any cell over an empty held
+            // range) picks the transparent pixel past the table.
             for (int x = 0; x < Cols; ++x, v += step) {
                 const double t = (*v - lo) * steps * inv;
                 const int k = t == t ? static_cast<int>(t < 0 ? 0 : t > steps ? steps : t) : e;

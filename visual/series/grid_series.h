@@ -100,6 +100,7 @@ private:
         // palAuto: (V − Lo)·Steps·Inv, clamped to 0 … Steps and truncated.
         double Lo = 0, Steps = 0, Inv = 0;
         const TColorPalette* Palette = nullptr;
+        // The pixel of V in a custom table (the automatic one is drawn row by row).
         QRgb Pixel(TSample V) const;
     };
 
