@@ -346,18 +346,42 @@ double GammaFraction(double a, double x) {
     return DNaN;
 }
 
-// The series serves below x = a + 1 and the continued fraction above it. On the other side
-// the series' terms grow to about e^x before they settle (they overflow, or take more
-// steps than the limit, and their prefactor loses eps·a·ln x), and the fraction loses its
-// digits next to x = a or settles only after about 1/√x steps: there both give the value
-// of the tail they stand for as the distribution functions take it.
+namespace {
+
+// Whether v is within 4 units in the last place of the reference r.
+bool Agrees(double v, double r) {
+    const double m = std::fabs(r);
+    return std::isfinite(v) && std::isfinite(m) && std::fabs(v - r) <= 4 * (std::nextafter(m, DInf) - m);
+}
+bool Agrees(std::complex<double> v, std::complex<double> r) {
+    const double m = std::abs(r);
+    return !IsNaN(v) && std::isfinite(std::abs(v)) && std::isfinite(m) &&
+           std::abs(v - r) <= 4 * (std::nextafter(m, DInf) - m);
+}
+
+}  // namespace
+
+// The series serves below x = a + 1 and the continued fraction above it. Each is also run on
+// the other side, but there the series' terms grow to about e^x before they settle (the sum
+// overflows past x ≈ 700, and its prefactor loses eps·x), and the fraction loses its digits
+// for small x or settles on a wrong value where x is well below a. Their value stands where
+// it keeps its digits, that is where it agrees with the tail computed on its own side to 4
+// units in the last place; elsewhere that tail is the result.
 double GammaSer(double a, double x) {
-    if (a > 0 && x >= a + 1 && std::isfinite(a) && std::isfinite(x)) return GammaTails(a, x).lower;
-    return GammaSerCore(a, x);
+    const double own = GammaSerCore(a, x);
+    if (a > 0 && x >= a + 1 && std::isfinite(a) && std::isfinite(x)) {
+        const double tail = GammaTails(a, x).lower;
+        return Agrees(own, tail) ? own : tail;
+    }
+    return own;
 }
 double GammaFrac(double a, double x) {
-    if (a > 0 && x >= 0 && x < a + 1 && std::isfinite(a)) return GammaTails(a, x).upper;
-    return GammaFracCore(a, x);
+    const double own = GammaFracCore(a, x);
+    if (a > 0 && x >= 0 && x < a + 1 && std::isfinite(a)) {
+        const double tail = GammaTails(a, x).upper;
+        return Agrees(own, tail) ? own : tail;
+    }
+    return own;
 }
 
 Tails GammaTails(double a, double x) {
@@ -466,19 +490,26 @@ std::complex<double> SmallShapeUpper(double a, std::complex<double> z) {
 }  // namespace
 
 // The series serves within |z| = a + 1 and the fraction where UseFraction says; elsewhere
-// their digits cancel, they overflow or they do not settle, and they give the value of P
-// and Q of IGamma and of the tail of JGamma (here also left of the imaginary axis).
+// their digits may cancel, they may overflow or not settle. Their own value stands where it
+// agrees with P of IGamma, or Q of JGamma (here also left of the imaginary axis), to 4 units
+// in the last place of its magnitude; elsewhere that value is the result.
 std::complex<double> GammaSer(double a, std::complex<double> z) {
-    if (a > 0 && FarFromOrigin(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) return IGamma(a, z);
-    return GammaSerCore(a, z);
+    const std::complex<double> own = GammaSerCore(a, z);
+    if (a > 0 && FarFromOrigin(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) {
+        const std::complex<double> tail = IGamma(a, z);
+        return Agrees(own, tail) ? own : tail;
+    }
+    return own;
 }
 
 std::complex<double> GammaFrac(double a, std::complex<double> z) {
+    const std::complex<double> own = GammaFracCore(a, z);
     if (a > 0 && !UseFraction(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) {
-        if (std::abs(z) == 0) return 1;
-        return a < SmallShape ? SmallShapeUpper(a, z) : 1.0 - IGamma(a, z);
+        const std::complex<double> tail =
+            std::abs(z) == 0 ? 1.0 : a < SmallShape ? SmallShapeUpper(a, z) : 1.0 - IGamma(a, z);
+        return Agrees(own, tail) ? own : tail;
     }
-    return GammaFracCore(a, z);
+    return own;
 }
 
 std::complex<double> IGamma(double a, std::complex<double> z) {

@@ -186,6 +186,47 @@ TEST(SpecialFunctions, ComplexIncompleteGammaOnTheRealAxisMatchesRealForms) {
     EXPECT_TRUE(JGamma(2, TCplx(0, 0)) == COne);
 }
 
+// Off their own side of x = a + 1 the series and the fraction keep their own value where it
+// lies within 4 units in the last place of the exact one; where they lose digits or
+// overflow the result is the tail computed on its own side.
+TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    const auto rows = ReadOracleTable("numeric/math/gamma_other_side.txt");
+    ASSERT_EQ(rows.size(), 13u);
+    for (const auto& row : rows) {
+        const double a = row.values[0], x = row.values[1], stepwise = row.values[2], exact = row.values[3];
+        const double got = row.words[0] == "GammaSer" ? special::GammaSer(a, x) : special::GammaFrac(a, x);
+        if (std::isfinite(stepwise) && ulps(stepwise, exact) <= 4)
+            EXPECT_EQ(got, stepwise) << row.words[0] << "(" << a << ", " << x << ")";
+        else
+            EXPECT_LE(ulps(got, exact), 4) << row.words[0] << "(" << a << ", " << x << ")";
+    }
+    // The complex forms off their side (|z| > a + 1 for the series, x < a + 1 for the
+    // fraction), run step by step for a = 1 where ln Gamma(a) = 0.
+    const auto series = [](std::complex<double> z) {
+        std::complex<double> sum = 1.0, del = sum;
+        double ap = 1;
+        while (true) {
+            ap += 1;
+            del = del * z / ap;
+            sum += del;
+            if (std::abs(del) < std::abs(sum) * special::EPS) return sum * std::exp(1.0 * std::log(z) - z - 0.0);
+        }
+    };
+    // (read at run time, so that the compiler does not fold the logarithm and exponential)
+    volatile double re = 2, im = 0.5;
+    const std::complex<double> z{re, im};
+    const std::complex<double> p = special::GammaSer(1, z), q = special::IGamma(1, z);
+    ASSERT_LE(std::abs(series(z) - q), 4 * special::EPS * std::abs(q));
+    EXPECT_EQ(p, series(z));
+    // Far out the series overflows: the value is P's.
+    const std::complex<double> far{800, 1};
+    EXPECT_EQ(special::GammaSer(1, far), special::IGamma(1, far));
+}
+
 TEST(ZetaFunctions, FixedValuesAndPoles) {
     const double tol = TPrecisionTraits::SpecialTolerance;
     EXPECT_TRUE(DirichletEta(TCplx(1, 0), 64) == TCplx(S(std::numbers::ln2), 0));

@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""GammaSer and GammaFrac on the other side of x = a + 1.
+
+For shapes a = 1 and 2 (ln Gamma(a) = 0, so the prefactor exp(a*ln x - x) is the same
+double-precision expression here and in the library) the series and the continued
+fraction are run step by step in double precision, as the library runs them. Next to
+each value stands the exact P(a, x) or Q(a, x) from mpmath at 40 digits.
+
+Writes tests/data/numeric/math/gamma_other_side.txt: name a x stepwise exact
+(stepwise is nan where the steps overflow or do not settle within 10^6 steps).
+"""
+import math
+import os
+
+import mpmath as mp
+
+mp.mp.dps = 40
+EPS = 2.220446049250313e-16
+FPMIN = 2.225073858507202e-308
+
+
+def series(a, x):
+    s = d = 1 / a
+    ap = a
+    for _ in range(1000000):
+        ap += 1
+        d *= x / ap
+        s += d
+        if not math.isfinite(s):
+            return math.nan
+        if abs(d) < abs(s) * EPS:
+            return s * math.exp(a * math.log(x) - x)
+    return math.nan
+
+
+def fraction(a, x):
+    b = x + 1 - a
+    c = 1 / FPMIN
+    d = 1 / b
+    h = d
+    for i in range(1, 1000001):
+        an = -i * (i - a)
+        b += 2
+        d = an * d + b
+        if abs(d) < FPMIN:
+            d = FPMIN
+        c = b + an / c
+        if abs(c) < FPMIN:
+            c = FPMIN
+        d = 1 / d
+        de = d * c
+        h *= de
+        if abs(de - 1) < EPS:
+            return math.exp(a * math.log(x) - x) * h
+    return math.nan
+
+
+ROWS = [("GammaSer", a, x) for a, x in [(1, 2), (1, 3.5), (2, 3), (2, 5), (1, 40), (2, 300), (1, 800)]] + \
+       [("GammaFrac", a, x) for a, x in [(2, 1.5), (2, 0.9), (1, 0.5), (2, 0.25), (2, 0.01), (1, 1e-5)]]
+
+out = os.path.join(os.path.dirname(__file__), "../../../tests/data/numeric/math/gamma_other_side.txt")
+with open(out, "w") as f:
+    f.write("# written by tools/numeric/math/gamma_other_side.py: name a x stepwise exact\n")
+    for name, a, x in ROWS:
+        P = mp.gammainc(mp.mpf(a), 0, mp.mpf(x), regularized=True)
+        Q = mp.gammainc(mp.mpf(a), mp.mpf(x), mp.inf, regularized=True)
+        v = series(a, x) if name == "GammaSer" else fraction(a, x)
+        exact = P if name == "GammaSer" else Q
+        f.write("%s %r %r %r %r\n" % (name, float(a), float(x), v, float(exact)))
