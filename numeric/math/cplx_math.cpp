@@ -527,12 +527,26 @@ std::complex<double> special::ComplexLnGamma(std::complex<double> z) {
     return {static_cast<double>(l.re), static_cast<double>(l.im)};
 }
 
+namespace {
+// Gamma from its logarithm in extended precision: (+INF, +INF) where Re ln Gamma >= 75,
+// (0, 0) where it is below -200.
+LC GammaL(const LC& z) {
+    const LC l = LnGammaL(z);
+    if (l.re >= 75) return {InfL, InfL};
+    if (l.re < -200) return {0, 0};
+    return ExpL(l);
+}
+}  // namespace
+
 TCplx Gamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
-    const LC l = LnGammaL(L(Z));
-    if (l.re >= 75) return {INF, INF};
-    if (l.re < -200) return {0, 0};
-    return Out(ExpL(l));
+    return Out(GammaL(L(Z)));
+}
+
+std::complex<double> special::ComplexGamma(std::complex<double> z) {
+    if (std::isnan(z.real()) || std::isnan(z.imag())) return {NaN, NaN};
+    const LC g = GammaL({z.real(), z.imag()});
+    return {static_cast<double>(g.re), static_cast<double>(g.im)};
 }
 
 // ---------------------------------------------------------------------------

@@ -94,6 +94,8 @@ namespace special {
 // The same ln Gamma, formed in extended precision and rounded to double in both builds
 // (the reflection formulas of the series functions need it beyond the sample range).
 std::complex<double> ComplexLnGamma(std::complex<double> z);
+// Gamma with the cuts of Gamma above, rounded to double in both builds.
+std::complex<double> ComplexGamma(std::complex<double> z);
 }  // namespace special
 
 // Rounding of both parts.

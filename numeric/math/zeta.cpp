@@ -28,7 +28,7 @@ TCplx ToCplx(Complex z) { return {static_cast<TSample>(z.real()), static_cast<TS
 Complex RealPower(double base, Complex e) { return std::exp(e * std::log(base)); }
 
 // base^z·Gamma(w) for a positive real base, joined in logarithms so that neither factor
-// overflows on its own (and without the sample-precision gamma's cut at e^75).
+// overflows on its own (and without the gamma function's cuts at e^75 and e^-200).
 Complex PowerTimesGamma(double base, Complex z, Complex w) {
     return std::exp(z * std::log(base) + special::ComplexLnGamma(w));
 }
@@ -121,8 +121,14 @@ Complex Eta(Complex z, int n) {
     if (z.real() >= 0.5) return EtaSeries(z, n);
     const Complex e = EtaSeries(1.0 - z, n);
     const Complex ratio = (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z)));
-    const Complex r = ratio * PowerTimesGamma(2 * PiD, z, 1.0 - z) * std::sin(PiD * z / 2.0) * e;
-    if (IsFinite(r) || !IsFinite(e)) return r;
+    const Complex sine = std::sin(PiD * z / 2.0);
+    const Complex g = special::ComplexGamma(1.0 - z);
+    const Complex r = ratio * RealPower(2 * PiD, z) * sine * g * e;
+    if (!IsFinite(e) || (IsFinite(r) && g != 0.0)) return r;
+    // A factor has left the range (the gamma function beyond its cuts at e^75 and e^-200, the
+    // power or the sine) while the value need not have: the factors joined in logarithms.
+    const Complex inLogs = ratio * PowerTimesGamma(2 * PiD, z, 1.0 - z) * sine * e;
+    if (IsFinite(inLogs)) return inLogs;
     const Complex joined = ratio * PowerGammaSine(2 * PiD, z, 1.0 - z, z) * e;
     return IsFinite(joined) ? joined : r;
 }
@@ -528,8 +534,13 @@ TCplx DirichletBeta(const TCplx& zc) {
     Complex sum = 0;
     for (int j = 64; j >= 0; --j) sum += BetaWeights[j] * RealPower(2.0 * j + 1, -w);
     if (z.real() >= 0.5) return ToCplx(sum);
-    const Complex r = PowerTimesGamma(2 / PiD, w, w) * std::sin(PiD * w / 2.0) * sum;
-    if (IsFinite(r)) return ToCplx(r);
+    const Complex sine = std::sin(PiD * w / 2.0);
+    const Complex g = special::ComplexGamma(w);
+    const Complex r = RealPower(2 / PiD, w) * sine * g * sum;
+    if (IsFinite(r) && g != 0.0) return ToCplx(r);
+    // As in the reflection of the eta function: the factors joined in logarithms.
+    const Complex inLogs = PowerTimesGamma(2 / PiD, w, w) * sine * sum;
+    if (IsFinite(inLogs)) return ToCplx(inLogs);
     const Complex joined = PowerGammaSine(2 / PiD, w, w, w) * sum;
     return ToCplx(IsFinite(joined) ? joined : r);
 }

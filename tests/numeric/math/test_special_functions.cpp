@@ -7,6 +7,7 @@
 
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/math/zeta.h"
 #include "tests/support/oracle_table.h"
@@ -225,6 +226,43 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
     // Far out the series overflows: the value is P's.
     const std::complex<double> far{800, 1};
     EXPECT_EQ(special::GammaSer(1, far), special::IGamma(1, far));
+}
+
+// Left of Re z = 1/2 the eta and beta functions come from the reflection, a product of the
+// power, the sine, the gamma function and the series at 1 − z; where the gamma function is
+// beyond its cuts (e^75, e^-200) the value still comes out finite.
+TEST(ZetaFunctions, ReflectionIsTheProductOfItsFactors) {
+    using C = std::complex<double>;
+    const auto c = [](const TCplx& v) { return C(v.Re, v.Im); };
+    const auto power = [](double base, C e) { return std::exp(e * std::log(base)); };
+    const double pi = std::numbers::pi;
+    // (read at run time, so that the compiler does not fold the functions of constants)
+    volatile double parts[][2] = {{-3.7, 0.4}, {-20.3, 1.1}, {0.2, -7.5}};
+    for (const auto& p : parts) {
+        const C z{p[0], p[1]};
+        const TCplx zc(S(z.real()), S(z.imag()));
+        const C eta = c(DirichletEta(zc, 64));
+        const C beta = c(DirichletBeta(zc));
+        const C zs{zc.Re, zc.Im}, w = 1.0 - zs;
+        const TCplx wc(S(w.real()), S(w.imag()));
+        const C etaProduct = (1.0 - power(2, w)) / (pi * (1.0 - power(2, zs))) * power(2 * pi, zs) *
+                             std::sin(pi * zs / 2.0) * c(Gamma(wc)) * c(DirichletEta(wc, 64));
+        const C betaProduct = power(2 / pi, w) * std::sin(pi * w / 2.0) * c(Gamma(wc)) * c(DirichletBeta(wc));
+        if (sizeof(TSample) == sizeof(double)) {
+            EXPECT_EQ(eta, etaProduct) << z;
+            EXPECT_EQ(beta, betaProduct) << z;
+        } else {
+            // the single build forms the factors in double
+            EXPECT_LE(std::abs(eta - etaProduct), 1e-5 * std::abs(etaProduct)) << z;
+            EXPECT_LE(std::abs(beta - betaProduct), 1e-5 * std::abs(betaProduct)) << z;
+        }
+    }
+    // Gamma(1 − z) below e^-200 and above e^75: the plain product would be 0 and NaN.
+    for (const TCplx z : {TCplx(S(-0.5), 150), TCplx(S(-35.5), S(0.5))}) {
+        const TCplx eta = DirichletEta(z, 64), beta = DirichletBeta(z);
+        EXPECT_TRUE(std::isfinite(eta.Re) && std::isfinite(eta.Im) && (eta.Re != 0 || eta.Im != 0));
+        EXPECT_TRUE(std::isfinite(beta.Re) && std::isfinite(beta.Im) && (beta.Re != 0 || beta.Im != 0));
+    }
 }
 
 TEST(ZetaFunctions, FixedValuesAndPoles) {
