@@ -228,6 +228,35 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
     EXPECT_EQ(special::GammaSer(1, far), special::IGamma(1, far));
 }
 
+// Erf and Erfc are sign(x)·P(1/2, x²) and the tails of the incomplete gamma function where
+// that form keeps its digits, and the C library's values where it loses them (small |x|,
+// the far tails).
+TEST(SpecialFunctions, ErrorFunctionsByTheIncompleteGammaFunction) {
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    const auto rows = ReadOracleTable("numeric/math/erf_reference.txt");
+    ASSERT_EQ(rows.size(), 26u);
+    int formKept = 0;
+    for (const auto& row : rows) {
+        const double x = row.values[0], exact = row.values[1];
+        const bool erf = row.words[0] == "Erf";
+        const double p = special::IGamma(0.5, x * x);
+        const double form = erf ? (x > 0 ? p : -p) : x < 0 ? 1 + p : special::JGamma(0.5, x * x);
+        const double got = erf ? special::Erf(x) : special::Erfc(x);
+        // (between 2 and 6 units either value may stand, as the C library's own last digit decides)
+        if (ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << row.words[0] << "(" << x << ")";
+            ++formKept;
+        } else if (ulps(form, exact) > 6) {
+            EXPECT_LE(ulps(got, exact), 1) << row.words[0] << "(" << x << ")";
+        }
+    }
+    EXPECT_GE(formKept, 5);
+    EXPECT_EQ(special::Erf(0), 0);
+}
+
 // Left of Re z = 1/2 the eta and beta functions come from the reflection, a product of the
 // power, the sine, the gamma function and the series at 1 − z; where the gamma function is
 // beyond its cuts (e^75, e^-200) the value still comes out finite.

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""GammaSer and GammaFrac on the other side of x = a + 1.
+"""GammaSer and GammaFrac on the other side of x = a + 1, and the error functions.
 
 For shapes a = 1 and 2 (ln Gamma(a) = 0, so the prefactor exp(a*ln x - x) is the same
 double-precision expression here and in the library) the series and the continued
@@ -8,6 +8,7 @@ each value stands the exact P(a, x) or Q(a, x) from mpmath at 40 digits.
 
 Writes tests/data/numeric/math/gamma_other_side.txt: name a x stepwise exact
 (stepwise is nan where the steps overflow or do not settle within 10^6 steps).
+Writes tests/data/numeric/math/erf_reference.txt: name x exact, erf and erfc from mpmath.
 """
 import math
 import os
@@ -60,10 +61,17 @@ ROWS = [("GammaSer", a, x) for a, x in [(1, 2), (1, 3.5), (2, 3), (2, 5), (1, 40
 
 out = os.path.join(os.path.dirname(__file__), "../../../tests/data/numeric/math/gamma_other_side.txt")
 with open(out, "w") as f:
-    f.write("# written by tools/numeric/math/gamma_other_side.py: name a x stepwise exact\n")
+    f.write("# written by tools/numeric/math/gamma_forms_reference.py: name a x stepwise exact\n")
     for name, a, x in ROWS:
         P = mp.gammainc(mp.mpf(a), 0, mp.mpf(x), regularized=True)
         Q = mp.gammainc(mp.mpf(a), mp.mpf(x), mp.inf, regularized=True)
         v = series(a, x) if name == "GammaSer" else fraction(a, x)
         exact = P if name == "GammaSer" else Q
         f.write("%s %r %r %r %r\n" % (name, float(a), float(x), v, float(exact)))
+
+out = os.path.join(os.path.dirname(__file__), "../../../tests/data/numeric/math/erf_reference.txt")
+with open(out, "w") as f:
+    f.write("# written by tools/numeric/math/gamma_forms_reference.py: name x exact\n")
+    for x in [-3.0, -1.5, -0.7, -0.2, 1e-200, 1e-3, 0.3, 0.9, 1.2, 2.5, 4.0, 5.5, 9.0]:
+        f.write("Erf %r %r\n" % (x, float(mp.erf(mp.mpf(x)))))
+        f.write("Erfc %r %r\n" % (x, float(mp.erfc(mp.mpf(x)))))
