@@ -53,6 +53,12 @@ bool Same(double got, double expected) {
     return got == static_cast<TSample>(expected);
 }
 
+// The distance of v from the exact value in units of the exact value's last place.
+double Ulps(double v, double exact) {
+    const double m = std::fabs(exact);
+    return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+}
+
 }  // namespace
 
 TEST(SpecialFunctions, AgreeWithOracleTable) {
@@ -191,19 +197,15 @@ TEST(SpecialFunctions, ComplexIncompleteGammaOnTheRealAxisMatchesRealForms) {
 // lies within 4 units in the last place of the exact one; where they lose digits or
 // overflow the result is the tail computed on its own side.
 TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
     const auto rows = ReadOracleTable("numeric/math/gamma_other_side.txt");
     ASSERT_EQ(rows.size(), 13u);
     for (const auto& row : rows) {
         const double a = row.values[0], x = row.values[1], stepwise = row.values[2], exact = row.values[3];
         const double got = row.words[0] == "GammaSer" ? special::GammaSer(a, x) : special::GammaFrac(a, x);
-        if (std::isfinite(stepwise) && ulps(stepwise, exact) <= 4)
+        if (std::isfinite(stepwise) && Ulps(stepwise, exact) <= 4)
             EXPECT_EQ(got, stepwise) << row.words[0] << "(" << a << ", " << x << ")";
         else
-            EXPECT_LE(ulps(got, exact), 4) << row.words[0] << "(" << a << ", " << x << ")";
+            EXPECT_LE(Ulps(got, exact), 4) << row.words[0] << "(" << a << ", " << x << ")";
     }
     // The complex forms off their side (|z| > a + 1 for the series, x < a + 1 for the
     // fraction), run step by step for a = 1 where ln Gamma(a) = 0.
@@ -232,10 +234,6 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
 // that form keeps its digits, and the C library's values where it loses them (small |x|,
 // the far tails).
 TEST(SpecialFunctions, ErrorFunctionsByTheIncompleteGammaFunction) {
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
     const auto rows = ReadOracleTable("numeric/math/erf_reference.txt");
     ASSERT_EQ(rows.size(), 26u);
     int formKept = 0;
@@ -246,11 +244,11 @@ TEST(SpecialFunctions, ErrorFunctionsByTheIncompleteGammaFunction) {
         const double form = erf ? (x > 0 ? p : -p) : x < 0 ? 1 + p : special::JGamma(0.5, x * x);
         const double got = erf ? special::Erf(x) : special::Erfc(x);
         // (between 2 and 6 units either value may stand, as the C library's own last digit decides)
-        if (ulps(form, exact) <= 2) {
+        if (Ulps(form, exact) <= 2) {
             EXPECT_EQ(got, form) << row.words[0] << "(" << x << ")";
             ++formKept;
-        } else if (ulps(form, exact) > 6) {
-            EXPECT_LE(ulps(got, exact), 1) << row.words[0] << "(" << x << ")";
+        } else if (Ulps(form, exact) > 6) {
+            EXPECT_LE(Ulps(got, exact), 1) << row.words[0] << "(" << x << ")";
         }
     }
     EXPECT_GE(formKept, 5);
