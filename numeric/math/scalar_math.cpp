@@ -146,13 +146,14 @@ constexpr LD CancellationBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-9L;
 
 bool NearZero(TSample X) { return X != 0 && std::fabs(LD(X)) < CancellationBand; }
 
-// Distances from |X| = 1 below which the written forms of the inverse functions lose
-// digits of the double build (1 - X^2, 1 - 1/X^2, X^2 - 1 cancel there); the single
-// build's values keep every digit of theirs down to |X| = 1
-// (tools/numeric/math/hyperbolic_forms_reference.py).
+// Distances from X = 1 below which the written forms of the inverse functions lose
+// digits of the double build (1 - X^2, 1 - 1/X^2, X^2 - 1 cancel there into an angle or a
+// logarithm next to 0); the single build's values keep every digit of theirs down to
+// X = 1. ArcSin, ArcCsc and the sides of ArcCos and ArcSec next to X = -1 put the cancelled
+// root beside an angle next to pi/2 or pi, so their written forms stay within a few units
+// of the last place and are kept everywhere (tools/numeric/math/hyperbolic_forms_reference.py).
 constexpr LD Band(LD DoubleBuild) { return TPrecisionTraits::Single ? 0 : DoubleBuild; }
-constexpr LD ArcSinBand = Band(0x1p-27L), ArcCosBandPositive = Band(0x1p-13L), ArcCosBandNegative = Band(0x1p-28L);
-constexpr LD ArcSecBandPositive = Band(0x1p-12L), ArcSecBandNegative = Band(0x1p-26L), ArcCscBand = Band(0x1p-24L);
+constexpr LD ArcCosBandPositive = Band(0x1p-13L), ArcSecBandPositive = Band(0x1p-12L);
 constexpr LD ArcCoshBand = Band(0x1p-12L), ArcSechBand = Band(0x1p-11L);
 // From these magnitudes on, ArcCoth and ArcCsch take ln of a value next to 1; below the
 // last, ArcCsch of a negative X cancels.
@@ -184,40 +185,34 @@ TSample Csc(TSample X) { return RoundOut<TSample>(1 / std::sin(LD(X))); }
 
 TSample ArcTan2(TSample Y, TSample X) { return RoundOut<TSample>(long_double_math::ArcTan2Of(LD(Y), LD(X))); }
 
-// ArcTan2(X, sqrt(1 - X^2)) and ArcTan2(sqrt(1 - X^2), X); next to |X| = 1, where 1 - X^2
-// cancels, the root is formed as sqrt((1 - X)(1 + X)).
+// ArcTan2(X, sqrt(1 - X^2)) and ArcTan2(sqrt(1 - X^2), X). Next to X = 1, where 1 - X^2
+// cancels and ArcCos is the small angle itself, its root is formed as sqrt((1 - X)(1 + X)).
 TSample ArcSin(TSample X) {
     const LD x = X;
-    const LD root = 1 - std::fabs(x) < ArcSinBand ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
-    return RoundOut<TSample>(std::atan2(x, root));
+    return RoundOut<TSample>(std::atan2(x, std::sqrt(1 - x * x)));
 }
 
 TSample ArcCos(TSample X) {
     const LD x = X;
-    const bool near = 1 - std::fabs(x) < (x > 0 ? ArcCosBandPositive : ArcCosBandNegative);
-    const LD root = near ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
+    const LD root = x > 0 && 1 - x < ArcCosBandPositive ? std::sqrt((1 - x) * (1 + x)) : std::sqrt(1 - x * x);
     return RoundOut<TSample>(std::atan2(root, x));
 }
 
 TSample ArcTan(TSample X) { return RoundOut<TSample>(std::atan2(LD(X), 1.0L)); }
 TSample ArcCot(TSample X) { return RoundOut<TSample>(std::atan2(1.0L, LD(X))); }
 
-// ArcTan2(sqrt(1 - 1/X^2), 1/X) and ArcTan2(1/X, sqrt(1 - 1/X^2)). Next to |X| = 1,
-// where 1 - 1/X^2 cancels, both arguments are scaled by |X|, which leaves the angle
-// unchanged: the root is taken of (|X| - 1)(|X| + 1), +0 at X = -1 (a -0 there would turn
-// ArcSec(-1) into -pi).
+// ArcTan2(sqrt(1 - 1/X^2), 1/X) and ArcTan2(1/X, sqrt(1 - 1/X^2)). Next to X = 1, where
+// 1 - 1/X^2 cancels and ArcSec is the small angle itself, both arguments are scaled by X,
+// which leaves the angle unchanged: the root is taken of (X - 1)(X + 1).
 TSample ArcSec(TSample X) {
-    const LD x = X, a = std::fabs(x);
-    if (a - 1 < (x > 0 ? ArcSecBandPositive : ArcSecBandNegative))
-        return RoundOut<TSample>(std::atan2(std::sqrt((a - 1) * (a + 1)), X < 0 ? -1.0L : 1.0L));
+    const LD x = X;
+    if (x > 0 && x - 1 < ArcSecBandPositive) return RoundOut<TSample>(std::atan2(std::sqrt((x - 1) * (x + 1)), 1.0L));
     const LD r = 1 / x;
     return RoundOut<TSample>(std::atan2(std::sqrt(1 - r * r), r));
 }
 
 TSample ArcCsc(TSample X) {
-    const LD x = X, a = std::fabs(x);
-    if (a - 1 < ArcCscBand) return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
-    const LD r = 1 / x;
+    const LD r = 1 / LD(X);
     return RoundOut<TSample>(std::atan2(r, std::sqrt(1 - r * r)));
 }
 

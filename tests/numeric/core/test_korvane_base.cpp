@@ -165,6 +165,11 @@ TEST(KorvaneCapacity, ActualSizeRoundsReleasesAndRefuses) {
     EXPECT_NE(v.Values(), nullptr);
     ExpectRaises<EKorvaneException>([&] { v.SetActualSize(-2); }, "SetActualSize: Value < 0");
     EXPECT_EQ(v.ActualSize(), 6);
+    // The largest count rounds up to 2^31 values, which no capacity holds: refused as
+    // out of memory before the storage is touched.
+    ExpectRaises<EOutOfMemory>([&] { v.SetActualSize(INT32_MAX); }, "Korvane: Out of memory!");
+    EXPECT_EQ(v.ActualSize(), 6);
+    EXPECT_NE(v.Values(), nullptr);
     v.SetActualSize(-1);  // rounds to 0: storage released
     EXPECT_EQ(v.ActualSize(), 0);
     EXPECT_EQ(v.Values(), nullptr);

@@ -513,6 +513,76 @@ TEST_F(Pools, ResizingAndRegroupingRefusedWhileObjectsAreOut) {
     EXPECT_EQ(c.UnusedThreadDimension(), 2);
 }
 
+// Resizing a pool to a negative size is refused and leaves the pool as it was.
+TEST_F(Pools, NegativeSizesAreRefused) {
+    for (const auto& [items, elements] : {std::pair{-1, Elements}, std::pair{Objects, -1}}) {
+        ExpectRaises<EKorvaneInvalidArgument>([&] { VecPool(0).SetCacheSize(items, elements); },
+                                              "SetCacheSize: ItemCount and Elements must not be negative");
+        EXPECT_EQ(VecPool(0).CacheSize(), Objects);
+        EXPECT_EQ(VecPool(0).CacheElements(), Elements);
+    }
+    TVec* v;
+    CreateIt(v);
+    EXPECT_EQ(v->ActualSize(), Elements);  // still a pooled object on its block
+    FreeIt(v);
+}
+
+// An object out in a worker's group refuses a new number of groups before any group's
+// pools are emptied: group 0, tested first, keeps its objects.
+TEST_F(Pools, RegroupingRefusedBeforeAnyGroupIsEmptied) {
+    TKorvaneController& c = Controller();
+    const int groups = c.ThreadDimension();
+    ASSERT_NE(groups, 2);
+    std::atomic<int> stage{0};
+    int group = 0;
+    std::thread worker([&] {
+        ASSERT_TRUE(c.MarkThread());
+        group = c.GetPoolIndex();
+        TRix* m;
+        CreateIt(m);
+        stage = 1;
+        while (stage != 2) std::this_thread::yield();
+        FreeIt(m);
+        c.UnMarkThread();
+    });
+    while (stage != 1) std::this_thread::yield();
+    ExpectRaises<EKorvaneException>([&] { c.SetThreadDimension(2); }, "Cache[0] = Used");
+    stage = 2;
+    worker.join();
+    ASSERT_GT(group, 0);
+    EXPECT_EQ(c.ThreadDimension(), groups);
+    for (TAbstractKorvaneCache* cache : {static_cast<TAbstractKorvaneCache*>(&VecPool(0)),
+                                         static_cast<TAbstractKorvaneCache*>(&RixPool(0)),
+                                         static_cast<TAbstractKorvaneCache*>(&VecPool(group))}) {
+        EXPECT_EQ(cache->CacheSize(), Objects);
+        EXPECT_EQ(cache->CacheElements(), Elements);
+    }
+}
+
+// A worker holding only an integer vector keeps its group: it could never return the
+// vector to a group that is no longer its own.
+TEST_F(Pools, AnIntegerVectorOutKeepsTheWorkersGroup) {
+    TKorvaneController& c = Controller();
+    c.SetVecIntCacheSize(Objects, Elements);
+    OnThread([&] {
+        ASSERT_TRUE(c.MarkThread());
+        const int g = c.GetPoolIndex();
+        TVecInt* n;
+        CreateIt(n);
+        ASSERT_GE(n->CacheIndex(), 0);
+        ExpectRaises<EKorvaneException>([&] { c.UnMarkThread(); },
+                                        "TKorvaneController.UnMarkThread: Attempt to release super conductive "
+                                        "thread without releasing object cache items allocated by that thread!");
+        ExpectRaises<EKorvaneException>([&] { c.SetSuperConductive(false); },
+                                        "Controller.SuperConductive: Memory pool with Index " + std::to_string(g) +
+                                            " is still being used. Free back all objects before changing this flag!");
+        EXPECT_EQ(c.GetPoolIndex(), g);
+        EXPECT_TRUE(c.SuperConductive());
+        FreeIt(n);
+        c.UnMarkThread();
+    });
+}
+
 TEST_F(Pools, ModeChangesAndUnmarkingRefusedWhileAWorkerHoldsObjects) {
     TKorvaneController& c = Controller();
     OnThread([&] {
@@ -1049,6 +1119,31 @@ TEST(ControllerSettings, KernelThreadsProcessorFactsAndFftCache) {
     EXPECT_EQ(tiny * TSample(0.25), 0);
     c.SetDenormalsAreZero(false);
     EXPECT_GT(tiny * TSample(0.25), 0);
+}
+
+// A pool destroyed while one of its objects is still out (the controller's end frees its
+// groups so): the object leaves the pool with its values, the fault is reported, and the
+// holder's FreeIt frees it as an object outside the pools.
+TEST(PoolLifetime, ObjectStillOutOutlivesItsPool) {
+    TReleaseErrorCapture errors;
+    TVec* v = nullptr;
+    {
+        TVecCache cache;
+        cache.SetCacheSize(2, 16);
+        v = static_cast<TVec*>(cache.CreateItx());
+        ASSERT_EQ(v->CacheIndex(), 0);
+        v->Size(4);
+        for (int i = 0; i < 4; ++i) (*v)[i] = TSample(i + 1);
+    }
+    EXPECT_EQ(errors.Take(), (std::vector<std::string>{"Cache[0] = Used"}));
+    EXPECT_EQ(v->CacheIndex(), -1);
+    EXPECT_EQ(v->PoolCache(), nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ((*v)[i], TSample(i + 1));
+    v->Size(40);  // an own block now, as for any object outside the pools
+    EXPECT_GT(v->AllocatedBytes(), 0u);
+    FreeIt(v);
+    EXPECT_EQ(v, nullptr);
+    EXPECT_TRUE(errors.Take().empty());
 }
 
 }  // namespace test_pools

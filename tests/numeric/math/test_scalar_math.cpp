@@ -303,6 +303,29 @@ TEST(ScalarReference, ArcSineAndCosineKeepTheirDigitsNextToOne) {
     }
 }
 
+// ArcSin, ArcCsc and the sides of ArcCos and ArcSec next to X = -1 keep their written
+// forms up to |X| = 1: there they stay within a few units of the last place, and a factored
+// root would give other last digits (tools/numeric/math/arc_written_forms_reference.py).
+namespace {
+struct ArcWrittenFormCase { const char* Name; double X, Form, Factored; };
+#include "tests/data/numeric/math/arc_written_forms_reference.inc"
+}  // namespace
+
+TEST(ScalarReference, ArcFunctionsKeepTheirWrittenFormsNextToOne) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
+    const std::map<std::string, TSample (*)(TSample)> f = {
+        {"ArcSin", ArcSin}, {"ArcCos", ArcCos}, {"ArcSec", ArcSec}, {"ArcCsc", ArcCsc}};
+    for (const auto& c : ArcWrittenFormReference)
+        EXPECT_EQ(double(f.at(c.Name)(TSample(c.X))), c.Form) << c.Name << "(" << c.X << ")";
+    // The ends themselves.
+    EXPECT_EQ(ArcSin(1), Pi / 2);
+    EXPECT_EQ(ArcSin(-1), -Pi / 2);
+    EXPECT_EQ(ArcCos(-1), Pi);
+    EXPECT_EQ(ArcSec(-1), Pi);
+    EXPECT_EQ(ArcCsc(1), Pi / 2);
+    EXPECT_EQ(ArcCsc(-1), -Pi / 2);
+}
+
 TEST(HyperbolicFunctions, LargeArgumentsGiveLimitsNotNaN) {
     struct Case { TSample (*f)(TSample); const char* name; TSample x; TSample expected; };
     const TSample big = static_cast<TSample>(6000), medium = static_cast<TSample>(3000);

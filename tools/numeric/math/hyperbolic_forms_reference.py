@@ -17,7 +17,9 @@ Ln(X + sqrt(X^2 - 1)), Ln((1 + X)/(1 - X))/2, Ln((X + 1)/(X - 1))/2,
 Ln(1/X + sqrt(1/X^2 - 1)), Ln(1/X + sqrt(1/X^2 + 1)), ArcTan2(X, sqrt(1 - X^2)), ArcTan2(sqrt(1 - X^2), X),
 ArcTan2(sqrt(1 - 1/X^2), 1/X), ArcTan2(1/X, sqrt(1 - 1/X^2)), outside the bands where
 they cancel (printed below for the double build: largest error by binade of the distance
-from 0, from |X| = 1, or of |X|). In the single build the forms cancel only next to 0 (ArcSinh,
+from 0, from |X| = 1, or of |X|; ArcSin, ArcCsc and the sides of ArcCos and ArcSec next to
+X = -1 stay within a few units of the last place there and keep their written forms
+throughout: tools/numeric/math/arc_written_forms_reference.py). In the single build the forms cancel only next to 0 (ArcSinh,
 ArcTanh below 2^-40, ArcCsch of a negative X above -2^-21) and for |X| of 2^40 and more
 (ArcCoth, ArcCsch) or X of -2^20 and less (ArcSinh).
 
