@@ -234,13 +234,14 @@ TRix& TRix::FFT2DFromReal() {
             [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
         return *this;
     }
-    // The signal is the top-left (Rows - 2) x n block of the real rows; the rest is
-    // the room the spectrum needs and starts as zeros.
+    // The signal is the top-left (Rows - 2) x n block of the rows, n = Cols - 2 (Cols - 1
+    // for an odd signal length) counted before Self turns complex (complex values of a
+    // complex Self passed unchecked); the rest is the room the spectrum needs and starts
+    // as zeros.
     const int stride = FComplex ? 2 * FCols : FCols;  // reals per row
     const int m = FRows - 2;
-    const int n = FComplex ? (FCols > 0 ? CcsSignalLength(FCols, FFFTOddLength) : 0)
-                           : CcsSignalOfReals(FCols, FFFTOddLength);
-    ZeroOutsideSignal(Values(), FRows, stride, m, n);
+    const int n = FComplex ? FCols - (FFFTOddLength ? 1 : 2) : CcsSignalOfReals(FCols, FFFTOddLength);
+    ZeroOutsideSignal(Values(), FRows, stride, m, FComplex ? 2 * n : n);
     SetComplex(true);
     if (FLength == 0 || m <= 0 || n <= 0) return *this;
     Run(FFFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",

@@ -445,6 +445,20 @@ TEST(TransformsRix, UncheckedCcsSignalLengths) {
     m.SetConditionCheck(false);
     m.FFT1DFromReal();
     ExpectAllClose(m.Values(), {1, 0, 3, 0, 5, 6, 7, 8, 9, 10, 11, 12}, "FFT1DFromReal of a complex Self");
+    // In two dimensions the block is Cols - 2 complex values of the first Rows - 2 rows:
+    // (1 + 2i) and (7 + 8i) of a 4 x 3 complex matrix, the rest zeroed; the transform of
+    // 2 x 1 then reads its rows 2 reals apart: the block (1; 0).
+    std::vector<double> counting(24);
+    for (int i = 0; i < 24; ++i) counting[size_t(i)] = i + 1;
+    Load(m, 4, 3, counting, true);
+    m.SetConditionCheck(false);
+    m.FFT2DFromReal();
+    Load(block, 2, 1, {1, 0}, false);
+    spectrum.FFT2DFromReal(block);
+    ASSERT_EQ(2 * spectrum.Length(), 8);
+    std::vector<double> wantComplex(spectrum.Values(), spectrum.Values() + 8);
+    wantComplex.resize(24, 0.0);
+    ExpectAllClose(m.Values(), wantComplex, "FFT2DFromReal of a complex Self");
     EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
 }
 
