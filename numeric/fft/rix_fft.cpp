@@ -81,9 +81,10 @@ TRix& TRix::FFT1DFromReal() {
     const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale, cefUse1D});
     int n = FCols;
     if (!packed) {
-        // Each row of M complex values holds the signal and its room.
+        // Each row holds the signal and its room: Cols - 2 values (Cols - 1 for an odd
+        // signal length), counted before Self turns complex.
+        n = FComplex ? FCols - (FFFTOddLength ? 1 : 2) : CcsSignalOfReals(FCols, FFFTOddLength);
         SetComplex(true);
-        n = FCols > 0 ? CcsSignalLength(FCols, FFFTOddLength) : 0;
     }
     if (FLength == 0 || n <= 0) return *this;
     Run(FFFTDescriptorIndex, FRows, n, flags, "TRix.FFT1DFromReal: ",
@@ -140,9 +141,10 @@ TRix& TRix::IFFT1DToReal(bool NoScale) {
     const TCacheEntryFlags flags = ScrambledPacked(*this, Inverse({cefReal, cefInplace, cefUse1D}, NoScale));
     int n = FCols;
     if (!packed) {
-        const int m = CcsRowBins(*this);
+        // The reals of a row (of a real Self passed unchecked, its reals).
+        const int reals = FComplex ? 2 * FCols : FCols;
         SetComplex(false);
-        n = m > 0 ? CcsSignalLength(m, FFFTOddLength) : 0;
+        n = CcsSignalOfReals(reals, FFFTOddLength);
     }
     if (FLength == 0 || n <= 0) return *this;
     Run(FFFTDescriptorIndex, FRows, n, flags, "TRix.IFFT1DToReal: ",
@@ -232,12 +234,14 @@ TRix& TRix::FFT2DFromReal() {
             [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
         return *this;
     }
-    // The signal is the top-left (Rows - 2) x n block of the real rows; the rest is
-    // the room the spectrum needs and starts as zeros.
+    // The signal is the top-left (Rows - 2) x n block of the rows, n = Cols - 2 (Cols - 1
+    // for an odd signal length) counted before Self turns complex (complex values of a
+    // complex Self passed unchecked); the rest is the room the spectrum needs and starts
+    // as zeros.
     const int stride = FComplex ? 2 * FCols : FCols;  // reals per row
     const int m = FRows - 2;
-    const int n = stride / 2 > 0 ? CcsSignalLength(stride / 2, FFFTOddLength) : 0;
-    ZeroOutsideSignal(Values(), FRows, stride, m, n);
+    const int n = FComplex ? FCols - (FFFTOddLength ? 1 : 2) : CcsSignalOfReals(FCols, FFFTOddLength);
+    ZeroOutsideSignal(Values(), FRows, stride, m, FComplex ? 2 * n : n);
     SetComplex(true);
     if (FLength == 0 || m <= 0 || n <= 0) return *this;
     Run(FFFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
@@ -316,10 +320,10 @@ TRix& TRix::IFFT2DToReal(bool NoScale) {
             [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
         return *this;
     }
-    const int bins = CcsRowBins(*this);
+    const int reals = FComplex ? 2 * FCols : FCols;  // of a row (a real Self passed unchecked)
     SetComplex(false);
     const int m = FRows - 2;
-    const int n = bins > 0 ? CcsSignalLength(bins, FFFTOddLength) : 0;
+    const int n = CcsSignalOfReals(reals, FFFTOddLength);
     if (FLength == 0 || m <= 0 || n <= 0) return *this;
     Run(FFFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });

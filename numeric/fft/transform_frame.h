@@ -88,4 +88,14 @@ void MirrorConjugates(TCplx* X, int N);
 // 2M - 1 for a signal of odd length, else 2M - 2.
 inline int CcsSignalLength(int M, bool OddLength) { return 2 * M - (OddLength ? 1 : 2); }
 
+// Number of signal values in a CCS layout of R reals (a vector, or one row): R - 2, or
+// R - 1 for a signal of odd length. For an odd R with the odd-length flag that signal's
+// spectrum would take R + 1 values, one pair beyond the R div 2 complex values that hold
+// it (beyond a window's or an adopted array's end, beyond the last row of a matrix): the
+// signal then fills those complex values, 2·(R div 2) - 1 = R - 2 values.
+inline int CcsSignalOfReals(int R, bool OddLength) {
+    if (OddLength && R % 2 != 0) return R - 2;
+    return R - (OddLength ? 1 : 2);
+}
+
 }  // namespace transform_frame

@@ -72,10 +72,10 @@ TVec& TVec::FFTFromReal() {
     const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale});
     int n = FLength;
     if (!packed) {
-        // The storage of the M complex values that receive the spectrum holds the
-        // signal and its room: 2M - 2 values (2M - 1 for an odd signal length).
+        // The values hold the signal and the room for its spectrum: Length - 2 values
+        // (Length - 1 for an odd signal length), counted before Self turns complex.
+        n = FComplex ? FLength - (FFFTOddLength ? 1 : 2) : CcsSignalOfReals(FLength, FFFTOddLength);
         SetComplex(true);
-        n = FLength > 0 ? CcsSignalLength(FLength, FFFTOddLength) : 0;
     }
     if (n <= 0) return *this;
     Run(FFFTDescriptorIndex, n, 0, flags, "TVec.FFT: ", [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
@@ -147,10 +147,10 @@ TVec& TVec::IFFTToReal(bool NoScale) {
     const TCacheEntryFlags flags = ScrambledPacked(*this, Inverse({cefReal, cefInplace}, NoScale));
     int n = FLength;
     if (!packed) {
-        // M complex values (a real Self passed unchecked: its values taken as pairs).
-        const int m = FComplex ? FLength : FLength / 2;
+        // The reals of the M complex values (of a real Self passed unchecked, its reals).
+        const int reals = FComplex ? 2 * FLength : FLength;
         SetComplex(false);
-        n = m > 0 ? CcsSignalLength(m, FFFTOddLength) : 0;
+        n = CcsSignalOfReals(reals, FFFTOddLength);
     }
     if (n <= 0) return *this;
     Run(FFFTDescriptorIndex, n, 0, flags, "TVec.IFFTToReal: ",

@@ -626,11 +626,52 @@ TEST(Transforms, RefusedCases) {
     EXPECT_NO_THROW(cplx4.CopyToComplex(cplx4));
     ExpectAllClose(cplx4.Values(), before, "complex copy onto itself");
     ExpectRaises<EKorvaneException>([&] { real8.CopyToComplex(real5, 0, 0, 2); }, "CopyToComplex, Self <> complex!");
-    // ... the others are skipped with them: an odd length then transforms its even part.
+    // ... the others are skipped with them: an odd length then transforms its first
+    // Length - 2 values.
     real5.SetConditionCheck(false);
     real5.FFTFromReal();
     EXPECT_TRUE(real5.Complex());
     EXPECT_EQ(real5.Length(), 2);
+}
+
+// With the checks off, the in-place CCS forms count the signal in the values Self holds
+// before its kind changes: Length - 2 (Length - 1 with the odd-length flag). Only an odd
+// real length with that flag, whose spectrum would take one pair more than the complex
+// view holds, fills the complex view instead. Spectra by hand: rfft(1, 2, 3) =
+// (6, -1.5 + i·h) with h = sqrt(3)/2, rfft(1, 2) = (3, -1), rfft(1) = (1).
+TEST(Transforms, UncheckedCcsSignalLengths) {
+    const double h = std::sqrt(3.0) / 2;
+    struct TCase {
+        std::vector<double> Values;
+        bool Complex, Odd;
+        std::vector<double> Want;  // the stored values afterwards
+    };
+    const std::vector<TCase> forward{
+        {{1, 2, 3, 7, 9}, false, false, {6, 0, -1.5, h}},    // 3 of 5 reals
+        {{1, 2, 3, 7, 9}, false, true, {6, 0, -1.5, h}},     // 3: the 2 complex values' room
+        {{1, 2, 3, 4, 5, 6}, true, false, {1, 0, 3, 4, 5, 6}},   // 1 of 3 complex values
+        {{1, 2, 3, 4, 5, 6}, true, true, {3, 0, -1, 0, 5, 6}},   // 2 of them
+    };
+    for (size_t i = 0; i < forward.size(); ++i) {
+        const TCase& c = forward[i];
+        TVec v;
+        Load(v, c.Values, c.Complex);
+        v.SetConditionCheck(false);
+        v.SetFFTOddLength(c.Odd);
+        v.FFTFromReal();
+        ASSERT_TRUE(v.Complex()) << i;
+        ASSERT_EQ(2 * v.Length(), int(c.Want.size())) << i;
+        ExpectAllClose(v.Values(), c.Want, "FFTFromReal, case " + std::to_string(i));
+    }
+    // The inverse of a real Self counts its reals whole: 5 reals hold the spectrum of 3.
+    TVec v;
+    Load(v, {6, 0, -1.5, h, 99}, false);
+    v.SetConditionCheck(false);
+    v.IFFTToReal(false);
+    ASSERT_FALSE(v.Complex());
+    ASSERT_EQ(v.Length(), 5);
+    ExpectAllClose(v.Values(), {1, 2, 3}, "IFFTToReal of 5 reals");
+    EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
 }
 
 TEST(Transforms, CopyToComplexPacksPairs) {

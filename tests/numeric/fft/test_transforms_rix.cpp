@@ -3,6 +3,8 @@
 // Perm layouts of real spectra, inverses, and refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -385,6 +387,78 @@ TEST(TransformsRix, RefusedCases) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { cplx.IFFT1D(cplx, true); }, "TRix.IFFT1D: Rix = Self");
     ExpectRaises<EKorvaneInvalidArgument>([&] { real.IFFT1D(false); }, "TRix.IFFT1D: Self is not Compelx");
     ExpectRaises<EKorvaneInvalidArgument>([&] { real.IFFT2D(false); }, "TRix.IFFT2D: Self is not Compelx");
+    EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
+}
+
+// With the checks off, the in-place CCS forms of matrices count each row's signal in the
+// columns Self holds before its kind changes: Cols - 2 (Cols - 1 with the odd-length
+// flag); the rows lie as the complex view (for the inverses, the real view) places them,
+// Cols - 1 reals apart for an odd Cols. By hand, with h = sqrt(3)/2: rfft(1, 2, 3) =
+// (6, -1.5 + i·h), rfft(2, 4, 6) = (12, -3 + 2i·h).
+TEST(TransformsRix, UncheckedCcsSignalLengths) {
+    const double h = std::sqrt(3.0) / 2;
+    TRix m;
+    Load(m, 2, 5, {1, 2, 3, 0, 2, 4, 6, 0, 0, 0}, false);
+    m.SetConditionCheck(false);
+    m.FFT1DFromReal();
+    ASSERT_TRUE(m.Complex());
+    ASSERT_EQ(m.Cols(), 2);
+    ExpectAllClose(m.Values(), {6, 0, -1.5, h, 12, 0, -3, 2 * h}, "FFT1DFromReal of odd rows");
+
+    Load(m, 2, 5, {6, 0, -1.5, h, 12, 0, -3, 2 * h, 0, 0}, false);
+    m.SetConditionCheck(false);
+    m.IFFT1DToReal(false);
+    ASSERT_FALSE(m.Complex());
+    ASSERT_EQ(m.Cols(), 5);
+    ExpectAllClose(m.Values(), {1, 2, 3}, "IFFT1DToReal, row 0");
+    ExpectAllClose(m.Values() + 4, {2, 4, 6}, "IFFT1DToReal, row 1");
+
+    // Two dimensions: the block of the first Rows - 2 rows and Cols - 2 columns is kept
+    // (the rest zeroed), then transformed with rows Cols - 1 reals apart; here the block
+    // read is (1, 2, 3; 0, 4, 5), whose spectrum the out-of-place form lays out alike
+    // (4 x 2 complex values, rows of 4 reals).
+    TRix block, spectrum;
+    Load(block, 2, 3, {1, 2, 3, 0, 4, 5}, false);
+    spectrum.FFT2DFromReal(block);
+    ASSERT_EQ(spectrum.Rows(), 4);
+    ASSERT_EQ(spectrum.Cols(), 2);
+    const std::vector<double> want(spectrum.Values(), spectrum.Values() + 16);
+    Load(m, 4, 5, {1, 2, 3, 77, 88, 4, 5, 66, 55, 44, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, false);
+    m.SetConditionCheck(false);
+    m.FFT2DFromReal();
+    ASSERT_TRUE(m.Complex());
+    ASSERT_EQ(m.Cols(), 2);
+    ExpectAllClose(m.Values(), want, "FFT2DFromReal of odd rows");
+
+    // ... and back: 4 x 5 reals holding that spectrum give the block, rows 4 reals apart.
+    std::vector<double> stored = want;
+    stored.resize(20, 0.0);
+    Load(m, 4, 5, stored, false);
+    m.SetConditionCheck(false);
+    m.IFFT2DToReal(false);
+    ASSERT_FALSE(m.Complex());
+    ExpectAllClose(m.Values(), {1, 2, 3}, "IFFT2DToReal, row 0");
+    ExpectAllClose(m.Values() + 4, {0, 4, 5}, "IFFT2DToReal, row 1");
+
+    // A complex Self: Cols - 2 of its reals per row, the rows Cols - 1 reals apart.
+    Load(m, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, true);
+    m.SetConditionCheck(false);
+    m.FFT1DFromReal();
+    ExpectAllClose(m.Values(), {1, 0, 3, 0, 5, 6, 7, 8, 9, 10, 11, 12}, "FFT1DFromReal of a complex Self");
+    // In two dimensions the block is Cols - 2 complex values of the first Rows - 2 rows:
+    // (1 + 2i) and (7 + 8i) of a 4 x 3 complex matrix, the rest zeroed; the transform of
+    // 2 x 1 then reads its rows 2 reals apart: the block (1; 0).
+    std::vector<double> counting(24);
+    for (int i = 0; i < 24; ++i) counting[size_t(i)] = i + 1;
+    Load(m, 4, 3, counting, true);
+    m.SetConditionCheck(false);
+    m.FFT2DFromReal();
+    Load(block, 2, 1, {1, 0}, false);
+    spectrum.FFT2DFromReal(block);
+    ASSERT_EQ(2 * spectrum.Length(), 8);
+    std::vector<double> wantComplex(spectrum.Values(), spectrum.Values() + 8);
+    wantComplex.resize(24, 0.0);
+    ExpectAllClose(m.Values(), wantComplex, "FFT2DFromReal of a complex Self");
     EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
 }
 
