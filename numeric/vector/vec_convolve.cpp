@@ -398,9 +398,7 @@ TVec& TVec::Convolve(const TVec& X, const TVec& H, TVecInt* Buffer) {
     Size(static_cast<int>(L), complex);
     if (L == 0) return *this;
     if (xLen == 0) {
-        // The real kernel takes no empty operand: its size request is refused.
-        if (!complex) RaiseStatus(msg.Size, kernels::StsSizeErr);
-        // Complex data have no terms: every value of the sum is 0.
+        // No terms: every value of the sum is 0.
         SetZero();
         return *this;
     }

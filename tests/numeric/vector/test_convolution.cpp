@@ -13,8 +13,6 @@
 
 #include "tests/support/korvane_test_support.h"
 #include "numeric/core/precision_traits.h"
-#include "numeric/kernels/status.h"
-#include "numeric/math/sample_conversions.h"
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
 #include "tests/support/oracle_table.h"
@@ -103,28 +101,11 @@ TEST(Convolve, SmallCasesAndEmptyOperands) {
     SetVector(h, {1, 1, 1});
     y.Convolve(x, h);
     EXPECT_EQ(Stored(y), (Values{1, 3, 3, 2}));
-    // An empty real X: Self is sized to H.Length - 1 values, then the real kernel's size
-    // request refuses the empty operand.
+    // An empty X: a result of H.Length - 1 values, all 0 (no products).
     x.Size(0);
     SetVector(y, {9, 9, 9, 9, 9});
-    ExpectRaises<EKorvaneInvalidArgument>(
-        [&] { y.Convolve(x, h); },
-        "TVec.Convolve: ippsConvolveGetBufferSize returned " + IppStatusToStr(kernels::StsSizeErr));
-    EXPECT_EQ(y.Length(), 2);
-    EXPECT_FALSE(y.Complex());
-    // An empty complex X has no products: H.Length - 1 zeros, by either method (a result
-    // of one value takes the transforms).
-    for (int hLen : {2, 3, 40}) {
-        h.Size(hLen);
-        h.Ramp(1, 1);
-        x.Size(0, true);
-        SetVector(y, {9, 9, 9, 9, 9});
-        y.Convolve(x, h);
-        EXPECT_TRUE(y.Complex());
-        EXPECT_EQ(Stored(y), Values(2 * (hLen - 1), 0.0)) << hLen;
-    }
-    // H of one value: an empty result, nothing asked of the kernel.
-    x.Size(0);
+    y.Convolve(x, h);
+    EXPECT_EQ(Stored(y), (Values{0, 0}));
     SetVector(h, {2});
     y.Convolve(x, h);
     EXPECT_EQ(y.Length(), 0);

@@ -126,12 +126,6 @@ TEST(ConvolutionSweep, ConvolveIsAsAccurateAsItsMethodAllows) {
         size_t i = 1;
         TVec x, h, y;
         GenerateOperands(r, i, x, h, 0);
-        if (x.Length() == 0 && h.Length() > 1 && !x.Complex() && !h.Complex()) {
-            // Two real operands go to the real kernel, which refuses the empty one (its
-            // zeros in the table are what the complex methods give).
-            EXPECT_THROW(y.Convolve(x, h), EKorvaneInvalidArgument) << OracleRowTrace(Table, row);
-            continue;
-        }
         y.Convolve(x, h);
         CheckResult(y, row, SamplesAfterSpecials(r, i), x.Length() + h.Length() - 1, x.Complex() || h.Complex());
     }
