@@ -301,29 +301,26 @@ WAVEMIRE_REAL_RECIPROCAL(Csc, Sin)
 WAVEMIRE_REAL_RECIPROCAL(Coth, Tanh)
 #undef WAVEMIRE_REAL_RECIPROCAL
 
-// Sech and Csch of real data: 1/cosh and 1/sinh, except where cosh and sinh overflow
-// while their reciprocals are still subnormal numbers: there 2e^(-|x|) (with the sign of x
-// for Csch). Runs of ordinary elements go through the vector library.
+// Sech and Csch of real data: 1/cosh and 1/sinh through the vector library, except where
+// cosh and sinh overflow while their reciprocals are still subnormal numbers (the reciprocal
+// comes out 0 for a finite x): there 2e^(-|x|) (with the sign of x for Csch).
 namespace {
 
-template <class T>
-constexpr double HyperbolicOverflow = sizeof(T) == sizeof(double) ? 710.0 : 89.0;
+constexpr int HyperbolicChunk = 256;
 
 template <bool Odd, class T>
 Status ReciprocalHyperbolic(const T* src, T* dst, int len, Status (*f)(const T*, T*, int)) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    int i = 0;
-    while (i < len) {
-        int j = i;
-        while (j < len && !(std::fabs(src[j]) > HyperbolicOverflow<T> && std::isfinite(src[j]))) ++j;
-        if (j > i) ThenInverse(f(src + i, dst + i, j - i), dst + i, j - i);
-        if (j < len) {
-            const T x = src[j];
-            const T e = 2 * std::exp(-std::fabs(x));
-            dst[j] = Odd ? std::copysign(e, x) : e;
-            ++j;
+    T x[HyperbolicChunk];
+    for (int i = 0; i < len; i += HyperbolicChunk) {
+        const int n = std::min(HyperbolicChunk, len - i);
+        std::copy(src + i, src + i + n, x);  // src may be dst
+        ThenInverse(f(x, dst + i, n), dst + i, n);
+        for (int k = 0; k < n; ++k) {
+            if (dst[i + k] != 0 || !std::isfinite(x[k])) continue;
+            const T e = 2 * std::exp(-std::fabs(x[k]));
+            dst[i + k] = Odd ? std::copysign(e, x[k]) : e;
         }
-        i = j;
     }
     return StsNoErr;
 }

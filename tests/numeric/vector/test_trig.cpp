@@ -403,6 +403,40 @@ TEST(TrigValues, SinhCoshFromTheExponential) {
     EXPECT_NEAR(cosh.Values()[3], std::cosh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::cosh(double(edge)));
 }
 
+// Real Sech and Csch are 1/Cosh and 1/Sinh wherever those are finite, right up to their
+// overflow; only past it, where the reciprocal would be 0, 2e^-|x| (signed for Csch).
+TEST(TrigValues, SechAndCschAreReciprocalsUpToTheOverflow) {
+    const double start = TPrecisionTraits::Single ? 88.6 : 709.5;
+    TVec x, sech, csch, f, want;
+    x.Size(64);
+    for (int i = 0; i < 64; ++i) x.Values()[i] = static_cast<TSample>((i % 2 ? -1 : 1) * (start + 0.03 * i));
+    sech.Sech(x);
+    csch.Csch(x);
+    int finite = 0, past = 0;
+    for (const bool odd : {false, true}) {
+        if (odd)
+            f.Sinh(x);
+        else
+            f.Cosh(x);
+        want.Inv(f);
+        const TVec& got = odd ? csch : sech;
+        for (int i = 0; i < 64; ++i) {
+            const TSample v = x.Values()[i];
+            if (std::isfinite(f.Values()[i])) {
+                ++finite;
+                EXPECT_EQ(got.Values()[i], want.Values()[i]) << (odd ? "Csch(" : "Sech(") << v << ")";
+            } else {
+                ++past;
+                const TSample e = 2 * std::exp(-std::fabs(v));
+                EXPECT_EQ(got.Values()[i], odd ? std::copysign(e, v) : e) << (odd ? "Csch(" : "Sech(") << v << ")";
+                EXPECT_NE(got.Values()[i], 0) << v;
+            }
+        }
+    }
+    EXPECT_GT(finite, 20);
+    EXPECT_GT(past, 20);
+}
+
 // ---------------------------------------------------------------------------------
 // Checks
 
