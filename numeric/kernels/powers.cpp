@@ -209,7 +209,10 @@ Status Pow(const R* base, const TCplx* exponent, TCplx* dst, int len) {
 
 Status ExpFar(const TCplx* t, TCplx* dst, int len) {
     return Each(t, dst, len, [](const TCplx& x, TCplx& d) {
-        if (std::fabs(x.Re) >= 700) d = ExpOf({x.Re, x.Im});
+        // Only where e^Re t itself leaves the normal numbers of the sample type: elsewhere the
+        // plain products are already as good as the halves.
+        const R e = static_cast<R>(std::exp(double(x.Re)));
+        if (std::isinf(e) || std::fabs(e) < std::numeric_limits<R>::min()) d = ExpOf({x.Re, x.Im});
     });
 }
 

@@ -37,10 +37,10 @@ Status Pow(const TCplx* base, const TCplx* exponent, TCplx* dst, int len);
 Status Pow(const TCplx* base, const TSample* exponent, TCplx* dst, int len);
 Status Pow(const TSample* base, const TCplx* exponent, TCplx* dst, int len);
 
-// dst[i] := e^t[i] for every t[i] whose real part lies 700 or more from 0, with e^Re t
-// applied in two halves and a factor of exactly 0 (sin 0) keeping its part 0: e^Re t
-// alone overflows (or loses digits below the normal numbers) where a part of the result
-// is still in range, and INF·0 would be NaN. Other elements are left as they are.
+// dst[i] := e^t[i] for every t[i] whose e^Re t overflows or lies below the normal numbers,
+// with e^Re t applied in two halves and a factor of exactly 0 (sin 0) keeping its part 0:
+// e^Re t alone overflows (or loses digits below the normal numbers) where a part of the
+// result is still in range, and INF·0 would be NaN. Other elements are left as they are.
 Status ExpFar(const TCplx* t, TCplx* dst, int len);
 
 // dst[i] := exp(exponent[i]·ln base) with the real logarithm of the one base: both parts

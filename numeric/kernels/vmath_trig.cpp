@@ -301,29 +301,26 @@ WAVEMIRE_REAL_RECIPROCAL(Csc, Sin)
 WAVEMIRE_REAL_RECIPROCAL(Coth, Tanh)
 #undef WAVEMIRE_REAL_RECIPROCAL
 
-// Sech and Csch of real data: 1/cosh and 1/sinh, except where cosh and sinh overflow
-// while their reciprocals are still subnormal numbers: there 2e^(-|x|) (with the sign of x
-// for Csch). Runs of ordinary elements go through the vector library.
+// Sech and Csch of real data: 1/cosh and 1/sinh through the vector library, except where
+// cosh and sinh overflow while their reciprocals are still subnormal numbers (the reciprocal
+// comes out 0 for a finite x): there 2e^(-|x|) (with the sign of x for Csch).
 namespace {
 
-template <class T>
-constexpr double HyperbolicOverflow = sizeof(T) == sizeof(double) ? 710.0 : 89.0;
+constexpr int HyperbolicChunk = 256;
 
 template <bool Odd, class T>
 Status ReciprocalHyperbolic(const T* src, T* dst, int len, Status (*f)(const T*, T*, int)) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    int i = 0;
-    while (i < len) {
-        int j = i;
-        while (j < len && !(std::fabs(src[j]) > HyperbolicOverflow<T> && std::isfinite(src[j]))) ++j;
-        if (j > i) ThenInverse(f(src + i, dst + i, j - i), dst + i, j - i);
-        if (j < len) {
-            const T x = src[j];
-            const T e = 2 * std::exp(-std::fabs(x));
-            dst[j] = Odd ? std::copysign(e, x) : e;
-            ++j;
+    T x[HyperbolicChunk];
+    for (int i = 0; i < len; i += HyperbolicChunk) {
+        const int n = std::min(HyperbolicChunk, len - i);
+        std::copy(src + i, src + i + n, x);  // src may be dst
+        ThenInverse(f(x, dst + i, n), dst + i, n);
+        for (int k = 0; k < n; ++k) {
+            if (dst[i + k] != 0 || !std::isfinite(x[k])) continue;
+            const T e = 2 * std::exp(-std::fabs(x[k]));
+            dst[i + k] = Odd ? std::copysign(e, x[k]) : e;
         }
-        i = j;
     }
     return StsNoErr;
 }
@@ -346,11 +343,13 @@ WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
 #undef WAVEMIRE_REAL_INVERSE_RECIPROCAL
 
 // The other inverse reciprocal members of real data: 1/x, then the inverse function, as
-// for ArcCot, with two exceptions. Where 1 < |x| < 2 (0.5 < x < 1 for arsech) the rounded
-// reciprocal costs arcsec, arccsc, arcoth and arsech most of their digits next to
-// |x| = 1: there the value is formed from x itself. Where 1/x overflows
-// (a subnormal x), arsech and arcsch are ln 2 - ln|x|, as they are to every digit long
-// before that, not INF; arsech of a negative x stays NaN, outside its domain.
+// for ArcCot, with two exceptions. Next to |x| = 1 the rounded reciprocal costs arcsec,
+// arccsc, arcoth and arsech most of their digits: where the inverse function's condition
+// at 1/x is above about 2 (the rounding of 1/x then costs more than a bit: 1 < |x| < 1.25 for
+// arcsec and arcoth, 1 < |x| < 1.09 for arccsc, 0.75 < x < 1 for arsech) the value is
+// formed from x itself. Where 1/x overflows (a subnormal x), arsech and arcsch are
+// ln 2 - ln|x|, as they are to every digit long before that, not INF; arsech of a negative
+// x stays NaN, outside its domain.
 namespace {
 
 constexpr int ReciprocalChunk = 256;
@@ -379,10 +378,11 @@ T LnTwoOver(T x) {
     return std::copysign(std::numbers::ln2_v<T> - std::log(std::fabs(x)), x);
 }
 
-template <class T>
+// 1 < |x| < Bound.
+template <class T, int BoundPercent>
 bool NextToOne(T x) {
     const T a = std::fabs(x);
-    return a > 1 && a < 2;
+    return a > 1 && a < T(BoundPercent) / 100;
 }
 template <class T>
 bool ReciprocalOverflows(T x) {
@@ -408,20 +408,20 @@ Status ReciprocalThen(const T* src, T* dst, int len, Status (*Inverse)(const T*,
 
 template <class T>
 Status ArcSecOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcCos, NextToOne<T>, ArcSecOf<T>);
+    return ReciprocalThen(src, dst, len, ArcCos, NextToOne<T, 125>, ArcSecOf<T>);
 }
 template <class T>
 Status ArcCscOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcSin, NextToOne<T>, ArcCscOf<T>);
+    return ReciprocalThen(src, dst, len, ArcSin, NextToOne<T, 109>, ArcCscOf<T>);
 }
 template <class T>
 Status ArcCothOfReal(const T* src, T* dst, int len) {
-    return ReciprocalThen(src, dst, len, ArcTanh, NextToOne<T>, ArcCothOf<T>);
+    return ReciprocalThen(src, dst, len, ArcTanh, NextToOne<T, 125>, ArcCothOf<T>);
 }
 template <class T>
 Status ArcSechOfReal(const T* src, T* dst, int len) {
     return ReciprocalThen(
-        src, dst, len, ArcCosh, [](T x) { return (x > T(0.5) && x < 1) || (x > 0 && ReciprocalOverflows(x)); },
+        src, dst, len, ArcCosh, [](T x) { return (x > T(0.75) && x < 1) || (x > 0 && ReciprocalOverflows(x)); },
         [](T x) { return x < T(0.5) ? LnTwoOver(x) : ArcSechOf(x); });
 }
 template <class T>

@@ -148,12 +148,17 @@ TDenseKorvane& TDenseKorvane::DownSample(const TKorvane& Src, int Factor, int Sr
         if (Phase < 0) RaiseInvalidArgument("Phase < 0");
     }
     if (Len == 0 || count <= 0) return *this;
-    // The kernel refuses a Factor or Phase out of range (possible with the checks off).
     const int n = static_cast<int>(count);
-    if (FComplex)
+    if (FComplex) {
+        // The complex kernel refuses a Factor or Phase out of range (possible with the checks off).
         kernels::SampleDown(Src.PCValues1D(SrcIndex), PCValues1D(Index), n, Factor, Phase);
-    else
-        kernels::SampleDown(Src.PValues1D(SrcIndex), PValues1D(Index), n, Factor, Phase);
+    } else if (Factor >= 1) {
+        // Real data by the plain loop, whatever the Phase: with the checks off the caller answers
+        // for the positions it reads.
+        const TSample* src = Src.PValues1D(0) + SrcIndex + int64_t(Phase);
+        TSample* dst = PValues1D(Index);
+        for (int i = 0; i < n; ++i) dst[i] = src[int64_t(i) * Factor];
+    }
     return *this;
 }
 

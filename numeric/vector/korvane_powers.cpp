@@ -39,7 +39,8 @@ TCplx ExponentAt(const TKorvane& Exponent, int i) {
 }
 
 // Self's n complex elements := e^t of the products T of the steps, by the kernel behind
-// Exp; e^t in halves where |Re t| >= 700 (kernels::ExpFar).
+// Exp; e^t in halves where e^Re t overflows or is below the normal numbers
+// (kernels::ExpFar).
 void ExpOfProducts(TKorvane& Self, const TCplx* T, int n) {
     kernels::Exp(T, Self.CValues(), n);
     kernels::ExpFar(T, Self.CValues(), n);
@@ -54,10 +55,10 @@ void ExpOfProductsInPlace(TKorvane& Self) {
 }
 
 // Self := exp(Exponent · ln Self) for complex data by the steps Ln, Mul and Exp, e^t
-// applied in halves where |Re t| >= 700 (kernels::ExpFar); the elements of Zeros that are
-// 0 take the zero-base value. In the single-precision build every element is formed in
-// double and rounded once: rounding ln and the product to single precision loses up to
-// |Re t| units of the last place.
+// applied in halves where e^Re t leaves the normal numbers (kernels::ExpFar); the
+// elements of Zeros that are 0 take the zero-base value. In the single-precision build
+// every element is formed in double and rounded once: rounding ln and the product to
+// single precision loses up to |Re t| units of the last place.
 void ComplexPowerSteps(TKorvane& Self, TSample Exponent, const TCplx* Zeros) {
     const int n = Self.Length();
     if constexpr (TPrecisionTraits::Single) {

@@ -313,17 +313,28 @@ TEST(KorvaneResample, DownSampleChecksInOrder) {
     }
 }
 
-TEST(KorvaneResample, DownSampleWithoutChecksWritesNothingForABadFactorOrPhase) {
-    TVec src, self;
-    SetVector(src, {0, 1, 2, 3, 4, 5});
+TEST(KorvaneResample, DownSampleWithoutChecksTakesEveryPhaseOfRealData) {
+    // Real data run the plain loop from SrcIndex + Phase whatever the Phase; complex data go
+    // to the kernel, which refuses a Phase outside 0 .. Factor - 1. A Factor below 1 writes nothing.
+    TVec src, self, csrc, cself;
+    SetVector(src, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     SetVector(self, {-1, -2});
     self.SetConditionCheck(false);
     self.DownSample(src, 0, 0, 0, 6, 0);
-    self.DownSample(src, 3, 0, 0, 6, 3);
-    self.DownSample(src, 3, 0, 0, 6, -1);
     EXPECT_EQ(StoredValues(self), (Values{-1, -2}));
+    self.DownSample(src, 3, 0, 0, 6, 3);  // elements 3 and 6
+    EXPECT_EQ(StoredValues(self), (Values{3, 6}));
+    self.DownSample(src, 3, 2, 0, 6, -1);  // elements 1 and 4
+    EXPECT_EQ(StoredValues(self), (Values{1, 4}));
     self.DownSample(src, 3, 0, 0, 6, 2);
     EXPECT_EQ(StoredValues(self), (Values{2, 5}));
+    csrc.Size(10, true);
+    csrc.SetVal(TCplx(2, 3));
+    cself.Size(2, true);
+    cself.SetVal(TCplx(-1, -1));
+    cself.SetConditionCheck(false);
+    cself.DownSample(csrc, 3, 0, 0, 6, 3);
+    EXPECT_EQ(StoredValues(cself), (Values{-1, -1, -1, -1}));
 }
 
 // ---------------------------------------------------------------------------------

@@ -286,6 +286,30 @@ TEST(PowerValues, LnMulAndExpSteps) {
     Set(self, {TCplx(10, 0)});
     self.Power(TSample(400));
     EXPECT_TRUE(self.CValues()[0] == TCplx(INF, 0)) << self.CValues()[0].Re << ", " << self.CValues()[0].Im;
+
+    // Where e^Re t is still a finite normal number (|Re t| from 700 up to the ends of the
+    // range), the steps' own products stand.
+    TVec far;
+    far.Size(64, true);
+    for (int k = 0; k < 64; ++k) far.CValues()[k] = TCplx(1000 + 0.5 * k, 1 + 0.3 * k);
+    for (const TSample e : {TSample(101.7), TSample(101.2), TSample(-101.7), TSample(-101.2)}) {
+        TVec got, want;
+        got.Power(far, e);
+        want.Copy(far);
+        want.Ln();
+        want.Mul(e);
+        TVec t;
+        t.Copy(want);
+        want.Exp();
+        int inRange = 0;
+        for (int k = 0; k < 64; ++k) {
+            const double m = std::fabs(t.CValues()[k].Re);
+            if (m > 708) continue;
+            inRange += m >= 700;
+            EXPECT_TRUE(got.CValues()[k] == want.CValues()[k]) << "Power(" << e << ") element " << k;
+        }
+        EXPECT_GT(inRange, 4) << e;
+    }
 }
 
 TEST(PowerValues, RealBasesWithComplexExponents) {

@@ -312,8 +312,9 @@ TEST(TrigValues, SinCosAndSinhCosh) {
 
 // ArcSec, ArcCsc, ArcCoth, ArcSech and ArcCsch of real data are the inverse function of
 // the reciprocal (as Inv then ArcCos, ArcSin, ArcTanh, ArcCosh, ArcSinh give them), except
-// next to |x| = 1, where the rounded reciprocal would cost them most of their digits, and
-// at subnormal x, where 1/x overflows (tools/numeric/vector/reciprocal_inverse_reference.py).
+// next to |x| = 1, where the rounded reciprocal would cost them more than one bit (1 < |x| <
+// 1.25 for ArcSec and ArcCoth, 1 < |x| < 1.09 for ArcCsc, 0.75 < x < 1 for ArcSech), and at
+// subnormal x, where 1/x overflows (tools/numeric/vector/reciprocal_inverse_reference.py).
 namespace {
 struct ReciprocalInverseCase { const char* Name; double X, Value; bool DoubleOnly; };
 #include "tests/data/numeric/vector/reciprocal_inverse_reference.inc"
@@ -321,10 +322,10 @@ struct ReciprocalInverseCase { const char* Name; double X, Value; bool DoubleOnl
 using TMemberOf = TKorvane& (TKorvane::*)();
 struct TReciprocalInverse { const char* Name; TMemberOf Member, Inverse; double Lo, Hi; };
 const TReciprocalInverse ReciprocalInverses[] = {
-    {"ArcSec", &TKorvane::ArcSec, &TKorvane::ArcCos, 2, 1e30},
-    {"ArcCsc", &TKorvane::ArcCsc, &TKorvane::ArcSin, 2, 1e30},
-    {"ArcCoth", &TKorvane::ArcCoth, &TKorvane::ArcTanh, 2, 1e30},
-    {"ArcSech", &TKorvane::ArcSech, &TKorvane::ArcCosh, 1e-30, 0.5},
+    {"ArcSec", &TKorvane::ArcSec, &TKorvane::ArcCos, 1.25, 1e30},
+    {"ArcCsc", &TKorvane::ArcCsc, &TKorvane::ArcSin, 1.09, 1e30},
+    {"ArcCoth", &TKorvane::ArcCoth, &TKorvane::ArcTanh, 1.25, 1e30},
+    {"ArcSech", &TKorvane::ArcSech, &TKorvane::ArcCosh, 1e-30, 0.75},
     {"ArcCsch", &TKorvane::ArcCsch, &TKorvane::ArcSinh, 1e-30, 1e30},
 };
 }  // namespace
@@ -340,14 +341,17 @@ TEST(TrigValues, InverseReciprocalsOfRealData) {
         (v.*m->Member)();
         EXPECT_NEAR(v.Values()[0], c.Value, 4 * TPrecisionTraits::Epsilon * std::fabs(c.Value)) << c.Name << "(" << c.X << ")";
     }
-    // Elsewhere: exactly the inverse function of the reciprocal.
+    // Elsewhere: exactly the inverse function of the reciprocal, from the edge of the band
+    // next to 1 on (a fifth of the values within a factor 1.6 of that edge).
     std::mt19937 gen(11);
     for (const TReciprocalInverse& r : ReciprocalInverses) {
         std::uniform_real_distribution<double> decade(std::log10(r.Lo), std::log10(r.Hi));
+        const bool below = std::string(r.Name) == "ArcSech";
+        std::uniform_real_distribution<double> edge(below ? r.Hi / 1.6 : r.Lo, below ? r.Hi : 1.6 * r.Lo);
         TVec x, member, composed;
         x.Size(1000);
         for (int i = 0; i < x.Length(); ++i) {
-            const TSample a = static_cast<TSample>(std::pow(10.0, decade(gen)));
+            const TSample a = static_cast<TSample>(i % 5 == 0 ? edge(gen) : std::pow(10.0, decade(gen)));
             x.Values()[i] = std::string(r.Name) != "ArcSech" && (gen() & 1) ? -a : a;
         }
         member.Copy(x);
@@ -401,6 +405,40 @@ TEST(TrigValues, SinhCoshFromTheExponential) {
     EXPECT_NEAR(cosh.Values()[2], std::cosh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::cosh(double(edge)));
     EXPECT_NEAR(sinh.Values()[3], -std::sinh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::sinh(double(edge)));
     EXPECT_NEAR(cosh.Values()[3], std::cosh(double(edge)), 4 * TPrecisionTraits::Epsilon * std::cosh(double(edge)));
+}
+
+// Real Sech and Csch are 1/Cosh and 1/Sinh wherever those are finite, right up to their
+// overflow; only past it, where the reciprocal would be 0, 2e^-|x| (signed for Csch).
+TEST(TrigValues, SechAndCschAreReciprocalsUpToTheOverflow) {
+    const double start = TPrecisionTraits::Single ? 88.6 : 709.5;
+    TVec x, sech, csch, f, want;
+    x.Size(64);
+    for (int i = 0; i < 64; ++i) x.Values()[i] = static_cast<TSample>((i % 2 ? -1 : 1) * (start + 0.03 * i));
+    sech.Sech(x);
+    csch.Csch(x);
+    int finite = 0, past = 0;
+    for (const bool odd : {false, true}) {
+        if (odd)
+            f.Sinh(x);
+        else
+            f.Cosh(x);
+        want.Inv(f);
+        const TVec& got = odd ? csch : sech;
+        for (int i = 0; i < 64; ++i) {
+            const TSample v = x.Values()[i];
+            if (std::isfinite(f.Values()[i])) {
+                ++finite;
+                EXPECT_EQ(got.Values()[i], want.Values()[i]) << (odd ? "Csch(" : "Sech(") << v << ")";
+            } else {
+                ++past;
+                const TSample e = 2 * std::exp(-std::fabs(v));
+                EXPECT_EQ(got.Values()[i], odd ? std::copysign(e, v) : e) << (odd ? "Csch(" : "Sech(") << v << ")";
+                EXPECT_NE(got.Values()[i], 0) << v;
+            }
+        }
+    }
+    EXPECT_GT(finite, 20);
+    EXPECT_GT(past, 20);
 }
 
 // ---------------------------------------------------------------------------------

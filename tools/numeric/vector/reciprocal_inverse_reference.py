@@ -9,9 +9,12 @@ reciprocal 1/x rounded to the sample type. The script follows that composition w
 mpmath, the reciprocal rounded to double or single and the inverse function correctly
 rounded (the best the composition can do), and measures its error against mpmath's
 value of the function of the exact x: next to |x| = 1 the rounded reciprocal costs
-arcsec, arccsc, arcoth and arsech most of their digits, while for |x| >= 2
-(x <= 0.5 for arsech) and for arcsch everywhere it costs at most a unit or two in the
-last place. The rows hold mpmath's values of the functions at arguments next to 1, in
+arcsec, arccsc, arcoth and arsech most of their digits. The code forms them from x where
+the inverse function's condition at 1/x is above about 2 (the rounding of 1/x then costs
+more than a bit): 1 < |x| < 1.25 for arcsec and arcoth, 1 < |x| < 1.09 for arccsc,
+0.75 < x < 1 for arsech; beyond these bands, and for arcsch everywhere, the composition
+is within about a unit in the last place. Also printed: the condition at each band's
+edge. The rows hold mpmath's values of the functions at arguments next to 1, in
 both builds' sample types, and at subnormal arguments, where 1/x overflows.
 """
 import math
@@ -57,8 +60,18 @@ def composition_error(name, x, single):
     return abs(got - want) / ulp(want, single)
 
 
+BANDS = {"ArcSec": (1.0, 1.25), "ArcCsc": (1.0, 1.09), "ArcCoth": (1.0, 1.25), "ArcSech": (0.75, 1.0),
+         "ArcCsch": (1.0, 2.0)}
+CONDITION = {  # t·f'(t)/f(t) of the inverse function f at t = 1/x
+    "ArcSec": lambda t: t / (mp.sqrt(1 - t * t) * mp.acos(t)),
+    "ArcCsc": lambda t: t / (mp.sqrt(1 - t * t) * mp.asin(t)),
+    "ArcCoth": lambda t: t / ((1 - t * t) * mp.atanh(t)),
+    "ArcSech": lambda t: t / (mp.sqrt(t * t - 1) * mp.acosh(t)),
+}
+
+
 def band(name):
-    return (0.5, 1.0) if name == "ArcSech" else (1.0, 2.0)
+    return BANDS[name]
 
 
 def figures():
@@ -81,7 +94,10 @@ def figures():
                     y = 10 ** random.uniform(-30 if single else -300, 30 if single else 300)
                     y = f32(y) if single else y
                 outside = max(outside, composition_error(name, y, single))
-            where = "x <= 0.5" if name == "ArcSech" else ("everywhere" if name == "ArcCsch" else "|x| >= 2")
+            where = "x <= %g" % lo if name == "ArcSech" else ("everywhere" if name == "ArcCsch" else "|x| >= %g" % hi)
+            if name in CONDITION:
+                edge = lo if name == "ArcSech" else hi
+                print("%s condition at the band's edge x = %g: %.3f" % (name, edge, CONDITION[name](1 / mp.mpf(edge))))
             print("%s %-7s 1/x rounded, then the inverse: up to %.3g units in the last place next to 1 (band %s),"
                   " up to %.2f %s" % ("single" if single else "double", name, inside, band(name), outside, where))
 
