@@ -345,7 +345,9 @@ TEST(VecIntBits, BitAccessAndBitCount) {
     // Negative counts: the quotient toward zero, plus one with a remainder.
     const Case cases[] = {{prInt32, 33, 2}, {prInt32, 64, 2},  {prInt32, 0, 0},   {prInt16, 33, 3},
                           {prInt8, 33, 5},  {prInt8, 8, 1},    {prInt32, -1, 1},  {prInt32, -33, 0},
-                          {prInt8, -9, 0},  {prInt16, -16, -1}};
+                          {prInt8, -9, 0},  {prInt16, -16, -1},
+                          // counts below the 32-bit range are refused as negative, not wrapped
+                          {prInt32, -int64_t{4294967291} * 32, -1}, {prInt8, INT64_MIN, -1}};
     for (const Case& c : cases) {
         TVecInt x;
         x.Size(1, c.Precision);
