@@ -412,6 +412,8 @@ TEST(VecIntHousekeeping, ResetAndClear) {
 
 TEST(VecIntChecks, ArgumentChecksInOrder) {
     TVecInt self, x, x8, y;
+    TVec floats;
+    floats.Size(8);
     self.Size(5, prInt32);
     x.Size(4, prInt32);
     x8.Size(10, prInt8);
@@ -446,6 +448,11 @@ TEST(VecIntChecks, ArgumentChecksInOrder) {
          "Self params out of range: Index: 3, Len: 3,Length: 5"},
         {"widths", [&] { len = 2; self.ValidateParams(x, x8, 0, 0, 0, len); }, typeid(EKorvaneInvalidArgument),
          "Invalid params: X1, X2 and Self do not have matching IntPrecision"},
+        // An X that is no integer vector has no width to match.
+        {"no width", [&] { len = 1; self.ValidateParams(floats, 0, 0, len); }, typeid(EKorvaneInvalidArgument),
+         "Invalid params: X1.IntPrecision <> Self.IntPrecision"},
+        {"no widths", [&] { len = 1; self.ValidateParams(x, floats, 0, 0, 0, len); },
+         typeid(EKorvaneInvalidArgument), "Invalid params: X1, X2 and Self do not have matching IntPrecision"},
     };
     for (const Case& c : cases) {
         try {
