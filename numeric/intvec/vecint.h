@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/core/controller.h"
 #include "numeric/core/korvane_base.h"
 #include "numeric/core/pools.h"
 
@@ -655,4 +656,23 @@ private:
     std::vector<int16_t*> Int16CachePointers;
     std::vector<uint8_t*> Int8CachePointers;
     size_t FStorageBytes = 0;
+};
+
+// Two integer vectors go back A first, then B (the floating-point objects go back the last
+// argument first). Every one goes back also when one return raises; the first fault is
+// raised then, as with every FreeIt.
+void FreeIt(TVecInt*& A, TVecInt*& B);
+
+// The guard of two integer vectors returns them in the same order.
+template <>
+class TFreeItGuard<TVecInt, TVecInt> {
+public:
+    TFreeItGuard(TVecInt*& A, TVecInt*& B) : FA(A), FB(B) {}
+    ~TFreeItGuard();
+    TFreeItGuard(const TFreeItGuard&) = delete;
+    TFreeItGuard& operator=(const TFreeItGuard&) = delete;
+
+private:
+    TVecInt*& FA;
+    TVecInt*& FB;
 };

@@ -75,6 +75,19 @@ int TVecInt::PoolElementCount() const {
 
 void TVecInt::FreeToCache() { Controller().ReleaseItx(this); }
 
+// The returns run the last of the list first: B is listed first, so A goes back first.
+void FreeIt(TVecInt*& A, TVecInt*& B) {
+    TKorvaneBase* const items[2] = {B, A};
+    A = B = nullptr;
+    korvane_detail::ReturnObjectsOrRaise(items, 2);
+}
+
+TFreeItGuard<TVecInt, TVecInt>::~TFreeItGuard() {
+    TKorvaneBase* const items[2] = {FB, FA};
+    FA = FB = nullptr;
+    korvane_detail::ReleaseObjects(items, 2);
+}
+
 // ---------------------------------------------------------------------------------
 // Storage protocol
 
@@ -312,7 +325,8 @@ void TVecInt::SetBitCount(int64_t Value) {
     const int w = BitsPerElement();
     const int64_t n = Value / w + (Value % w != 0 ? 1 : 0);
     if (n > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
-    Size(static_cast<int>(n), prInt32);
+    // A count below the 32-bit range is negative all the same: Size refuses it.
+    Size(static_cast<int>(std::max<int64_t>(n, INT32_MIN)), prInt32);
     FBitCount = Value;
 }
 

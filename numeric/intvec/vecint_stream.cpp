@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/core/errors.h"
@@ -85,9 +87,20 @@ TPrecision TVecInt::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (length < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
     if (!StreamHolds(SrcStream, length, static_cast<TPrecision>(precision), false)) throw EKorvaneException(ReadError);
 
-    SetLength(length);
+    // Tag and Caption are in place before the Length setter runs (and fires OnSetSize); a
+    // Length the setter refuses (inside a window) puts them back, so that a refused stream
+    // leaves the vector as it was.
+    const int32_t oldTag = FTag;
+    std::string oldCaption = std::move(FCaption);
     FTag = HeaderInt(header[7]);
     FCaption = caption;
+    try {
+        SetLength(length);
+    } catch (...) {
+        FTag = oldTag;
+        FCaption = std::move(oldCaption);
+        throw;
+    }
     FConditionCheck = (HeaderInt(header[3]) & 0xFF) != 0;
     return static_cast<TPrecision>(precision);
 }

@@ -911,6 +911,36 @@ TEST(VecIntStream, RefusesDamagedAndShortStreams) {
     EXPECT_EQ(IntValues(v), (std::vector<int32_t>{4, 5}));
 }
 
+// The stream's Tag and Caption are in place when the Length setter fires OnSetSize; a
+// window that cannot take the stream's Length keeps its own.
+TEST(VecIntStream, TagAndCaptionComeBeforeTheLength) {
+    TVecInt v;
+    v.SetTag(1);
+    v.SetCaption("before");
+    int seenTag = -1;
+    std::string seenCaption;
+    v.SetOnSetSize([&](TObject*) {
+        seenTag = v.Tag();
+        seenCaption = v.Caption();
+    });
+    TMemoryStream in(Stream("vecint_int16_save"));
+    EXPECT_EQ(v.LoadFromStream(in), 3);
+    EXPECT_EQ(seenTag, 3);
+    EXPECT_EQ(seenCaption, "iv");
+
+    TVecInt base;
+    base.SetIt({1, 2, 3, 4, 5});
+    TVecInt window;
+    window.SetSubRange(base, 1, 2);
+    window.SetTag(7);
+    window.SetCaption("w");
+    TMemoryStream again(Stream("vecint_int16_save"));
+    ExpectRaises<EKorvaneException>([&] { window.LoadFromStream(again); }, "TVec.IsSubRange = True!");
+    EXPECT_EQ(window.Tag(), 7);
+    EXPECT_EQ(window.Caption(), "w");
+    EXPECT_EQ(window.Length(), 2);
+}
+
 TEST(VecIntStream, RefusesToWriteWhatCannotBeReadBack) {
     int32_t storage[4] = {};
     TVecInt v;

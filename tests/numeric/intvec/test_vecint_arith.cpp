@@ -207,6 +207,13 @@ TEST(VecIntArith, ShiftsBeyondTheWidth) {
     EXPECT_EQ(v.First(), 32);
     v.BitShiftRight(-3);
     EXPECT_EQ(v.First(), 4);
+    // The magnitude of the lowest count is the highest one: left stays left, right right.
+    Load(v, prInt32, {-8});
+    v.BitShiftLeft(INT32_MIN);
+    EXPECT_EQ(v.First(), 0);
+    Load(v, prInt32, {-8});
+    v.BitShiftRight(INT32_MIN);
+    EXPECT_EQ(v.First(), -1);
 }
 
 TEST(VecIntArith, ShiftByZeroAndShiftRanges) {

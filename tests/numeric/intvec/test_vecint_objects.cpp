@@ -345,7 +345,9 @@ TEST(VecIntBits, BitAccessAndBitCount) {
     // Negative counts: the quotient toward zero, plus one with a remainder.
     const Case cases[] = {{prInt32, 33, 2}, {prInt32, 64, 2},  {prInt32, 0, 0},   {prInt16, 33, 3},
                           {prInt8, 33, 5},  {prInt8, 8, 1},    {prInt32, -1, 1},  {prInt32, -33, 0},
-                          {prInt8, -9, 0},  {prInt16, -16, -1}};
+                          {prInt8, -9, 0},  {prInt16, -16, -1},
+                          // counts below the 32-bit range are refused as negative, not wrapped
+                          {prInt32, -int64_t{4294967291} * 32, -1}, {prInt8, INT64_MIN, -1}};
     for (const Case& c : cases) {
         TVecInt x;
         x.Size(1, c.Precision);
@@ -410,6 +412,8 @@ TEST(VecIntHousekeeping, ResetAndClear) {
 
 TEST(VecIntChecks, ArgumentChecksInOrder) {
     TVecInt self, x, x8, y;
+    TVec floats;
+    floats.Size(8);
     self.Size(5, prInt32);
     x.Size(4, prInt32);
     x8.Size(10, prInt8);
@@ -444,6 +448,11 @@ TEST(VecIntChecks, ArgumentChecksInOrder) {
          "Self params out of range: Index: 3, Len: 3,Length: 5"},
         {"widths", [&] { len = 2; self.ValidateParams(x, x8, 0, 0, 0, len); }, typeid(EKorvaneInvalidArgument),
          "Invalid params: X1, X2 and Self do not have matching IntPrecision"},
+        // An X that is no integer vector has no width to match.
+        {"no width", [&] { len = 1; self.ValidateParams(floats, 0, 0, len); }, typeid(EKorvaneInvalidArgument),
+         "Invalid params: X1.IntPrecision <> Self.IntPrecision"},
+        {"no widths", [&] { len = 1; self.ValidateParams(x, floats, 0, 0, 0, len); },
+         typeid(EKorvaneInvalidArgument), "Invalid params: X1, X2 and Self do not have matching IntPrecision"},
     };
     for (const Case& c : cases) {
         try {

@@ -138,6 +138,33 @@ TEST_F(VecIntPools, UsersLeaveScaleFactorAndCaption) {
     FreeIt(v);
 }
 
+// Two integer vectors go back A first, then B (by FreeIt and by its guard): with A below
+// B at the top, A's return leaves the top where it is and B's lowers it by one.
+TEST_F(VecIntPools, PairsGoBackFirstArgumentFirst) {
+    TVecInt *a = nullptr, *b = nullptr;
+    CreateIt(a, b);
+    ASSERT_EQ(a->CacheIndex(), 0);
+    ASSERT_EQ(b->CacheIndex(), 1);
+    ASSERT_EQ(Pool(0).TopCount(), 2);
+    FreeIt(a, b);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(Pool(0).TopCount(), 1);
+    EXPECT_EQ(Pool(0).CacheUsed(), 0);
+
+    TVecInt *c = nullptr, *d = nullptr;
+    CreateIt(c, d);
+    ASSERT_EQ(d->CacheIndex(), c->CacheIndex() + 1);
+    const int top = Pool(0).TopCount();
+    ASSERT_EQ(d->CacheIndex(), top - 1);
+    {
+        TFreeItGuard guard(c, d);
+    }
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(Pool(0).TopCount(), top - 1);
+    EXPECT_EQ(Pool(0).CacheUsed(), 0);
+}
+
 TEST_F(VecIntPools, MixedTakesComeFromTheCallingThreadsGroup) {
     TKorvaneController& c = Controller();
     OnThread([&] {
