@@ -233,8 +233,9 @@ TEST(CplxGamma, PolesLimitsAndValues) {
 // Next to the zeros of ln Gamma at 1 and 2 the recurrence subtracts logarithms that add up
 // to the Stirling value within a few units of its last place. Rounding each level's result
 // to a double leaves relative errors of 7e-9 and 2e-8 at the points below; carried in long
-// double to the end, the errors stay below 1e-9 (mpmath values; the points are exact in
-// both precisions).
+// double to the end, the errors stay below 1e-9 (mpmath values and the level-rounded
+// errors from tools/numeric/math/cplx_lngamma_zeros.py; the points are exact in both
+// precisions).
 TEST(CplxGamma, LnGammaNextToItsZeros) {
     const double step = std::ldexp(1.0, -23);
     const double tol = std::max(1e-9, 8 * TPrecisionTraits::Epsilon);

@@ -453,7 +453,8 @@ TEST_F(Stats, ComplexExtremesFollowMagnitudeThenPhase) {
 // spectrum gives them: two elements whose squares round to the same sample are equal in
 // magnitude, and the phase order picks between them. The pairs below differ in magnitude
 // by less than one unit of the last place of their squares; the first lies in the lower
-// half plane (zone 2), the second on the positive real axis (zone 3, later in phase).
+// half plane (zone 2), the second on the positive real axis (zone 3, later in phase); the
+// double pair comes from tools/numeric/vector/complex_extreme_ties.py.
 TEST_F(Stats, ComplexExtremesTieOnTheSampleSquares) {
     const TCplx lower = TPrecisionTraits::Single ? TCplx(1, -1e-4f) : TCplx(1.5118216247002567, -9.504636963259352e-08);
     const TCplx axis = TPrecisionTraits::Single ? TCplx(1, 0) : TCplx(1.5118216247002596, 0);
