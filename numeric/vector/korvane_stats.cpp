@@ -6,6 +6,7 @@
 
 #include "numeric/math/cplx_math.h"
 #include "numeric/core/errors.h"
+#include "numeric/kernels/complex_parts.h"
 #include "numeric/kernels/stats.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/core/korvane_family.h"
@@ -54,8 +55,12 @@ TCplx ComplexSum(const TKorvane& Self, int Index, int Len) {
     return TCplx(Len * m.Re, Len * m.Im);
 }
 
-// The complex extreme of the range: the best by the complex order (squared magnitude,
-// then phase); of equal elements the first. Index counts from element 0.
+// The complex extreme of the range: the squared magnitudes of the elements as the power
+// spectrum gives them decide, a later element replacing the best only when its square is
+// strictly larger (smaller); on equal squares the later one replaces the best when it lies
+// after (before) it in phase. Squares that both overflowed or both fell below the normal
+// samples are no tie: the magnitudes themselves are compared, scaled. Index counts from
+// element 0.
 template <bool Largest>
 int ComplexExtreme(const TKorvane& Self, int Index, int Len, TCplx& Best) {
     if (Len <= 0) {
@@ -63,9 +68,16 @@ int ComplexExtreme(const TKorvane& Self, int Index, int Len, TCplx& Best) {
         return -1;
     }
     const TCplx* v = Self.PCValues1D(Index);
+    TTempVec squares(Len, false);
+    const TSample* key = squares.Reals();
+    kernels::PowerSpectrum(v, squares.Reals(), Len);
     int best = 0;
-    for (int k = 1; k < Len; ++k)
-        if (Largest ? IsGreater(v[k], v[best]) : IsLess(v[k], v[best])) best = k;
+    for (int k = 1; k < Len; ++k) {
+        const int order = OrderByKeys(key[k], key[best], v[k], v[best]);
+        const bool replaces = Largest ? order == 1 || (order == 0 && IsAfterInPhase(v[k], v[best]))
+                                      : order == -1 || (order == 0 && IsBeforeInPhase(v[k], v[best]));
+        if (replaces) best = k;
+    }
     Best = v[best];
     return Index + best;
 }

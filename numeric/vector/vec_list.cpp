@@ -152,27 +152,26 @@ void TVecList::LoadFromStream(TStream& Stream) {
     SetCount(count);
 }
 
-void TVecList::CheckComposable(int Length, bool Complex) const {
-    for (int i = 0; i < Count(); i++) {
-        const TVec& vec = Existing(i);
-        if (vec.Length() != Length || vec.Complex() != Complex) throw EKorvaneException(ComposeMessage);
-    }
-}
-
 void TVecList::ComposeColumnMatrix(TRix& Dst) const {
     CheckIndex(0);
     const TVec& first = Existing(0);
-    CheckComposable(first.Length(), first.Complex());
     Dst.Size(first.Length(), Count(), first.Complex());
-    for (int i = 0; i < Count(); i++) Dst.SetCol(Existing(i), i);
+    for (int i = 0; i < Count(); i++) {
+        const TVec& vec = Existing(i);
+        if (vec.Length() != Dst.Rows() || vec.Complex() != Dst.Complex()) throw EKorvaneException(ComposeMessage);
+        Dst.SetCol(vec, i);
+    }
 }
 
 void TVecList::ComposeRowMatrix(TRix& Dst) const {
     CheckIndex(0);
     const TVec& first = Existing(0);
-    CheckComposable(first.Length(), first.Complex());
     Dst.Size(Count(), first.Length(), first.Complex());
-    for (int i = 0; i < Count(); i++) Dst.SetRow(Existing(i), i);
+    for (int i = 0; i < Count(); i++) {
+        const TVec& vec = Existing(i);
+        if (vec.Length() != Dst.Cols() || vec.Complex() != Dst.Complex()) throw EKorvaneException(ComposeMessage);
+        Dst.SetRow(vec, i);
+    }
 }
 
 void TVecList::DecomposeColumnMatrix(const TRix& Src) {

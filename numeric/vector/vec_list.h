@@ -54,9 +54,10 @@ public:
     void Delete(int Index);
     void Clear() { SetCount(0); }
 
-    // Dst := Items[0].Length x Count (Items[0].Complex), column i := vector i. A vector of
-    // another length or kind raises "(Dst.Rows <> Items[i].Length) or (Dst.Complex <>
-    // Items[i].Length)" before Dst changes; an empty list raises the list index error.
+    // Dst := Items[0].Length x Count (Items[0].Complex), then column i := vector i in turn. A
+    // vector of another length or kind raises "(Dst.Rows <> Items[i].Length) or (Dst.Complex
+    // <> Items[i].Length)" when its turn comes (Dst is then sized, the columns before it
+    // copied); an empty list raises the list index error, an empty slot its own error.
     void ComposeColumnMatrix(TRix& Dst) const;
     // Dst := Count x Items[0].Length, row i := vector i (the same message).
     void ComposeRowMatrix(TRix& Dst) const;
@@ -83,7 +84,6 @@ private:
     static void Release(TSlot& Slot);
     // Appends a slot; a failed allocation raises EOutOfMemory.
     void AddSlot(const TSlot& Slot);
-    void CheckComposable(int Length, bool Complex) const;
 
     std::vector<TSlot> FItems;
 };

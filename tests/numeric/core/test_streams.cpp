@@ -738,12 +738,24 @@ TEST(VecList, MatrixRowsAndColumns) {
     views.SetFullRange();
     EXPECT_FALSE(views[1]->IsSubRange());
 
-    list[1]->SetIt({1, 2});
-    TRix untouched;
-    ExpectRaises<EKorvaneException>([&] { list.ComposeRowMatrix(untouched); },
-                                    "(Dst.Rows <> Items[i].Length) or (Dst.Complex <> Items[i].Length)");
-    EXPECT_EQ(untouched.Rows(), 0);
+    // Dst is sized from vector 0, then each vector is tested when its turn comes: the rows
+    // and columns before a vector of another length or kind are copied.
+    list[1]->SetIt({7, 8});
+    const std::string composeMessage = "(Dst.Rows <> Items[i].Length) or (Dst.Complex <> Items[i].Length)";
+    TRix partRows, partCols;
+    ExpectRaises<EKorvaneException>([&] { list.ComposeRowMatrix(partRows); }, composeMessage);
+    ASSERT_EQ(partRows.Rows(), 2);
+    ASSERT_EQ(partRows.Cols(), 3);
+    for (int j = 0; j < 3; j++) EXPECT_EQ(partRows(0, j), 1 + j);
+    ExpectRaises<EKorvaneException>([&] { list.ComposeColumnMatrix(partCols); }, composeMessage);
+    ASSERT_EQ(partCols.Rows(), 3);
+    ASSERT_EQ(partCols.Cols(), 2);
+    for (int j = 0; j < 3; j++) EXPECT_EQ(partCols(j, 0), 1 + j);
+    list[1]->SetIt(true, {1, 2, 3, 4, 5, 6});  // three complex elements
+    ExpectRaises<EKorvaneException>([&] { list.ComposeColumnMatrix(partCols); }, composeMessage);
+    EXPECT_FALSE(partCols.Complex());
     TVecList empty;
+    TRix untouched;
     ExpectRaises<EListError>([&] { empty.ComposeColumnMatrix(untouched); }, "List index out of bounds (0)");
 }
 

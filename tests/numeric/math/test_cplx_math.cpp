@@ -230,6 +230,19 @@ TEST(CplxGamma, PolesLimitsAndValues) {
     EXPECT_NEAR(farLeft.Im, -2501 * M_PI, 8 * TPrecisionTraits::Epsilon * 7858);
 }
 
+// Next to the zeros of ln Gamma at 1 and 2 the recurrence subtracts logarithms that add up
+// to the Stirling value within a few units of its last place. Rounding each level's result
+// to a double leaves relative errors of 7e-9 and 2e-8 at the points below; carried in long
+// double to the end, the errors stay below 1e-9 (mpmath values and the level-rounded
+// errors from tools/numeric/math/cplx_lngamma_zeros.py; the points are exact in both
+// precisions).
+TEST(CplxGamma, LnGammaNextToItsZeros) {
+    const double step = std::ldexp(1.0, -23);
+    const double tol = std::max(1e-9, 8 * TPrecisionTraits::Epsilon);
+    EXPECT_TRUE(CplxClose(LnGamma(C(1 + step, 0)), -6.880945764253472e-08, 0, tol));
+    EXPECT_TRUE(CplxClose(LnGamma(C(2 - 2 * step, 0)), -1.0079962211044584e-07, 0, tol));
+}
+
 TEST(CplxRounding, BothPartsAndValuesBeyondInt64) {
     struct Case { TCplx z; TCplx trunc, round, ceil, floor; };
     const Case cases[] = {

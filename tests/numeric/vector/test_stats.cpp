@@ -449,6 +449,42 @@ TEST_F(Stats, ComplexExtremesFollowMagnitudeThenPhase) {
     EXPECT_EQ(A.Minc(1, 1), TCplx(0, 1));
 }
 
+// The magnitudes compared are the squares re·re + im·im in the sample type, as the power
+// spectrum gives them: two elements whose squares round to the same sample are equal in
+// magnitude, and the phase order picks between them. The pairs below differ in magnitude
+// by less than one unit of the last place of their squares; the first lies in the lower
+// half plane (zone 2), the second on the positive real axis (zone 3, later in phase); the
+// double pair comes from tools/numeric/vector/complex_extreme_ties.py.
+TEST_F(Stats, ComplexExtremesTieOnTheSampleSquares) {
+    const TCplx lower = TPrecisionTraits::Single ? TCplx(1, -1e-4f) : TCplx(1.5118216247002567, -9.504636963259352e-08);
+    const TCplx axis = TPrecisionTraits::Single ? TCplx(1, 0) : TCplx(1.5118216247002596, 0);
+    ASSERT_EQ(lower.Re * lower.Re + lower.Im * lower.Im, axis.Re * axis.Re);
+    TCplx z;
+    Set(A, {axis, lower});
+    EXPECT_EQ(A.Maxc(z, 0, 2), 0);  // the later element does not lie after in phase
+    Set(A, {lower, axis});
+    EXPECT_EQ(A.Maxc(z, 0, 2), 1);
+    EXPECT_EQ(A.Minc(z, 0, 2), 0);  // the later element does not lie before in phase
+    Set(A, {axis, lower});
+    EXPECT_EQ(A.Minc(z, 0, 2), 1);
+}
+
+// Squares that overflow (or underflow) the sample type are no tie: the magnitudes decide.
+TEST_F(Stats, ComplexExtremesBeyondTheRangeOfTheSquares) {
+    for (const TSample unit : {std::sqrt(std::numeric_limits<TSample>::max()) * 4,
+                               std::sqrt(std::numeric_limits<TSample>::denorm_min()) / 4}) {
+        SCOPED_TRACE(unit);
+        // (-unit, 0) lies later in phase than (3·unit, 0), but is the smaller.
+        Set(A, {TCplx(3 * unit, 0), TCplx(-unit, 0)});
+        TCplx z;
+        EXPECT_EQ(A.Maxc(z, 0, 2), 0);
+        EXPECT_EQ(A.Minc(z, 0, 2), 1);
+        Set(A, {TCplx(-unit, 0), TCplx(3 * unit, 0)});
+        EXPECT_EQ(A.Maxc(z, 0, 2), 1);
+        EXPECT_EQ(A.Minc(z, 0, 2), 0);
+    }
+}
+
 TEST_F(Stats, FindNaNInfinitiesAndValues) {
     Set(A, {1, NaN, NaN});
     EXPECT_EQ(A.Find(NaN), 1);
