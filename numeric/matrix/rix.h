@@ -626,11 +626,13 @@ class TRix : public TDenseKorvane {
     // Dst (used at its own size, made real) := the zoom rectangle of Self, inclusive on
     // all four sides (a rectangle given with Right < Left or Bottom < Top covers the
     // same elements), resampled to Dst's grid. Source row i of the rectangle goes to
-    // destination row trunc(i * Dst.Rows / H), source column j to trunc(j * Dst.Cols / W).
-    // Pixels that several elements fall into combine them by Mode: pdsPattern 1 where
-    // one is non-zero (where the run's sum is non-zero with more than 100 columns per
-    // pixel), else 0; the average modes their mean; the peak modes their maximum (NaN
-    // elements are passed over). Enlarged rows and columns repeat their pixels. The
+    // destination row trunc(i * Dst.Rows / H), source column j to trunc(j * Dst.Cols / W)
+    // (ramps of samples scaled by the factor, so in the build's precision). Pixels that
+    // several elements fall into combine them by Mode: pdsPattern 1 where one is non-zero
+    // (where the run's sum is non-zero with more than 100 columns per pixel), else 0; the
+    // average modes their mean; the peak modes their maximum (a NaN is never taken; with
+    // more than 100 columns per pixel a run holding one has a NaN maximum and adds
+    // nothing). Enlarged rows and columns repeat their pixels. The
     // magnitude modes work on |Self|; the others on the real parts of a complex Self.
     // An empty Dst does nothing. EKorvaneException "ZoomRect.Left out of range!",
     // "ZoomRect.Right out of range!", "ZoomRect.Top out of range!", "ZoomRect.Bottom out
@@ -640,7 +642,7 @@ class TRix : public TDenseKorvane {
     // zeros (real), element (r, c) combined into pixel (trunc(r * Factor), trunc(c *
     // Factor)): pdsPattern adds Factor^2 per non-zero element, the average modes add the
     // value (a sum, not a mean), the peak modes keep the largest value (pixels start at
-    // 0). EKorvaneInvalidArgument "TRix.PixelDownSample: Pixels <= 0" and
+    // 0). EKorvaneInvalidArgument "TRix.PixelDownSample: Pixels = 0" and
     // "TRix.PixelDownSample: Length = 0" (a 0 x 0 Self). Dst may be Self.
     void PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const;
 

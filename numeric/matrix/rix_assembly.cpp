@@ -161,15 +161,19 @@ TRix& TRix::Concat(int ARows, int ACols, TRixList Src) {
         if (m->Complex() != Src[0]->Complex())
             throw EKorvaneInvalidArgument("TRix.Concat: Source matrixes have mixed real/complex type");
     // A block takes the height of its block row (the block to its left) and the width of
-    // its block column (the block above it).
-    for (int r = 0; r < ARows; ++r)
-        for (int c = 0; c < ACols; ++c) {
-            const int i = r * ACols + c;
-            const TRix& m = *Src[i];
-            if ((r > 0 && m.Cols() != Src[i - ACols]->Cols()) || (c > 0 && m.Rows() != Src[i - 1]->Rows()))
-                throw EKorvaneInvalidArgument(
-                    Format("TRix.Concat: Invalid source matrix dimension: %d (%d,%d)", i, m.Rows(), m.Cols()));
-        }
+    // its block column (the block above it): first the inner blocks, then the first block
+    // row and column, whose mismatches would otherwise be copied past the end of Self.
+    const auto checkBlock = [&](int r, int c) {
+        const int i = r * ACols + c;
+        const TRix& m = *Src[i];
+        if ((r > 0 && m.Cols() != Src[i - ACols]->Cols()) || (c > 0 && m.Rows() != Src[i - 1]->Rows()))
+            throw EKorvaneInvalidArgument(
+                Format("TRix.Concat: Invalid source matrix dimension: %d (%d,%d)", i, m.Rows(), m.Cols()));
+    };
+    for (int r = 1; r < ARows; ++r)
+        for (int c = 1; c < ACols; ++c) checkBlock(r, c);
+    for (int c = 1; c < ACols; ++c) checkBlock(0, c);
+    for (int r = 1; r < ARows; ++r) checkBlock(r, 0);
     int64_t sumRows = 0, sumCols = 0;
     for (int r = 0; r < ARows; ++r) sumRows += Src[r * ACols]->Rows();
     for (int c = 0; c < ACols; ++c) sumCols += Src[c]->Cols();

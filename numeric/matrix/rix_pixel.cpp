@@ -2,10 +2,10 @@
 // destination of the caller's size (PixelResample), or the whole matrix shrunk to a
 // number of pixels on its larger side (PixelDownSample).
 //
-// Source lines are read one at a time. A real matrix is read where it stands (the
-// magnitude modes take magnitudes as they combine); the magnitudes (magnitude modes) or
-// the real parts (plain modes) of a complex matrix go through a pooled line buffer, one
-// line at a time, so every mode is one pass over the data.
+// Source lines are read one at a time. A real matrix is read where it stands in the
+// plain modes; the magnitudes (magnitude modes, real or complex) or the real parts (plain
+// modes of a complex matrix) go through a pooled line buffer, one line at a time, so
+// every mode is one pass over the data and the reductions see |Self| itself.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -14,7 +14,6 @@
 
 #include "numeric/core/controller.h"
 #include "numeric/kernels/complex_parts.h"
-#include "numeric/kernels/stats.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/matrix/rix.h"
@@ -27,14 +26,13 @@ bool MagnitudeMode(TPixelDownSample Mode) { return Mode == pdsAverageMagnitude |
 bool AverageMode(TPixelDownSample Mode) { return Mode == pdsAverage || Mode == pdsAverageMagnitude; }
 bool PeakMode(TPixelDownSample Mode) { return Mode == pdsPeak || Mode == pdsPeakMagnitude; }
 
-// The values of source lines as a mode reads them. A real matrix is read where it
-// stands (Absolute() tells the combining rules to take magnitudes as they go); the
-// magnitudes or real parts of a complex matrix go through the line buffer.
+// The values of source lines as a mode reads them: a real matrix's own values in the
+// plain modes; otherwise magnitudes or real parts through the line buffer.
 class TLineReader {
 public:
     TLineReader(const TRix& Src, TPixelDownSample Mode, int Width)
         : FSrc(Src), FMagnitude(MagnitudeMode(Mode)), FGuard(FLine) {
-        if (Src.Complex()) {
+        if (Src.Complex() || FMagnitude) {
             CreateIt(FLine);
             FLine->Size(Width);
         }
@@ -42,13 +40,13 @@ public:
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
 
-    bool Absolute() const { return FMagnitude && !FSrc.Complex(); }
-
     // Width values of row Row from column Col.
     const TSample* Line(int Row, int Col, int Width) const {
         if (!FLine) return FSrc.PValues(Row, Col);
         TSample* line = FLine->Values();
-        if (FMagnitude)
+        if (!FSrc.Complex())
+            kernels::Abs(FSrc.PValues(Row, Col), line, Width);
+        else if (FMagnitude)
             kernels::Magnitude(FSrc.PCValues(Row, Col), line, Width);
         else
             kernels::RealPart(FSrc.PCValues(Row, Col), line, Width);
@@ -62,18 +60,22 @@ private:
     TFreeItGuard<TVec> FGuard;
 };
 
-// Destination index of each of Count source elements: trunc(i * Scale), in double
-// precision in both builds, never past Last.
+// Destination index of each of Count source elements: trunc(i * Scale) in the given
+// precision, never past Last (a single-precision ramp of more than 2^23 elements can
+// round (Count - 1) * Scale up to Last + 1).
+template <class Real>
 TIntegerArray PositionMap(int Count, double Scale, int Last) {
     TIntegerArray map(Count);
-    for (int i = 0; i < Count; ++i)
-        map[i] = std::min(Last, FloatToIntSaturate<int32_t>(double(i) * Scale, TIntRounding::Trunc));
+    const Real scale = static_cast<Real>(Scale);
+    for (int i = 0; i < Count; ++i) {
+        const Real position = static_cast<Real>(i) * scale;
+        map[i] = std::min(Last, FloatToIntSaturate<int32_t>(double(position), TIntRounding::Trunc));
+    }
     return map;
 }
 
-// One value (its magnitude when Absolute) into a pixel by the mode's rule.
-inline void Combine(TSample& Pixel, TSample Value, TPixelDownSample Mode, bool Absolute) {
-    if (Absolute) Value = std::fabs(Value);
+// One value into a pixel by the mode's rule.
+inline void Combine(TSample& Pixel, TSample Value, TPixelDownSample Mode) {
     if (Mode == pdsPattern) {
         if (Value != 0) Pixel = 1;
     } else if (AverageMode(Mode)) {
@@ -85,19 +87,13 @@ inline void Combine(TSample& Pixel, TSample Value, TPixelDownSample Mode, bool A
 
 // A run reduced at once: its sum for the pattern and average modes (the pattern is set
 // where the sum is non-zero), its maximum (NaN when it holds one) for the peak modes.
-void CombineRunAtOnce(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode, bool Absolute) {
+void CombineRunAtOnce(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode) {
     TSample value = 0;
-    if (PeakMode(Mode)) {
-        if (Absolute)
-            kernels::NormInf(Run, Count, &value);
-        else
-            kernels::Max(Run, Count, &value);
-    } else if (Absolute) {
-        kernels::NormL1(Run, Count, &value);
-    } else {
+    if (PeakMode(Mode))
+        kernels::Max(Run, Count, &value);
+    else
         kernels::Sum(Run, Count, &value);
-    }
-    Combine(Pixel, value, Mode, false);
+    Combine(Pixel, value, Mode);
 }
 
 }  // namespace
@@ -128,8 +124,9 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
     Dst.Size(Dst.Rows(), Dst.Cols(), false);
     const int dstRows = Dst.Rows(), dstCols = Dst.Cols();
     const double sy = double(dstRows) / H, sx = double(dstCols) / W;
-    const TIntegerArray rowMap = PositionMap(H, sy, dstRows - 1);
-    const TIntegerArray colMap = PositionMap(W, sx, dstCols - 1);
+    // The maps are ramps of samples, scaled and truncated.
+    const TIntegerArray rowMap = PositionMap<TSample>(H, sy, dstRows - 1);
+    const TIntegerArray colMap = PositionMap<TSample>(W, sx, dstCols - 1);
 
     // Run tables: the first source element and the count of each destination row and
     // column (1 where a single element or none falls).
@@ -146,7 +143,6 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
 
     Dst.SetVal(PeakMode(Mode) ? -std::numeric_limits<TSample>::infinity() : TSample(0));
     const TLineReader reader(*this, Mode, W);
-    const bool absolute = reader.Absolute();
     const auto copyRow = [&Dst, dstCols](int From, int To) {
         kernels::Copy(Dst.PValues(From, 0), Dst.PValues(To, 0), dstCols);
     };
@@ -160,15 +156,15 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
         TSample* pixels = Dst.PValues(a, 0);
         if (sx <= 0.01) {
             for (int c = 0; c < dstCols; ++c)
-                CombineRunAtOnce(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode, absolute);
+                CombineRunAtOnce(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode);
         } else if (sx < 1) {
-            for (int j = 0; j < W; ++j) Combine(pixels[colMap[j]], line[j], Mode, absolute);
+            for (int j = 0; j < W; ++j) Combine(pixels[colMap[j]], line[j], Mode);
         } else {
             for (int j = 0; j < W; ++j) {
                 const int c = colMap[j];
                 if (j > 0)
                     for (int d = colMap[j - 1] + 1; d < c; ++d) pixels[d] = pixels[colMap[j - 1]];
-                Combine(pixels[c], line[j], Mode, absolute);
+                Combine(pixels[c], line[j], Mode);
             }
             for (int d = colMap[W - 1] + 1; d < dstCols; ++d) pixels[d] = pixels[colMap[W - 1]];
         }
@@ -210,11 +206,10 @@ void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
     Dst.SetZero();
     if (FLength == 0) return;  // rows without columns, or columns without rows
 
-    const TIntegerArray rowMap = PositionMap(FRows, factor, dstRows - 1);
-    const TIntegerArray colMap = PositionMap(FCols, factor, dstCols - 1);
+    const TIntegerArray rowMap = PositionMap<double>(FRows, factor, dstRows - 1);
+    const TIntegerArray colMap = PositionMap<double>(FCols, factor, dstCols - 1);
     const TSample share = TSample(factor * factor);
     const TLineReader reader(*this, Mode, FCols);
-    const bool absolute = reader.Absolute();
     for (int r = 0; r < FRows; ++r) {
         const TSample* line = reader.Line(r, 0, FCols);
         TSample* pixels = Dst.PValues(rowMap[r], 0);
@@ -222,7 +217,7 @@ void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
             for (int c = 0; c < FCols; ++c)
                 if (line[c] != 0) pixels[colMap[c]] += share;
         } else {
-            for (int c = 0; c < FCols; ++c) Combine(pixels[colMap[c]], line[c], Mode, absolute);
+            for (int c = 0; c < FCols; ++c) Combine(pixels[colMap[c]], line[c], Mode);
         }
     }
 }

@@ -278,6 +278,78 @@ TEST(RixPixelDownSample, SizesAndRefusals) {
     EXPECT_TRUE(m.Equal(expected, 0));
 }
 
+// The magnitude modes work on |Self|: a real matrix gives the pixels that the plain modes
+// give for its absolute values, also where a run is reduced at once (more than a hundred
+// columns per pixel) and its sum or maximum depends on how it is taken.
+TEST(RixPixelResample, MagnitudeModesReadTheAbsoluteValues) {
+    const int cols = 400;
+    TRix line, absolute, byMagnitude, byValue;
+    line.Size(2, cols);
+    for (int c = 0; c < cols; ++c) {
+        // Row 0: a large magnitude first and ones after it, their signs alternating, so
+        // that how the sum groups its terms shows in its last bits; row 1: a NaN among them.
+        line(0, c) = c == 0 ? -std::ldexp(TSample(1), std::numeric_limits<TSample>::digits) : (c % 2 ? 1 : -1);
+        line(1, c) = c == 7 ? std::numeric_limits<TSample>::quiet_NaN() : TSample(c % 3) - 1;
+    }
+    absolute.Copy(line);
+    absolute.Abs();
+    for (const auto& [magnitude, plain] : {std::pair{pdsAverageMagnitude, pdsAverage},
+                                           std::pair{pdsPeakMagnitude, pdsPeak}}) {
+        for (const int pixels : {1, 2, 3}) {
+            byMagnitude.Size(2, pixels);
+            byValue.Size(2, pixels);
+            line.PixelResample(byMagnitude, TRect{0, 0, cols - 1, 1}, magnitude);
+            absolute.PixelResample(byValue, TRect{0, 0, cols - 1, 1}, plain);
+            for (int i = 0; i < byValue.Length(); ++i) {
+                const TSample got = byMagnitude.Values()[i], expected = byValue.Values()[i];
+                EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+                    << ModeNames[magnitude] << " into " << pixels << " pixels, pixel " << i << ": " << got
+                    << ", expected " << expected;
+            }
+        }
+    }
+    // A run holding a NaN has a NaN maximum, which no pixel takes: it stays at -INF.
+    byMagnitude.Size(1, 1);
+    line.PixelResample(byMagnitude, TRect{0, 1, cols - 1, 1}, pdsPeakMagnitude);
+    EXPECT_EQ(byMagnitude(0, 0), -std::numeric_limits<TSample>::infinity());
+}
+
+// The row and column maps are ramps of samples scaled by the factor and truncated, in the
+// build's precision (tools/numeric/matrix/rix_pixel_map_reference.py, numpy): sizes where
+// the two precisions put a source element into different pixels.
+TEST(RixPixelResample, PositionMapsInTheSamplePrecision) {
+    const char* const precision = sizeof(TSample) == sizeof(double) ? "double" : "single";
+    int cases = 0;
+    for (const OracleRow& row : ReadOracleTable("numeric/matrix/rix_pixel_map_reference.txt")) {
+        if (row.words.size() != 2 || row.words[1] != precision) continue;
+        ++cases;
+        const int n = int(row.values[0]), pixels = int(row.values[1]);
+        const std::vector<double> map(row.values.begin() + 2, row.values.end());
+        ASSERT_EQ(map.size(), size_t(n));
+        // Source element i holds i; in the peak mode pixel p shows the last element mapped
+        // at or before it (pixels between mapped ones repeat their left neighbour).
+        TRix across, down, dst;
+        across.Size(1, n);
+        down.Size(n, 1);
+        for (int i = 0; i < n; ++i) across(0, i) = down(i, 0) = TSample(i);
+        for (const bool columns : {true, false}) {
+            dst.Size(columns ? 1 : pixels, columns ? pixels : 1);
+            if (columns)
+                across.PixelResample(dst, TRect{0, 0, n - 1, 0}, pdsPeak);
+            else
+                down.PixelResample(dst, TRect{0, 0, 0, n - 1}, pdsPeak);
+            for (int p = 0; p < pixels; ++p) {
+                int last = -1;
+                for (int i = 0; i < n; ++i)
+                    if (map[i] <= p) last = i;
+                EXPECT_EQ(dst.Values()[p], TSample(last))
+                    << precision << " " << n << " -> " << pixels << (columns ? " columns" : " rows") << ", pixel " << p;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 4);
+}
+
 // ---------------------------------------------------------------------------------
 // Run tables
 

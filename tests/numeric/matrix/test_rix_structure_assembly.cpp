@@ -189,6 +189,12 @@ TEST(RixAssembly, ConcatRefusals) {
                                               "TRix.Concat: Invalid source matrix dimension: 1 (2,1)");
         ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(2, 1, {&a, &b}); },
                                               "TRix.Concat: Invalid source matrix dimension: 1 (1,2)");
+        // A grid broken both inside and in its first block row names the inner block,
+        // which the grid's own check reaches first.
+        TRix wide;
+        wide.Size(1, 3);
+        ExpectRaises<EKorvaneInvalidArgument>([&] { self.Concat(2, 2, {&a, &d, &a, &wide}); },
+                                              "TRix.Concat: Invalid source matrix dimension: 3 (1,3)");
         TRix e, f;
         e.Size(0, 2);
         f.Size(0, 3);
