@@ -421,8 +421,8 @@ void WriteAnsiString(TStream& Stream, const std::string& Text) {
 void ReadAnsiString(TStream& Stream, std::string& Text) {
     const int32_t count = ReadInteger(Stream);
     if (count <= 0) return;
-    // A count the stream cannot satisfy is refused before anything is allocated.
-    if (count > Stream.Remaining()) throw EReadError(platform_messages::ReadError);
+    // Only the first 254 bytes are held; the rest is read and dropped in small pieces, so a
+    // count beyond the stream allocates nothing and ends in the stream's read error.
     std::string kept(static_cast<size_t>(std::min(count, AnsiStringKeep)), '\0');
     Stream.ReadBuffer(kept.data(), static_cast<int64_t>(kept.size()));
     int64_t rest = count - static_cast<int64_t>(kept.size());

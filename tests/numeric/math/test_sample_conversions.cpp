@@ -478,14 +478,16 @@ TEST(AnsiStrings, CountsAtOrBelowZeroLeaveTheText) {
     }
 }
 
-TEST(AnsiStrings, CountBeyondTheStreamRaisesBeforeReadingTheText) {
+// The bytes are read as the count says (at most 254 of them held); a stream that ends first
+// raises its read error and the text is left as it was.
+TEST(AnsiStrings, CountBeyondTheStreamRaisesTheReadError) {
     for (int32_t count : {11, 0x7FFFFFFF}) {
         std::vector<uint8_t> bytes(4 + 10, 'x');
         std::memcpy(bytes.data(), &count, 4);
         WatchedStream stream(bytes);
         std::string text = "kept";
         EXPECT_THROW(ReadAnsiString(stream, text), EReadError) << count;
-        EXPECT_EQ(stream.Requests, std::vector<int64_t>{4}) << "only the count may be read";
+        EXPECT_EQ(stream.Requests, (std::vector<int64_t>{4, std::min<int64_t>(count, 254)})) << count;
         EXPECT_EQ(text, "kept");
     }
 }
