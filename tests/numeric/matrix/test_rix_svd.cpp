@@ -316,6 +316,16 @@ TEST(RixDeterminant, ScalingAndSpecialValues) {
     for (int i = 0; i < 200; ++i) a.Values(i, i) = 10;
     EXPECT_TRUE(OracleClose(a.Determinant(mtGeneral), 1e200, Tol));
 
+    // A pivot beyond the range of the sample type (1 + 1 times the largest half of it)
+    // is multiplied in as it is: rounded, it would be an infinity that no decimal scaling
+    // brings back.
+    const double half = std::numeric_limits<TSample>::max() / 2;
+    SetRix(a, 3, 3, {1, -half * 1.5, 0, 1, half * 1.5, 0, 0, 0, 0.5});
+    EXPECT_PRED3(Near, a.Determinant(mtGeneral), static_cast<TSample>(1.5 * half), Tol);
+    TCplx wide;
+    a.Determinant(wide, mtGeneral);
+    EXPECT_PRED3(Near, wide.Re, static_cast<TSample>(1.5 * half), Tol);
+
     // Infinite and NaN pivots end the product instead of scaling for ever.
     struct TCase {
         double a00, a01, a10, a11, expected;
