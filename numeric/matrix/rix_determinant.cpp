@@ -4,7 +4,8 @@
 //
 // The product is kept as a mantissa m and a decimal exponent e (value m · 10^e): every
 // pivot multiplies m, which is then brought back into [1, 10) by factors of 10, and the
-// result is 10^e · m. Where a product leaves the range of a double (it overflows, or
+// result is 10^e · m. Each pivot is taken as the factor matrix holds it, in the sample
+// type (see AsHeld). Where a product leaves the range of a double (it overflows, or
 // underflows into the subnormal numbers or to 0 while both factors are not 0, or the
 // pivot itself lies beyond the range, see below), that step is taken in long double, whose
 // range holds it, and m is rounded back once it is in [1, 10); so is the final 10^e · m
