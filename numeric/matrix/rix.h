@@ -724,9 +724,10 @@ class TRix : public TDenseKorvane {
     int SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold);
 
     // ===== Determinant (rix_determinant.cpp) =====
-    // The determinant of a square Self from its general LU factorisation, whatever
-    // RixType and AutoRixType say, as a scaled running product that neither overflows
-    // nor underflows on the way. Info and RixError are those of the factorisation.
+    // The determinant of a square Self from its general LU factorisation, for every dense
+    // RixType, as a scaled running product that neither overflows nor underflows on the
+    // way. AutoRixType detects the type first (TriangleForm); a band type raises
+    // "RixType not supported". Info and RixError are those of the factorisation.
     TSample Determinant(TRixType RixType);
     void Determinant(TCplx& Result, TRixType RixType);
 
@@ -858,6 +859,8 @@ protected:
     int FLeadingCols = 0;
 
 private:
+    // The type handling of the factorisation that Determinant runs (see there).
+    void CheckDeterminantType(TRixType RixType);
     // Reads ListLen lines from ListIndex as rows of Cols values without storing them
     // (raising the line-number message for a line that does not read); returns whether
     // any imaginary part is not 0.

@@ -4,7 +4,8 @@
 //
 // The product is kept as a mantissa m and a decimal exponent e (value m · 10^e): every
 // pivot multiplies m, which is then brought back into [1, 10) by factors of 10, and the
-// result is 10^e · m. Where a product leaves the range of a double (it overflows, or
+// result is 10^e · m. Each pivot is taken as the factor matrix holds it, in the sample
+// type (see AsHeld). Where a product leaves the range of a double (it overflows, or
 // underflows into the subnormal numbers or to 0 while both factors are not 0, or the
 // pivot itself lies beyond the range, see below), that step is taken in long double, whose
 // range holds it, and m is rounded back once it is in [1, 10); so is the final 10^e · m
@@ -129,6 +130,14 @@ private:
     bool FStopped = false;
 };
 
+// A pivot as the factor matrix holds it: rounded to the sample type. Where that rounding
+// leaves the range of the sample type (an infinity, which the decimal scaling never brings
+// back, or a subnormal or 0 that loses the pivot's digits), the pivot is kept as it is.
+long double AsHeld(long double Pivot) {
+    const TSample held = static_cast<TSample>(Pivot);
+    return Pivot == 0 || std::isnormal(held) ? static_cast<long double>(held) : Pivot;
+}
+
 // The general LU factorisation of A into Dst and P, whatever A's AutoRixType says.
 void GeneralLU(TRix& A, TRix& Dst, TVecInt& P) {
     struct TRestoreAutoType {
@@ -209,13 +218,30 @@ int WithGeneralLU(TRix& A, const Use& use) {
 
 }  // namespace
 
-// The type only says how the matrix is declared; the determinant always comes from the
-// general factorisation, whose diagonal product is the determinant for every matrix.
-TSample TRix::Determinant(TRixType /*RixType*/) {
+// The factorisation's own checks and type handling come first: RixError is cleared, an
+// empty matrix has the determinant 1 and a rectangular one is refused (both by LU), the
+// type is detected with AutoRixType (which sets TriangleForm), and a band type is refused
+// (its storage is not the matrix). Every dense type then takes the general factorisation,
+// whose diagonal product is the determinant whatever the matrix is declared as.
+void TRix::CheckDeterminantType(TRixType RixType) {
+    if (int64_t(FRows) * FCols == 0 || !FQuadratic) return;
+    if (FAutoRixType) {
+        DetectRixType(false);
+        return;
+    }
+    if (RixType > mtGeneral) {
+        FRixError.clear();
+        RaiseKorvaneError("RixType not supported");
+    }
+}
+
+TSample TRix::Determinant(TRixType RixType) {
+    CheckDeterminantType(RixType);
     TDecimalProduct<double> product;
     const int info = WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int scale) {
         for (int i = 0; i < n; ++i)
-            if (!product.Step(i, p[i], std::ldexp(static_cast<long double>(diagonal(i).real()), -scale))) break;
+            if (!product.Step(i, p[i], AsHeld(std::ldexp(static_cast<long double>(diagonal(i).real()), -scale))))
+                break;
     });
     if (info >= 0) {
         finfo = info;
@@ -224,13 +250,14 @@ TSample TRix::Determinant(TRixType /*RixType*/) {
     return static_cast<TSample>(product.Value());
 }
 
-void TRix::Determinant(TCplx& Result, TRixType /*RixType*/) {
+void TRix::Determinant(TCplx& Result, TRixType RixType) {
+    CheckDeterminantType(RixType);
     TDecimalProduct<TComplexValue> product;
     WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int scale) {
         for (int i = 0; i < n; ++i) {
             const TComplexValue d = diagonal(i);
-            const TWideComplex wide(std::ldexp(static_cast<long double>(d.real()), -scale),
-                                    std::ldexp(static_cast<long double>(d.imag()), -scale));
+            const TWideComplex wide(AsHeld(std::ldexp(static_cast<long double>(d.real()), -scale)),
+                                    AsHeld(std::ldexp(static_cast<long double>(d.imag()), -scale)));
             if (!product.Step(i, p[i], wide)) break;
         }
     });

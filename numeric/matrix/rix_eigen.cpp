@@ -349,8 +349,8 @@ void TRix::Eig(TVec& D, TRix* VL, TRix* VR) {
     FRixError.clear();
     const char jobvl = VL ? 'V' : 'N', jobvr = VR ? 'V' : 'N';
     if (!FQuadratic) RaiseKorvaneError("Quadratic = False");
-    if (VL != nullptr) VL->Size(FRows, FCols, false);
-    if (VR != nullptr) VR->Size(FRows, FCols, false);
+    if (VL != nullptr) VL->Size(FRows, FCols, FComplex);
+    if (VR != nullptr) VR->Size(FRows, FCols, FComplex);
     if (int64_t(FRows) * FCols == 0) return;
     const int n = FRows;
     int info = 0;

@@ -95,10 +95,11 @@ TRix& TRix::SetVal(const TCplx& Value, int Row, int Col, int ToRow, int ToCol) {
 // Exchanges
 
 TRix& TRix::RowExchange(int i, int j) {
-    if (i < 0) throw EKorvaneRangeError("i < 0");
-    if (j < 0) throw EKorvaneRangeError("j < 0");
+    // The upper bounds first; a negative index is refused after them.
     if (i >= FRows) throw EKorvaneRangeError("i >= FRows");
     if (j >= FRows) throw EKorvaneRangeError("j >= FRows");
+    if (i < 0) throw EKorvaneRangeError("i < 0");
+    if (j < 0) throw EKorvaneRangeError("j < 0");
     if (FLength == 0 || i == j) return *this;
     if (FComplex)
         kernels::RowExchange(CValues(), FLeadingCols, FCols, i, j);
@@ -108,10 +109,10 @@ TRix& TRix::RowExchange(int i, int j) {
 }
 
 TRix& TRix::ColExchange(int i, int j) {
-    if (i < 0) throw EKorvaneRangeError("i < 0");
-    if (j < 0) throw EKorvaneRangeError("j < 0");
     if (i >= FCols) throw EKorvaneRangeError("i >= fCols");
     if (j >= FCols) throw EKorvaneRangeError("j >= fCols");
+    if (i < 0) throw EKorvaneRangeError("i < 0");
+    if (j < 0) throw EKorvaneRangeError("j < 0");
     if (FLength == 0 || i == j) return *this;
     if (FComplex)
         kernels::ColExchange(CValues(), FLeadingCols, FRows, i, j);

@@ -90,17 +90,27 @@ double TRix::NormInf() const {
 double TRix::NormFro() const { return NormL2(); }
 
 TCplx TRix::Trace() const {
-    long double re = 0, im = 0;
+    // The running sum of the diagonal, element by element in the sample type.
     const int n = FRows < FCols ? FRows : FCols;
+    const auto diagonal = [&](int i) { return FComplex ? CValues(i, i) : TCplx(Values(i, i), 0); };
+    TSample re = 0, im = 0;
     for (int i = 0; i < n; ++i) {
-        if (FComplex) {
-            re += CValues(i, i).Re;
-            im += CValues(i, i).Im;
-        } else {
-            re += Values(i, i);
-        }
+        const TCplx d = diagonal(i);
+        re += d.Re;
+        im += d.Im;
     }
-    return TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+    if (std::isfinite(re) && std::isfinite(im)) return TCplx(re, im);
+    // A running sum that overflowed while every element is finite is taken again in long
+    // double, whose range holds it: the trace itself may well be finite.
+    long double wideRe = 0, wideIm = 0;
+    for (int i = 0; i < n; ++i) {
+        const TCplx d = diagonal(i);
+        if (!std::isfinite(d.Re) || !std::isfinite(d.Im)) return TCplx(re, im);
+        wideRe += d.Re;
+        wideIm += d.Im;
+    }
+    return TCplx(std::isfinite(re) ? re : static_cast<TSample>(wideRe),
+                 std::isfinite(im) ? im : static_cast<TSample>(wideIm));
 }
 
 // ---------------------------------------------------------------------------------

@@ -319,7 +319,11 @@ TEST(RixEigen, ComplexMatricesEndInTheirErrors) {
     for (const TRix* m : {&vl, &vr}) EXPECT_TRUE(m->Rows() == 2 && m->Cols() == 2 && m->Complex());
     ExpectRaises<EKorvaneException>([&] { c.Eig(&v, d, nullptr, mtGeneral, vfSchur, false); },
                                     kernels::MissingCoreMessage());
-    ExpectRaises<EKorvaneException>([&] { c.Eig(d, &v, nullptr); }, kernels::MissingCoreMessage());
+    // So does the direct DGEEV form.
+    vl.Size(1, 1);
+    vr.Size(3, 1);
+    ExpectRaises<EKorvaneException>([&] { c.Eig(d, &vl, &vr); }, kernels::MissingCoreMessage());
+    for (const TRix* m : {&vl, &vr}) EXPECT_TRUE(m->Rows() == 2 && m->Cols() == 2 && m->Complex());
 }
 
 // A NaN keeps the QR iteration from converging: without balancing (which refuses a NaN

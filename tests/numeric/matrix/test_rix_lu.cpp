@@ -332,6 +332,16 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     same.Copy(b);
     a.LUSolve(same, same, mtGeneral, opNone);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(same.Values()[i], x.Values()[i]);
+    // No right-hand side has no error bounds: the refinement is skipped and the bounds of
+    // the last one stay (there is no first right-hand side to take them from).
+    const double forw = a.ForwError(), back = a.BackError();
+    TRix none, noneX;
+    none.Size(3, 0);
+    a.LUSolve(none, noneX, mtGeneral, opNone);
+    EXPECT_EQ(noneX.Rows(), 3);
+    EXPECT_EQ(noneX.Cols(), 0);
+    EXPECT_EQ(a.ForwError(), forw);
+    EXPECT_EQ(a.BackError(), back);
 
     // A matrix right-hand side solved in place.
     TRix bm, xm;

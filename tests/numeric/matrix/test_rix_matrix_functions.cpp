@@ -188,6 +188,24 @@ TEST(RixSylvester, AgreesWithDtrsyl) {
     }
 }
 
+// An empty A or B: nothing to solve, and LAPACK is not handed arrays of leading dimension
+// 0 (its illegal-value report): X is sized like C, the scale is 1 and Info 0.
+TEST(RixSylvester, EmptyOrders) {
+    TRix a, b, c, x;
+    a.Size(1, 1);
+    a.Size(0, 0);  // square (a new matrix is not)
+    b.SetIt(2, 2, false, {1, 1, 0, 2});
+    c.Size(0, 2);
+    EXPECT_EQ(x.Sylvester(a, b, c, siPlus, opNone, opNone), 1);
+    EXPECT_EQ(x.Info(), 0);
+    EXPECT_EQ(x.Rows(), 0);
+    EXPECT_EQ(x.Cols(), 2);
+    c.Size(2, 0);
+    EXPECT_EQ(x.Sylvester(b, a, c, siMinus, opTran, opNone), 1);
+    EXPECT_EQ(x.Rows(), 2);
+    EXPECT_EQ(x.Cols(), 0);
+}
+
 TEST(RixSylvester, Refusals) {
     TRix a, b, c, x, wide, tall, cplx;
     a.SetIt(2, 2, false, {1, 2, 0, 3});

@@ -140,6 +140,26 @@ TEST(RixQR, PivotEntriesSteerThePivoting) {
         }
 }
 
+// A P of another length or precision holds no steering flags for this matrix: its 32-bit
+// entries are kept and the new ones are free (0), and a P of another precision starts
+// free, so DGEQP3 never reads unset flags.
+TEST(RixQR, PivotVectorOfAnotherSizeStartsFree) {
+    TRix a, q, r;
+    SetRix(a, 4, 3, {1, 5, 0, 2, 6, 1, 3, 7, 0, 4, 8, 1});
+    TVecInt p;
+    p.Size(1, prInt16);
+    a.LQR(nullptr, &q, &r, &p, true);
+    ASSERT_EQ(p.Length(), 3);
+    EXPECT_EQ(p.IntPrecision(), prInt32);
+    EXPECT_EQ(p.IValues()[0], 1);  // the column of the largest norm
+    p.Size(1, prInt32);
+    p.IValues()[0] = 1;  // steers column 0 to the front
+    a.LQR(nullptr, &q, &r, &p, true);
+    ASSERT_EQ(p.Length(), 3);
+    EXPECT_EQ(p.IValues()[0], 0);
+    EXPECT_EQ(p.IValues()[1], 1);
+}
+
 TEST(RixQR, RefusalsAndComplexData) {
     TRix a, l, q, r;
     SetRix(a, 3, 2, {1, 2, 3, 4, 5, 6});

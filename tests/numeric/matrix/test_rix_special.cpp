@@ -336,6 +336,9 @@ TEST(RixElements, ExchangeIndexesOutsideTheMatrixAreRefused) {
         {true, -1, 0, "i < 0"},       {true, 0, -1, "j < 0"},      {true, 2, 0, "i >= FRows"},
         {true, 0, 2, "j >= FRows"},   {true, -1, -1, "i < 0"},     {false, -1, 0, "i < 0"},
         {false, 0, -2, "j < 0"},      {false, 3, 0, "i >= fCols"}, {false, 0, 3, "j >= fCols"},
+        // An index past the end is reported before a negative one.
+        {true, 2, -1, "i >= FRows"},  {true, -1, 2, "j >= FRows"}, {false, 3, -1, "i >= fCols"},
+        {false, -1, 3, "j >= fCols"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);

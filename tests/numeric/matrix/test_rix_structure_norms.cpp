@@ -36,6 +36,29 @@ TEST(RixNorms, NormsAndTraceAgreeWithNumpy) {
     }
 }
 
+// The trace is the running sum of the diagonal in the sample type: a quarter ulp of 1
+// added to 1 is lost, as it is in that sum. Only a running sum that overflows while the
+// trace is finite is taken again in a wider type.
+TEST(RixNorms, TraceIsTheRunningSumOfTheDiagonal) {
+    const TSample eps = std::numeric_limits<TSample>::epsilon();
+    const TSample big = std::numeric_limits<TSample>::max();
+    TRix m;
+    SetRows(m, {{1, 5, 0}, {7, eps / 4, 0}, {0, 0, -1}});
+    EXPECT_EQ(m.Trace().Re, 0);
+    m.SetIt(3, 3, true, {1, 1, 0, 0, 0, 0, 0, 0, eps / 4, eps / 4, 0, 0, 0, 0, 0, 0, -1, -1});
+    EXPECT_TRUE(m.Trace() == TCplx(0, 0));
+    // Overflowing running sums.
+    SetRows(m, {{big, 0, 0}, {0, big, 0}, {0, 0, -big}});
+    EXPECT_EQ(m.Trace().Re, big);
+    m.SetIt(2, 2, true, {1, big, 0, 0, 0, 0, 2, big});
+    EXPECT_TRUE(m.Trace() == TCplx(3, INF));
+    m.SetIt(3, 3, true, {big, 1, 0, 0, 0, 0, 0, 0, big, 2, 0, 0, 0, 0, 0, 0, -big, 3});
+    EXPECT_TRUE(m.Trace() == TCplx(big, 6));
+    // An infinite element stays.
+    SetRows(m, {{INF, 0}, {0, -big}});
+    EXPECT_EQ(m.Trace().Re, INF);
+}
+
 TEST(RixNorms, SmallCasesEmptyAndNaN) {
     TRix m;
     SetRows(m, {{1, -2}, {3, 4}});

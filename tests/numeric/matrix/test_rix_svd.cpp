@@ -187,6 +187,7 @@ TEST(RixDeterminant, RunningDecimalProduct) {
     for (const OracleRow& row : ReadOracleTable("numeric/matrix/determinant_reference.txt")) {
         const std::string kind = row.words.at(0);
         if (kind.ends_with("@d") && sizeof(TSample) < sizeof(double)) continue;
+        if (kind.ends_with("@s") && sizeof(TSample) == sizeof(double)) continue;
         SCOPED_TRACE(kind + " line " + std::to_string(row.line));
         ++rows;
         const int n = int(row.values.at(0));
@@ -210,8 +211,9 @@ TEST(RixDeterminant, RunningDecimalProduct) {
     EXPECT_GE(rows, 9);
 }
 
-// Rows: det, then n, A, det. Every declared type and AutoRixType give the general result:
-// a triangle's or a Cholesky factor's diagonal is not the determinant.
+// Rows: det, then n, A, det. Every dense declared type and AutoRixType give the general
+// result: a triangle's or a Cholesky factor's diagonal is not the determinant. AutoRixType
+// runs the type detection first, which sets TriangleForm.
 TEST(RixDeterminant, AgreesWithScipyWhateverTheType) {
     for (const OracleRow& row : Rows("det")) {
         SCOPED_TRACE(Trace(row));
@@ -230,8 +232,53 @@ TEST(RixDeterminant, AgreesWithScipyWhateverTheType) {
                 EXPECT_PRED3(Near, d.Re, expected, Tol * 10);
                 EXPECT_EQ(d.Im, 0);
                 EXPECT_EQ(a.AutoRixType(), autoType);
-                EXPECT_EQ(a.TriangleForm(), tfLower);  // no type detection ran
+                TRix probe;
+                probe.Copy(a);
+                probe.SetTriangleForm(tfLower);
+                probe.DetectRixType(false);
+                EXPECT_EQ(a.TriangleForm(), autoType ? probe.TriangleForm() : tfLower);
+                a.SetTriangleForm(tfLower);
             }
+        // A general matrix detects as neither triangle: the form becomes tfUpper.
+        if (n < 2) continue;
+        a.SetAutoRixType(true);
+        a.SetTriangleForm(tfLower);
+        a.Values(0, n - 1) = 1;
+        a.Values(n - 1, 0) = 2;
+        a.Determinant(mtGeneral);
+        EXPECT_EQ(a.TriangleForm(), tfUpper);
+        a.SetTriangleForm(tfLower);
+        TCplx d;
+        a.Determinant(d, mtGeneral);
+        EXPECT_EQ(a.TriangleForm(), tfUpper);
+    }
+}
+
+// A band type's storage is not its matrix: the factorisation refuses the type, after its
+// empty and Quadratic checks; AutoRixType detects a dense type instead.
+TEST(RixDeterminant, BandTypesAreRefused) {
+    TRix a;
+    SetRix(a, 3, 3, {0, 1, 2, 3, 4, 5, 6, 7, 9});
+    TCplx d;
+    for (TRixType type : {mtBandSymmPosDef, mtBandHermPosDef, mtBandGeneral}) {
+        SCOPED_TRACE(std::to_string(type));
+        a.SetIt(2, 2, false, {1, 2, 2, 4});
+        a.Determinant(mtGeneral);
+        ASSERT_NE(a.RixError(), "");
+        SetRix(a, 3, 3, {0, 1, 2, 3, 4, 5, 6, 7, 9});
+        ExpectRaises<EKorvaneException>([&] { a.Determinant(type); }, "RixType not supported");
+        EXPECT_EQ(a.RixError(), "");
+        ExpectRaises<EKorvaneException>([&] { a.Determinant(d, type); }, "RixType not supported");
+        a.SetAutoRixType(true);
+        EXPECT_PRED3(Near, a.Determinant(type), -3, Tol);
+        a.SetAutoRixType(false);
+        a.Size(2, 3);
+        ExpectRaises<EKorvaneException>([&] { a.Determinant(type); }, "Quadratic = False");
+        a.Size(0, 0);
+        EXPECT_EQ(a.Determinant(type), 1);
+        a.Size(2, 2, true);
+        a.SetZero();
+        ExpectRaises<EKorvaneException>([&] { a.Determinant(d, type); }, "RixType not supported");
     }
 }
 
@@ -268,6 +315,16 @@ TEST(RixDeterminant, ScalingAndSpecialValues) {
     a.SetZero();
     for (int i = 0; i < 200; ++i) a.Values(i, i) = 10;
     EXPECT_TRUE(OracleClose(a.Determinant(mtGeneral), 1e200, Tol));
+
+    // A pivot beyond the range of the sample type (1 + 1 times the largest half of it)
+    // is multiplied in as it is: rounded, it would be an infinity that no decimal scaling
+    // brings back.
+    const double half = std::numeric_limits<TSample>::max() / 2;
+    SetRix(a, 3, 3, {1, -half * 1.5, 0, 1, half * 1.5, 0, 0, 0, 0.5});
+    EXPECT_PRED3(Near, a.Determinant(mtGeneral), static_cast<TSample>(1.5 * half), Tol);
+    TCplx wide;
+    a.Determinant(wide, mtGeneral);
+    EXPECT_PRED3(Near, wide.Re, static_cast<TSample>(1.5 * half), Tol);
 
     // Infinite and NaN pivots end the product instead of scaling for ever.
     struct TCase {

@@ -16,7 +16,9 @@ Rows:
                            above overflows into an endless loop, or underflows and loses
                            digits); exact = the determinant by mpmath, to be met to the
                            rounding of the decimal scaling (one rounding a step)
-A row kind ending in "@d" holds entries that a single-precision sample cannot.
+A row kind ending in "@d" holds entries that a single-precision sample cannot, or a result
+that the single build, whose factors are singles, does not give; "@s" rows hold that
+result of the single build (the pivots rounded to single precision, the result too).
 """
 import math
 import os
@@ -34,8 +36,16 @@ def pivots(a):
     return [float(lu[i, i]) for i in range(len(a))], [int(p) + 1 for p in piv]
 
 
-def running_product(a):
+def as_single(d):
+    """A pivot as a single-precision matrix holds it (where that stays a normal single)."""
+    s = float(np.float32(d))
+    return s if d == 0 or (math.isfinite(s) and abs(s) >= 1.1754943508222875e-38) else d
+
+
+def running_product(a, single=False):
     d, piv = pivots(a)
+    if single:
+        d = [as_single(v) for v in d]
     m, e = 1.0, 0
     for i in range(len(a)):
         if piv[i] != i + 1:
@@ -49,7 +59,8 @@ def running_product(a):
         while abs(m) >= 10:
             m = m / 10
             e += 1
-    return math.pow(10.0, e) * m
+    r = math.pow(10.0, e) * m
+    return float(np.float32(r)) if single else r
 
 
 def exact(a):
@@ -78,6 +89,7 @@ def fmt(v):
 
 
 def main():
+    np.seterr(over="ignore")  # the single result of 1e200 is INF; those rows stay "steps"
     stepped = [
         diag([3.0] * 20),
         diag([0.75, 1.25, 2.875, 11.125, 0.03125, 7.75]),
@@ -92,6 +104,10 @@ def main():
         # The interchange puts 16 first: its decimal scaling rounds (3.0000000000000004),
         # where the transpose's pivots 1 and 3 would give 3 exactly.
         [[1.0, 0.0], [16.0, 3.0]],
+        # A pivot that is no single value (1 + x - y/4): the single build multiplies it as
+        # its matrix of singles holds it, which the last factor's rounding shows.
+        [[4.0, 6.3337683968711644e-06, 0.0], [1.0, 1.4759291410446167, 0.0], [0.0, 0.0, 3.0]],
+        [[4.0, 8.412134775426239e-06, 0.0], [1.0, 1.062023401260376, 0.0], [0.0, 0.0, 3.0]],
     ]
     ranges = [
         diag([5.0, 1e308, 1e-10]),
@@ -102,9 +118,13 @@ def main():
     ]
     lines = ["# Determinant: the running decimal product (tools/numeric/matrix/determinant_reference.py)"]
     for a in stepped:
-        kind = "steps" if single_exact(a) else "steps@d"
+        rounded = single_exact(a) and running_product(a, True) != float(np.float32(running_product(a)))
+        kind = "steps" if single_exact(a) and not rounded else "steps@d"
         nums = [len(a)] + [v for row in a for v in row] + [running_product(a)]
         lines.append(kind + " " + " ".join(fmt(v) if i else str(v) for i, v in enumerate(nums)))
+        if rounded:
+            nums[-1] = running_product(a, True)
+            lines.append("steps@s " + " ".join(fmt(v) if i else str(v) for i, v in enumerate(nums)))
     for a in ranges:
         kind = "range" if single_exact(a) else "range@d"
         nums = [len(a)] + [v for row in a for v in row] + [float(exact(a))]
