@@ -637,6 +637,23 @@ long double TopPowerSum(int n, double p) {
 
 }  // namespace special
 
-TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(special::PowerSum(n, static_cast<double>(m))); }
+namespace {
 
-TSample Harmonic(int n) { return static_cast<TSample>(special::PowerSum(n, 1)); }
+// The sum as written (k = 1 .. n, term by term in double) where it agrees with the sum in
+// long double to 4 units in the last place; it loses about n·eps/2 over many terms, and its
+// long double twin stands for it there and past 4096 terms.
+double ForwardSumOrKept(int n, double m, bool reciprocals) {
+    const double kept = static_cast<double>(special::PowerSum(n, m));
+    if (n > 4096) return kept;
+    double written = 0;
+    for (int k = 1; k <= n; ++k) written += reciprocals ? 1.0 / k : Power(double(k), -m);
+    const double a = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(a) && std::fabs(written - kept) <= 4 * (std::nextafter(a, DInf) - a);
+    return agrees ? written : kept;
+}
+
+}  // namespace
+
+TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(ForwardSumOrKept(n, static_cast<double>(m), false)); }
+
+TSample Harmonic(int n) { return static_cast<TSample>(ForwardSumOrKept(n, 1, true)); }

@@ -467,6 +467,28 @@ TEST(ZetaFunctions, ZetaAndLambdaDivideByTwoToTheZMinusTwo) {
     EXPECT_LE(std::fabs(zeta - expected), 16 * TPrecisionTraits::Epsilon * expected) << zeta;
 }
 
+// Harmonic and GenHarmonic are the sums k = 1 .. n as written (in double, term by term) where
+// they keep their digits; far out they lose n·eps/2, and the value keeps its own (mpmath values).
+TEST(ZetaFunctions, HarmonicNumbersAreTheirSumsAsWritten) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        int written = 0;
+        for (const auto& row : ReadOracleTable("numeric/math/harmonic_reference.txt")) {
+            const int n = int(row.values[0]);
+            const double m = row.values[1], exact = row.values[2];
+            double sum = 0;
+            for (int k = 1; k <= n; ++k) sum += m == 1 ? 1.0 / k : Power(double(k), -m);
+            const double got = m == 1 ? Harmonic(n) : GenHarmonic(n, m);
+            if (Ulps(sum, exact) <= 2) {
+                EXPECT_EQ(got, sum) << "n " << n << ", m " << m;
+                ++written;
+            } else if (Ulps(sum, exact) > 6) {
+                EXPECT_LE(Ulps(got, exact), 1) << "n " << n << ", m " << m;
+            }
+        }
+        EXPECT_GE(written, 15);
+    }
+}
+
 // Lerch at z = 0 is its one term 1/a^s (the reciprocal power where a^s overflows).
 TEST(ZetaFunctions, LerchAtZeroIsItsFirstTerm) {
     volatile double cases[][2] = {{3, 0.7}, {0.3, 2.2}, {11, 2.2}, {2.5, -1.5}, {7, 1.3}};

@@ -5,6 +5,7 @@ keep their digits in some places and lose them in others.
 Writes tests/data/numeric/math/erfinv_reference.txt: y exact, erfinv(y) from mpmath at 40
 digits, for y in the central range, the moderate tails (where two Newton steps on
 Erf(x) - y keep their digits) and next to |y| = 1 (where they lose those of 1 - |y|).
+Writes tests/data/numeric/math/harmonic_reference.txt: n m exact power sums.
 Writes tests/data/numeric/math/jacobi_dn_reference.txt: u m exact, dn(u|m) from mpmath,
 for m far from 1 (where sqrt(1 - m*sn^2) keeps its digits) and next to m = 1 with u near
 K(m) (where 1 - m*sn^2 cancels).
@@ -31,3 +32,13 @@ with open(os.path.join(HERE, "../../../tests/data/numeric/math/jacobi_dn_referen
     f.write("# written by tools/numeric/math/written_steps_reference.py: u m exact\n")
     for u, m in rows:
         f.write("%r %r %r\n" % (u, m, float(mp.ellipfun("dn", mp.mpf(u), m=mp.mpf(m)))))
+
+# Harmonic numbers and power sums Σ_{k=1..n} k^(-m), exact: the written forward sum in double
+# keeps its digits to a few units for these n (and loses more past a few thousand terms).
+with open(os.path.join(HERE, "../../../tests/data/numeric/math/harmonic_reference.txt"), "w") as f:
+    f.write("# written by tools/numeric/math/written_steps_reference.py: n m exact (m = 1: Harmonic)\n")
+    for n in (5, 10, 30, 100, 300, 1000, 4096):
+        f.write("%d 1 %r\n" % (n, float(mp.harmonic(n))))
+    for n in (10, 30, 100, 1000):
+        for m in (1.5, 0.5, -1.25, 3.0):
+            f.write("%d %r %r\n" % (n, m, float(mp.fsum(mp.mpf(k) ** (-mp.mpf(m)) for k in range(1, n + 1)))))
