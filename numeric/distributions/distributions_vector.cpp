@@ -151,8 +151,10 @@ void ErlangPDF(const TVec& X, int k, TSample lambda, TVec& Res) {
 void ErlangCDF(const TVec& X, int k, TSample lambda, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::ErlangCDF(x, k, lambda); });
 }
+// The gamma quantile of shape k and scale 1/lambda, with its guards (lambda = 0 is an
+// infinite scale).
 void ErlangCDFInv(const TVec& P, int k, TSample lambda, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::ErlangCDFInv(p, k, lambda); });
+    GammaCDFInv(P, static_cast<TSample>(k), 1 / lambda, Res);
 }
 
 void ExpPDF(const TVec& X, TSample mu, TVec& Res) {

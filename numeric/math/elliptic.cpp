@@ -31,13 +31,13 @@ double PhaseArcSin(double X) {
 
 TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
     if (m < 0 || m > 1) throw Exception("EllipComplete: (m < 0) or (1 < m)");
-    // A negative or NaN tolerance would never end the averaging or skip it; 0 runs until c
-    // no longer shrinks.
-    if (Tol < 0 || std::isnan(Tol)) throw Exception("EllipComplete: Tol <= 0");
     if (m == 1) {
         E = 1;
         return static_cast<TSample>(INF);
     }
+    // A negative or NaN tolerance would never end the averaging or skip it; 0 runs until c
+    // no longer shrinks.
+    if (Tol < 0 || std::isnan(Tol)) throw Exception("EllipComplete: Tol <= 0");
     const double tol = Tol;
     double a = 1;
     double b = std::sqrt(1 - double(m));
@@ -70,9 +70,10 @@ TSample EllipComplete(TSample m) {
 
 void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TSample& dn) {
     if (m < 0 || m > 1) throw Exception("EllipJacoby: (m < 0) or (1 < m)");
-    // A negative or NaN tolerance would never end the averaging or skip it; 0 runs until c
-    // no longer shrinks.
-    if (Tol < 0 || std::isnan(Tol)) throw Exception("EllipJacoby: Tol <= 0");
+    // A negative tolerance would never end the averaging (also at m = 1, where it runs before the
+    // hyperbolic limits replace its results); a NaN one would skip it, which matters only below
+    // m = 1. A tolerance of 0 runs until c no longer shrinks.
+    if (Tol < 0 || (std::isnan(Tol) && m != 1)) throw Exception("EllipJacoby: Tol <= 0");
     if (std::isnan(m)) {
         sn = cn = dn = static_cast<TSample>(NaN);
         return;
@@ -104,7 +105,11 @@ void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TS
     const double s = std::sin(Wrapped(phi)), c = std::cos(Wrapped(phi));
     sn = static_cast<TSample>(s);
     cn = static_cast<TSample>(c);
-    // dn² = 1 − m·sn² as the sum (1 − m) + m·cn² of two terms that cannot cancel: next to
-    // m = 1, where dn falls to √(1 − m) near u = K, the difference lost the digits.
-    dn = static_cast<TSample>(std::sqrt((1 - double(m)) + double(m) * c * c));
+    // dn = √(1 − m·sn²) where it agrees with √((1 − m) + m·cn²), whose two terms cannot
+    // cancel, to 4 units in the last place; next to m = 1, where dn falls to √(1 − m) near
+    // u = K, the difference loses the digits.
+    const double written = std::sqrt(1 - double(m) * (s * s));
+    const double kept = std::sqrt((1 - double(m)) + double(m) * c * c);
+    const bool agrees = std::isfinite(written) && std::fabs(written - kept) <= 4 * (std::nextafter(kept, INFINITY) - kept);
+    dn = static_cast<TSample>(agrees ? written : kept);
 }

@@ -58,7 +58,7 @@ T BetaFraction(T a, T b, T x) {
         c = 1 + aa / c;
         if (std::fabs(c) < FPMIN) c = FPMIN;
         d = 1 / d;
-        h *= d * c;
+        h = h * d * c;
         aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
         d = 1 + aa * d;
         if (std::fabs(d) < FPMIN) d = FPMIN;
@@ -73,23 +73,32 @@ T BetaFraction(T a, T b, T x) {
     return DNaN;
 }
 
-// The rational first guess of the inverse error function and the Newton steps on it;
-// q = 1 − |y| is the exact complement.
-double ErfInvCore(double y, double q) {
+// The rational first guess of the inverse error function; q = 1 − |y| is the exact complement.
+double ErfInvGuess(double y, double q) {
     static constexpr double a0 = 0.886226899, a1 = -1.645349621, a2 = 0.914624893, a3 = -0.140543331;
     static constexpr double b1 = -2.118377725, b2 = 1.442710462, b3 = -0.329097515, b4 = 0.012229801;
     static constexpr double c0 = -1.970840454, c1 = -1.624906493, c2 = 3.429567803, c3 = 1.641345311;
     static constexpr double d1 = 3.5438892, d2 = 1.6370678;
-    const bool central = std::fabs(y) <= 0.7;
-    double x;
-    if (central) {
+    if (std::fabs(y) <= 0.7) {
         const double w = y * y;
-        x = y * (((a3 * w + a2) * w + a1) * w + a0) / ((((b4 * w + b3) * w + b2) * w + b1) * w + 1);
-    } else {
-        const double w = std::sqrt(-std::log(q / 2));
-        x = (((c3 * w + c2) * w + c1) * w + c0) / ((d2 * w + d1) * w + 1);
-        if (y < 0) x = -x;
+        return y * (((a3 * w + a2) * w + a1) * w + a0) / ((((b4 * w + b3) * w + b2) * w + b1) * w + 1);
     }
+    const double w = std::sqrt(-std::log(q / 2));
+    const double x = (((c3 * w + c2) * w + c1) * w + c0) / ((d2 * w + d1) * w + 1);
+    return y < 0 ? -x : x;
+}
+
+// The first guess and two Newton steps on Erf(x) − y.
+double ErfInvTwoSteps(double y, double q) {
+    double x = ErfInvGuess(y, q);
+    for (int i = 0; i < 2; ++i) x = x - (Erf(x) - y) / ((2 / std::sqrt(std::numbers::pi)) * std::exp(-x * x));
+    return x;
+}
+
+// The first guess and Newton steps that keep the digits of the tails.
+double ErfInvCore(double y, double q) {
+    const bool central = std::fabs(y) <= 0.7;
+    double x = ErfInvGuess(y, q);
     // Erf(x) − y, in the tails as a difference of complements so that no digit of q is lost.
     const auto residual = [&](double t) {
         if (central) return Erf(t) - y;
@@ -192,6 +201,8 @@ double Beta(double x, double y) {
     if (std::isinf(lxy)) return 0;
     const double lx = LnGamma(x), ly = LnGamma(y);
     if (std::isinf(lx) || std::isinf(ly)) return s * MaxValue;
+    // A NaN argument takes the plain form (NaN): the paths below order the arguments by size.
+    if (std::isnan(x) || std::isnan(y)) return s * std::exp(lx + ly - lxy);
     // The three logarithms grow like x·ln x while ln B stays far smaller: joined before
     // they are summed, they keep the digits that their plain difference would lose.
     const double lo = std::min(x, y), hi = std::max(x, y);
@@ -295,7 +306,12 @@ double LnBetaPowerTerm(double x, double y, double a, double b) {
 
 namespace {
 
-double GammaPrefactor(double a, double x) { return std::exp(LnGammaPowerTerm(a, x)); }
+// x^a·e^(−x)/Gamma(a). At x = 0 a shape not above 0 gives the plain form's INF (NaN at a = 0
+// and at the poles of Gamma).
+double GammaPrefactor(double a, double x) {
+    if (x == 0 && !(a > 0)) return std::exp(a * std::log(x) - x - LnGamma(a));
+    return std::exp(LnGammaPowerTerm(a, x));
+}
 
 double GammaSerCore(double a, double x) {
     if (std::isnan(a) || std::isnan(x)) return DNaN;
@@ -644,7 +660,11 @@ double ErfInv(double y) {
     if (std::fabs(y) > 1) RaiseKorvaneError("abs(y) > 0");
     if (y == 1) return MaxValue;
     if (y == -1) return -MaxValue;
-    return ErfInvCore(y, 1 - std::fabs(y));
+    // Two Newton steps on Erf(x) − y keep their value where it agrees with the steps on the
+    // complements to 4 units in the last place; next to |y| = 1 they lose the digits of 1 − |y|.
+    const double q = 1 - std::fabs(y);
+    const double written = ErfInvTwoSteps(y, q), kept = ErfInvCore(y, q);
+    return Agrees(written, kept) ? written : kept;
 }
 
 }  // namespace special

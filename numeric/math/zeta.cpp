@@ -77,7 +77,7 @@ Complex EtaSeries(Complex w, int n) {
         const Complex term = (dn - dj) * RealPower(j + 1.0, -w);
         sum += (j % 2 == 0) ? term : -term;
     }
-    return sum / dn;
+    return (1 / dn) * sum;
 }
 
 // The binomial weights of DirichletBeta: c_j = (−1)^j·(T(j) + T(j + 1))/2 with
@@ -112,6 +112,15 @@ Complex ExpM1(Complex w) {
 Complex PowerOfTwoMinusTwo(Complex z) { return 2.0 * ExpM1((z - 1.0) * std::numbers::ln2); }
 
 bool IsNaN(Complex z) { return std::isnan(z.real()) || std::isnan(z.imag()); }
+
+// p − 2 for p = 2^z where it agrees with 2·(2^(z − 1) − 1) to 4 units in the last place of
+// its magnitude; next to z = 1 the difference cancels and the latter is the value.
+Complex PowerOfTwoMinusTwo(Complex p, Complex z) {
+    const Complex written = p - 2.0, kept = PowerOfTwoMinusTwo(z);
+    const double m = std::abs(kept);
+    const bool agrees = IsFinite(written) && std::isfinite(m) && std::abs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
+}
 
 Complex Eta(Complex z, int n) {
     if (IsNaN(z)) return {DNaN, DNaN};
@@ -474,7 +483,11 @@ double Lerch(double z, double s, double a) {
         }
         return head + zk * Lerch(z, s, a + k);
     }
-    if (z == 0) return Power(a, -s);
+    if (z == 0) {
+        // The one term 1/a^s; past the top of the range its reciprocal power keeps the value.
+        const double p = Power(a, s);
+        return std::isinf(p) ? Power(a, -s) : 1 / p;
+    }
     // Orders at the ends: the terms with a + k > 1 vanish (+INF) or are infinite (−INF).
     if (std::isinf(s)) return s > 0 ? (a < 1 ? DInf : a == 1 ? 1 : 0) : (z > 0 ? DInf : DNaN);
     if (s < -FarOrder) {
@@ -516,13 +529,13 @@ TCplx DirichletEta(const TCplx& z, int n) { return ToCplx(Eta(ToComplex(z), n));
 TCplx DirichletLambda(const TCplx& z, int n) {
     const Complex p = RealPower(2, ToComplex(z));
     if (p == Complex(2, 0)) return CINF;
-    return ToCplx(Eta(ToComplex(z), n) * (p - 1.0) / PowerOfTwoMinusTwo(ToComplex(z)));
+    return ToCplx(Eta(ToComplex(z), n) * (p - 1.0) / PowerOfTwoMinusTwo(p, ToComplex(z)));
 }
 
 TCplx RiemannZeta(const TCplx& z, int n) {
     const Complex p = RealPower(2, ToComplex(z));
     if (p == Complex(2, 0)) return CINF;
-    return ToCplx(Eta(ToComplex(z), n) * p / PowerOfTwoMinusTwo(ToComplex(z)));
+    return ToCplx(Eta(ToComplex(z), n) * p / PowerOfTwoMinusTwo(p, ToComplex(z)));
 }
 
 TCplx DirichletBeta(const TCplx& zc) {
@@ -624,6 +637,23 @@ long double TopPowerSum(int n, double p) {
 
 }  // namespace special
 
-TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(special::PowerSum(n, static_cast<double>(m))); }
+namespace {
 
-TSample Harmonic(int n) { return static_cast<TSample>(special::PowerSum(n, 1)); }
+// The sum as written (k = 1 .. n, term by term in double) where it agrees with the sum in
+// long double to 4 units in the last place; it loses about n·eps/2 over many terms, and its
+// long double twin stands for it there and past 4096 terms.
+double ForwardSumOrKept(int n, double m, bool reciprocals) {
+    const double kept = static_cast<double>(special::PowerSum(n, m));
+    if (n > 4096) return kept;
+    double written = 0;
+    for (int k = 1; k <= n; ++k) written += reciprocals ? 1.0 / k : Power(double(k), -m);
+    const double a = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(a) && std::fabs(written - kept) <= 4 * (std::nextafter(a, DInf) - a);
+    return agrees ? written : kept;
+}
+
+}  // namespace
+
+TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(ForwardSumOrKept(n, static_cast<double>(m), false)); }
+
+TSample Harmonic(int n) { return static_cast<TSample>(ForwardSumOrKept(n, 1, true)); }

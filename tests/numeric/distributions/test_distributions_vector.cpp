@@ -59,7 +59,7 @@ std::vector<Form> Forms() {
         FORM(BoseEinsteinPDF, -h, t),
         FORM(CauchyPDF, 1, 2), FORM(CauchyPDF, 1, -2), FORM(CauchyCDFInv, 1, 2),
         FORM(ChiSquarePDF, 3), FORM(ChiSquareCDF, 3), FORM(ChiSquareCDFInv, 3),
-        FORM(ErlangPDF, 2, t), FORM(ErlangCDF, 2, t), FORM(ErlangCDFInv, 2, t), FORM(ErlangCDFInv, 2, 0),
+        FORM(ErlangPDF, 2, t), FORM(ErlangCDF, 2, t), 
         FORM(ExpPDF, 2), FORM(ExpCDF, 2), FORM(ExpCDFInv, 2), FORM(ExpCDFInv, -2),
         FORM(FatigueLifePDF, h, t, 2), FORM(FatigueLifeCDF, h, t, 2), FORM(FatigueLifeCDFInv, h, t, 2),
         FORM(FPDF, 3, 7), FORM(FCDF, 3, 7),
@@ -99,6 +99,11 @@ std::vector<Form> Forms() {
                  [](TSample x) { return double(NormalCDF(x, 1, 2)); }, true});
     f.push_back({"NormalCDF sigma -1", [](const TVec& X, TVec& R) { NormalCDF(X, 1, -1, R); },
                  [](TSample x) { return double(NormalCDF(x, 1, -1)); }});
+    // ErlangCDFInv is the gamma quantile of scale 1/lambda, with its guards: lambda = 0 is an
+    // infinite scale (INF, 0 at P = 0), not the scalar form's NaN.
+    for (const TSample lambda : {t, S(0), S(-2)})
+        f.push_back({"ErlangCDFInv", [=](const TVec& X, TVec& R) { ErlangCDFInv(X, 2, lambda, R); },
+                     [=](TSample x) { return double(GammaCDFInv(x, 2, 1 / lambda)); }});
     f.push_back({"PoissonPDF", [=](const TVec& X, TVec& R) { PoissonPDF(X, t, R); },
                  AtInteger([=](int x) { return PoissonPDF(x, t); }, TIntRounding::Trunc)});
     f.push_back({"ZipfCDF", [=](const TVec& X, TVec& R) { ZipfCDF(X, t, 10, R); },
@@ -275,6 +280,7 @@ TEST(VectorDistributions, FixedValues) {
     EXPECT_TRUE(same(values([](auto& X, auto& R) { UniformDCDF(X, 0, R); }, {0.5, NaN}), {NaN, NaN}));
     EXPECT_TRUE(same(values([](auto& X, auto& R) { UniformDPDF(X, 4, R); }, {NaN}), {NaN}));
     EXPECT_TRUE(same(values([](auto& X, auto& R) { ErlangCDFInv(X, 1, 2, R); }, {0.5}), {std::log(2.0) / 2}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { ErlangCDFInv(X, 2, 0, R); }, {0, 0.5, 1, 1.5}), {0, INF, INF, NaN}));
     EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalPDF(X, 0, 1, R); }, {}), {}));
     // NormalCDFInv at P = 0 and 1: the inverse error function's ∓MaxValue times sigma·√2,
     // plus mu (beyond the single build's range).

@@ -205,7 +205,9 @@ std::vector<RandomForm> Forms() {
         REAL(ChiSquareCDFInv, Kind::Probability, PC, nu, I(p[0])),
         REAL(ErlangPDF, Kind::Real, XC, erlang, I(p[0]), S(p[1])),
         REAL(ErlangCDF, Kind::Real, XC, erlang, I(p[0]), S(p[1])),
-        REAL(ErlangCDFInv, Kind::Probability, PC, erlang, I(p[0]), S(p[1])),
+        // the gamma quantile of scale 1/lambda (a sample)
+        RandomForm{"ErlangCDFInv", Kind::Probability, PC, erlang, VEC(ErlangCDFInv, I(p[0]), S(p[1])),
+                   SCA(GammaCDFInv, TSample(I(p[0])), 1 / S(p[1]))},
         REAL(ExpCDFInv, Kind::Probability, PC, one, S(p[0])),
         REAL(FatigueLifePDF, Kind::Real, XC, fatigue, S(p[0]), S(p[1]), S(p[2])),
         REAL(FatigueLifeCDF, Kind::Real, XC, fatigue, S(p[0]), S(p[1]), S(p[2])),

@@ -11,6 +11,7 @@
 #include "numeric/math/scalar_math.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/special_matrices_reference.h"
+#include "tests/support/oracle_table.h"
 
 namespace {
 namespace test_elliptic {
@@ -152,7 +153,6 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
         {TSample(-0.1), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
         {TSample(1.5), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
         {TSample(0.5), TSample(-1e-10), "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
-        {TSample(1), TSample(-1), "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
         {TSample(0.5), NaN, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
     };
     for (const Case& c : cases) {
@@ -165,6 +165,46 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
         EXPECT_TRUE(sn == 1 && cn == 2 && dn == 3);
     }
     ExpectRaises<Exception>([] { EllipComplete(TSample(-0.1)); }, "EllipComplete: (m < 0) or (1 < m)");
+    // At m = 1 the complete integrals are INF and 1 before any averaging, whatever the tolerance;
+    // the Jacobi functions average before they take the hyperbolic limits: a negative tolerance
+    // is refused there too, while a NaN one (no averaging) leaves the limits.
+    for (const TSample tol : {TSample(-1), NaN}) {
+        TSample e = 42;
+        EXPECT_EQ(EllipComplete(1, tol, e), INF);
+        EXPECT_EQ(e, 1);
+    }
+    TSample sn = 1, cn = 2, dn = 3;
+    ExpectRaises<Exception>([&] { EllipJacoby(1, 1, -1, sn, cn, dn); }, "EllipJacoby: Tol <= 0");
+    EllipJacoby(TSample(0.5), 1, NaN, sn, cn, dn);
+    EXPECT_TRUE(sn == Tanh(TSample(0.5)) && cn == Sech(TSample(0.5)) && dn == cn);
+}
+
+// dn = √(1 − m·sn²) as written where it keeps its digits; next to m = 1 and u = K, where the
+// difference cancels, the value keeps its own (mpmath values).
+TEST(Elliptic, JacobiDnFromTheSine) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const auto ulps = [](double v, double exact) {
+            const double m = std::fabs(exact);
+            return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+        };
+        int written = 0, cancelled = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/jacobi_dn_reference.txt")) {
+            const double u = row.values.at(0), m = row.values.at(1), exact = row.values.at(2);
+            TSample sn, cn, dn;
+            EllipJacoby(u, m, Eps, sn, cn, dn);
+            const double form = std::sqrt(1 - m * (sn * sn));
+            if (ulps(form, exact) <= 2) {
+                EXPECT_EQ(dn, form) << "u " << u << ", m " << m;
+                ++written;
+            } else if (ulps(form, exact) > 6) {
+                // (cn next to u = K carries the phase's rounding, so dn a few hundred units)
+                EXPECT_LE(ulps(dn, exact), ulps(form, exact) / 1e5) << "u " << u << ", m " << m;
+                ++cancelled;
+            }
+        }
+        EXPECT_GE(written, 6);
+        EXPECT_GE(cancelled, 2);
+    }
 }
 
 // Tol = 0 runs the averaging until it settles: the results of the default tolerance.
