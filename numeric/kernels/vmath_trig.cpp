@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -135,20 +138,65 @@ inline TCplx CschC(const TParts& p) {
 // Elements per block of the complex forward functions (stack temporaries).
 constexpr int TrigBlock = 128;
 
-// dst[i] := f(parts of src[i]): the circular functions of one part and the hyperbolic
-// functions of the other, a block at a time through the vector library where it runs.
-// Hyperbolic = true takes a = y, b = x.
-template <class F>
-Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F f) {
+// ---- Complex data: the compositions of whole-vector steps ------------------------------
+
+// Units in the last place between a and b (0 for +0 and -0), for finite values.
+inline std::uint64_t UlpsApart(W a, W b) {
+    using U = std::conditional_t<sizeof(W) == sizeof(double), std::int64_t, std::int32_t>;
+    const auto key = [](W v) {
+        U i;
+        std::memcpy(&i, &v, sizeof v);
+        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<U>::min()) - i : static_cast<std::int64_t>(i);
+    };
+    const std::int64_t d = key(a) - key(b);
+    return static_cast<std::uint64_t>(d < 0 ? -d : d);
+}
+// The composition keeps its digits in a part that is finite and within four units in the
+// last place of the guarded element formula's part.
+inline bool Keeps(W composed, W guarded) {
+    return std::isfinite(composed) && std::isfinite(guarded) && UlpsApart(composed, guarded) <= 4;
+}
+inline TCplx Chosen(const TCplx& composed, const TCplx& guarded) {
+    return Keeps(composed.Re, guarded.Re) && Keeps(composed.Im, guarded.Im) ? composed : guarded;
+}
+
+// The parts of the compositions for one element: the circular functions of the one part a
+// (or of 2a) and the hyperbolic ones of the other part b (or of 2b) from the exponential:
+// E = e^b, R = 1/E, sinh b = (E − R)·0.5, cosh b = (E + R)·0.5.
+struct TSteps {
+    W s, c;    // sin, cos
+    W sh, ch;  // the sinh/cosh step
+};
+
+// Sin, Cos, Sinh and Cosh as products of the steps; Tan and Tanh as the quotient by
+// d = cos 2a + cosh 2b (the tangent of a + ib is (sin 2a, sinh 2b)/d, the hyperbolic
+// tangent of b + ia the same with the parts exchanged).
+inline TCplx SinS(const TSteps& t) { return TCplx(t.s * t.ch, t.c * t.sh); }
+inline TCplx CosS(const TSteps& t) { return TCplx(t.c * t.ch, -t.s * t.sh); }
+inline TCplx SinhS(const TSteps& t) { return TCplx(t.sh * t.c, t.ch * t.s); }
+inline TCplx CoshS(const TSteps& t) { return TCplx(t.ch * t.c, t.sh * t.s); }
+inline C2 QuotientS(const TSteps& t, W inverseD) { return {t.s * inverseD, t.sh * inverseD}; }
+
+// dst[i] := the composition's value where it keeps its digits, else the guarded element
+// formula's. Doubled = true takes the steps of 2a and 2b and the reciprocal 1/d
+// (Tan, Tanh and their reciprocals); Compose(steps, 1/d) and Guard(parts) give the two
+// values. Hyperbolic = true takes a = y, b = x.
+template <class Compose, class Guard>
+Status MapComposed(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, bool Doubled, Compose compose,
+                   Guard guard) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
     alignas(64) W a[TrigBlock], b[TrigBlock], sa[TrigBlock], ca[TrigBlock], shb[TrigBlock], chb[TrigBlock];
+    alignas(64) W a2[TrigBlock], b2[TrigBlock], e[TrigBlock], r[TrigBlock], inv[TrigBlock];
     for (int start = 0; start < len; start += TrigBlock) {
         const int n = len - start < TrigBlock ? len - start : TrigBlock;
         for (int k = 0; k < n; ++k) {
             const W x = src[start + k].Re, y = src[start + k].Im;
             a[k] = Hyperbolic ? y : x;
             b[k] = Hyperbolic ? x : y;
+            a2[k] = Doubled ? a[k] * W(2) : a[k];
+            b2[k] = Doubled ? b[k] * W(2) : b[k];
         }
+        // The guarded formula's parts.
         if (!(wide_math::Sin(a, sa, n) && wide_math::Cos(a, ca, n) && wide_math::Sinh(b, shb, n) &&
               wide_math::Cosh(b, chb, n))) {
             for (int k = 0; k < n; ++k) {
@@ -158,7 +206,23 @@ Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F
                 chb[k] = std::cosh(b[k]);
             }
         }
-        for (int k = 0; k < n; ++k) dst[start + k] = f(TParts{a[k], b[k], sa[k], ca[k], shb[k], chb[k]});
+        // The composition's steps: sin and cos, then the sinh/cosh step, then 1/d.
+        alignas(64) W s2[TrigBlock], c2[TrigBlock];
+        Sin(a2, s2, n);
+        Cos(a2, c2, n);
+        Exp(b2, e, n);
+        Inv(e, r, n);
+        for (int k = 0; k < n; ++k) {
+            const W sh = (e[k] - r[k]) * W(0.5), ch = (e[k] + r[k]) * W(0.5);
+            e[k] = sh;
+            r[k] = ch;
+            inv[k] = c2[k] + ch;
+        }
+        if (Doubled) Inv(inv, inv, n);
+        for (int k = 0; k < n; ++k) {
+            const TCplx composed = compose(TSteps{s2[k], c2[k], e[k], r[k]}, inv[k]);
+            dst[start + k] = Chosen(composed, guard(TParts{a[k], b[k], sa[k], ca[k], shb[k], chb[k]}));
+        }
     }
     return StsNoErr;
 }
@@ -441,35 +505,62 @@ WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSech)
 WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsch)
 #undef WAVEMIRE_REAL_RECIPROCAL_INVERSE
 
-// Complex data.
+// Complex data: the compositions of whole-vector steps. The composition's value stands
+// where it keeps its digits; elsewhere (the sinh/cosh step cancels for small |b| and
+// overflows for large |b|, INF·0 gives NaN parts, 1/d loses digits next to the poles) the
+// guarded element formula's value stands.
+namespace {
+inline TCplx TanS(const TSteps& t, W inverseD) { return Out(QuotientS(t, inverseD)); }
+inline TCplx TanhS(const TSteps& t, W inverseD) {
+    const C2 q = QuotientS(t, inverseD);
+    return TCplx(q.im, q.re);
+}
+template <TCplx (*F)(const TSteps&)>
+TCplx Plain(const TSteps& t, W) { return F(t); }
+template <TCplx (*F)(const TSteps&)>
+TCplx ReciprocalOf(const TSteps& t, W) { return Reciprocal(F(t)); }
+template <TCplx (*F)(const TSteps&, W)>
+TCplx ReciprocalOfQuotient(const TSteps& t, W inverseD) { return Reciprocal(F(t, inverseD)); }
+}  // namespace
+
 Status Sin(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(SinC(p)); });
+    return MapComposed(src, dst, len, false, false, Plain<SinS>, [](const TParts& p) { return Out(SinC(p)); });
 }
 Status Cos(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(CosC(p)); });
+    return MapComposed(src, dst, len, false, false, Plain<CosS>, [](const TParts& p) { return Out(CosC(p)); });
 }
 Status Tan(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(TanC(p)); });
+    return MapComposed(src, dst, len, false, true, TanS, [](const TParts& p) { return Out(TanC(p)); });
 }
 Status Cot(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Reciprocal(Out(TanC(p))); });
+    return MapComposed(src, dst, len, false, true, ReciprocalOfQuotient<TanS>,
+                       [](const TParts& p) { return Reciprocal(Out(TanC(p))); });
 }
-Status Sec(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, false, SecC); }
-Status Csc(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, false, CscC); }
+Status Sec(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, false, false, ReciprocalOf<CosS>, SecC);
+}
+Status Csc(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, false, false, ReciprocalOf<SinS>, CscC);
+}
 Status Sinh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(SinhC(p)); });
+    return MapComposed(src, dst, len, true, false, Plain<SinhS>, [](const TParts& p) { return Out(SinhC(p)); });
 }
 Status Cosh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(CoshC(p)); });
+    return MapComposed(src, dst, len, true, false, Plain<CoshS>, [](const TParts& p) { return Out(CoshC(p)); });
 }
 Status Tanh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(TanhC(p)); });
+    return MapComposed(src, dst, len, true, true, TanhS, [](const TParts& p) { return Out(TanhC(p)); });
 }
 Status Coth(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Reciprocal(Out(TanhC(p))); });
+    return MapComposed(src, dst, len, true, true, ReciprocalOfQuotient<TanhS>,
+                       [](const TParts& p) { return Reciprocal(Out(TanhC(p))); });
 }
-Status Sech(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, SechC); }
-Status Csch(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, CschC); }
+Status Sech(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, true, false, ReciprocalOf<CoshS>, SechC);
+}
+Status Csch(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, true, false, ReciprocalOf<SinhS>, CschC);
+}
 
 #define WAVEMIRE_COMPLEX_INVERSE(Name) \
     Status Name(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, Name##E); }
