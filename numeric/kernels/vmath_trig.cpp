@@ -11,6 +11,7 @@
 
 #include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/arith.h"
+#include "numeric/kernels/complex_parts.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/kernels/detail/vmath_wide.h"
 
@@ -321,14 +322,6 @@ inline TCplx ArcCothE(const TCplx& z) {
                                             : ArcTanhE(Reciprocal(z));
 }
 
-// dst[i] := f(src[i]) for complex data.
-template <class F>
-Status MapComplex(const TCplx* src, TCplx* dst, int len, F f) {
-    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
-    return StsNoErr;
-}
-
 }  // namespace
 
 // ---- The members ---------------------------------------------------------------------------
@@ -562,21 +555,126 @@ Status Csch(const TCplx* src, TCplx* dst, int len) {
     return MapComposed(src, dst, len, true, false, ReciprocalOf<SinhS>, CschC);
 }
 
-#define WAVEMIRE_COMPLEX_INVERSE(Name) \
-    Status Name(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, Name##E); }
-WAVEMIRE_COMPLEX_INVERSE(ArcSin)
-WAVEMIRE_COMPLEX_INVERSE(ArcCos)
-WAVEMIRE_COMPLEX_INVERSE(ArcTan)
-WAVEMIRE_COMPLEX_INVERSE(ArcSinh)
-WAVEMIRE_COMPLEX_INVERSE(ArcCosh)
-WAVEMIRE_COMPLEX_INVERSE(ArcTanh)
-WAVEMIRE_COMPLEX_INVERSE(ArcCot)
-WAVEMIRE_COMPLEX_INVERSE(ArcSec)
-WAVEMIRE_COMPLEX_INVERSE(ArcCsc)
-WAVEMIRE_COMPLEX_INVERSE(ArcCoth)
-WAVEMIRE_COMPLEX_INVERSE(ArcSech)
-WAVEMIRE_COMPLEX_INVERSE(ArcCsch)
-#undef WAVEMIRE_COMPLEX_INVERSE
+// The inverse functions of complex data: the compositions of whole-vector steps. The
+// composition's value stands where it keeps its digits; elsewhere (next to the branch
+// points and poles, where its differences cancel; for large |z|, where its squares
+// overflow) the guarded element formula's value stands.
+namespace {
+
+// arcsin w = arcsin β + i·s·ln(α + √(α² − 1)) with A = √((x + 1)² + y²)/2,
+// B = √((x − 1)² + y²)/2, α = A + B, β = A − B and s the sign of y − i·x, w = x + iy.
+void ArcSinSteps(const TCplx* w, TCplx* out, int n) {
+    alignas(64) W p[TrigBlock], A[TrigBlock], B[TrigBlock], alpha[TrigBlock], beta[TrigBlock], c[TrigBlock];
+    PowerSpectrum(w, p, n);
+    for (int k = 0; k < n; ++k) {
+        const W t = w[k].Re * W(2), q = p[k] + W(1);
+        A[k] = q + t;
+        B[k] = q - t;
+    }
+    Sqrt(A, A, n);
+    Sqrt(B, B, n);
+    for (int k = 0; k < n; ++k) {
+        const W a = W(0.5) * A[k], b = W(0.5) * B[k];
+        alpha[k] = a + b;
+        beta[k] = a - b;
+    }
+    ArcSin(beta, beta, n);
+    for (int k = 0; k < n; ++k) {
+        c[k] = alpha[k];
+        alpha[k] = alpha[k] * alpha[k] - W(1);
+    }
+    Sqrt(alpha, alpha, n);
+    for (int k = 0; k < n; ++k) alpha[k] = alpha[k] + c[k];
+    Ln(alpha, alpha, n);
+    for (int k = 0; k < n; ++k) out[k] = TCplx(beta[k], alpha[k] * ArcSinSign(w[k].Re, w[k].Im));
+}
+
+// arctan w = 0.5·atan2(2x, 1 − p) + i·0.25·ln((1 + p + 2y)/(1 + p − 2y)), p = x² + y².
+void ArcTanSteps(const TCplx* w, TCplx* out, int n) {
+    alignas(64) W p[TrigBlock], u[TrigBlock], v[TrigBlock], x2[TrigBlock], re[TrigBlock], q[TrigBlock];
+    PowerSpectrum(w, p, n);
+    for (int k = 0; k < n; ++k) {
+        u[k] = p[k] + W(1);
+        v[k] = W(1) - p[k];
+        x2[k] = w[k].Re * W(2);
+    }
+    ArcTan2(x2, v, re, n);
+    for (int k = 0; k < n; ++k) {
+        const W y2 = w[k].Im * W(2);
+        q[k] = (u[k] + y2) / (u[k] - y2);
+    }
+    Ln(q, q, n);
+    for (int k = 0; k < n; ++k) out[k] = TCplx(W(0.5) * re[k], W(0.25) * q[k]);
+}
+
+enum class TArcBase { Sin, Tan };
+constexpr W HalfPiStep = std::numbers::pi_v<W> / 2;
+
+// dst[i] := Post(Base(Pre(src[i]))) where that keeps its digits, else Guard(src[i]).
+template <class Pre, class Post, class Guard>
+Status MapArcComposed(const TCplx* src, TCplx* dst, int len, TArcBase base, Pre pre, Post post, Guard guard) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    TCplx w[TrigBlock], out[TrigBlock];
+    for (int start = 0; start < len; start += TrigBlock) {
+        const int n = len - start < TrigBlock ? len - start : TrigBlock;
+        for (int k = 0; k < n; ++k) w[k] = pre(src[start + k]);
+        if (base == TArcBase::Sin)
+            ArcSinSteps(w, out, n);
+        else
+            ArcTanSteps(w, out, n);
+        for (int k = 0; k < n; ++k) {
+            const TCplx z = src[start + k];  // src may be dst
+            dst[start + k] = Chosen(post(out[k]), guard(z));
+        }
+    }
+    return StsNoErr;
+}
+
+inline TCplx AsIs(const TCplx& z) { return z; }
+// π/2 − w (the constant π/2 + 0i less w).
+inline TCplx HalfPiLess(const TCplx& w) { return TCplx(HalfPiStep - w.Re, W(0) - w.Im); }
+inline TCplx ArcCoshPost(const TCplx& w) { return MulI(HalfPiLess(w)); }
+
+}  // namespace
+
+Status ArcSin(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, AsIs, AsIs, ArcSinE);
+}
+Status ArcCos(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, AsIs, HalfPiLess, ArcCosE);
+}
+Status ArcTan(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, AsIs, AsIs, ArcTanE);
+}
+Status ArcSinh(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, MulI, MulMinusI, ArcSinhE);
+}
+Status ArcCosh(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, AsIs, ArcCoshPost, ArcCoshE);
+}
+Status ArcTanh(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, MulI, MulMinusI, ArcTanhE);
+}
+Status ArcCot(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, Reciprocal, AsIs, ArcCotE);
+}
+Status ArcSec(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, Reciprocal, HalfPiLess, ArcSecE);
+}
+Status ArcCsc(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, Reciprocal, AsIs, ArcCscE);
+}
+Status ArcCoth(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, [](const TCplx& z) { return MulI(Reciprocal(z)); },
+                          MulMinusI, ArcCothE);
+}
+Status ArcSech(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, Reciprocal, ArcCoshPost, ArcSechE);
+}
+Status ArcCsch(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, [](const TCplx& z) { return MulI(Reciprocal(z)); },
+                          MulMinusI, ArcCschE);
+}
 
 // ---- Two-argument and paired functions ---------------------------------------------------
 

@@ -346,6 +346,110 @@ TEST(TrigValues, ComplexCompositionsKeepTheirValueWhereTheyKeepTheirDigits) {
     EXPECT_GT(guarded, 20);
 }
 
+// The inverse members' compositions, from the members' steps: ArcSin's (the real parts
+// doubled, the power spectrum plus 1, A = √(P + T)·0.5, B = √(P − T)·0.5, α = A + B,
+// β = arcsin(A − B), ln(α + √(α·α − 1)) times the signum of y − i·x) and ArcTan's
+// (0.5·atan2(2x, 1 − p), 0.25·ln((1 + p + 2y)/(1 + p − 2y))), after i·z, the complex Inv
+// or both, and followed by π/2 − w, i·w or −i·w.
+namespace {
+struct TArcComposition { const char* Name; bool Tan, Reciprocal, TimesI, HalfPiLess, ThenI, ThenMinusI; };
+const TArcComposition ArcCompositions[] = {
+    {"ArcSin", false, false, false, false, false, false}, {"ArcCos", false, false, false, true, false, false},
+    {"ArcTan", true, false, false, false, false, false},  {"ArcCot", true, true, false, false, false, false},
+    {"ArcSec", false, true, false, true, false, false},   {"ArcCsc", false, true, false, false, false, false},
+    {"ArcSinh", false, false, true, false, false, true},  {"ArcCosh", false, false, false, true, true, false},
+    {"ArcTanh", true, false, true, false, false, true},   {"ArcCoth", true, true, true, false, false, true},
+    {"ArcSech", false, true, false, true, true, false},   {"ArcCsch", false, true, true, false, false, true},
+};
+TKorvane& (TKorvane::*ArcMemberOf(const std::string& Name))(const TKorvane&) {
+    static const std::pair<const char*, TKorvane& (TKorvane::*)(const TKorvane&)> members[] = {
+        {"ArcSin", &TKorvane::ArcSin},   {"ArcCos", &TKorvane::ArcCos},   {"ArcTan", &TKorvane::ArcTan},
+        {"ArcCot", &TKorvane::ArcCot},   {"ArcSec", &TKorvane::ArcSec},   {"ArcCsc", &TKorvane::ArcCsc},
+        {"ArcSinh", &TKorvane::ArcSinh}, {"ArcCosh", &TKorvane::ArcCosh}, {"ArcTanh", &TKorvane::ArcTanh},
+        {"ArcCoth", &TKorvane::ArcCoth}, {"ArcSech", &TKorvane::ArcSech}, {"ArcCsch", &TKorvane::ArcCsch}};
+    for (const auto& m : members)
+        if (Name == m.first) return m.second;
+    return nullptr;
+}
+TCplx ArcComposed(const TArcComposition& m, const TVec& z) {
+    TVec w, p, x, y, a, b, c, re, q;
+    w.Copy(z);
+    if (m.Reciprocal) w.Inv();
+    if (m.TimesI) w.MulI();
+    x.RealPart(w);
+    y.ImagPart(w);
+    p.PowerSpectrum(w);
+    const int n = w.Length();
+    TVec out;
+    out.Size(n, true);
+    if (m.Tan) {
+        TVec u, v, x2;
+        u.Size(n), v.Size(n), x2.Size(n), q.Size(n);
+        for (int i = 0; i < n; ++i) {
+            u.Values()[i] = p.Values()[i] + 1, v.Values()[i] = 1 - p.Values()[i];
+            x2.Values()[i] = x.Values()[i] * 2;
+        }
+        re.ArcTan2(x2, v);
+        for (int i = 0; i < n; ++i) {
+            const TSample y2 = y.Values()[i] * 2;
+            q.Values()[i] = (u.Values()[i] + y2) / (u.Values()[i] - y2);
+        }
+        q.Ln();
+        for (int i = 0; i < n; ++i)
+            out.CValues()[i] = TCplx(TSample(0.5) * re.Values()[i], TSample(0.25) * q.Values()[i]);
+    } else {
+        TVec W;
+        W.Copy(w);
+        W.FlipConj();  // y − i·x
+        a.Size(n), b.Size(n);
+        for (int i = 0; i < n; ++i) {
+            const TSample t = x.Values()[i] * 2, P = p.Values()[i] + 1;
+            a.Values()[i] = P + t, b.Values()[i] = P - t;
+        }
+        a.Sqrt();
+        b.Sqrt();
+        TVec alpha, beta;
+        alpha.Size(n), beta.Size(n);
+        for (int i = 0; i < n; ++i) {
+            const TSample A = TSample(0.5) * a.Values()[i], B = TSample(0.5) * b.Values()[i];
+            alpha.Values()[i] = A + B, beta.Values()[i] = A - B;
+        }
+        beta.ArcSin();
+        c.Copy(alpha);
+        for (int i = 0; i < n; ++i) {
+            TSample& v = alpha.Values()[i];
+            v = v * v;
+            v = v - 1;
+        }
+        alpha.Sqrt();
+        for (int i = 0; i < n; ++i) alpha.Values()[i] += c.Values()[i];
+        alpha.Ln();
+        alpha.SgnMul(W);
+        for (int i = 0; i < n; ++i) out.CValues()[i] = TCplx(beta.Values()[i], alpha.Values()[i]);
+    }
+    TCplx v = out.CValues()[0];
+    if (m.HalfPiLess) v = TCplx(TSample(HalfPi) - v.Re, TSample(0) - v.Im);
+    if (m.ThenI) v = TCplx(-v.Im, v.Re);
+    if (m.ThenMinusI) v = TCplx(v.Im, -v.Re);
+    return v;
+}
+}  // namespace
+
+TEST(TrigValues, ComplexInverseCompositionsKeepTheirValueWhereTheyKeepTheirDigits) {
+    int exact = 0, guarded = 0;
+    for (const TArcComposition& m : ArcCompositions) {
+        for (const TrigCompositionCase& row : TrigCompositionReference) {
+            if (std::string(row.Name) != m.Name || !RowHolds(row)) continue;
+            TVec z, got;
+            Set(z, {TCplx(static_cast<TSample>(row.X), static_cast<TSample>(row.Y))});
+            (got.*ArcMemberOf(m.Name))(z);
+            CheckCompositionRow(row, got.CValues()[0], ArcComposed(m, z), exact, guarded);
+        }
+    }
+    EXPECT_GT(exact, 60);
+    EXPECT_GT(guarded, 60);
+}
+
 // ---------------------------------------------------------------------------------
 // Values named by the members' descriptions
 
