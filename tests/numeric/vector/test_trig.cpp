@@ -1,6 +1,8 @@
 // Trigonometric and hyperbolic members with their reciprocals and inverses, against
 // numpy and mpmath (tools/numeric/vector/powers_trig_rounding_reference.py) on real and complex data and on the
-// branch cuts; large arguments of the complex quotients; ArcTan2, SinCos, SinhCosh;
+// branch cuts; the complex members' compositions of whole-vector steps against mpmath
+// (tools/numeric/vector/trig_composition_reference.py); large arguments of the complex
+// quotients; ArcTan2, SinCos, SinhCosh;
 // conjugation and multiplication by i; their checks; the vector kernels against the C
 // library and the complex scalar functions.
 #include <gtest/gtest.h>
