@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 #include <numbers>
 #include <utility>
 
 #include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/arith.h"
+#include "numeric/kernels/complex_parts.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/kernels/detail/vmath_wide.h"
 
@@ -135,20 +139,65 @@ inline TCplx CschC(const TParts& p) {
 // Elements per block of the complex forward functions (stack temporaries).
 constexpr int TrigBlock = 128;
 
-// dst[i] := f(parts of src[i]): the circular functions of one part and the hyperbolic
-// functions of the other, a block at a time through the vector library where it runs.
-// Hyperbolic = true takes a = y, b = x.
-template <class F>
-Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F f) {
+// ---- Complex data: the compositions of whole-vector steps ------------------------------
+
+// Units in the last place between a and b (0 for +0 and -0), for finite values.
+inline std::uint64_t UlpsApart(W a, W b) {
+    using U = std::conditional_t<sizeof(W) == sizeof(double), std::int64_t, std::int32_t>;
+    const auto key = [](W v) {
+        U i;
+        std::memcpy(&i, &v, sizeof v);
+        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<U>::min()) - i : static_cast<std::int64_t>(i);
+    };
+    const std::int64_t d = key(a) - key(b);
+    return static_cast<std::uint64_t>(d < 0 ? -d : d);
+}
+// The composition keeps its digits in a part that is finite and within four units in the
+// last place of the guarded element formula's part.
+inline bool Keeps(W composed, W guarded) {
+    return std::isfinite(composed) && std::isfinite(guarded) && UlpsApart(composed, guarded) <= 4;
+}
+inline TCplx Chosen(const TCplx& composed, const TCplx& guarded) {
+    return Keeps(composed.Re, guarded.Re) && Keeps(composed.Im, guarded.Im) ? composed : guarded;
+}
+
+// The parts of the compositions for one element: the circular functions of the one part a
+// (or of 2a) and the hyperbolic ones of the other part b (or of 2b) from the exponential:
+// E = e^b, R = 1/E, sinh b = (E − R)·0.5, cosh b = (E + R)·0.5.
+struct TSteps {
+    W s, c;    // sin, cos
+    W sh, ch;  // the sinh/cosh step
+};
+
+// Sin, Cos, Sinh and Cosh as products of the steps; Tan and Tanh as the quotient by
+// d = cos 2a + cosh 2b (the tangent of a + ib is (sin 2a, sinh 2b)/d, the hyperbolic
+// tangent of b + ia the same with the parts exchanged).
+inline TCplx SinS(const TSteps& t) { return TCplx(t.s * t.ch, t.c * t.sh); }
+inline TCplx CosS(const TSteps& t) { return TCplx(t.c * t.ch, -t.s * t.sh); }
+inline TCplx SinhS(const TSteps& t) { return TCplx(t.sh * t.c, t.ch * t.s); }
+inline TCplx CoshS(const TSteps& t) { return TCplx(t.ch * t.c, t.sh * t.s); }
+inline C2 QuotientS(const TSteps& t, W inverseD) { return {t.s * inverseD, t.sh * inverseD}; }
+
+// dst[i] := the composition's value where it keeps its digits, else the guarded element
+// formula's. Doubled = true takes the steps of 2a and 2b and the reciprocal 1/d
+// (Tan, Tanh and their reciprocals); Compose(steps, 1/d) and Guard(parts) give the two
+// values. Hyperbolic = true takes a = y, b = x.
+template <class Compose, class Guard>
+Status MapComposed(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, bool Doubled, Compose compose,
+                   Guard guard) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
     alignas(64) W a[TrigBlock], b[TrigBlock], sa[TrigBlock], ca[TrigBlock], shb[TrigBlock], chb[TrigBlock];
+    alignas(64) W a2[TrigBlock], b2[TrigBlock], e[TrigBlock], r[TrigBlock], inv[TrigBlock];
     for (int start = 0; start < len; start += TrigBlock) {
         const int n = len - start < TrigBlock ? len - start : TrigBlock;
         for (int k = 0; k < n; ++k) {
             const W x = src[start + k].Re, y = src[start + k].Im;
             a[k] = Hyperbolic ? y : x;
             b[k] = Hyperbolic ? x : y;
+            a2[k] = Doubled ? a[k] * W(2) : a[k];
+            b2[k] = Doubled ? b[k] * W(2) : b[k];
         }
+        // The guarded formula's parts.
         if (!(wide_math::Sin(a, sa, n) && wide_math::Cos(a, ca, n) && wide_math::Sinh(b, shb, n) &&
               wide_math::Cosh(b, chb, n))) {
             for (int k = 0; k < n; ++k) {
@@ -158,7 +207,23 @@ Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F
                 chb[k] = std::cosh(b[k]);
             }
         }
-        for (int k = 0; k < n; ++k) dst[start + k] = f(TParts{a[k], b[k], sa[k], ca[k], shb[k], chb[k]});
+        // The composition's steps: sin and cos, then the sinh/cosh step, then 1/d.
+        alignas(64) W s2[TrigBlock], c2[TrigBlock];
+        Sin(a2, s2, n);
+        Cos(a2, c2, n);
+        Exp(b2, e, n);
+        Inv(e, r, n);
+        for (int k = 0; k < n; ++k) {
+            const W sh = (e[k] - r[k]) * W(0.5), ch = (e[k] + r[k]) * W(0.5);
+            e[k] = sh;
+            r[k] = ch;
+            inv[k] = c2[k] + ch;
+        }
+        if (Doubled) Inv(inv, inv, n);
+        for (int k = 0; k < n; ++k) {
+            const TCplx composed = compose(TSteps{s2[k], c2[k], e[k], r[k]}, inv[k]);
+            dst[start + k] = Chosen(composed, guard(TParts{a[k], b[k], sa[k], ca[k], shb[k], chb[k]}));
+        }
     }
     return StsNoErr;
 }
@@ -255,14 +320,6 @@ inline TCplx ArcSechE(const TCplx& z) {
 inline TCplx ArcCothE(const TCplx& z) {
     return Quotient(z) && ArcTanQuotient(z) ? MulMinusI(ArcTanOfQuotient(IReciprocalParts(z)))
                                             : ArcTanhE(Reciprocal(z));
-}
-
-// dst[i] := f(src[i]) for complex data.
-template <class F>
-Status MapComplex(const TCplx* src, TCplx* dst, int len, F f) {
-    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
-    return StsNoErr;
 }
 
 }  // namespace
@@ -441,51 +498,183 @@ WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSech)
 WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsch)
 #undef WAVEMIRE_REAL_RECIPROCAL_INVERSE
 
-// Complex data.
+// Complex data: the compositions of whole-vector steps. The composition's value stands
+// where it keeps its digits; elsewhere (the sinh/cosh step cancels for small |b| and
+// overflows for large |b|, INF·0 gives NaN parts, 1/d loses digits next to the poles) the
+// guarded element formula's value stands.
+namespace {
+inline TCplx TanS(const TSteps& t, W inverseD) { return Out(QuotientS(t, inverseD)); }
+inline TCplx TanhS(const TSteps& t, W inverseD) {
+    const C2 q = QuotientS(t, inverseD);
+    return TCplx(q.im, q.re);
+}
+template <TCplx (*F)(const TSteps&)>
+TCplx Plain(const TSteps& t, W) { return F(t); }
+template <TCplx (*F)(const TSteps&)>
+TCplx ReciprocalOf(const TSteps& t, W) { return Reciprocal(F(t)); }
+template <TCplx (*F)(const TSteps&, W)>
+TCplx ReciprocalOfQuotient(const TSteps& t, W inverseD) { return Reciprocal(F(t, inverseD)); }
+}  // namespace
+
 Status Sin(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(SinC(p)); });
+    return MapComposed(src, dst, len, false, false, Plain<SinS>, [](const TParts& p) { return Out(SinC(p)); });
 }
 Status Cos(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(CosC(p)); });
+    return MapComposed(src, dst, len, false, false, Plain<CosS>, [](const TParts& p) { return Out(CosC(p)); });
 }
 Status Tan(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(TanC(p)); });
+    return MapComposed(src, dst, len, false, true, TanS, [](const TParts& p) { return Out(TanC(p)); });
 }
 Status Cot(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Reciprocal(Out(TanC(p))); });
+    return MapComposed(src, dst, len, false, true, ReciprocalOfQuotient<TanS>,
+                       [](const TParts& p) { return Reciprocal(Out(TanC(p))); });
 }
-Status Sec(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, false, SecC); }
-Status Csc(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, false, CscC); }
+Status Sec(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, false, false, ReciprocalOf<CosS>, SecC);
+}
+Status Csc(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, false, false, ReciprocalOf<SinS>, CscC);
+}
 Status Sinh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(SinhC(p)); });
+    return MapComposed(src, dst, len, true, false, Plain<SinhS>, [](const TParts& p) { return Out(SinhC(p)); });
 }
 Status Cosh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(CoshC(p)); });
+    return MapComposed(src, dst, len, true, false, Plain<CoshS>, [](const TParts& p) { return Out(CoshC(p)); });
 }
 Status Tanh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(TanhC(p)); });
+    return MapComposed(src, dst, len, true, true, TanhS, [](const TParts& p) { return Out(TanhC(p)); });
 }
 Status Coth(const TCplx* src, TCplx* dst, int len) {
-    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Reciprocal(Out(TanhC(p))); });
+    return MapComposed(src, dst, len, true, true, ReciprocalOfQuotient<TanhS>,
+                       [](const TParts& p) { return Reciprocal(Out(TanhC(p))); });
 }
-Status Sech(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, SechC); }
-Status Csch(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, CschC); }
+Status Sech(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, true, false, ReciprocalOf<CoshS>, SechC);
+}
+Status Csch(const TCplx* src, TCplx* dst, int len) {
+    return MapComposed(src, dst, len, true, false, ReciprocalOf<SinhS>, CschC);
+}
 
-#define WAVEMIRE_COMPLEX_INVERSE(Name) \
-    Status Name(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, Name##E); }
-WAVEMIRE_COMPLEX_INVERSE(ArcSin)
-WAVEMIRE_COMPLEX_INVERSE(ArcCos)
-WAVEMIRE_COMPLEX_INVERSE(ArcTan)
-WAVEMIRE_COMPLEX_INVERSE(ArcSinh)
-WAVEMIRE_COMPLEX_INVERSE(ArcCosh)
-WAVEMIRE_COMPLEX_INVERSE(ArcTanh)
-WAVEMIRE_COMPLEX_INVERSE(ArcCot)
-WAVEMIRE_COMPLEX_INVERSE(ArcSec)
-WAVEMIRE_COMPLEX_INVERSE(ArcCsc)
-WAVEMIRE_COMPLEX_INVERSE(ArcCoth)
-WAVEMIRE_COMPLEX_INVERSE(ArcSech)
-WAVEMIRE_COMPLEX_INVERSE(ArcCsch)
-#undef WAVEMIRE_COMPLEX_INVERSE
+// The inverse functions of complex data: the compositions of whole-vector steps. The
+// composition's value stands where it keeps its digits; elsewhere (next to the branch
+// points and poles, where its differences cancel; for large |z|, where its squares
+// overflow) the guarded element formula's value stands.
+namespace {
+
+// arcsin w = arcsin β + i·s·ln(α + √(α² − 1)) with A = √((x + 1)² + y²)/2,
+// B = √((x − 1)² + y²)/2, α = A + B, β = A − B and s the sign of y − i·x, w = x + iy.
+void ArcSinSteps(const TCplx* w, TCplx* out, int n) {
+    alignas(64) W p[TrigBlock], A[TrigBlock], B[TrigBlock], alpha[TrigBlock], beta[TrigBlock], c[TrigBlock];
+    PowerSpectrum(w, p, n);
+    for (int k = 0; k < n; ++k) {
+        const W t = w[k].Re * W(2), q = p[k] + W(1);
+        A[k] = q + t;
+        B[k] = q - t;
+    }
+    Sqrt(A, A, n);
+    Sqrt(B, B, n);
+    for (int k = 0; k < n; ++k) {
+        const W a = W(0.5) * A[k], b = W(0.5) * B[k];
+        alpha[k] = a + b;
+        beta[k] = a - b;
+    }
+    ArcSin(beta, beta, n);
+    for (int k = 0; k < n; ++k) {
+        c[k] = alpha[k];
+        alpha[k] = alpha[k] * alpha[k] - W(1);
+    }
+    Sqrt(alpha, alpha, n);
+    for (int k = 0; k < n; ++k) alpha[k] = alpha[k] + c[k];
+    Ln(alpha, alpha, n);
+    for (int k = 0; k < n; ++k) out[k] = TCplx(beta[k], alpha[k] * ArcSinSign(w[k].Re, w[k].Im));
+}
+
+// arctan w = 0.5·atan2(2x, 1 − p) + i·0.25·ln((1 + p + 2y)/(1 + p − 2y)), p = x² + y².
+void ArcTanSteps(const TCplx* w, TCplx* out, int n) {
+    alignas(64) W p[TrigBlock], u[TrigBlock], v[TrigBlock], x2[TrigBlock], re[TrigBlock], q[TrigBlock];
+    PowerSpectrum(w, p, n);
+    for (int k = 0; k < n; ++k) {
+        u[k] = p[k] + W(1);
+        v[k] = W(1) - p[k];
+        x2[k] = w[k].Re * W(2);
+    }
+    ArcTan2(x2, v, re, n);
+    for (int k = 0; k < n; ++k) {
+        const W y2 = w[k].Im * W(2);
+        q[k] = (u[k] + y2) / (u[k] - y2);
+    }
+    Ln(q, q, n);
+    for (int k = 0; k < n; ++k) out[k] = TCplx(W(0.5) * re[k], W(0.25) * q[k]);
+}
+
+enum class TArcBase { Sin, Tan };
+constexpr W HalfPiStep = std::numbers::pi_v<W> / 2;
+
+// dst[i] := Post(Base(Pre(src[i]))) where that keeps its digits, else Guard(src[i]).
+template <class Pre, class Post, class Guard>
+Status MapArcComposed(const TCplx* src, TCplx* dst, int len, TArcBase base, Pre pre, Post post, Guard guard) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    TCplx w[TrigBlock], out[TrigBlock];
+    for (int start = 0; start < len; start += TrigBlock) {
+        const int n = len - start < TrigBlock ? len - start : TrigBlock;
+        for (int k = 0; k < n; ++k) w[k] = pre(src[start + k]);
+        if (base == TArcBase::Sin)
+            ArcSinSteps(w, out, n);
+        else
+            ArcTanSteps(w, out, n);
+        for (int k = 0; k < n; ++k) {
+            const TCplx z = src[start + k];  // src may be dst
+            dst[start + k] = Chosen(post(out[k]), guard(z));
+        }
+    }
+    return StsNoErr;
+}
+
+inline TCplx AsIs(const TCplx& z) { return z; }
+// π/2 − w (the constant π/2 + 0i less w).
+inline TCplx HalfPiLess(const TCplx& w) { return TCplx(HalfPiStep - w.Re, W(0) - w.Im); }
+inline TCplx ArcCoshPost(const TCplx& w) { return MulI(HalfPiLess(w)); }
+
+}  // namespace
+
+Status ArcSin(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, AsIs, AsIs, ArcSinE);
+}
+Status ArcCos(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, AsIs, HalfPiLess, ArcCosE);
+}
+Status ArcTan(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, AsIs, AsIs, ArcTanE);
+}
+Status ArcSinh(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, MulI, MulMinusI, ArcSinhE);
+}
+Status ArcCosh(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, AsIs, ArcCoshPost, ArcCoshE);
+}
+Status ArcTanh(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, MulI, MulMinusI, ArcTanhE);
+}
+Status ArcCot(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, Reciprocal, AsIs, ArcCotE);
+}
+Status ArcSec(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, Reciprocal, HalfPiLess, ArcSecE);
+}
+Status ArcCsc(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, Reciprocal, AsIs, ArcCscE);
+}
+Status ArcCoth(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Tan, [](const TCplx& z) { return MulI(Reciprocal(z)); },
+                          MulMinusI, ArcCothE);
+}
+Status ArcSech(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, Reciprocal, ArcCoshPost, ArcSechE);
+}
+Status ArcCsch(const TCplx* src, TCplx* dst, int len) {
+    return MapArcComposed(src, dst, len, TArcBase::Sin, [](const TCplx& z) { return MulI(Reciprocal(z)); },
+                          MulMinusI, ArcCschE);
+}
 
 // ---- Two-argument and paired functions ---------------------------------------------------
 

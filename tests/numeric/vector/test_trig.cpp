@@ -1,6 +1,8 @@
 // Trigonometric and hyperbolic members with their reciprocals and inverses, against
 // numpy and mpmath (tools/numeric/vector/powers_trig_rounding_reference.py) on real and complex data and on the
-// branch cuts; large arguments of the complex quotients; ArcTan2, SinCos, SinhCosh;
+// branch cuts; the complex members' compositions of whole-vector steps against mpmath
+// (tools/numeric/vector/trig_composition_reference.py); large arguments of the complex
+// quotients; ArcTan2, SinCos, SinhCosh;
 // conjugation and multiplication by i; their checks; the vector kernels against the C
 // library and the complex scalar functions.
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/korvane_test_support.h"
@@ -173,11 +176,92 @@ TEST(TrigValues, ComplexKernelsAgreeWithTheScalarFunctions) {
     }
 }
 
-// Away from overflow the parts of the complex Sin, Cos, Sinh and Cosh are the products of
-// the real members' values in the data's own precision: sin z = sin x·cosh y + i·cos x·sinh y,
-// cos z = cos x·cosh y − i·sin x·sinh y, sinh z = sinh x·cos y + i·cosh x·sin y,
-// cosh z = cosh x·cos y + i·sinh x·sin y.
-TEST(TrigValues, ComplexPartsAreProductsOfTheRealMembers) {
+// The compositions of the complex Sin, Cos, Tan, Cot, Sec, Csc and their hyperbolic twins,
+// built step by step from the real members: sin and cos of the one part a, the sinh/cosh
+// step of the other part b (E = Exp(b), R = Inv(E), sinh = (E − R)·0.5, cosh = (E + R)·0.5)
+// and their products; for the tangents the steps of 2a and 2b and (sin 2a, sinh 2b)·Inv(d),
+// d = cos 2a + cosh 2b; for Cot, Sec, Csc, Coth, Sech and Csch then the complex Inv. The
+// circular members take a = x, b = y, the hyperbolic ones a = y, b = x.
+namespace {
+struct TComposition { const char* Name; const char* Base; bool Hyperbolic, Reciprocal; };
+const TComposition Compositions[] = {
+    {"Sin", "Sin", false, false},   {"Cos", "Cos", false, false},   {"Tan", "Tan", false, false},
+    {"Cot", "Tan", false, true},    {"Sec", "Cos", false, true},    {"Csc", "Sin", false, true},
+    {"Sinh", "Sinh", true, false},  {"Cosh", "Cosh", true, false},  {"Tanh", "Tanh", true, false},
+    {"Coth", "Tanh", true, true},   {"Sech", "Cosh", true, true},   {"Csch", "Sinh", true, true},
+};
+TKorvane& (TKorvane::*MemberOf(const std::string& Name))(const TKorvane&) {
+    static const std::pair<const char*, TKorvane& (TKorvane::*)(const TKorvane&)> members[] = {
+        {"Sin", &TKorvane::Sin},   {"Cos", &TKorvane::Cos},   {"Tan", &TKorvane::Tan},   {"Cot", &TKorvane::Cot},
+        {"Sec", &TKorvane::Sec},   {"Csc", &TKorvane::Csc},   {"Sinh", &TKorvane::Sinh}, {"Cosh", &TKorvane::Cosh},
+        {"Tanh", &TKorvane::Tanh}, {"Coth", &TKorvane::Coth}, {"Sech", &TKorvane::Sech}, {"Csch", &TKorvane::Csch}};
+    for (const auto& m : members)
+        if (Name == m.first) return m.second;
+    return nullptr;
+}
+
+std::vector<TCplx> Composed(const TComposition& m, const TVec& z) {
+    const int n = z.Length();
+    const std::string base = m.Base;
+    const bool doubled = base == "Tan" || base == "Tanh";
+    TVec x, y, a, b, s, c, e, r, d, inv;
+    x.RealPart(z);
+    y.ImagPart(z);
+    a.Copy(m.Hyperbolic ? y : x);
+    b.Copy(m.Hyperbolic ? x : y);
+    if (doubled)
+        for (int i = 0; i < n; ++i) a.Values()[i] *= 2, b.Values()[i] *= 2;
+    s.Sin(a);
+    c.Cos(a);
+    e.Exp(b);
+    r.Inv(e);
+    std::vector<TSample> sh(n), ch(n);
+    for (int i = 0; i < n; ++i) {
+        sh[i] = (e.Values()[i] - r.Values()[i]) * TSample(0.5);
+        ch[i] = (e.Values()[i] + r.Values()[i]) * TSample(0.5);
+    }
+    d.Size(n);
+    for (int i = 0; i < n; ++i) d.Values()[i] = c.Values()[i] + ch[i];
+    inv.Inv(d);
+    TVec out;
+    out.Size(n, true);
+    for (int i = 0; i < n; ++i) {
+        const TSample S = s.Values()[i], C = c.Values()[i], Q = inv.Values()[i];
+        TCplx v;
+        if (base == "Sin") v = TCplx(S * ch[i], C * sh[i]);
+        if (base == "Cos") v = TCplx(C * ch[i], -S * sh[i]);
+        if (base == "Sinh") v = TCplx(sh[i] * C, ch[i] * S);
+        if (base == "Cosh") v = TCplx(ch[i] * C, sh[i] * S);
+        if (base == "Tan") v = TCplx(S * Q, sh[i] * Q);
+        if (base == "Tanh") v = TCplx(sh[i] * Q, S * Q);
+        out.CValues()[i] = v;
+    }
+    if (m.Reciprocal) out.Inv();
+    return std::vector<TCplx>(out.CValues(), out.CValues() + n);
+}
+
+// Units in the last place of the sample type between a and b (+0 and −0 are 0 apart).
+double UlpsApart(TSample a, TSample b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return INF;
+    if (a == b) return 0;
+    const TSample m = std::max(std::fabs(a), std::fabs(b));
+    const TSample unit = m < std::numeric_limits<TSample>::min()
+                             ? std::numeric_limits<TSample>::denorm_min()
+                             : std::nextafter(m, TSample(INF)) - m;
+    return std::fabs(double(a) - double(b)) / double(unit);
+}
+bool WithinUlps(const TCplx& a, const TCplx& b, double Ulps) {
+    return UlpsApart(a.Re, b.Re) <= Ulps && UlpsApart(a.Im, b.Im) <= Ulps;
+}
+bool Same(const TCplx& a, const TCplx& b) { return a.Re == b.Re && a.Im == b.Im; }
+}  // namespace
+
+// Away from overflow and small |b| the complex Sin, Cos, Sinh and Cosh are the composition
+// of the real members' steps; where the composition loses more than a few units in the
+// last place (the sinh/cosh step cancels for small |b|) they keep the products of the real
+// members' values sin x·cosh y + i·cos x·sinh y, cos x·cosh y − i·sin x·sinh y,
+// sinh x·cos y + i·cosh x·sin y, cosh x·cos y + i·sinh x·sin y.
+TEST(TrigValues, ComplexPartsAreTheCompositionOrTheProductsOfTheRealMembers) {
     std::mt19937 gen(9);
     std::uniform_real_distribution<double> part(-6, 6);
     const int n = 500;
@@ -192,23 +276,180 @@ TEST(TrigValues, ComplexPartsAreProductsOfTheRealMembers) {
                           sy.Values(), cy.Values(), shy.Values(), chy.Values()};
     enum { SX, CX, SHX, CHX, SY, CY, SHY, CHY };
     const struct {
-        const char* Name;
-        TKorvane& (TKorvane::*Member)(const TKorvane&);
+        int Composition;  // in Compositions
         int Re1, Re2, Im1, Im2;
         bool NegateIm;
-    } members[] = {{"Sin", &TKorvane::Sin, SX, CHY, CX, SHY, false},
-                   {"Cos", &TKorvane::Cos, CX, CHY, SX, SHY, true},
-                   {"Sinh", &TKorvane::Sinh, SHX, CY, CHX, SY, false},
-                   {"Cosh", &TKorvane::Cosh, CHX, CY, SHX, SY, false}};
+    } members[] = {{0, SX, CHY, CX, SHY, false}, {1, CX, CHY, SX, SHY, true},
+                   {6, SHX, CY, CHX, SY, false}, {7, CHX, CY, SHX, SY, false}};
     for (const auto& m : members) {
-        (got.*m.Member)(z);
-        int differ = 0;
+        const TComposition& c = Compositions[m.Composition];
+        (got.*MemberOf(c.Name))(z);
+        const std::vector<TCplx> composed = Composed(c, z);
+        int differ = 0, fromComposition = 0;
         for (int i = 0; i < n; ++i) {
             const TSample im = v[m.Im1][i] * v[m.Im2][i];
-            differ += !(got.CValues()[i] == TCplx(v[m.Re1][i] * v[m.Re2][i], m.NegateIm ? -im : im));
+            const TCplx product(v[m.Re1][i] * v[m.Re2][i], m.NegateIm ? -im : im);
+            const TCplx& comp = composed[i];
+            const bool keeps = WithinUlps(comp, product, 4);
+            fromComposition += keeps && !Same(comp, product);
+            differ += !Same(got.CValues()[i], keeps ? comp : product);
         }
-        EXPECT_EQ(differ, 0) << m.Name;
+        EXPECT_EQ(differ, 0) << c.Name;
+        EXPECT_GT(fromComposition, n / 10) << c.Name << ": the composition's own last bits are not seen";
     }
+}
+
+// Against mpmath (tools/numeric/vector/trig_composition_reference.py): where the
+// composition of the steps is within a unit in the last place of the value, the member
+// gives the composition's value to the bit (unless its guarded formula lies more than four
+// units from it); where it loses its digits (small |b|: the
+// sinh/cosh step cancels; large |b|: it overflows and INF·0 gives NaN parts; next to the
+// poles of Tan and Cot) the member still gives the value within a few units.
+namespace {
+struct TrigCompositionCase { const char* Name; double X, Y, Re, Im; int ComposedUlps; bool DoubleOnly; };
+#include "tests/data/numeric/vector/trig_composition_reference.inc"
+}  // namespace
+
+// Checks one row: the member's value against the composition's (comp) and mpmath's.
+// Counts the rows where the member gives the composition's value and where the
+// composition has lost its digits.
+void CheckCompositionRow(const TrigCompositionCase& row, const TCplx& g, const TCplx& comp, int& exact, int& guarded) {
+    const TCplx want(static_cast<TSample>(row.Re), static_cast<TSample>(row.Im));
+    const std::string where = std::string(row.Name) + "(" + std::to_string(row.X) + ", " + std::to_string(row.Y) + ")";
+    if (WithinUlps(comp, want, 1)) {
+        // The composition's value, or (where the guarded formula itself strays more than
+        // four units from the composition) a value still within a few units.
+        exact += Same(g, comp);
+        EXPECT_TRUE(Same(g, comp) || (!WithinUlps(g, comp, 4) && WithinUlps(g, want, 8)))
+            << where << ": got (" << g.Re << ", " << g.Im << "), composition (" << comp.Re << ", " << comp.Im << ")";
+    } else if (!WithinUlps(comp, want, 64)) {
+        ++guarded;
+        EXPECT_TRUE(WithinUlps(g, want, 8))
+            << where << ": got (" << g.Re << ", " << g.Im << "), want (" << want.Re << ", " << want.Im << ")";
+    }
+}
+bool RowHolds(const TrigCompositionCase& row) {
+    if (row.DoubleOnly && TPrecisionTraits::Single) return false;
+    return std::isfinite(static_cast<TSample>(row.Re)) && std::isfinite(static_cast<TSample>(row.Im));
+}
+
+TEST(TrigValues, ComplexCompositionsKeepTheirValueWhereTheyKeepTheirDigits) {
+    int exact = 0, guarded = 0;
+    for (const TComposition& m : Compositions) {
+        for (const TrigCompositionCase& row : TrigCompositionReference) {
+            if (std::string(row.Name) != m.Name || !RowHolds(row)) continue;
+            TVec z, got;
+            Set(z, {TCplx(static_cast<TSample>(row.X), static_cast<TSample>(row.Y))});
+            (got.*MemberOf(m.Name))(z);
+            CheckCompositionRow(row, got.CValues()[0], Composed(m, z)[0], exact, guarded);
+        }
+    }
+    EXPECT_GT(exact, 100);
+    EXPECT_GT(guarded, 20);
+}
+
+// The inverse members' compositions, from the members' steps: ArcSin's (the real parts
+// doubled, the power spectrum plus 1, A = √(P + T)·0.5, B = √(P − T)·0.5, α = A + B,
+// β = arcsin(A − B), ln(α + √(α·α − 1)) times the signum of y − i·x) and ArcTan's
+// (0.5·atan2(2x, 1 − p), 0.25·ln((1 + p + 2y)/(1 + p − 2y))), after i·z, the complex Inv
+// or both, and followed by π/2 − w, i·w or −i·w.
+namespace {
+struct TArcComposition { const char* Name; bool Tan, Reciprocal, TimesI, HalfPiLess, ThenI, ThenMinusI; };
+const TArcComposition ArcCompositions[] = {
+    {"ArcSin", false, false, false, false, false, false}, {"ArcCos", false, false, false, true, false, false},
+    {"ArcTan", true, false, false, false, false, false},  {"ArcCot", true, true, false, false, false, false},
+    {"ArcSec", false, true, false, true, false, false},   {"ArcCsc", false, true, false, false, false, false},
+    {"ArcSinh", false, false, true, false, false, true},  {"ArcCosh", false, false, false, true, true, false},
+    {"ArcTanh", true, false, true, false, false, true},   {"ArcCoth", true, true, true, false, false, true},
+    {"ArcSech", false, true, false, true, true, false},   {"ArcCsch", false, true, true, false, false, true},
+};
+TKorvane& (TKorvane::*ArcMemberOf(const std::string& Name))(const TKorvane&) {
+    static const std::pair<const char*, TKorvane& (TKorvane::*)(const TKorvane&)> members[] = {
+        {"ArcSin", &TKorvane::ArcSin},   {"ArcCos", &TKorvane::ArcCos},   {"ArcTan", &TKorvane::ArcTan},
+        {"ArcCot", &TKorvane::ArcCot},   {"ArcSec", &TKorvane::ArcSec},   {"ArcCsc", &TKorvane::ArcCsc},
+        {"ArcSinh", &TKorvane::ArcSinh}, {"ArcCosh", &TKorvane::ArcCosh}, {"ArcTanh", &TKorvane::ArcTanh},
+        {"ArcCoth", &TKorvane::ArcCoth}, {"ArcSech", &TKorvane::ArcSech}, {"ArcCsch", &TKorvane::ArcCsch}};
+    for (const auto& m : members)
+        if (Name == m.first) return m.second;
+    return nullptr;
+}
+TCplx ArcComposed(const TArcComposition& m, const TVec& z) {
+    TVec w, p, x, y, a, b, c, re, q;
+    w.Copy(z);
+    if (m.Reciprocal) w.Inv();
+    if (m.TimesI) w.MulI();
+    x.RealPart(w);
+    y.ImagPart(w);
+    p.PowerSpectrum(w);
+    const int n = w.Length();
+    TVec out;
+    out.Size(n, true);
+    if (m.Tan) {
+        TVec u, v, x2;
+        u.Size(n), v.Size(n), x2.Size(n), q.Size(n);
+        for (int i = 0; i < n; ++i) {
+            u.Values()[i] = p.Values()[i] + 1, v.Values()[i] = 1 - p.Values()[i];
+            x2.Values()[i] = x.Values()[i] * 2;
+        }
+        re.ArcTan2(x2, v);
+        for (int i = 0; i < n; ++i) {
+            const TSample y2 = y.Values()[i] * 2;
+            q.Values()[i] = (u.Values()[i] + y2) / (u.Values()[i] - y2);
+        }
+        q.Ln();
+        for (int i = 0; i < n; ++i)
+            out.CValues()[i] = TCplx(TSample(0.5) * re.Values()[i], TSample(0.25) * q.Values()[i]);
+    } else {
+        TVec W;
+        W.Copy(w);
+        W.FlipConj();  // y − i·x
+        a.Size(n), b.Size(n);
+        for (int i = 0; i < n; ++i) {
+            const TSample t = x.Values()[i] * 2, P = p.Values()[i] + 1;
+            a.Values()[i] = P + t, b.Values()[i] = P - t;
+        }
+        a.Sqrt();
+        b.Sqrt();
+        TVec alpha, beta;
+        alpha.Size(n), beta.Size(n);
+        for (int i = 0; i < n; ++i) {
+            const TSample A = TSample(0.5) * a.Values()[i], B = TSample(0.5) * b.Values()[i];
+            alpha.Values()[i] = A + B, beta.Values()[i] = A - B;
+        }
+        beta.ArcSin();
+        c.Copy(alpha);
+        for (int i = 0; i < n; ++i) {
+            TSample& v = alpha.Values()[i];
+            v = v * v;
+            v = v - 1;
+        }
+        alpha.Sqrt();
+        for (int i = 0; i < n; ++i) alpha.Values()[i] += c.Values()[i];
+        alpha.Ln();
+        alpha.SgnMul(W);
+        for (int i = 0; i < n; ++i) out.CValues()[i] = TCplx(beta.Values()[i], alpha.Values()[i]);
+    }
+    TCplx v = out.CValues()[0];
+    if (m.HalfPiLess) v = TCplx(TSample(HalfPi) - v.Re, TSample(0) - v.Im);
+    if (m.ThenI) v = TCplx(-v.Im, v.Re);
+    if (m.ThenMinusI) v = TCplx(v.Im, -v.Re);
+    return v;
+}
+}  // namespace
+
+TEST(TrigValues, ComplexInverseCompositionsKeepTheirValueWhereTheyKeepTheirDigits) {
+    int exact = 0, guarded = 0;
+    for (const TArcComposition& m : ArcCompositions) {
+        for (const TrigCompositionCase& row : TrigCompositionReference) {
+            if (std::string(row.Name) != m.Name || !RowHolds(row)) continue;
+            TVec z, got;
+            Set(z, {TCplx(static_cast<TSample>(row.X), static_cast<TSample>(row.Y))});
+            (got.*ArcMemberOf(m.Name))(z);
+            CheckCompositionRow(row, got.CValues()[0], ArcComposed(m, z), exact, guarded);
+        }
+    }
+    EXPECT_GT(exact, 60);
+    EXPECT_GT(guarded, 60);
 }
 
 // ---------------------------------------------------------------------------------
