@@ -689,7 +689,7 @@ TEST(Transforms, NonEmptyObjectsWithoutSignalAreRefusedByTheCache) {
     ExpectRaises<Exception>([&] { v.IFFTToReal(false); }, refused);
     EXPECT_FALSE(v.Complex());
     EXPECT_EQ(v.Length(), 2);
-    Load(v, {1, 2, 3}, true);  // unchecked complex Self of 3 values: n = 1 - 2
+    Load(v, {1, 2}, true);  // an unchecked complex Self of 1 value: n = 1 - 2
     v.SetConditionCheck(false);
     ExpectRaises<Exception>([&] { v.FFTFromReal(); }, refused);
     // Empty objects: no descriptor is asked for.
