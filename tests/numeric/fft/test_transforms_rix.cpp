@@ -481,6 +481,9 @@ TEST(TransformsRix, NonEmptyMatricesWithoutSignal) {
     m.SetConditionCheck(false);
     ExpectRaises<Exception>([&] { m.FFT2DFromReal(); }, refused);
     EXPECT_TRUE(m.Complex());
+    Load(m, 2, 1, {1, 2, 3, 4}, true);  // an unchecked complex Self: row length 1 - 2
+    m.SetConditionCheck(false);
+    ExpectRaises<Exception>([&] { m.FFT1DFromReal(); }, refused);
 
     // Row length 0 with rows left: skipped, the values stay as they were.
     Load(m, 3, 1, {1, 2, 3, 4, 5, 6}, true);
