@@ -31,6 +31,13 @@ void ZeroOutsideSignal(TSample* X, int Rows, int Stride, int m, int n) {
     }
 }
 
+// Whether a transform of a non-empty matrix is skipped: only when its row length n is 0
+// while it has Size1 > 0 rows, since a request with a row length of 0 names the 1-D
+// descriptor of Size1 points (Size2 = 0 marks that kind), a transform across the rows
+// and, for a batch, past the storage. Every other length goes to the cache, which
+// refuses a length below 1.
+bool SkipEmptyRows(int Size1, int n) { return n == 0 && Size1 > 0; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -86,7 +93,7 @@ TRix& TRix::FFT1DFromReal() {
         n = FComplex ? FCols - (FFFTOddLength ? 1 : 2) : CcsSignalOfReals(FCols, FFFTOddLength);
         SetComplex(true);
     }
-    if (FLength == 0 || n <= 0) return *this;
+    if (FLength == 0 || SkipEmptyRows(FRows, n)) return *this;
     Run(FFFTDescriptorIndex, FRows, n, flags, "TRix.FFT1DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
@@ -146,7 +153,7 @@ TRix& TRix::IFFT1DToReal(bool NoScale) {
         SetComplex(false);
         n = CcsSignalOfReals(reals, FFFTOddLength);
     }
-    if (FLength == 0 || n <= 0) return *this;
+    if (FLength == 0 || SkipEmptyRows(FRows, n)) return *this;
     Run(FFFTDescriptorIndex, FRows, n, flags, "TRix.IFFT1DToReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
@@ -159,7 +166,7 @@ TRix& TRix::IFFT1DToReal(const TRix& Rix, bool NoScale) {
         if (packed && Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix is Compelx");
         if (!packed && !Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix is not Compelx");
     }
-    const int rows = Rix.Rows(), length = Rix.Length();
+    const int rows = Rix.Rows();
     const bool odd = Rix.FFTOddLength(), scrambled = Rix.FFTScrambled();
     int n;
     if (packed) {
@@ -174,7 +181,7 @@ TRix& TRix::IFFT1DToReal(const TRix& Rix, bool NoScale) {
         ZeroOutsideSignal(Values(), rows, 2 * m, rows, n);
     }
     FFFTScrambledOrder = scrambled;
-    if (length == 0 || n <= 0) return *this;
+    if (FLength == 0 || SkipEmptyRows(rows, n)) return *this;
     Run(FFFTDescriptorIndex, rows, n, ScrambledPacked(*this, Inverse({cefReal, cefUse1D}, NoScale)),
         "TRix.IFFT1DToReal: ", [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
     return *this;
@@ -243,7 +250,7 @@ TRix& TRix::FFT2DFromReal() {
     const int n = FComplex ? FCols - (FFFTOddLength ? 1 : 2) : CcsSignalOfReals(FCols, FFFTOddLength);
     ZeroOutsideSignal(Values(), FRows, stride, m, FComplex ? 2 * n : n);
     SetComplex(true);
-    if (FLength == 0 || m <= 0 || n <= 0) return *this;
+    if (FLength == 0 || SkipEmptyRows(m, n)) return *this;
     Run(FFFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
@@ -324,7 +331,7 @@ TRix& TRix::IFFT2DToReal(bool NoScale) {
     SetComplex(false);
     const int m = FRows - 2;
     const int n = CcsSignalOfReals(reals, FFFTOddLength);
-    if (FLength == 0 || m <= 0 || n <= 0) return *this;
+    if (FLength == 0 || SkipEmptyRows(m, n)) return *this;
     Run(FFFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
@@ -344,7 +351,7 @@ TRix& TRix::IFFT2DToReal(const TRix& Rix, bool NoScale) {
             throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Rix is Complex");
         }
     }
-    const int rows = Rix.Rows(), length = Rix.Length();
+    const int rows = Rix.Rows();
     const bool odd = Rix.FFTOddLength(), scrambled = Rix.FFTScrambled();
     int m, n;
     if (packed) {
@@ -361,7 +368,7 @@ TRix& TRix::IFFT2DToReal(const TRix& Rix, bool NoScale) {
         ZeroOutsideSignal(Values(), rows, 2 * bins, m, n);
     }
     FFFTScrambledOrder = scrambled;
-    if (length == 0 || m <= 0 || n <= 0) return *this;
+    if (FLength == 0 || SkipEmptyRows(m, n)) return *this;
     Run(FFFTDescriptorIndex, m, n, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TRix.IFFT2DToReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
     return *this;

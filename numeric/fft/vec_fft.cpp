@@ -77,7 +77,9 @@ TVec& TVec::FFTFromReal() {
         n = FComplex ? FLength - (FFFTOddLength ? 1 : 2) : CcsSignalOfReals(FLength, FFFTOddLength);
         SetComplex(true);
     }
-    if (n <= 0) return *this;
+    // Only an empty object skips the transform: a non-empty one that holds no signal
+    // (n <= 0) asks for a descriptor of that length, which the cache refuses.
+    if (FLength == 0) return *this;
     Run(FFFTDescriptorIndex, n, 0, flags, "TVec.FFT: ", [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
 }
@@ -152,7 +154,8 @@ TVec& TVec::IFFTToReal(bool NoScale) {
         SetComplex(false);
         n = CcsSignalOfReals(reals, FFFTOddLength);
     }
-    if (n <= 0) return *this;
+    // As in FFTFromReal(): a non-empty Self without signal values is refused by the cache.
+    if (FLength == 0) return *this;
     Run(FFFTDescriptorIndex, n, 0, flags, "TVec.IFFTToReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;

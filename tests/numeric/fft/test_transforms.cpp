@@ -674,6 +674,34 @@ TEST(Transforms, UncheckedCcsSignalLengths) {
     EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
 }
 
+// Only an empty object skips the transform. A non-empty one without signal values still
+// asks the cache for a descriptor of that length, which refuses it; the object has
+// changed its kind by then, and no descriptor stays held.
+TEST(Transforms, NonEmptyObjectsWithoutSignalAreRefusedByTheCache) {
+    const std::string refused = "TDFTIDescriptorCache.FindOrCreateDscr: Can't create descriptor: " +
+                                DftiStatusToStr(kernels::FftInvalidConfiguration);
+    TVec v;
+    Load(v, {1, 2}, false);  // room only: n = 0
+    ExpectRaises<Exception>([&] { v.FFTFromReal(); }, refused);
+    EXPECT_TRUE(v.Complex());
+    EXPECT_EQ(v.Length(), 1);
+    Load(v, {5, 0}, true);  // one bin of an even signal: n = 0
+    ExpectRaises<Exception>([&] { v.IFFTToReal(false); }, refused);
+    EXPECT_FALSE(v.Complex());
+    EXPECT_EQ(v.Length(), 2);
+    Load(v, {1, 2}, true);  // an unchecked complex Self of 1 value: n = 1 - 2
+    v.SetConditionCheck(false);
+    ExpectRaises<Exception>([&] { v.FFTFromReal(); }, refused);
+    // Empty objects: no descriptor is asked for.
+    TVec e;
+    e.FFTFromReal();
+    EXPECT_TRUE(e.Complex());
+    e.IFFTToReal(false);
+    EXPECT_FALSE(e.Complex());
+    EXPECT_EQ(e.Length(), 0);
+    EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
+}
+
 TEST(Transforms, CopyToComplexPacksPairs) {
     TVec src, dst;
     Load(src, {1, 2, 3, 4, 5}, false);

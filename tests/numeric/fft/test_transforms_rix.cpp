@@ -462,6 +462,38 @@ TEST(TransformsRix, UncheckedCcsSignalLengths) {
     EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
 }
 
+// A non-empty matrix without signal values asks the cache, which refuses the length;
+// only a row length of 0 with rows left is skipped, since that request would name the
+// 1-D descriptor of Rows points.
+TEST(TransformsRix, NonEmptyMatricesWithoutSignal) {
+    const std::string refused = "TDFTIDescriptorCache.FindOrCreateDscr: Can't create descriptor: " +
+                                DftiStatusToStr(kernels::FftInvalidConfiguration);
+    TRix m, src;
+    Load(m, 2, 2, {1, 0, 2, 0, 3, 0, 4, 0}, true);  // Rows - 2 = 0 rows of signal
+    ExpectRaises<Exception>([&] { m.IFFT2DToReal(false); }, refused);
+    EXPECT_FALSE(m.Complex());
+    EXPECT_EQ(m.Cols(), 4);
+    Load(src, 2, 2, {1, 0, 2, 0, 3, 0, 4, 0}, true);
+    ExpectRaises<Exception>([&] { m.IFFT2DToReal(src, false); }, refused);
+    EXPECT_EQ(m.Rows(), 2);
+    EXPECT_EQ(m.Cols(), 4);
+    Load(m, 2, 4, {1, 2, 3, 4, 5, 6, 7, 8}, false);
+    m.SetConditionCheck(false);
+    ExpectRaises<Exception>([&] { m.FFT2DFromReal(); }, refused);
+    EXPECT_TRUE(m.Complex());
+    Load(m, 2, 1, {1, 2, 3, 4}, true);  // an unchecked complex Self: row length 1 - 2
+    m.SetConditionCheck(false);
+    ExpectRaises<Exception>([&] { m.FFT1DFromReal(); }, refused);
+
+    // Row length 0 with rows left: skipped, the values stay as they were.
+    Load(m, 3, 1, {1, 2, 3, 4, 5, 6}, true);
+    m.IFFT1DToReal(false);
+    EXPECT_FALSE(m.Complex());
+    EXPECT_EQ(m.Cols(), 2);
+    ExpectAllClose(m.Values(), {1, 2, 3, 4, 5, 6}, "IFFT1DToReal of one bin per row");
+    EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0);
+}
+
 // A failed compute call hands its descriptor back and raises Exception with the
 // operation's prefix (here: with the checks off, one matrix is both source and
 // destination of an out-of-place transform).
