@@ -354,6 +354,7 @@ void TRix::Eig(TVec& D, TRix* VL, TRix* VR) {
     if (int64_t(FRows) * FCols == 0) return;
     const int n = FRows;
     int info = 0;
+    D.Size(n, true);
     if (FComplex) {
         kernels::zgeev(jobvl, jobvr, n, nullptr, n, nullptr, nullptr, n, nullptr, n, nullptr, -1, nullptr, info);
         kernels::RaiseMissingCoreError();  // not reached: zgeev raises

@@ -319,11 +319,13 @@ TEST(RixEigen, ComplexMatricesEndInTheirErrors) {
     for (const TRix* m : {&vl, &vr}) EXPECT_TRUE(m->Rows() == 2 && m->Cols() == 2 && m->Complex());
     ExpectRaises<EKorvaneException>([&] { c.Eig(&v, d, nullptr, mtGeneral, vfSchur, false); },
                                     kernels::MissingCoreMessage());
-    // So does the direct DGEEV form.
+    // So does the direct DGEEV form, and D is complex of Rows elements by then.
     vl.Size(1, 1);
     vr.Size(3, 1);
+    d.Size(5, false);
     ExpectRaises<EKorvaneException>([&] { c.Eig(d, &vl, &vr); }, kernels::MissingCoreMessage());
     for (const TRix* m : {&vl, &vr}) EXPECT_TRUE(m->Rows() == 2 && m->Cols() == 2 && m->Complex());
+    EXPECT_TRUE(d.Length() == 2 && d.Complex());
 }
 
 // A NaN keeps the QR iteration from converging: without balancing (which refuses a NaN

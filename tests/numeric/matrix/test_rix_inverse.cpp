@@ -245,6 +245,11 @@ TEST(RixCholesky, FailureArgumentsAndComplexData) {
     EXPECT_TRUE(m.Cholesky());
     EXPECT_EQ(m.RixError(), "Cholesky: leading minor of order 2 is not positive definite");
 
+    // A 0 x 0 matrix factorises at once, without handing LAPACK a leading dimension of 0.
+    m.Size(0, 0);
+    EXPECT_TRUE(m.Cholesky());
+    EXPECT_EQ(m.Info(), 0);
+
     m.Size(2, 3);
     ExpectRaises<EKorvaneException>([&] { m.Cholesky(); }, "not Quadratic");
     MakeMatrix(m, "full", 2, 2, 1, true);
