@@ -169,10 +169,23 @@ double PoissonMass(double x, double lambda) {
 
 // Γ(R + x)/(x!·Γ(R))·P^R·(1−P)^x for 0 ≤ P ≤ 1, R > 0, x ≥ 0: R/(R + x) times the
 // binomial mass of R successes in R + x trials.
+// The written form, Round(exp(LnGamma(R + x) − LnGamma(x + 1) − LnGamma(R)))·P^R·(1 −
+// P)^x, serves where its rounded coefficient is the exact count C(R + x − 1, x) (a whole
+// R, and exp of the logarithms still within half a unit of it), 1 − P keeps the digits its
+// power needs and the mass is a normal number; elsewhere (a fractional R, whose rounded
+// coefficient is not its own, larger coefficients, a rounded 1 − P) the saddle-point form.
 double NegBinomMass(double x, double R, double P) {
     if (x < 0 || P == 0) return 0;
     if (P == 1) return x == 0 ? 1 : 0;
-    return R / (R + x) * BinomialMassRaw(R, R + x, P, 1 - P);
+    const double Q = 1 - P;
+    if (R == std::floor(R) && R + x - 1 <= INT32_MAX && std::min(x, R - 1) <= 28 && ComplementPowerKept(P, Q, x)) {
+        const double c = std::round(std::exp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
+        if (c < 0x1p53 && c == special::Binomial(static_cast<int>(R + x - 1), static_cast<int>(x))) {
+            const double v = c * Power(P, R) * IntPower(Q, static_cast<int>(x));
+            if (v >= std::numeric_limits<double>::min() && v <= 1) return v;
+        }
+    }
+    return R / (R + x) * BinomialMassRaw(R, R + x, P, Q);
 }
 
 bool HypGeometricValid(int M, int K, int N) { return M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K; }
