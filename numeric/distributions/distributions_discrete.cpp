@@ -469,8 +469,15 @@ double NegBinomPDF(int x, double R, double P) {
 
 double NegBinomCDF(int x, double R, double P) {
     if (!(P >= 0 && P <= 1) || !(R > 0) || x < 0) return DNaN;
-    // The sum of the masses 0 .. x is I_P(R, x + 1).
-    return std::min(special::BetaIncomplete(P, R, x + 1.0), 1.0);
+    if (P == 0) return 0;  // every mass is 0
+    // The masses 0 .. x summed. Where that walk would run past WalkEnd counts (seconds near
+    // 2^31) their sum is I_P(R, x + 1).
+    const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
+    const auto mass = [&](double i) { return NegBinomMass(i, R, P); };
+    double start = 0;
+    if (mode > 0 && mass(0) == 0 && mass(mode) > 0) start = BeforeFirstPositive(0, mode, mass) + 1;
+    if (double(x) - start > double(WalkEnd)) return std::min(special::BetaIncomplete(P, R, x + 1.0), 1.0);
+    return std::min(SumMassesUpwards(start, x, mode, mass), 1.0);
 }
 
 double NegBinomCDFInv(double y, double R, double P) {

@@ -179,6 +179,16 @@ TEST(DiscreteDistributions, NegativeBinomialMassesAsWrittenForWholeR) {
             }
         }
     }
+    // The distribution function sums the masses.
+    for (double P : {0.5, 0.3125, 0.9}) {
+        for (double R : {1.0, 3.0, 2.5, 7.0}) {
+            double sum = 0;
+            for (int x = 0; x <= 40; ++x) {
+                sum += ds::NegBinomPDF(x, R, P);
+                EXPECT_EQ(ds::NegBinomCDF(x, R, P), std::min(sum, 1.0)) << P << " " << R << " " << x;
+            }
+        }
+    }
     EXPECT_EQ(ds::NegBinomPDF(2, 3, 0.5), 0.1875);
     // 1 − P rounded: the saddle-point form keeps the digits of the power.
     EXPECT_NEAR(ds::NegBinomPDF(1000000, 1, 1e-12) / (1e-12 * std::exp(-1e-6 - 5e-19)), 1, 1e-13);
