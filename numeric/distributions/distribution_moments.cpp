@@ -362,7 +362,8 @@ Moments InverseGaussianMoments(double mu, double lambda) {
     // mu^3 / lambda; far out, in an order that keeps the partial products within the range
     // where the variance itself is.
     r.variance = WrittenOr(mu * mu * mu / lambda, mu / lambda * mu * mu);
-    r.skewness = 3 * (std::sqrt(mu) / std::sqrt(lambda));
+    // 3·√(mu/lambda); from the two roots where the ratio leaves the range.
+    r.skewness = WrittenOr(3 * std::sqrt(mu / lambda), 3 * (std::sqrt(mu) / std::sqrt(lambda)));
     r.kurtosis = 15 * mu / lambda;
     return r;
 }

@@ -169,10 +169,23 @@ double PoissonMass(double x, double lambda) {
 
 // Γ(R + x)/(x!·Γ(R))·P^R·(1−P)^x for 0 ≤ P ≤ 1, R > 0, x ≥ 0: R/(R + x) times the
 // binomial mass of R successes in R + x trials.
+// The written form, Round(exp(LnGamma(R + x) − LnGamma(x + 1) − LnGamma(R)))·P^R·(1 −
+// P)^x, serves where its rounded coefficient is the exact count C(R + x − 1, x) (a whole
+// R, and exp of the logarithms still within half a unit of it), 1 − P keeps the digits its
+// power needs and the mass is a normal number; elsewhere (a fractional R, whose rounded
+// coefficient is not its own, larger coefficients, a rounded 1 − P) the saddle-point form.
 double NegBinomMass(double x, double R, double P) {
     if (x < 0 || P == 0) return 0;
     if (P == 1) return x == 0 ? 1 : 0;
-    return R / (R + x) * BinomialMassRaw(R, R + x, P, 1 - P);
+    const double Q = 1 - P;
+    if (R == std::floor(R) && R + x - 1 <= INT32_MAX && std::min(x, R - 1) <= 28 && ComplementPowerKept(P, Q, x)) {
+        const double c = std::round(std::exp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
+        if (c < 0x1p53 && c == special::Binomial(static_cast<int>(R + x - 1), static_cast<int>(x))) {
+            const double v = c * Power(P, R) * IntPower(Q, static_cast<int>(x));
+            if (v >= std::numeric_limits<double>::min() && v <= 1) return v;
+        }
+    }
+    return R / (R + x) * BinomialMassRaw(R, R + x, P, Q);
 }
 
 bool HypGeometricValid(int M, int K, int N) { return M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K; }
@@ -456,8 +469,15 @@ double NegBinomPDF(int x, double R, double P) {
 
 double NegBinomCDF(int x, double R, double P) {
     if (!(P >= 0 && P <= 1) || !(R > 0) || x < 0) return DNaN;
-    // The sum of the masses 0 .. x is I_P(R, x + 1).
-    return std::min(special::BetaIncomplete(P, R, x + 1.0), 1.0);
+    if (P == 0) return 0;  // every mass is 0
+    // The masses 0 .. x summed. Where that walk would run past WalkEnd counts (seconds near
+    // 2^31) their sum is I_P(R, x + 1).
+    const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
+    const auto mass = [&](double i) { return NegBinomMass(i, R, P); };
+    double start = 0;
+    if (mode > 0 && mass(0) == 0 && mass(mode) > 0) start = BeforeFirstPositive(0, mode, mass) + 1;
+    if (double(x) - start > double(WalkEnd)) return std::min(special::BetaIncomplete(P, R, x + 1.0), 1.0);
+    return std::min(SumMassesUpwards(start, x, mode, mass), 1.0);
 }
 
 double NegBinomCDFInv(double y, double R, double P) {

@@ -118,7 +118,8 @@ int NormalizeLeading(TVec& W) {
     for (int i = 1; i < m && finite; ++i)
         if (!IsZeroAt(W, i)) spread = std::max(spread, ExponentOf(At(W, i)) - e0);
     const int limit = std::numeric_limits<TSample>::max_exponent / 2;
-    if (!finite || (spread <= limit && e0 >= std::numeric_limits<TSample>::min_exponent)) {
+    // A normal W[0] has a finite reciprocal (ilogb of the least normal is min_exponent − 1).
+    if (!finite || (spread <= limit && e0 >= std::numeric_limits<TSample>::min_exponent - 1)) {
         if (W.Complex())
             W.Mul(TCplx(-1, 0) / W.CValues()[0]);
         else

@@ -262,6 +262,8 @@ TEST(DistributionMoments, WrittenFormulas) {
          tg / 18},
         {"TriangularStat skewness", Run4([&](Out m, Out v, Out sk, Out ku) { TriangularStat(ta, tb, tc, m, v, sk, ku); })[2],
          std::sqrt(2.0) * (ta + tb - 2 * tc) * (2 * ta - tb - tc) * (ta - 2 * tb + tc) / (5 * std::pow(tg, 1.5))},
+        {"InverseGaussianStat skewness", Run4([&](Out m, Out v, Out sk, Out ku) { InverseGaussianStat(10, 3, m, v, sk, ku); })[2],
+         3 * std::sqrt(10.0 / 3)},
         {"LogarithmicStat mean", Run4([&](Out m, Out v, Out sk, Out ku) { LogarithmicStat(gm, m, v, sk, ku); })[0],
          -gm / ((1 - gm) * std::log(1 - gm))},
         {"LogarithmicStat variance", variance([&](Out m, Out v, Out sk, Out ku) { LogarithmicStat(gv, m, v, sk, ku); }),

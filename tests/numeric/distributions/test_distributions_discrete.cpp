@@ -166,6 +166,34 @@ TEST(DiscreteDistributions, BinomialMassesAsWrittenWhereExact) {
     EXPECT_NEAR(ds::BinomPDF(500, 1000, 0.5) / 0.0252250181783608, 1, 1e-14);
 }
 
+// The negative binomial mass of a whole R is the written product, its rounded coefficient
+// being the exact count; a fractional R keeps the coefficient unrounded.
+TEST(DiscreteDistributions, NegativeBinomialMassesAsWrittenForWholeR) {
+    namespace ds = distributions;
+    for (double P : {0.5, 0.75, 0.625, 0.3125}) {
+        const double Q = 1 - P;
+        for (double R : {1.0, 2.0, 3.0, 5.0, 10.0}) {
+            for (int x = 0; x <= 12; ++x) {
+                const double c = special::Binomial(static_cast<int>(R) + x - 1, x);
+                EXPECT_EQ(ds::NegBinomPDF(x, R, P), c * std::pow(P, R) * std::pow(Q, x)) << P << " " << R << " " << x;
+            }
+        }
+    }
+    // The distribution function sums the masses.
+    for (double P : {0.5, 0.3125, 0.9}) {
+        for (double R : {1.0, 3.0, 2.5, 7.0}) {
+            double sum = 0;
+            for (int x = 0; x <= 40; ++x) {
+                sum += ds::NegBinomPDF(x, R, P);
+                EXPECT_EQ(ds::NegBinomCDF(x, R, P), std::min(sum, 1.0)) << P << " " << R << " " << x;
+            }
+        }
+    }
+    EXPECT_EQ(ds::NegBinomPDF(2, 3, 0.5), 0.1875);
+    // 1 − P rounded: the saddle-point form keeps the digits of the power.
+    EXPECT_NEAR(ds::NegBinomPDF(1000000, 1, 1e-12) / (1e-12 * std::exp(-1e-6 - 5e-19)), 1, 1e-13);
+}
+
 // The first Poisson masses are e^(−lambda)·t with t built count by count.
 TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
     namespace ds = distributions;

@@ -3,6 +3,7 @@
 // (scipy.signal.deconvolve), evaluation (numpy.polyval); trimming and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,30 @@ TEST(Polynomials, TrimmingZeros) {
     EXPECT_EQ(last, 1);
     ASSERT_TRUE(dst.Complex());
     EXPECT_EQ(dst.Length(), 1);
+}
+
+// A leading coefficient next to the least normal number is normalised as any other: the
+// roots of W·2^-1022 are those of W to the last bit (the ratios to W[0] stay in range).
+TEST(Polynomials, RootsOfALeadingCoefficientNextToTheLeastNormal) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const std::vector<std::vector<double>> polys = {{1.5, 2.9, -3.1}, {1.5, -3.1, 2.9, 0.7}, {1.25, 0.3, -2.9}};
+        for (const auto& w : polys) {
+            TVec plain, tiny, rootsPlain, rootsTiny;
+            plain.Size(int(w.size()));
+            tiny.Size(int(w.size()));
+            for (size_t i = 0; i < w.size(); ++i) {
+                plain.Values()[i] = w[i];
+                tiny.Values()[i] = std::ldexp(w[i], -1022);
+            }
+            PolyRoots(rootsPlain, plain);
+            PolyRoots(rootsTiny, tiny);
+            ASSERT_EQ(rootsTiny.Length(), rootsPlain.Length());
+            for (int i = 0; i < rootsPlain.Length(); ++i) {
+                EXPECT_EQ(rootsTiny.CValues()[i].Re, rootsPlain.CValues()[i].Re) << w.size() << " " << i;
+                EXPECT_EQ(rootsTiny.CValues()[i].Im, rootsPlain.CValues()[i].Im) << w.size() << " " << i;
+            }
+        }
+    }
 }
 
 TEST(Polynomials, EdgeCasesAndRefusals) {
