@@ -296,7 +296,8 @@ TEST(HyperbolicFunctions, ZeroAndTheCancellationBand) {
     for (const auto& c : cases) EXPECT_TRUE(RelClose(c.f(c.x), c.expected, 4 * std::numeric_limits<TSample>::epsilon())) << c.name << "(" << c.x << ")";
 }
 
-// Just above the cancellation band (|X| in [2^-10, 2^-9), ArcTanh [2^-11, 2^-9)) the
+// Just above the cancellation band (Sinh, Tanh, ArcSinh: |X| in [2^-10, 2^-9), ArcTanh
+// [2^-11, 2^-9); Coth and Csch, which divide by the cancelled value, keep 2^-9) the
 // written forms stay within a unit in the last place, so they are kept there: the value is
 // the form's, e from the 2^t split of Exp, all in extended precision and rounded once, and
 // not the library's correctly rounded one (which it differs from for about a tenth of the
@@ -320,10 +321,6 @@ TEST(HyperbolicFunctions, WrittenFormsJustAboveTheCancellationBand) {
         {"Sinh", Sinh, [](LD x) { return std::sinh(x); }, 0x1p-10, [&](double x) { const LD v = e(x); return (v - 1 / v) / 2; }},
         {"Tanh", Tanh, [](LD x) { return std::tanh(x); }, 0x1p-10,
          [&](double x) { const LD v = e(x); return (v - 1 / v) / (v + 1 / v); }},
-        {"Coth", Coth, [](LD x) { return 1 / std::tanh(x); }, 0x1p-10,
-         [&](double x) { const LD v = e(x); return (v + 1 / v) / (v - 1 / v); }},
-        {"Csch", Csch, [](LD x) { return 1 / std::sinh(x); }, 0x1p-10,
-         [&](double x) { const LD v = e(x); return 2 * v / (v * v - 1); }},
         {"ArcSinh", ArcSinh, [](LD x) { return std::asinh(x); }, 0x1p-10,
          [](double x) { return std::log(LD(x) + std::sqrt(LD(x) * x + 1)); }},
         {"ArcTanh", ArcTanh, [](LD x) { return std::atanh(x); }, 0x1p-11,
