@@ -232,12 +232,8 @@ void TKorvaneController::SetThreadDimension(int Value) {
         for (int k = 0; k < 3; ++k)
             if (const TAbstractKorvaneCache* cache = FPool[0]->Cache(kinds[k]))
                 sizes[k] = {cache->CacheSize(), cache->CacheElements(), cache->SizePending()};
-    // Refused before anything changes while an object is out.
-    for (auto& group : FPool)
-        for (TKorvaneType kind : kinds)
-            if (TAbstractKorvaneCache* cache = group->Cache(kind))
-                if (const int used = cache->FirstUsedSlot(); used >= 0)
-                    RaiseKorvaneError("Cache[" + std::to_string(used) + "] = Used");
+    // Every cache is emptied in turn, group by group; the first one with an object out
+    // raises "Cache[i] = Used", and the caches emptied before it stay empty.
     for (auto& group : FPool)
         for (TKorvaneType kind : kinds)
             if (TAbstractKorvaneCache* cache = group->Cache(kind)) cache->SetCacheSize(0, 0);

@@ -91,7 +91,9 @@ public:
 
     // ===== Pool groups and threads =====
     int ThreadDimension() const { return FThreadDimension; }
-    // Rebuilds the groups (at least one) with the sizes of group 0's caches.
+    // Rebuilds the groups (at least one) with the sizes of group 0's caches. While an
+    // object is out, the caches are emptied up to the one that holds it, which raises
+    // "Cache[i] = Used".
     void SetThreadDimension(int Value);
     bool SuperConductive() const { return FSuperConductive.load(std::memory_order_relaxed); }
     void SetSuperConductive(bool Value);

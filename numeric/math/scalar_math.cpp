@@ -140,11 +140,15 @@ uint64_t DoubleBits(double x) {
 }
 
 // Where the written forms of the hyperbolic functions and their inverses cancel next to 0
-// (e - 1/e, e^2 - 1, ln(1 + x)) and cost more than the last place of the sample type
-// (tools/numeric/math/hyperbolic_forms_reference.py).
-constexpr LD CancellationBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-9L;
+// (e - 1/e, e^2 - 1, ln(1 + x)) and cost more than a unit in the last place of the sample
+// type (tools/numeric/math/hyperbolic_forms_reference.py).
+// Sinh, Tanh and ArcSinh; Coth and Csch divide by the cancelled value and need the band
+// a binade wider; ArcTanh's ln((1 + X)/(1 - X)) keeps its digits a binade further down.
+constexpr LD CancellationBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-10L;
+constexpr LD QuotientBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-9L;
+constexpr LD ArcTanhBand = TPrecisionTraits::Single ? 0x1p-40L : 0x1p-11L;
 
-bool NearZero(TSample X) { return X != 0 && std::fabs(LD(X)) < CancellationBand; }
+bool NearZero(TSample X, LD Band = CancellationBand) { return X != 0 && std::fabs(LD(X)) < Band; }
 
 // Distances from X = 1 below which the written forms of the inverse functions lose
 // digits of the double build (1 - X^2, 1 - 1/X^2, X^2 - 1 cancel there into an angle or a
@@ -234,7 +238,7 @@ TSample ArcCosh(TSample X) {
 
 TSample ArcTanh(TSample X) {
     const LD x = X;
-    if (NearZero(X)) return RoundOut<TSample>(std::atanh(x));
+    if (NearZero(X, ArcTanhBand)) return RoundOut<TSample>(std::atanh(x));
     return RoundOut<TSample>(std::log((1 + x) / (1 - x)) / 2);
 }
 
@@ -307,8 +311,10 @@ TSample RadToDeg(TSample X) { return RoundOut<TSample>(LD(X) * InvPiDiv180); }
 // Hyperbolic functions, from e = e^X of the 2^t split held in long double, whose range
 // holds e^(2X) up to the guard, so none of them overflows below it.
 //
-// Next to 0, e - 1/e and e^2 - 1 cancel: below 2^-9 (double build) or 2^-40 (single
-// build) they cost more than the last place (tools/numeric/math/hyperbolic_forms_reference.py),
+// Next to 0, e - 1/e and e^2 - 1 cancel: below 2^-10 (Sinh, Tanh; Coth and Csch, which
+// divide by them, 2^-9) in the double build or 2^-40 in the single build they cost more
+// than a unit in the last place; above, they stay within one
+// (tools/numeric/math/hyperbolic_forms_reference.py),
 // and at 2^-64 they give 0. There, Sinh, Tanh, Coth and Csch take the library's forms of
 // the argument itself; X = 0 keeps the quotients (+0, and +INF for Coth and Csch).
 
@@ -349,7 +355,7 @@ TSample Tanh(TSample X) {
 TSample Coth(TSample X) {
     if (X > HyperbolicGuard) return 1;
     if (X < -HyperbolicGuard) return -1;
-    if (NearZero(X)) return RoundOut<TSample>(1 / std::tanh(LD(X)));
+    if (NearZero(X, QuotientBand)) return RoundOut<TSample>(1 / std::tanh(LD(X)));
     const LD e = ExpL(X);
     return RoundOut<TSample>((e + 1 / e) / (e - 1 / e));
 }
@@ -362,7 +368,7 @@ TSample Sech(TSample X) {
 
 TSample Csch(TSample X) {
     if (X > HyperbolicGuard) return 0;
-    if (NearZero(X)) return RoundOut<TSample>(1 / std::sinh(LD(X)));
+    if (NearZero(X, QuotientBand)) return RoundOut<TSample>(1 / std::sinh(LD(X)));
     const LD e = ExpL(X);
     return RoundOut<TSample>(2 * e / (e * e - 1));
 }

@@ -527,14 +527,16 @@ TEST_F(Pools, NegativeSizesAreRefused) {
     FreeIt(v);
 }
 
-// An object out in a worker's group refuses a new number of groups before any group's
-// pools are emptied: group 0, tested first, keeps its objects.
-TEST_F(Pools, RegroupingRefusedBeforeAnyGroupIsEmptied) {
+// An object out in a worker's group refuses a new number of groups when its cache is
+// reached: the caches emptied before it (group 0's, and the worker's vector cache) stay
+// empty, the number of groups and the object's own cache stay as they were.
+TEST_F(Pools, RegroupingRefusedWhenTheCacheInUseIsReached) {
     TKorvaneController& c = Controller();
     const int groups = c.ThreadDimension();
     ASSERT_NE(groups, 2);
     std::atomic<int> stage{0};
     int group = 0;
+    bool pooled = false;
     std::thread worker([&] {
         ASSERT_TRUE(c.MarkThread());
         group = c.GetPoolIndex();
@@ -542,6 +544,7 @@ TEST_F(Pools, RegroupingRefusedBeforeAnyGroupIsEmptied) {
         CreateIt(m);
         stage = 1;
         while (stage != 2) std::this_thread::yield();
+        pooled = m->CacheIndex() >= 0;
         FreeIt(m);
         c.UnMarkThread();
     });
@@ -550,13 +553,18 @@ TEST_F(Pools, RegroupingRefusedBeforeAnyGroupIsEmptied) {
     stage = 2;
     worker.join();
     ASSERT_GT(group, 0);
+    EXPECT_TRUE(pooled);
     EXPECT_EQ(c.ThreadDimension(), groups);
     for (TAbstractKorvaneCache* cache : {static_cast<TAbstractKorvaneCache*>(&VecPool(0)),
                                          static_cast<TAbstractKorvaneCache*>(&RixPool(0)),
+                                         static_cast<TAbstractKorvaneCache*>(c.Pool(0).VecInt.get()),
                                          static_cast<TAbstractKorvaneCache*>(&VecPool(group))}) {
-        EXPECT_EQ(cache->CacheSize(), Objects);
-        EXPECT_EQ(cache->CacheElements(), Elements);
+        EXPECT_EQ(cache->CacheSize(), 0);
+        EXPECT_EQ(cache->CacheElements(), 0);
     }
+    EXPECT_EQ(RixPool(group).CacheSize(), Objects);
+    EXPECT_EQ(RixPool(group).CacheElements(), Elements);
+    EXPECT_EQ(RixPool(group).CacheUsed(), 0);
 }
 
 // A worker holding only an integer vector keeps its group: it could never return the

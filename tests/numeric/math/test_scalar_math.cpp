@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -293,6 +294,49 @@ TEST(HyperbolicFunctions, ZeroAndTheCancellationBand) {
         {ArcTanh, "ArcTanh", tiny, tiny},
     };
     for (const auto& c : cases) EXPECT_TRUE(RelClose(c.f(c.x), c.expected, 4 * std::numeric_limits<TSample>::epsilon())) << c.name << "(" << c.x << ")";
+}
+
+// Just above the cancellation band (Sinh, Tanh, ArcSinh: |X| in [2^-10, 2^-9), ArcTanh
+// [2^-11, 2^-9); Coth and Csch, which divide by the cancelled value, keep 2^-9) the
+// written forms stay within a unit in the last place, so they are kept there: the value is
+// the form's, e from the 2^t split of Exp, all in extended precision and rounded once, and
+// not the library's correctly rounded one (which it differs from for about a tenth of the
+// arguments).
+TEST(HyperbolicFunctions, WrittenFormsJustAboveTheCancellationBand) {
+    if (TPrecisionTraits::Single) GTEST_SKIP() << "the band of the double build";
+    using LD = long double;
+    const LD log2e = 1.44269504088896340735992468100189214L, ln2 = 0.693147180559945309417232121458176568L;
+    const auto e = [&](double x) {
+        const LD t = LD(x) * log2e, n = std::nearbyint(t);
+        return std::scalbln(std::expm1((t - n) * ln2) + 1, static_cast<long>(n));
+    };
+    struct Case {
+        const char* name;
+        TSample (*f)(TSample);
+        LD (*exact)(LD);
+        double low;
+        std::function<LD(double)> form;
+    };
+    const Case cases[] = {
+        {"Sinh", Sinh, [](LD x) { return std::sinh(x); }, 0x1p-10, [&](double x) { const LD v = e(x); return (v - 1 / v) / 2; }},
+        {"Tanh", Tanh, [](LD x) { return std::tanh(x); }, 0x1p-10,
+         [&](double x) { const LD v = e(x); return (v - 1 / v) / (v + 1 / v); }},
+        {"ArcSinh", ArcSinh, [](LD x) { return std::asinh(x); }, 0x1p-10,
+         [](double x) { return std::log(LD(x) + std::sqrt(LD(x) * x + 1)); }},
+        {"ArcTanh", ArcTanh, [](LD x) { return std::atanh(x); }, 0x1p-11,
+         [](double x) { return std::log((1 + LD(x)) / (1 - LD(x))) / 2; }},
+    };
+    for (const auto& c : cases) {
+        int differs = 0;
+        for (int i = 0; i < 400; ++i) {
+            const double x = (i % 2 ? -1 : 1) * c.low * (1 + (i + 0.5) / 400 * (0x1p-9 / c.low - 1));
+            const double v = c.f(TSample(x)), exact = static_cast<double>(c.exact(x));
+            EXPECT_EQ(v, static_cast<double>(c.form(x))) << c.name << "(" << x << ")";
+            EXPECT_LE(std::fabs(v - exact), std::fabs(std::nextafter(exact, DInf) - exact)) << c.name << "(" << x << ")";
+            differs += v != exact;
+        }
+        EXPECT_GT(differs, 0) << c.name;
+    }
 }
 
 TEST(ScalarReference, ArcSineAndCosineKeepTheirDigitsNextToOne) {

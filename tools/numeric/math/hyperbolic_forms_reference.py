@@ -36,8 +36,11 @@ rounded ones by a unit).
 
 Figures: the largest error of each form, in units of the last place of the sample type,
 per binade next to 0. Next to 0, e - 1/e and e^2 - 1 cancel; the band where the forms
-cost more than the last place is |X| < 2^-9 in the double build and |X| < 2^-40 in the
-single build, where the code takes the library's functions of X itself.
+cost more than a unit in the last place is |X| < 2^-10 in the double build (Coth and
+Csch, which divide by the cancelled value: 2^-9; ArcTanh: 2^-11) and |X| < 2^-40 in the
+single build, where the code takes the library's functions
+of X itself. Above it they stay within a unit, and the rows below include arguments of the
+binades just above the bands.
 """
 import os
 import random
@@ -197,6 +200,8 @@ def band_figures():
 
 
 RANGES = [
+    ("Sinh", lambda: random.uniform(2.0 ** -10, 2.0 ** -9) * random.choice((1, -1))),
+    ("Tanh", lambda: random.uniform(2.0 ** -10, 2.0 ** -9) * random.choice((1, -1))),
     ("Sinh", lambda: random.uniform(2.0 ** -9, 1) * random.choice((1, -1))),
     ("Sinh", lambda: random.uniform(1, 700) * random.choice((1, -1))),
     ("Cosh", lambda: random.uniform(-700, 700)),
@@ -210,6 +215,8 @@ RANGES = [
 
 # Outside the bands the code keeps for the double build.
 INVERSE_RANGES = [
+    ("ArcSinh", lambda: random.uniform(2.0 ** -10, 2.0 ** -9) * random.choice((1, -1))),
+    ("ArcTanh", lambda: random.uniform(2.0 ** -11, 2.0 ** -9) * random.choice((1, -1))),
     ("ArcSinh", lambda: random.uniform(2.0 ** -9, 1e6)),
     ("ArcSinh", lambda: -random.uniform(2.0 ** -9, 31)),
     ("ArcCosh", lambda: 1 + 10 ** random.uniform(-3.5, 6)),
