@@ -60,9 +60,10 @@ TKorvane& TKorvane::Copy(const TVecInt& Src, int SrcIndex, int Index, int Len) {
     ValidateParams(Src, SrcIndex, Index, Len);
     if (Len <= 0) return *this;
     if (FComplex) {
-        // Two integers per element, read as Src reads its own range into complex values;
-        // Src must hold all of them.
-        if (SrcIndex < 0 || int64_t(SrcIndex) + 2 * int64_t(Len) > Src.Length())
+        // Two integers per element, read as Src reads its own range into complex values:
+        // Src tests the 2·Len integers from SrcIndex when its own checks are on; with them
+        // off the caller answers for them, as for any range.
+        if (Src.ConditionCheck() && (SrcIndex < 0 || int64_t(SrcIndex) + 2 * int64_t(Len) > Src.Length()))
             RaiseSelfRangeError(SrcIndex, static_cast<int>(2 * int64_t(Len)), Src.Length());
         Src.CopyToMemory(reinterpret_cast<TSample*>(PCValues1D(Index)), SrcIndex, 2 * Len);
     } else {

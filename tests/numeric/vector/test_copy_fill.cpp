@@ -490,6 +490,21 @@ TEST(KorvaneCopyInt, FromIntegerVectorChecks) {
     ExpectRefusedUnchanged<EKorvaneRangeError>(z, [&] { z.Copy(src, 2, 0, 1); },
                                                "Self params out of range: Index: 2, Len: 2,Length: 3");
     EXPECT_NO_THROW(z.Copy(src, 1, 0, 0));
+
+    // With Src's own checks off the pairs are the caller's to answer for, even while Self's
+    // checks are on: a window of three integers over four stored ones gives two elements.
+    TVecInt four;
+    four.SetIt({1, 2, 3, 4});
+    four.SetSubRange(0, 3);
+    four.SetConditionCheck(false);
+    TVec w;
+    SetVector(w, {0, 0, 0, 0}, true);
+    ASSERT_TRUE(w.ConditionCheck());
+    w.Copy(four, 0, 0, 2);
+    EXPECT_EQ(StoredValues(w), (Values{1, 2, 3, 4}));
+    // Self's own test of Src's range (Len elements) still runs.
+    ExpectRefusedUnchanged<EKorvaneRangeError>(w, [&] { w.Copy(four, 2, 0, 2); },
+                                               "X params out of range: xIndex: 2, Len: 2,X.Length: 3");
 }
 
 TEST(KorvaneCopyInt, ToIntegerVectorsWithRoundingWidthAndScale) {
