@@ -402,11 +402,12 @@ WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
 // The other inverse reciprocal members of real data: 1/x, then the inverse function, as
 // for ArcCot, with two exceptions. Next to |x| = 1 the rounded reciprocal costs arcsec,
 // arccsc, arcoth and arsech most of their digits: where the inverse function's condition
-// at 1/x is above about 2 (the rounding of 1/x then costs more than a bit: 1 < |x| < 1.25 for
-// arcsec and arcoth, 1 < |x| < 1.09 for arccsc, 0.75 < x < 1 for arsech) the value is
-// formed from x itself. Where 1/x overflows (a subnormal x), arsech and arcsch are
-// ln 2 - ln|x|, as they are to every digit long before that, not INF; arsech of a negative
-// x stays NaN, outside its domain.
+// at 1/x is above about 2 (1 < |x| < 1.25 for arcsec and arcoth, 1 < |x| < 1.09 for arccsc,
+// 0.75 < x < 1 for arsech) the value is also formed from x itself, and that value stands
+// wherever the composition is more than 4 units in the last place away from it; elsewhere
+// the composition stays within a unit or two. Where 1/x overflows (a subnormal x), arsech
+// and arcsch are ln 2 - ln|x|, as they are to every digit long before that, not INF;
+// arsech of a negative x stays NaN, outside its domain.
 namespace {
 
 constexpr int ReciprocalChunk = 256;
@@ -446,8 +447,23 @@ bool ReciprocalOverflows(T x) {
     return x != 0 && std::isinf(T(1) / x);
 }
 
-// dst := Inverse(1/src); elements for which Own(x) holds take Form(x) instead. src may
-// be dst: each run of elements is copied aside first.
+// Whether the finite values a and b lie within 4 units in the last place of each other.
+template <class T>
+bool WithinFourUlps(T a, T b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    using I = std::conditional_t<sizeof(T) == sizeof(std::int64_t), std::int64_t, std::int32_t>;
+    const auto key = [](T v) {
+        I i;
+        std::memcpy(&i, &v, sizeof v);
+        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<I>::min()) - i : static_cast<std::int64_t>(i);
+    };
+    const std::int64_t d = key(a) - key(b);
+    return (d < 0 ? -d : d) <= 4;
+}
+
+// dst := Inverse(1/src); elements for which Own(x) holds take Form(x) instead where the
+// composition is not within 4 units in the last place of it. src may be dst: each run of
+// elements is copied aside first.
 template <class T, class Own, class Form>
 Status ReciprocalThen(const T* src, T* dst, int len, Status (*Inverse)(const T*, T*, int), Own own, Form form) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
@@ -457,8 +473,11 @@ Status ReciprocalThen(const T* src, T* dst, int len, Status (*Inverse)(const T*,
         std::copy(src + i, src + i + n, x);
         Inv(x, dst + i, n);
         Inverse(dst + i, dst + i, n);
-        for (int k = 0; k < n; ++k)
-            if (own(x[k])) dst[i + k] = form(x[k]);
+        for (int k = 0; k < n; ++k) {
+            if (!own(x[k])) continue;
+            const T guarded = form(x[k]);
+            if (!WithinFourUlps(dst[i + k], guarded)) dst[i + k] = guarded;
+        }
     }
     return StsNoErr;
 }

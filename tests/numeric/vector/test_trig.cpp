@@ -605,6 +605,63 @@ TEST(TrigValues, InverseReciprocalsOfRealData) {
     }
 }
 
+// Next to |x| = 1 the members are still the inverse function of the reciprocal wherever
+// that composition keeps its digits (within a few units in the last place of the value);
+// only where the rounded 1/x costs it more do they take the value formed from x. The
+// reference is the closed form from x in long double.
+TEST(TrigValues, InverseReciprocalsNextToOneKeepTheCompositionWhereItHolds) {
+    using LD = long double;
+    struct TBand {
+        const char* Name;
+        TMemberOf Member, Inverse;
+        double Lo, Hi;
+        bool Signed;
+        LD (*Reference)(LD);
+    };
+    const TBand bands[] = {
+        {"ArcSec", &TKorvane::ArcSec, &TKorvane::ArcCos, 1, 1.25, true,
+         [](LD x) { const LD a = std::fabs(x); return std::atan2(std::sqrt((a - 1) * (a + 1)), x < 0 ? LD(-1) : LD(1)); }},
+        {"ArcCsc", &TKorvane::ArcCsc, &TKorvane::ArcSin, 1, 1.09, true,
+         [](LD x) { const LD a = std::fabs(x); return std::atan2(x < 0 ? LD(-1) : LD(1), std::sqrt((a - 1) * (a + 1))); }},
+        {"ArcCoth", &TKorvane::ArcCoth, &TKorvane::ArcTanh, 1, 1.25, true,
+         [](LD x) { return std::copysign(LD(0.5) * std::log1p(2 / (std::fabs(x) - 1)), x); }},
+        {"ArcSech", &TKorvane::ArcSech, &TKorvane::ArcCosh, 0.75, 1, false,
+         [](LD x) { const LD c = 1 - x; return std::log1p((std::sqrt(c * (1 + x)) + c) / x); }},
+    };
+    std::mt19937 gen(23);
+    for (const TBand& b : bands) {
+        std::uniform_real_distribution<double> in(b.Lo, b.Hi);
+        TVec x, member, composed;
+        x.Size(2000);
+        for (int i = 0; i < x.Length(); ++i) {
+            const TSample a = static_cast<TSample>(in(gen));
+            x.Values()[i] = b.Signed && (gen() & 1) ? -a : a;
+        }
+        member.Copy(x);
+        (member.*b.Member)();
+        composed.Copy(x);
+        composed.Inv();
+        (composed.*b.Inverse)();
+        int kept = 0, replaced = 0;
+        for (int i = 0; i < x.Length(); ++i) {
+            const TSample xi = x.Values()[i];
+            if (std::fabs(xi) <= 1 && b.Signed) continue;  // rounded onto 1
+            const TSample want = static_cast<TSample>(b.Reference(xi));
+            const double off = UlpsApart(composed.Values()[i], want);
+            if (off <= 2) {
+                ++kept;
+                EXPECT_EQ(member.Values()[i], composed.Values()[i]) << b.Name << "(" << xi << ")";
+            } else if (off > 8) {
+                ++replaced;
+                EXPECT_LE(UlpsApart(member.Values()[i], want), 3) << b.Name << "(" << xi << ")";
+            }
+        }
+        // Both kinds of element occur in every band.
+        EXPECT_GT(kept, 100) << b.Name;
+        EXPECT_GT(replaced, 3) << b.Name;
+    }
+}
+
 // Where 1/x overflows, arsech of a positive x and arcsch of either sign are finite; arsech
 // of a negative x, subnormal or not, lies outside its domain and is NaN.
 TEST(TrigValues, ArcSechOfNegativeDataIsNaN) {
