@@ -4,6 +4,7 @@
 // accuracy over wide ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -396,6 +397,47 @@ TEST(ElementwiseValues, ComplexLnIsTheLogarithmOfTheMagnitude) {
     ln.Ln(z);
     const long double x = TSample(0.6), y = TSample(0.8), half = 0.5L * (x * x + y * y - 1);
     EXPECT_NEAR(ln.CValues()[0].Re, double(half), 1e-2 * std::fabs(double(half)));
+}
+
+// Next to the unit circle (|z|² between 0.5 and 2) ln |z| is still the real Ln of the
+// magnitude wherever that keeps its digits, within a few units in the last place; only
+// where the rounded magnitude costs more is it formed from the exact squares. The
+// reference is 0.5·log1p(x² + y² − 1) in long double, away from |z| = 1 where it holds.
+TEST(ElementwiseValues, ComplexLnNextToTheUnitCircleKeepsTheMagnitudeLogWhereItHolds) {
+    using LD = long double;
+    const auto ulps = [](TSample a, TSample b) {
+        if (a == b) return 0.0;
+        const TSample m = std::max(std::fabs(a), std::fabs(b));
+        return std::fabs(double(a) - double(b)) / double(std::nextafter(m, TSample(INF)) - m);
+    };
+    std::mt19937 gen(17);
+    std::uniform_real_distribution<double> radius(1.05, 1.4), angle(-3.1, 3.1);
+    TVec z, ln, mag;
+    z.Size(3000, true);
+    for (int i = 0; i < z.Length(); ++i) {
+        double r = radius(gen);
+        if (i % 2) r = 1 / r;
+        const double a = angle(gen);
+        z.CValues()[i] = TCplx(static_cast<TSample>(r * std::cos(a)), static_cast<TSample>(r * std::sin(a)));
+    }
+    ln.Ln(z);
+    mag.Abs(z);
+    mag.Ln();
+    int kept = 0, replaced = 0;
+    for (int i = 0; i < z.Length(); ++i) {
+        const LD x = z.CValues()[i].Re, y = z.CValues()[i].Im;
+        const TSample want = static_cast<TSample>(0.5L * std::log1p(x * x + y * y - 1));
+        const double off = ulps(mag.Values()[i], want);
+        if (off <= 1) {
+            ++kept;
+            EXPECT_EQ(ln.CValues()[i].Re, mag.Values()[i]) << i;
+        } else if (off > 10) {
+            ++replaced;
+            EXPECT_LE(ulps(ln.CValues()[i].Re, want), 6) << i;
+        }
+    }
+    EXPECT_GT(kept, 300);
+    EXPECT_GT(replaced, 10);
 }
 
 #undef MEMBER
