@@ -2,7 +2,10 @@
 // hand the whole vector to one kernel of numeric/kernels/powers.h, whose element rules
 // carry the library's convention for zero exponents, zero bases and negative real bases.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "numeric/kernels/powers.h"
 #include "numeric/kernels/signs_clip.h"
@@ -54,25 +57,56 @@ void ExpOfProductsInPlace(TKorvane& Self) {
     ExpOfProducts(Self, t.Cplx(), n);
 }
 
+// Whether the parts of a and b are equal or finite and within 4 units in the last place.
+bool PartAgrees(TSample a, TSample b) {
+    if (a == b) return true;
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    using I = std::conditional_t<sizeof(TSample) == sizeof(std::int64_t), std::int64_t, std::int32_t>;
+    const auto key = [](TSample v) {
+        I i;
+        std::memcpy(&i, &v, sizeof v);
+        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<I>::min()) - i : static_cast<std::int64_t>(i);
+    };
+    const std::int64_t d = key(a) - key(b);
+    return (d < 0 ? -d : d) <= 4;
+}
+
+// Self's n complex elements := the complex power by Steps (Ln, Mul and Exp). In the
+// single-precision build ln and the product rounded to single precision lose up to
+// |Re t| units in the last place: there Guard first forms every element in double,
+// rounded once, and an element of the steps more than 4 units in the last place from it
+// (in either part) takes that value instead.
+template <class Guard, class Steps>
+void StepsWithinGuard(TKorvane& Self, int n, Guard guard, Steps steps) {
+    if constexpr (TPrecisionTraits::Single) {
+        TTempVec g(n, true);
+        guard(g.Cplx());
+        steps();
+        TCplx* d = Self.CValues();
+        for (int i = 0; i < n; ++i)
+            if (!PartAgrees(d[i].Re, g.Cplx()[i].Re) || !PartAgrees(d[i].Im, g.Cplx()[i].Im)) d[i] = g.Cplx()[i];
+    } else {
+        steps();
+    }
+}
+
 // Self := exp(Exponent · ln Self) for complex data by the steps Ln, Mul and Exp, e^t
 // applied in halves where e^Re t leaves the normal numbers (kernels::ExpFar); the
-// elements of Zeros that are 0 take the zero-base value. In the single-precision build
-// every element is formed in double and rounded once: rounding ln and the product to
-// single precision loses up to |Re t| units of the last place.
+// elements of Zeros that are 0 take the zero-base value.
 void ComplexPowerSteps(TKorvane& Self, TSample Exponent, const TCplx* Zeros) {
     const int n = Self.Length();
-    if constexpr (TPrecisionTraits::Single) {
-        kernels::Pow(Zeros, Exponent, Self.CValues(), n);
-    } else {
-        Self.Ln();
-        Self.Mul(Exponent);
-        TTempVec t(n, true);
-        kernels::Copy(Self.CValues(), t.Cplx(), n);
-        Self.Exp();
-        kernels::ExpFar(t.Cplx(), Self.CValues(), n);
-        for (int i = 0; i < n; ++i)
-            if (IsZero(Zeros[i])) Self.CValues()[i] = ZeroBaseValue(Exponent);
-    }
+    StepsWithinGuard(
+        Self, n, [&](TCplx* g) { kernels::Pow(Zeros, Exponent, g, n); },
+        [&] {
+            Self.Ln();
+            Self.Mul(Exponent);
+            TTempVec t(n, true);
+            kernels::Copy(Self.CValues(), t.Cplx(), n);
+            Self.Exp();
+            kernels::ExpFar(t.Cplx(), Self.CValues(), n);
+        });
+    for (int i = 0; i < n; ++i)
+        if (IsZero(Zeros[i])) Self.CValues()[i] = ZeroBaseValue(Exponent);
 }
 
 }  // namespace
@@ -113,21 +147,20 @@ TKorvane& TKorvane::Power(const TCplx& Exponent) {
         // The real values wait in a temporary: the steps run in place (and Self turns complex).
         TTempVec saved(n, false);
         kernels::Copy(Values(), saved.Reals(), n);
-        if constexpr (TPrecisionTraits::Single) {
-            Size(*this, true);
-            kernels::PowRealLog(saved.Reals(), Exponent, CValues(), n);
-        } else {
-            // The real logarithm, the product with Exponent, exp; a zero input has no power.
-            Ln();
-            Mul(Exponent);
-            TTempVec t(n, true);
-            kernels::Copy(CValues(), t.Cplx(), n);
-            Exp();
-            kernels::ExpFar(t.Cplx(), CValues(), n);
-            const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
-            for (int i = 0; i < n; ++i)
-                if (saved.Reals()[i] == 0) CValues()[i] = TCplx(nan, nan);
-        }
+        // The real logarithm, the product with Exponent, exp; a zero input has no power.
+        StepsWithinGuard(
+            *this, n, [&](TCplx* g) { kernels::PowRealLog(saved.Reals(), Exponent, g, n); },
+            [&] {
+                Ln();
+                Mul(Exponent);
+                TTempVec t(n, true);
+                kernels::Copy(CValues(), t.Cplx(), n);
+                Exp();
+                kernels::ExpFar(t.Cplx(), CValues(), n);
+            });
+        const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
+        for (int i = 0; i < n; ++i)
+            if (saved.Reals()[i] == 0) CValues()[i] = TCplx(nan, nan);
     }
     return *this;
 }
@@ -139,7 +172,7 @@ TKorvane& TKorvane::Power(const TKorvane& Base, TSample Exponent) {
     const int n = Length();
     if (n == 0) return *this;
     if (Complex()) {
-        if constexpr (!TPrecisionTraits::Single) Copy(Base);  // the steps run in place
+        Copy(Base);  // the steps run in place
         ComplexPowerSteps(*this, Exponent, Base.CValues());
     } else {
         kernels::Pow(Base.Values(), Exponent, Values(), n);
@@ -157,16 +190,16 @@ TKorvane& TKorvane::Power(const TKorvane& Base, const TCplx& Exponent) {
         kernels::Pow(Base.CValues(), Exponent, CValues(), n);
         return *this;
     }
-    if constexpr (TPrecisionTraits::Single) {
-        kernels::Pow(Base.Values(), Exponent, CValues(), n);
-    } else {
-        // A := ln Base (real), B := A · Exponent, Self := e^B.
-        TTempVec a(n, false);
-        kernels::Ln(Base.Values(), a.Reals(), n);
-        TTempVec b(n, true);
-        b->Mul(*a, Exponent);
-        ExpOfProducts(*this, b.Cplx(), n);
-    }
+    // A := ln Base (real), B := A · Exponent, Self := e^B.
+    StepsWithinGuard(
+        *this, n, [&](TCplx* g) { kernels::Pow(Base.Values(), Exponent, g, n); },
+        [&] {
+            TTempVec a(n, false);
+            kernels::Ln(Base.Values(), a.Reals(), n);
+            TTempVec b(n, true);
+            b->Mul(*a, Exponent);
+            ExpOfProducts(*this, b.Cplx(), n);
+        });
     for (int i = 0; i < n; ++i) {
         const TSample x = Base.Values()[i];
         if (x == 0)
@@ -183,13 +216,13 @@ TKorvane& TKorvane::Power(TSample Base, const TKorvane& Exponent) {
     const int n = Length();
     if (n == 0) return *this;
     if (Exponent.Complex()) {
-        if constexpr (TPrecisionTraits::Single) {
-            kernels::PowRealBase(Base, Exponent.CValues(), CValues(), n);
-        } else {
-            // Self := Exponent · ln Base (the real logarithm), then e^Self.
-            Mul(Exponent, ::Ln(Base));
-            ExpOfProductsInPlace(*this);
-        }
+        // Self := Exponent · ln Base (the real logarithm), then e^Self.
+        StepsWithinGuard(
+            *this, n, [&](TCplx* g) { kernels::PowRealBase(Base, Exponent.CValues(), g, n); },
+            [&] {
+                Mul(Exponent, ::Ln(Base));
+                ExpOfProductsInPlace(*this);
+            });
         for (int i = 0; i < n; ++i) {
             const TCplx& e = Exponent.CValues()[i];
             if (IsZero(e))
@@ -211,22 +244,25 @@ TKorvane& TKorvane::Power(const TCplx& Base, const TKorvane& Exponent) {
     Size(Exponent, true);
     const int n = Length();
     if (n == 0) return *this;
-    if constexpr (TPrecisionTraits::Single) {
-        if (Exponent.Complex())
-            kernels::Pow(Base, Exponent.CValues(), CValues(), n);
-        else
-            kernels::Pow(Base, Exponent.Values(), CValues(), n);
-    } else {
-        // Self := Exponent · ln Base (the complex logarithm of the scalar), then e^Self.
-        Mul(Exponent, ::Ln(Base));
-        ExpOfProductsInPlace(*this);
-        for (int i = 0; i < n; ++i) {
-            const TCplx e = ExponentAt(Exponent, i);
-            if (IsZero(e))
-                CValues()[i] = TCplx(1, 0);
-            else if (IsZero(Base))
-                CValues()[i] = ZeroBaseValue(e);
-        }
+    // Self := Exponent · ln Base (the complex logarithm of the scalar), then e^Self.
+    StepsWithinGuard(
+        *this, n,
+        [&](TCplx* g) {
+            if (Exponent.Complex())
+                kernels::Pow(Base, Exponent.CValues(), g, n);
+            else
+                kernels::Pow(Base, Exponent.Values(), g, n);
+        },
+        [&] {
+            Mul(Exponent, ::Ln(Base));
+            ExpOfProductsInPlace(*this);
+        });
+    for (int i = 0; i < n; ++i) {
+        const TCplx e = ExponentAt(Exponent, i);
+        if (IsZero(e))
+            CValues()[i] = TCplx(1, 0);
+        else if (IsZero(Base))
+            CValues()[i] = ZeroBaseValue(e);
     }
     return *this;
 }
@@ -246,22 +282,25 @@ TKorvane& TKorvane::PowerVec(const TKorvane& Base, const TKorvane& Exponent) {
         kernels::Pow(Base.Values(), Exponent.Values(), Values(), n);
     else if (Base.Complex() && Exponent.Complex())
         kernels::Pow(Base.CValues(), Exponent.CValues(), CValues(), n);
-    else if constexpr (TPrecisionTraits::Single) {
-        if (Base.Complex()) {
-            kernels::Pow(Base.CValues(), Exponent.Values(), CValues(), n);
-        } else {
-            kernels::Pow(Base.Values(), Exponent.CValues(), CValues(), n);
-            for (int i = 0; i < n; ++i) NegativeBase(Base.Values()[i], Exponent.CValues()[i], CValues()[i]);
-        }
-    } else {
+    else {
         // One complex operand: a temporary := ln Base, times Exponent, Self := its exponential.
-        TTempVec t(n, Base.Complex());
-        if (Base.Complex())
-            kernels::Ln(Base.CValues(), t.Cplx(), n);
-        else
-            kernels::Ln(Base.Values(), t.Reals(), n);
-        t->Mul(Exponent);
-        ExpOfProducts(*this, t.Cplx(), n);
+        StepsWithinGuard(
+            *this, n,
+            [&](TCplx* g) {
+                if (Base.Complex())
+                    kernels::Pow(Base.CValues(), Exponent.Values(), g, n);
+                else
+                    kernels::Pow(Base.Values(), Exponent.CValues(), g, n);
+            },
+            [&] {
+                TTempVec t(n, Base.Complex());
+                if (Base.Complex())
+                    kernels::Ln(Base.CValues(), t.Cplx(), n);
+                else
+                    kernels::Ln(Base.Values(), t.Reals(), n);
+                t->Mul(Exponent);
+                ExpOfProducts(*this, t.Cplx(), n);
+            });
         for (int i = 0; i < n; ++i) {
             const TCplx e = ExponentAt(Exponent, i);
             TCplx& d = CValues()[i];

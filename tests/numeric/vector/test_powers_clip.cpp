@@ -3,8 +3,12 @@
 // numpy (tools/numeric/vector/powers_trig_rounding_reference.py), with their checks and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -206,9 +210,85 @@ TEST(PowerValues, ZeroBasesZeroExponentsAndNegativeBases) {
     EXPECT_EQ(empty.Length(), 0);
 }
 
+// The single-precision build runs the same steps (Ln, Mul and Exp in single precision);
+// only an element that the rounding of ln and of the product leaves more than a few units
+// in the last place from the power formed in double takes that power instead. The
+// reference is the principal power exp(e·ln b) in long double.
+TEST(PowerValues, SingleStepsStandWhereTheyKeepTheirDigits) {
+    if constexpr (!TPrecisionTraits::Single)
+        GTEST_SKIP() << "the double build's powers are the steps throughout (LnMulAndExpSteps)";
+    using LC = std::complex<long double>;
+    const auto partUlps = [](TSample a, TSample b) {
+        if (a == b) return 0.0;
+        const TSample m = std::max(std::fabs(a), std::fabs(b));
+        return std::fabs(double(a) - double(b)) / double(std::nextafter(m, TSample(INF)) - m);
+    };
+    const int n = 2000;
+    std::mt19937 gen(29);
+    std::uniform_real_distribution<double> mag(-1.3, 1.3), angle(-3.1, 3.1), ex(-6, 6);
+    TVec bases, positives, cplxExps;
+    bases.Size(n, true);
+    positives.Size(n, false);
+    cplxExps.Size(n, true);
+    for (int k = 0; k < n; ++k) {
+        const double r = std::pow(10.0, mag(gen)), a = angle(gen);
+        bases.CValues()[k] = TCplx(static_cast<TSample>(r * std::cos(a)), static_cast<TSample>(r * std::sin(a)));
+        positives.Values()[k] = static_cast<TSample>(std::pow(10.0, mag(gen)));
+        cplxExps.CValues()[k] = TCplx(static_cast<TSample>(ex(gen)), static_cast<TSample>(ex(gen) / 3));
+    }
+    const TSample realExp = TSample(5.3);
+    const TCplx cplxExp(TSample(4.7), TSample(-1.9));
+    const TSample scalarBase = TSample(7.5);
+    struct TRoute {
+        const char* Name;
+        std::function<void(TVec&)> Power, Steps;
+        std::function<LC(int)> Reference;
+    };
+    TVec a;
+    const TRoute routes[] = {
+        {"Power(Double) of complex data", [&](TVec& v) { v.Copy(bases); v.Power(realExp); },
+         [&](TVec& v) { v.Copy(bases); v.Ln(); v.Mul(realExp); v.Exp(); },
+         [&](int k) { return std::exp((long double)realExp * std::log(LC(bases.CValues()[k].Re, bases.CValues()[k].Im))); }},
+        {"Power(real Base, TCplx)", [&](TVec& v) { v.Power(positives, cplxExp); },
+         [&](TVec& v) { a.Ln(positives); v.Mul(a, cplxExp); v.Exp(); },
+         [&](int k) { return std::exp(LC(cplxExp.Re, cplxExp.Im) * std::log((long double)positives.Values()[k])); }},
+        {"Power(Double, complex Exponent)", [&](TVec& v) { v.Power(scalarBase, cplxExps); },
+         [&](TVec& v) { v.Mul(cplxExps, ::Ln(scalarBase)); v.Exp(); },
+         [&](int k) { return std::exp(LC(cplxExps.CValues()[k].Re, cplxExps.CValues()[k].Im) * std::log((long double)scalarBase)); }},
+        {"PowerVec(real, complex)", [&](TVec& v) { v.PowerVec(positives, cplxExps); },
+         [&](TVec& v) { v.Ln(positives); v.Mul(cplxExps); v.Exp(); },
+         [&](int k) { return std::exp(LC(cplxExps.CValues()[k].Re, cplxExps.CValues()[k].Im) * std::log((long double)positives.Values()[k])); }},
+    };
+    for (const TRoute& r : routes) {
+        TVec got, steps;
+        r.Power(got);
+        r.Steps(steps);
+        int kept = 0, replaced = 0;
+        for (int k = 0; k < n; ++k) {
+            const LC w = r.Reference(k);
+            const TCplx want(static_cast<TSample>(w.real()), static_cast<TSample>(w.imag()));
+            if (!std::isfinite(want.Re) || !std::isfinite(want.Im) || std::abs(w) < std::numeric_limits<TSample>::min()) continue;
+            const TCplx s = steps.CValues()[k], g = got.CValues()[k];
+            const double off = std::max(partUlps(s.Re, want.Re), partUlps(s.Im, want.Im));
+            const TSample m = static_cast<TSample>(std::abs(w));
+            const double unit = double(std::nextafter(m, TSample(INF)) - m);
+            if (off <= 1) {
+                ++kept;
+                EXPECT_TRUE(g == s) << r.Name << " element " << k;
+            } else if (std::max(std::fabs(double(s.Re) - double(want.Re)), std::fabs(double(s.Im) - double(want.Im))) > 10 * unit) {
+                ++replaced;
+                EXPECT_LE(std::fabs(double(g.Re) - double(want.Re)), 2 * unit) << r.Name << " element " << k;
+                EXPECT_LE(std::fabs(double(g.Im) - double(want.Im)), 2 * unit) << r.Name << " element " << k;
+            }
+        }
+        EXPECT_GT(kept, 50) << r.Name;
+        EXPECT_GT(replaced, 3) << r.Name;
+    }
+}
+
 TEST(PowerValues, LnMulAndExpSteps) {
     if constexpr (TPrecisionTraits::Single)
-        GTEST_SKIP() << "the single-precision build forms each complex power in double and rounds once";
+        GTEST_SKIP() << "the single-precision build keeps the steps where they hold their digits (SingleStepsStandWhereTheyKeepTheirDigits)";
     // Complex data and a real exponent; real data and a complex exponent (the real logarithm).
     TVec base, self, steps;
     base.Size(64, true);
