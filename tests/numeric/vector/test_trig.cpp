@@ -553,9 +553,10 @@ TEST(TrigValues, SinCosAndSinhCosh) {
 
 // ArcSec, ArcCsc, ArcCoth, ArcSech and ArcCsch of real data are the inverse function of
 // the reciprocal (as Inv then ArcCos, ArcSin, ArcTanh, ArcCosh, ArcSinh give them), except
-// next to |x| = 1, where the rounded reciprocal would cost them more than one bit (1 < |x| <
-// 1.25 for ArcSec and ArcCoth, 1 < |x| < 1.09 for ArcCsc, 0.75 < x < 1 for ArcSech), and at
-// subnormal x, where 1/x overflows (tools/numeric/vector/reciprocal_inverse_reference.py).
+// next to |x| = 1 (1 < |x| < 1.25 for ArcSec and ArcCoth, 1 < |x| < 1.09 for ArcCsc,
+// 0.75 < x < 1 for ArcSech) where the rounded reciprocal costs them more than 4 units in the
+// last place, and at subnormal x, where 1/x overflows
+// (tools/numeric/vector/reciprocal_inverse_reference.py).
 namespace {
 struct ReciprocalInverseCase { const char* Name; double X, Value; bool DoubleOnly; };
 #include "tests/data/numeric/vector/reciprocal_inverse_reference.inc"

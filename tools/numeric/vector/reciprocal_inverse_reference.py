@@ -9,11 +9,11 @@ reciprocal 1/x rounded to the sample type. The script follows that composition w
 mpmath, the reciprocal rounded to double or single and the inverse function correctly
 rounded (the best the composition can do), and measures its error against mpmath's
 value of the function of the exact x: next to |x| = 1 the rounded reciprocal costs
-arcsec, arccsc, arcoth and arsech most of their digits. The code forms them from x where
-the inverse function's condition at 1/x is above about 2 (the rounding of 1/x then costs
-more than a bit): 1 < |x| < 1.25 for arcsec and arcoth, 1 < |x| < 1.09 for arccsc,
-0.75 < x < 1 for arsech; beyond these bands, and for arcsch everywhere, the composition
-is within about a unit in the last place. Also printed: the condition at each band's
+arcsec, arccsc, arcoth and arsech most of their digits. Where the inverse function's
+condition at 1/x is above about 2 (1 < |x| < 1.25 for arcsec and arcoth, 1 < |x| < 1.09
+for arccsc, 0.75 < x < 1 for arsech) the code also forms them from x and takes that value
+wherever the composition lies more than 4 units in the last place from it; beyond these
+bands, and for arcsch everywhere, the composition is within about a unit in the last place. Also printed: the condition at each band's
 edge. The rows hold mpmath's values of the functions at arguments next to 1, in
 both builds' sample types, and at subnormal arguments, where 1/x overflows.
 """
