@@ -1,13 +1,11 @@
 #include "numeric/kernels/vmath.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <complex>
 #include <limits>
-#include <type_traits>
 
 #include "numeric/kernels/arc_parts.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/kernels/detail/vmath_wide.h"
 #include "numeric/kernels/detail/element_loops.h"
 
@@ -99,19 +97,6 @@ Status Ln(const double* src, double* dst, int len) {
 Status Ln(const float* src, float* dst, int len) {
     return MapLibrary(src, dst, len, wide_math::Log, [](float x) { return std::log(x); });
 }
-// Whether the finite values a and b lie within 4 units in the last place of each other.
-inline bool MagnitudeLnAgrees(R a, R b) {
-    if (!std::isfinite(a) || !std::isfinite(b)) return false;
-    using I = std::conditional_t<sizeof(R) == sizeof(std::int64_t), std::int64_t, std::int32_t>;
-    const auto key = [](R v) {
-        I i;
-        std::memcpy(&i, &v, sizeof v);
-        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<I>::min()) - i : static_cast<std::int64_t>(i);
-    };
-    const std::int64_t d = key(a) - key(b);
-    return (d < 0 ? -d : d) <= 4;
-}
-
 // ln r + i·φ from the polar form: the real logarithm of the magnitudes, except next to
 // the unit circle where that logarithm is more than 4 units in the last place away from
 // the one of the exact squares.
@@ -125,7 +110,7 @@ Status Ln(const TCplx* src, TCplx* dst, int len) {
         Ln(r, r, n);
         for (int k = 0; k < n; ++k) {
             R re = r[k], nearOne;
-            if (LnMagnitudeNearOneOf(src[start + k].Re, src[start + k].Im, nearOne) && !MagnitudeLnAgrees(re, nearOne))
+            if (LnMagnitudeNearOneOf(src[start + k].Re, src[start + k].Im, nearOne) && !WithinFourUlps(re, nearOne))
                 re = nearOne;
             dst[start + k] = TCplx(re, phi[k]);
         }

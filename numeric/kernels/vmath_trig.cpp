@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <type_traits>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -13,6 +10,7 @@
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/complex_parts.h"
 #include "numeric/kernels/vmath.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/kernels/detail/vmath_wide.h"
 
 namespace kernels {
@@ -141,22 +139,9 @@ constexpr int TrigBlock = 128;
 
 // ---- Complex data: the compositions of whole-vector steps ------------------------------
 
-// Units in the last place between a and b (0 for +0 and -0), for finite values.
-inline std::uint64_t UlpsApart(W a, W b) {
-    using U = std::conditional_t<sizeof(W) == sizeof(double), std::int64_t, std::int32_t>;
-    const auto key = [](W v) {
-        U i;
-        std::memcpy(&i, &v, sizeof v);
-        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<U>::min()) - i : static_cast<std::int64_t>(i);
-    };
-    const std::int64_t d = key(a) - key(b);
-    return static_cast<std::uint64_t>(d < 0 ? -d : d);
-}
 // The composition keeps its digits in a part that is finite and within four units in the
 // last place of the guarded element formula's part.
-inline bool Keeps(W composed, W guarded) {
-    return std::isfinite(composed) && std::isfinite(guarded) && UlpsApart(composed, guarded) <= 4;
-}
+inline bool Keeps(W composed, W guarded) { return WithinFourUlps(composed, guarded); }
 inline TCplx Chosen(const TCplx& composed, const TCplx& guarded) {
     return Keeps(composed.Re, guarded.Re) && Keeps(composed.Im, guarded.Im) ? composed : guarded;
 }
@@ -445,20 +430,6 @@ bool NextToOne(T x) {
 template <class T>
 bool ReciprocalOverflows(T x) {
     return x != 0 && std::isinf(T(1) / x);
-}
-
-// Whether the finite values a and b lie within 4 units in the last place of each other.
-template <class T>
-bool WithinFourUlps(T a, T b) {
-    if (!std::isfinite(a) || !std::isfinite(b)) return false;
-    using I = std::conditional_t<sizeof(T) == sizeof(std::int64_t), std::int64_t, std::int32_t>;
-    const auto key = [](T v) {
-        I i;
-        std::memcpy(&i, &v, sizeof v);
-        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<I>::min()) - i : static_cast<std::int64_t>(i);
-    };
-    const std::int64_t d = key(a) - key(b);
-    return (d < 0 ? -d : d) <= 4;
 }
 
 // dst := Inverse(1/src); elements for which Own(x) holds take Form(x) instead where the

@@ -2,13 +2,11 @@
 // hand the whole vector to one kernel of numeric/kernels/powers.h, whose element rules
 // carry the library's convention for zero exponents, zero bases and negative real bases.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "numeric/kernels/powers.h"
 #include "numeric/kernels/signs_clip.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/core/korvane_family.h"
@@ -57,20 +55,6 @@ void ExpOfProductsInPlace(TKorvane& Self) {
     ExpOfProducts(Self, t.Cplx(), n);
 }
 
-// Whether the parts of a and b are equal or finite and within 4 units in the last place.
-bool PartAgrees(TSample a, TSample b) {
-    if (a == b) return true;
-    if (!std::isfinite(a) || !std::isfinite(b)) return false;
-    using I = std::conditional_t<sizeof(TSample) == sizeof(std::int64_t), std::int64_t, std::int32_t>;
-    const auto key = [](TSample v) {
-        I i;
-        std::memcpy(&i, &v, sizeof v);
-        return i < 0 ? static_cast<std::int64_t>(std::numeric_limits<I>::min()) - i : static_cast<std::int64_t>(i);
-    };
-    const std::int64_t d = key(a) - key(b);
-    return (d < 0 ? -d : d) <= 4;
-}
-
 // Self's n complex elements := the complex power by Steps (Ln, Mul and Exp). In the
 // single-precision build ln and the product rounded to single precision lose up to
 // |Re t| units in the last place: there Guard first forms every element in double,
@@ -84,7 +68,7 @@ void StepsWithinGuard(TKorvane& Self, int n, Guard guard, Steps steps) {
         steps();
         TCplx* d = Self.CValues();
         for (int i = 0; i < n; ++i)
-            if (!PartAgrees(d[i].Re, g.Cplx()[i].Re) || !PartAgrees(d[i].Im, g.Cplx()[i].Im)) d[i] = g.Cplx()[i];
+            if (!kernels::WithinFourUlps(d[i].Re, g.Cplx()[i].Re) || !kernels::WithinFourUlps(d[i].Im, g.Cplx()[i].Im)) d[i] = g.Cplx()[i];
     } else {
         steps();
     }
