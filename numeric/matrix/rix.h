@@ -496,8 +496,9 @@ class TRix : public TDenseKorvane {
     // Vec (the X range error), a start outside Self (the Self range error) and "(StartPos
     // +VecIndex + Len) > Rix.Cols*Rix.Rows"; with ConditionCheck also "Vec.Length = 0".
     TRix& CopyVec(const TVec& Vec, int VecIndex, int Len, int Row, int Col);
-    // Self := Vec folded into NrRows rows (empty Vec: 0 x 0). "NrRows <= 0",
-    // "Vec.Length mod NrRows <> 0".
+    // Self := Vec folded into NrRows rows (empty Vec: 0 x 0). "NrRows <= 0" always;
+    // with ConditionCheck "Vec.Length mod NrRows <> 0" (unchecked, the elements past the
+    // last whole row are left out).
     TRix& CopyVec(const TVec& Vec, int NrRows);
     // Two-dimensional arrays: Rows rows of Cols elements (a complex matrix gives 2·Cols
     // samples per row of a T2DSampleArray, real and imaginary parts in turn).

@@ -330,7 +330,9 @@ TRix& TRix::CopyVec(const TVec& Vec, int VecIndex, int Len, int Row, int Col) {
 
 TRix& TRix::CopyVec(const TVec& Vec, int NrRows) {
     if (NrRows <= 0) RaiseKorvaneError("NrRows <= 0");
-    if (Vec.Length() % NrRows != 0) RaiseKorvaneError("Vec.Length mod NrRows <> 0");
+    // Without the check a length that NrRows does not divide fills NrRows whole rows from
+    // the leading elements.
+    if (FConditionCheck && Vec.Length() % NrRows != 0) RaiseKorvaneError("Vec.Length mod NrRows <> 0");
     if (Vec.Length() == 0) return Size(0, 0, Vec.Complex());
     Size(NrRows, Vec.Length() / NrRows, Vec.Complex());
     if (FComplex)

@@ -326,6 +326,13 @@ TEST(RixAssembly, CopyVecRefusals) {
     EXPECT_EQ(m.Rows(), 2);
     EXPECT_EQ(m.Cols(), 4);
     EXPECT_EQ(m(1, 0), 4);
+    // Unchecked, the rows are filled from the leading elements and the rest is left.
+    m.SetConditionCheck(false);
+    m.CopyVec(v, 3);
+    EXPECT_EQ(m.Rows(), 3);
+    EXPECT_EQ(m.Cols(), 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(m.Values()[i], v[i]) << i;
+    m.SetConditionCheck(true);
     TVec empty;
     empty.Size(0, true);
     m.CopyVec(empty, 3);
