@@ -487,14 +487,15 @@ DC WrittenArcSin(double x, double y) {
     return {re, x > 0 ? -m : (x < 0 ? m : 0.0)};
 }
 
-// 1/Z = (x k, −y k) and i/Z = (y k, x k), k = 1/(x² + y²).
+// 1/Z = (x k, −y k) and i/Z = (y k, x k), k = 1/(x² + y²), as Inv gives them: in long
+// double, each part rounded to a double.
 DC WrittenInv(double x, double y) {
-    const double k = 1 / (x * x + y * y);
-    return {x * k, -y * k};
+    const LD k = 1 / (LD(x) * x + LD(y) * y);
+    return {static_cast<double>(x * k), static_cast<double>(-y * k)};
 }
 DC WrittenIDiv(double x, double y) {
-    const double k = 1 / (x * x + y * y);
-    return {y * k, x * k};
+    const LD k = 1 / (LD(x) * x + LD(y) * y);
+    return {static_cast<double>(y * k), static_cast<double>(x * k)};
 }
 DC WrittenArcSin(const DC& w) { return WrittenArcSin(w.re, w.im); }
 

@@ -11,7 +11,8 @@ Two values per argument:
   log, atan2) rounded to a double: s = x^2 + y^2 + 1, f = sqrt(s + 2x)/2,
   g = sqrt(s - 2x)/2, Re = atan2(f - g, sqrt(1 - (f - g)^2)), h = f + g,
   m = log(h + sqrt(h^2 - 1)), Im = m for y > 0, -m for y < 0; the reciprocal 1/Z as
-  (x k, -y k) and i/Z as (y k, x k) with k = 1/(x^2 + y^2), and the other members from
+  (x k, -y k) and i/Z as (y k, x k) with k = 1/(x^2 + y^2) as Inv forms them (in extended
+  precision, each part rounded to a double once), and the other members from
   (u, v) = ArcSin: ArcCos (pi/2 - u, -v), ArcCosh (v, pi/2 - u), ArcSech (-v, u - pi/2) at
   1/Z, ArcSinh and ArcCsch as -i ArcSin(i Z) and -i ArcSin(i / Z); the arc tangent as
   (atan2(2x, 1 - x^2 - y^2)/2, log((x^2 + y^2 + 1 + 2y) / (x^2 + y^2 + 1 - 2y))/4), ArcCot
@@ -68,13 +69,20 @@ def arcsin_steps(x, y):
 
 
 def inv(x, y):
-    k = 1 / (x * x + y * y)
-    return x * k, -y * k
+    """1/Z as Inv gives it: k = 1/(x^2 + y^2) and the products at 64 bits (extended
+    precision, every operation rounded), each part rounded to a double."""
+    with mp.workprec(64):
+        X, Y = mp.mpf(x), mp.mpf(y)
+        k = 1 / (X * X + Y * Y)
+        return float(X * k), float(-Y * k)
 
 
 def idiv(x, y):
-    k = 1 / (x * x + y * y)
-    return y * k, x * k
+    """i/Z = (y k, x k) the same way."""
+    with mp.workprec(64):
+        X, Y = mp.mpf(x), mp.mpf(y)
+        k = 1 / (X * X + Y * Y)
+        return float(Y * k), float(X * k)
 
 
 def arctan_steps(x, y):
