@@ -461,16 +461,85 @@ TCplx Csch(const TCplx& Z) {
 // ---------------------------------------------------------------------------
 // Inverse functions
 
-TCplx ArcSin(const TCplx& Z) { return Out(ArcSinL(L(Z))); }
+namespace {
+
+// The arc sine family as written, in double arithmetic with every step rounded to a double:
+// s = x² + y² + 1, f = ½√(s + 2x), g = ½√(s − 2x), the real part ArcTan2(f − g, √(1 − (f − g)²)),
+// h = f + g, m = ln(h + √(h² − 1)), the imaginary part m for y > 0, −m for y < 0 and on the
+// real axis −m for x > 0, m for x < 0. These values stand wherever both parts lie within 4
+// units in the last place of the extended-precision forms above; next to the real axis, the
+// branch points and where π/2 − u cancels they lose digits, and the extended forms stand.
+struct DC {
+    double re, im;
+};
+
+constexpr double HalfPiD = 1.5707963267948966;
+
+DC WrittenArcSin(double x, double y) {
+    const double s = x * x + y * y + 1;
+    const double f = 0.5 * std::sqrt(s + 2 * x), g = 0.5 * std::sqrt(s - 2 * x);
+    const double d = f - g;
+    const double re = std::atan2(d, std::sqrt(1 - d * d));
+    const double h = f + g;
+    const double m = std::log(h + std::sqrt(h * h - 1));
+    if (y > 0) return {re, m};
+    if (y < 0) return {re, -m};
+    return {re, x > 0 ? -m : (x < 0 ? m : 0.0)};
+}
+
+// 1/Z = (x k, −y k) and i/Z = (y k, x k), k = 1/(x² + y²), as Inv gives them: in long
+// double, each part rounded to a double.
+DC WrittenInv(double x, double y) {
+    const LD k = 1 / (LD(x) * x + LD(y) * y);
+    return {static_cast<double>(x * k), static_cast<double>(-y * k)};
+}
+DC WrittenIDiv(double x, double y) {
+    const LD k = 1 / (LD(x) * x + LD(y) * y);
+    return {static_cast<double>(y * k), static_cast<double>(x * k)};
+}
+DC WrittenArcSin(const DC& w) { return WrittenArcSin(w.re, w.im); }
+
+bool WithinFourUnits(double written, double guarded) {
+    if (written == guarded) return true;
+    if (!std::isfinite(written) || !std::isfinite(guarded)) return false;
+    const double g = std::fabs(guarded);
+    return std::fabs(written - guarded) <= 4 * (std::nextafter(g, std::numeric_limits<double>::infinity()) - g);
+}
+
+TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
+    const double gr = static_cast<double>(guarded.re), gi = static_cast<double>(guarded.im);
+    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi))
+        return {static_cast<TSample>(written.re), static_cast<TSample>(written.im)};
+    return Out(guarded);
+}
+
+}  // namespace
+
+TCplx ArcSin(const TCplx& Z) { return WrittenOrGuarded(WrittenArcSin(Z.Re, Z.Im), ArcSinL(L(Z))); }
 
 TCplx ArcCos(const TCplx& Z) {
     const ArcL a = ArcSinCosL(L(Z));
-    return Out({a.acosRe, -a.im});
+    const DC w = WrittenArcSin(Z.Re, Z.Im);
+    return WrittenOrGuarded({HalfPiD - w.re, -w.im}, {a.acosRe, -a.im});
 }
 
-TCplx ArcTan(const TCplx& Z) { return Out(ArcTanL(L(Z))); }
+namespace {
+// The arc tangent as written, in double arithmetic:
+// (½·ArcTan2(2x, 1 − x² − y²), ¼·ln((x² + y² + 1 + 2y) / (x² + y² + 1 − 2y))). As for the arc
+// sine, these values stand wherever both parts lie within 4 units in the last place of the
+// extended-precision forms; next to ±i, next to the real axis (where the quotient is
+// next to 1) and where 1 − x² − y² cancels the extended forms stand.
+DC WrittenArcTan(double x, double y) {
+    const double q = x * x + y * y;
+    return {0.5 * std::atan2(2 * x, 1 - x * x - y * y), 0.25 * std::log((q + 1 + 2 * y) / (q + 1 - 2 * y))};
+}
+DC WrittenArcTan(const DC& w) { return WrittenArcTan(w.re, w.im); }
+}  // namespace
+
+TCplx ArcTan(const TCplx& Z) { return WrittenOrGuarded(WrittenArcTan(Z.Re, Z.Im), ArcTanL(L(Z))); }
 TCplx ArcCot(const TCplx& Z) {
-    return Out(QuotientL(Z) ? ArcTanOfQuotientL(Z.Re, -LD(Z.Im)) : ArcTanL(InvL(L(Z))));
+    return WrittenOrGuarded(WrittenArcTan(WrittenInv(Z.Re, Z.Im)),
+                            QuotientL(Z) ? ArcTanOfQuotientL(Z.Re, -LD(Z.Im)) : ArcTanL(InvL(L(Z))));
 }
 
 namespace {
@@ -482,35 +551,47 @@ ArcL ArcOfInverseL(const TCplx& Z) {
 
 TCplx ArcSec(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
-    return Out({a.acosRe, -a.im});
+    const DC w = WrittenArcSin(WrittenInv(Z.Re, Z.Im));
+    return WrittenOrGuarded({HalfPiD - w.re, -w.im}, {a.acosRe, -a.im});
 }
 
 TCplx ArcCsc(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
-    return Out({a.asinRe, a.im});
+    return WrittenOrGuarded(WrittenArcSin(WrittenInv(Z.Re, Z.Im)), {a.asinRe, a.im});
 }
 
-TCplx ArcSinh(const TCplx& Z) { return Out(MulByMinusIL(ArcSinL(MulByIL(L(Z))))); }
-TCplx ArcTanh(const TCplx& Z) { return Out(MulByMinusIL(ArcTanL(MulByIL(L(Z))))); }
+TCplx ArcSinh(const TCplx& Z) {
+    const DC w = WrittenArcSin(-double(Z.Im), Z.Re);
+    return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL(ArcSinL(MulByIL(L(Z)))));
+}
+TCplx ArcTanh(const TCplx& Z) {
+    const DC w = WrittenArcTan(-double(Z.Im), Z.Re);
+    return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL(ArcTanL(MulByIL(L(Z)))));
+}
 
 TCplx ArcCosh(const TCplx& Z) {
     const ArcL a = ArcSinCosL(L(Z));
-    return Out({a.im, a.acosRe});
+    const DC w = WrittenArcSin(Z.Re, Z.Im);
+    return WrittenOrGuarded({w.im, HalfPiD - w.re}, {a.im, a.acosRe});
 }
 
 TCplx ArcSech(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
-    return Out({-a.im, -a.acosRe});
+    const DC w = WrittenArcSin(WrittenInv(Z.Re, Z.Im));
+    return WrittenOrGuarded({-w.im, w.re - HalfPiD}, {-a.im, -a.acosRe});
 }
 
 TCplx ArcCsch(const TCplx& Z) {
-    if (!QuotientL(Z)) return Out(MulByMinusIL(ArcSinL(IDivL(L(Z)))));
+    const DC w = WrittenArcSin(WrittenIDiv(Z.Re, Z.Im));
+    if (!QuotientL(Z)) return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL(ArcSinL(IDivL(L(Z)))));
     const ArcL a = ArcSinCosOfQuotientL(Z.Im, Z.Re);
-    return Out(MulByMinusIL({a.asinRe, a.im}));
+    return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL({a.asinRe, a.im}));
 }
 
 TCplx ArcCoth(const TCplx& Z) {
-    return Out(MulByMinusIL(QuotientL(Z) ? ArcTanOfQuotientL(Z.Im, Z.Re) : ArcTanL(IDivL(L(Z)))));
+    const DC w = WrittenArcTan(WrittenIDiv(Z.Re, Z.Im));
+    return WrittenOrGuarded({w.im, -w.re},
+                            MulByMinusIL(QuotientL(Z) ? ArcTanOfQuotientL(Z.Im, Z.Re) : ArcTanL(IDivL(L(Z)))));
 }
 
 // ---------------------------------------------------------------------------

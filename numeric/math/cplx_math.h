@@ -4,7 +4,9 @@
 // behind the ordering operators of TCplx.
 //
 // Like the real functions these never raise: out-of-domain input gives NaN or infinite
-// parts. Intermediate results are formed in long double.
+// parts. Intermediate results are formed in long double; the inverse trigonometric and
+// hyperbolic functions take their written steps in double wherever those stay within 4
+// units in the last place of the long double forms.
 #pragma once
 
 #include <cmath>

@@ -193,6 +193,38 @@ TEST(CplxInverseFunctions, BranchRuleOnTheRealAxis) {
     EXPECT_TRUE(IsNan(ArcSin(C(NaN, 0))));
 }
 
+struct CplxArcStepsCase { const char* Name; int Kind; double X, Y, Re, Im; };
+#include "tests/data/numeric/math/cplx_arc_steps_reference.inc"
+
+// Units in the last place of the sample type between a and b.
+double SampleUnits(TSample a, TSample b) {
+    if (a == b) return 0;
+    const TSample m = std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(double(a) - double(b)) / (double(std::nextafter(m, std::numeric_limits<TSample>::infinity())) - m);
+}
+
+TEST(CplxInverseFunctions, ArcStepsInDouble) {
+    // ln(h + sqrt(h^2 - 1)) at h = 2 with sqrt(3) a double: one unit below ln(2 + sqrt(3))
+    // rounded, 1.3169578969248168.
+    const double m2 = 1.3169578969248166;
+    EXPECT_EQ(ArcSin(C(2, 0)).Im, S(-m2));
+    EXPECT_EQ(ArcSin(C(-2, 0)).Im, S(m2));
+    EXPECT_EQ(ArcCosh(C(2, 0)).Re, S(-m2));
+    EXPECT_TRUE(SameParts(ArcCosh(C(-2, 0)), C(m2, M_PI)));
+    // Rows where the written steps keep their digits give exactly their doubles; rows where
+    // they lose them (next to the real axis and the branch points) give the oracle.
+    for (const auto& c : CplxArcStepsReference) {
+        const TCplx v = FindCplx(c.Name)(C(c.X, c.Y));
+        if (c.Kind == 0) {
+            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im)))
+                << c.Name << "(" << c.X << ", " << c.Y << ") = (" << v.Re << ", " << v.Im << ")";
+        } else {
+            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Re " << v.Re;
+            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Im " << v.Im;
+        }
+    }
+}
+
 TEST(CplxTrigonometric, QuotientsStayFiniteForLargeArguments) {
     struct Case { const char* name; CplxFn f; TCplx z; double re, im; };
     const Case cases[] = {

@@ -1,0 +1,227 @@
+#!/usr/bin/python3
+"""Reference rows for the complex arc sine family (ArcSin, ArcCos, ArcSec, ArcCsc, ArcSinh,
+ArcCosh, ArcSech, ArcCsch) and arc tangent family (ArcTan, ArcCot, ArcTanh, ArcCoth), for
+tests/numeric/math/test_cplx_math.cpp (CplxInverseFunctions.ArcStepsInDouble).
+
+Writes tests/data/numeric/math/cplx_arc_steps_reference.inc (run from the repository root
+with /usr/bin/python3).
+
+Two values per argument:
+- the written steps in double arithmetic, every operation and every real function (sqrt,
+  log, atan2) rounded to a double: s = x^2 + y^2 + 1, f = sqrt(s + 2x)/2,
+  g = sqrt(s - 2x)/2, Re = atan2(f - g, sqrt(1 - (f - g)^2)), h = f + g,
+  m = log(h + sqrt(h^2 - 1)), Im = m for y > 0, -m for y < 0; the reciprocal 1/Z as
+  (x k, -y k) and i/Z as (y k, x k) with k = 1/(x^2 + y^2) as Inv forms them (in extended
+  precision, each part rounded to a double once), and the other members from
+  (u, v) = ArcSin: ArcCos (pi/2 - u, -v), ArcCosh (v, pi/2 - u), ArcSech (-v, u - pi/2) at
+  1/Z, ArcSinh and ArcCsch as -i ArcSin(i Z) and -i ArcSin(i / Z); the arc tangent as
+  (atan2(2x, 1 - x^2 - y^2)/2, log((x^2 + y^2 + 1 + 2y) / (x^2 + y^2 + 1 - 2y))/4), ArcCot
+  at 1/Z, ArcTanh and ArcCoth as -i ArcTan(i Z) and -i ArcTan(i / Z);
+- the oracle: mpmath at 60 digits on the exact argument.
+
+A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
+last place of the oracle: the test expects exactly those doubles. Only rows where the
+written steps differ from the correctly rounded value are kept, so that a rounding of the
+oracle would not pass. A row is "guarded" (kind 1) when a part of the written steps is off
+by more than 8 units (digits lost next to the real axis, next to the branch points, in the
+cancelling pi/2 - u): the test expects the oracle within a few units there.
+"""
+import math
+import os
+import random
+import struct
+
+import mpmath as mp
+
+mp.mp.dps = 60
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "math", "cplx_arc_steps_reference.inc")
+HALF_PI = math.pi / 2
+
+
+def sqrt(v):
+    """The C library's sqrt: NaN below 0."""
+    return math.sqrt(v) if v >= 0 else math.nan
+
+
+def log(v):
+    """The C library's log: -INF at 0, NaN below."""
+    if v != v or v < 0:
+        return math.nan
+    return math.log(v) if v > 0 else -math.inf
+
+
+def arcsin_steps(x, y):
+    s = x * x + y * y + 1
+    f = 0.5 * sqrt(s + 2 * x)
+    g = 0.5 * sqrt(s - 2 * x)
+    d = f - g
+    re = math.atan2(d, sqrt(1 - d * d))
+    h = f + g
+    m = log(h + sqrt(h * h - 1))
+    if y > 0:
+        im = m
+    elif y < 0:
+        im = -m
+    else:
+        im = -m if x > 0 else (m if x < 0 else 0.0)
+    return re, im
+
+
+def inv(x, y):
+    """1/Z as Inv gives it: k = 1/(x^2 + y^2) and the products at 64 bits (extended
+    precision, every operation rounded), each part rounded to a double."""
+    with mp.workprec(64):
+        X, Y = mp.mpf(x), mp.mpf(y)
+        k = 1 / (X * X + Y * Y)
+        return float(X * k), float(-Y * k)
+
+
+def idiv(x, y):
+    """i/Z = (y k, x k) the same way."""
+    with mp.workprec(64):
+        X, Y = mp.mpf(x), mp.mpf(y)
+        k = 1 / (X * X + Y * Y)
+        return float(Y * k), float(X * k)
+
+
+def arctan_steps(x, y):
+    q = x * x + y * y
+    return 0.5 * math.atan2(2 * x, 1 - x * x - y * y), 0.25 * log((q + 1 + 2 * y) / (q + 1 - 2 * y))
+
+
+def written(name, x, y):
+    if name == "ArcTan":
+        return arctan_steps(x, y)
+    if name == "ArcCot":
+        return arctan_steps(*inv(x, y))
+    if name == "ArcTanh":
+        u, v = arctan_steps(-y, x)
+        return v, -u
+    if name == "ArcCoth":
+        u, v = arctan_steps(*idiv(x, y))
+        return v, -u
+    if name == "ArcSin":
+        return arcsin_steps(x, y)
+    if name == "ArcCos":
+        u, v = arcsin_steps(x, y)
+        return HALF_PI - u, -v
+    if name == "ArcSec":
+        u, v = arcsin_steps(*inv(x, y))
+        return HALF_PI - u, -v
+    if name == "ArcCsc":
+        return arcsin_steps(*inv(x, y))
+    if name == "ArcSinh":
+        u, v = arcsin_steps(-y, x)
+        return v, -u
+    if name == "ArcCosh":
+        u, v = arcsin_steps(x, y)
+        return v, HALF_PI - u
+    if name == "ArcSech":
+        u, v = arcsin_steps(*inv(x, y))
+        return -v, u - HALF_PI
+    if name == "ArcCsch":
+        u, v = arcsin_steps(*idiv(x, y))
+        return v, -u
+    raise ValueError(name)
+
+
+def oracle(name, x, y):
+    z = mp.mpc(x, y)
+    i = mp.mpc(0, 1)
+    if name == "ArcSin":
+        w = mp.asin(z)
+    elif name == "ArcCos":
+        w = mp.acos(z)
+    elif name == "ArcSec":
+        w = mp.acos(1 / z)
+    elif name == "ArcCsc":
+        w = mp.asin(1 / z)
+    elif name == "ArcSinh":
+        w = mp.asinh(z)
+    elif name == "ArcCosh":
+        w = i * mp.acos(z)
+    elif name == "ArcSech":
+        w = -i * mp.acos(1 / z)
+    elif name == "ArcCsch":
+        w = -i * mp.asin(i / z)
+    elif name == "ArcTan":
+        w = mp.atan(z)
+    elif name == "ArcCot":
+        w = mp.atan(1 / z)
+    elif name == "ArcTanh":
+        w = -i * mp.atan(i * z)
+    elif name == "ArcCoth":
+        w = -i * mp.atan(i / z)
+    else:
+        raise ValueError(name)
+    return w.real, w.imag
+
+
+def ulps(a, exact):
+    """Distance of the double a from the exact value in units of the last place of the
+    exact value's double."""
+    if not math.isfinite(a):
+        return math.inf
+    e = float(exact)
+    unit = math.ulp(e) if e != 0 else math.ulp(0.0)
+    return float(abs(mp.mpf(a) - exact) / unit)
+
+
+NAMES = ["ArcSin", "ArcCos", "ArcSec", "ArcCsc", "ArcSinh", "ArcCosh", "ArcSech", "ArcCsch",
+         "ArcTan", "ArcCot", "ArcTanh", "ArcCoth"]
+
+
+def single(v):
+    """v rounded to a single-precision value, so that both builds take the same argument."""
+    return struct.unpack("f", struct.pack("f", v))[0]
+
+
+def arguments(rng):
+    """Points away from the real and imaginary axes, of moderate size, next to the axes and
+    next to the branch points."""
+    pts = []
+    for _ in range(60):
+        pts.append((rng.uniform(-3, 3), rng.uniform(-3, 3)))
+    for _ in range(12):
+        pts.append((rng.uniform(-0.9, 0.9), rng.choice([-1, 1]) * 10 ** rng.uniform(-12, -6)))
+        pts.append((rng.choice([-1, 1]) * (1 + rng.uniform(-1e-6, 1e-6)), rng.choice([-1, 1]) * 10 ** rng.uniform(-9, -5)))
+        pts.append((rng.choice([-1, 1]) * 10 ** rng.uniform(-12, -6), rng.uniform(-0.9, 0.9)))
+        pts.append((rng.choice([-1, 1]) * 10 ** rng.uniform(-9, -5), rng.choice([-1, 1]) * (1 + rng.uniform(-1e-6, 1e-6))))
+    return [(single(x), single(y)) for x, y in pts]
+
+
+def main():
+    rng = random.Random(20261218)
+    rows = []
+    counts = {0: 0, 1: 0}
+    for name in NAMES:
+        kept = {0: 0, 1: 0}
+        for x, y in arguments(rng):
+            if x == 0 or y == 0:
+                continue
+            wr, wi = written(name, x, y)
+            ore, oim = oracle(name, x, y)
+            dr, di = ulps(wr, ore), ulps(wi, oim)
+            if dr <= 2 and di <= 2:
+                if wr == float(ore) and wi == float(oim):
+                    continue
+                kind, re, im = 0, wr, wi
+            elif dr > 8 or di > 8:
+                kind, re, im = 1, float(ore), float(oim)
+            else:
+                continue
+            if kept[kind] >= 8:
+                continue
+            kept[kind] += 1
+            counts[kind] += 1
+            rows.append('    {"%s", %d, %r, %r, %r, %r},' % (name, kind, x, y, re, im))
+    with open(OUT, "w") as out:
+        out.write("// Generated by tools/numeric/math/cplx_arc_steps_reference.py (mpmath). Do not edit.\n\n")
+        out.write("const CplxArcStepsCase CplxArcStepsReference[] = {\n")
+        out.write("\n".join(rows) + "\n};\n")
+    print("written rows", counts[0], "guarded rows", counts[1])
+
+
+if __name__ == "__main__":
+    main()
