@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "numeric/kernels/arc_parts.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/math/detail/long_double.h"
 
 namespace {
@@ -500,10 +501,7 @@ DC WrittenIDiv(double x, double y) {
 DC WrittenArcSin(const DC& w) { return WrittenArcSin(w.re, w.im); }
 
 bool WithinFourUnits(double written, double guarded) {
-    if (written == guarded) return true;
-    if (!std::isfinite(written) || !std::isfinite(guarded)) return false;
-    const double g = std::fabs(guarded);
-    return std::fabs(written - guarded) <= 4 * (std::nextafter(g, std::numeric_limits<double>::infinity()) - g);
+    return written == guarded || kernels::WithinFourUlps(written, guarded);
 }
 
 TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
