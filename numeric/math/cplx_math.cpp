@@ -362,11 +362,37 @@ TCplx SqrtOf(LD x, LD y) {
 
 TCplx Sqrt(const TCplx& Z) { return SqrtOf(Z.Re, Z.Im); }
 
+namespace {
+
+// A value as its written steps give it, rounded to double parts.
+struct DC {
+    double re, im;
+};
+
+bool WithinFourUnits(double written, double guarded) {
+    return written == guarded || kernels::WithinFourUlps(written, guarded);
+}
+
+// The written steps' value wherever both its parts lie within 4 units in the last place of
+// the guarded form's; the guarded form where they lose digits or leave the range.
+TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
+    const double gr = static_cast<double>(guarded.re), gi = static_cast<double>(guarded.im);
+    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi))
+        return {static_cast<TSample>(written.re), static_cast<TSample>(written.im)};
+    return Out(guarded);
+}
+
+// The double-angle quotient (a, b) / d of Tan, Cot, Tanh and Coth as written.
+DC WrittenQuotient(LD a, LD b, LD d) { return {static_cast<double>(a / d), static_cast<double>(b / d)}; }
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Trigonometric and hyperbolic functions, their hyperbolic parts formed from the real
 // exponential's e^x (long_double.h). The quotients use
 // cos 2x + cosh 2y = 2 (cos^2 x + sinh^2 y) and cosh 2y - cos 2x = 2 (sin^2 x + sinh^2 y),
-// which avoid the cancellation of the double-angle forms near their zeros.
+// which avoid the cancellation of the double-angle forms near their zeros: those stand
+// only where the double-angle quotients as written lose more than 4 units in the last place.
 
 TCplx Sin(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
@@ -383,7 +409,8 @@ TCplx Tan(const TCplx& Z) {
     if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = c * c + sh * sh;
-    return Out({s * c / d, sh * ch / d});
+    return WrittenOrGuarded(WrittenQuotient(std::sin(2 * x), std::sinh(2 * y), std::cos(2 * x) + std::cosh(2 * y)),
+                            {s * c / d, sh * ch / d});
 }
 
 TCplx Cot(const TCplx& Z) {
@@ -391,7 +418,8 @@ TCplx Cot(const TCplx& Z) {
     if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = s * s + sh * sh;
-    return Out({s * c / d, -sh * ch / d});
+    return WrittenOrGuarded(WrittenQuotient(std::sin(2 * x), -std::sinh(2 * y), std::cosh(2 * y) - std::cos(2 * x)),
+                            {s * c / d, -sh * ch / d});
 }
 
 // Beyond QuotientGuard the reciprocals are 2e^(-|t|) times the unit factor (cosh t and
@@ -430,7 +458,8 @@ TCplx Tanh(const TCplx& Z) {
     if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + c * c;
-    return Out({sh * ch / d, s * c / d});
+    return WrittenOrGuarded(WrittenQuotient(std::sinh(2 * x), std::sin(2 * y), std::cosh(2 * x) + std::cos(2 * y)),
+                            {sh * ch / d, s * c / d});
 }
 
 TCplx Coth(const TCplx& Z) {
@@ -438,7 +467,8 @@ TCplx Coth(const TCplx& Z) {
     if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + s * s;
-    return Out({sh * ch / d, -s * c / d});
+    return WrittenOrGuarded(WrittenQuotient(std::sinh(2 * x), -std::sin(2 * y), std::cosh(2 * x) - std::cos(2 * y)),
+                            {sh * ch / d, -s * c / d});
 }
 
 TCplx Sech(const TCplx& Z) {
@@ -470,10 +500,6 @@ namespace {
 // real axis −m for x > 0, m for x < 0. These values stand wherever both parts lie within 4
 // units in the last place of the extended-precision forms above; next to the real axis, the
 // branch points and where π/2 − u cancels they lose digits, and the extended forms stand.
-struct DC {
-    double re, im;
-};
-
 constexpr double HalfPiD = 1.5707963267948966;
 
 DC WrittenArcSin(double x, double y) {
@@ -500,16 +526,6 @@ DC WrittenIDiv(double x, double y) {
 }
 DC WrittenArcSin(const DC& w) { return WrittenArcSin(w.re, w.im); }
 
-bool WithinFourUnits(double written, double guarded) {
-    return written == guarded || kernels::WithinFourUlps(written, guarded);
-}
-
-TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
-    const double gr = static_cast<double>(guarded.re), gi = static_cast<double>(guarded.im);
-    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi))
-        return {static_cast<TSample>(written.re), static_cast<TSample>(written.im)};
-    return Out(guarded);
-}
 
 }  // namespace
 
