@@ -134,12 +134,14 @@ void TVecInt::Disown(void*& AArray, int& ALength) {
     Disown();
 }
 
+// Forgets the storage; the offsets stay as they are (nothing addresses them until the
+// next sizing or window sets them again). The capacity goes to 0 with the storage, so
+// that the next Size allocates instead of finding its capacity already there.
 void TVecInt::Disown() {
     FLength = 0;
     FActualSize = 0;
     FValuesPointer = nullptr;
     SetDataViews(nullptr);
-    FIDataOffset = FSDataOffset = FBDataOffset = 0;
     UpdateValuePointers();
     FIsSubRange = false;
 }

@@ -306,6 +306,35 @@ TEST(VecIntAdoption, AdoptedMemoryIsNeverTouchedAfterwards) {
     EXPECT_EQ(foreign[3], -10);
 }
 
+TEST(VecIntAdoption, DisownForgetsOnlyTheStorage) {
+    // Disown of a window: the window's offsets are left, the storage and capacity go.
+    TVecInt v;
+    v.Size(10, prInt16);
+    Fill(v, 0);
+    v.SetSubRange(3, 4);
+    int16_t* const element3 = v.SValues();
+    void* p = nullptr;
+    int len = 0;
+    v.Disown(p, len);
+    EXPECT_EQ(p, element3);
+    EXPECT_EQ(len, 4);
+    EXPECT_EQ(v.Length(), 0);
+    EXPECT_EQ(v.ActualSize(), 0);
+    EXPECT_FALSE(v.IsSubRange());
+    EXPECT_EQ(v.SData(), nullptr);
+    EXPECT_EQ(v.SValues(), nullptr);
+    EXPECT_EQ(v.StorageHeader(), nullptr);
+    EXPECT_EQ(v.IDataOffset(), 3);
+    EXPECT_EQ(v.SDataOffset(), 3);
+    EXPECT_EQ(v.BDataOffset(), 3);
+    EXPECT_EQ(v.DataIndex(2), 5);
+    // Sized again, it has a block of its own, addressed from its element 0.
+    v.Size(4, prInt16);
+    EXPECT_NE(v.SValues(), nullptr);
+    EXPECT_EQ(v.SDataOffset(), 0);
+    EXPECT_EQ(v.PSValues(0), v.SValues());
+}
+
 TEST(VecIntBits, BitAccessAndBitCount) {
     TVecInt v;
     v.Size(2, prInt32);
