@@ -243,6 +243,26 @@ TEST(VecIntWindows, WindowOnAWindowOfAnotherVector) {
     own.SetFullRange();
     EXPECT_EQ(ValuesOf(own), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
 
+    // After a window of a narrower width, the window on the own block keeps that width:
+    // its elements lie inside the block, counted in that width.
+    TVecInt whole;
+    whole.Size(4, prInt32);
+    whole.SetIt({0x04030201, 0x08070605, 0, 0});
+    TVecInt bytes;
+    bytes.Size(5, prInt8);
+    Fill(bytes, 50);
+    whole.SetSubRange(bytes, 1, 3);
+    EXPECT_EQ(whole.IntPrecision(), prInt8);
+    whole.SetSubRange(2, 2);
+    EXPECT_EQ(whole.IntPrecision(), prInt8);
+    EXPECT_EQ(ValuesOf(whole), (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(whole.BData()[whole.DataIndex(0)], 3);
+    EXPECT_EQ(whole.BData()[whole.DataIndex(1)], 4);
+    whole.SetFullRange();
+    EXPECT_EQ(whole.IntPrecision(), prInt32);
+    EXPECT_EQ(ValuesOf(whole), (std::vector<int32_t>{0x04030201, 0x08070605, 0, 0}));
+    EXPECT_EQ(ValuesOf(bytes), (std::vector<int32_t>{50, 51, 52, 53, 54}));
+
     // Block iteration over another integer vector.
     TVecInt blocks;
     int visited = 0, sum = 0;
