@@ -233,13 +233,14 @@ void TVecInt::Reset() {
         SetActualSize(0);
         if (PoolElementCount() > 0) SetActualSize(PoolElementCount());
     }
+    // Stored directly, not through Size: the block's header keeps the count that the last
+    // Size wrote there.
     FLength = 0;
     FIntPrecision = prInt32;
     TKorvaneBase::Reset();
     // All integer-vector caches hold blocks of one size; a pooled vector asks its own.
     const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().VecIntCacheElements();
     if (FActualSize > poolElements) SetActualSize(poolElements);
-    WriteStorageHeader();
     DoSetSize();
     if (FBlockLevel > 0) RaiseKorvaneError("TVecInt.BlockLevel > 0");
     FConditionCheck = true;

@@ -433,6 +433,21 @@ TEST(VecIntHousekeeping, ResetAndClear) {
     EXPECT_EQ(w.Caption(), "kept");
     EXPECT_EQ(ValuesOf(src), (std::vector<int32_t>{1, 2, 3, 4, 5}));
 
+    // Reset stores the length directly: a block it keeps still holds, in its header,
+    // the count that the last Size wrote there.
+    TVecInt sized;
+    sized.Size(10, prInt32);
+    sized.Size(7, prInt32);
+    sized.Reset();
+    if (TPrecisionTraits::PoolElementCount >= 7) {
+        ASSERT_NE(sized.StorageHeader(), nullptr);
+        EXPECT_EQ(sized.StorageHeader()[0], 1);
+        EXPECT_EQ(sized.StorageHeader()[1], 7);
+    } else {
+        EXPECT_EQ(sized.ActualSize(), 0);  // pools of no elements: the block is given up
+        EXPECT_EQ(sized.StorageHeader(), nullptr);
+    }
+
     TVecInt big;
     big.Size(100000, prInt32);
     big.Reset();
