@@ -178,10 +178,8 @@ void TVecInt::SetLength(int Value) {
 void TVecInt::SetActualSize(int Value) {
     if (FIsSubRange) RaiseKorvaneError("IsSubRange = True!");
     TKorvaneBase::SetActualSize(Value);
-    if (FLength > FActualSize) {
-        FLength = FActualSize;
-        WriteStorageHeader();
-    }
+    // Only Size writes the block header.
+    if (FLength > FActualSize) FLength = FActualSize;
 }
 
 TVecInt& TVecInt::Resize(int Len, bool ZeroIt) {
