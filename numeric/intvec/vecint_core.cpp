@@ -98,9 +98,9 @@ void TVecInt::AllocateBlock() {
     if (!FAPoint) {
         FAllocSize = 0;
         FActualSize = 0;
-        // A length without storage would send the next access to a null block.
+        // A length without storage would send the next access to a null block, and a Size
+        // to that same length would find nothing to do.
         FLength = 0;
-        FBitCount = 0;
         throw EOutOfMemory("Korvane: Out of memory!");
     }
     FAllocSize = bytes;

@@ -1,6 +1,9 @@
 // The integer vector object: construction, storage in three widths, sizing, Resize,
 // windows, adoption, element and bit access, Reset and the shared argument checks.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -146,6 +149,48 @@ TEST(VecIntSizing, SizeRulesAndRefusals) {
     EXPECT_EQ(v.Length(), 0);
     EXPECT_EQ(v.IntPrecision(), prInt32);
 }
+
+// The address checker's allocator ends the program on a failed allocation instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define VECINT_TEST_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VECINT_TEST_ADDRESS_CHECKED 1
+#endif
+#endif
+#if !defined(VECINT_TEST_ADDRESS_CHECKED)
+TEST(VecIntSizing, FailedAllocationLeavesNoStorageAndNoLength) {
+    // In a child with 1 GB of address space, 300 million 32-bit elements cannot be had.
+    // The vector is left without storage and with no elements (a length over no storage
+    // would survive a Size to that same length); its bit count stays as it was.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{1ull << 30, 1ull << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 0;
+        TVecInt v;
+        v.Size(10, prInt32);
+        try {
+            v.Size(300000000, prInt32);
+            code = 1;
+        } catch (const EOutOfMemory&) {
+            if (v.Length() != 0) code |= 2;
+            if (v.ActualSize() != 0 || v.IValues() != nullptr || v.AllocatedBytes() != 0) code |= 4;
+            if (v.BitCount() != 320) code |= 8;
+            if (v.IntPrecision() != prInt32) code |= 16;
+        } catch (...) {
+            code = 32;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+#undef VECINT_TEST_ADDRESS_CHECKED
 
 TEST(VecIntSizing, ResizeKeepsLeadingValues) {
     for (TIntPrecision p : AllWidths) {
