@@ -150,11 +150,12 @@ TEST(VecIntSizing, SizeRulesAndRefusals) {
     EXPECT_EQ(v.IntPrecision(), prInt32);
 }
 
-// The address checker's allocator ends the program on a failed allocation instead.
-#if defined(__SANITIZE_ADDRESS__)
+// The address and thread checkers' allocators end the program on a failed allocation
+// instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VECINT_TEST_ADDRESS_CHECKED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define VECINT_TEST_ADDRESS_CHECKED 1
 #endif
 #endif
