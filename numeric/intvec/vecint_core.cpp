@@ -98,9 +98,9 @@ void TVecInt::AllocateBlock() {
     if (!FAPoint) {
         FAllocSize = 0;
         FActualSize = 0;
-        // A length without storage would send the next access to a null block.
+        // A length without storage would send the next access to a null block, and a Size
+        // to that same length would find nothing to do.
         FLength = 0;
-        FBitCount = 0;
         throw EOutOfMemory("Korvane: Out of memory!");
     }
     FAllocSize = bytes;
@@ -178,10 +178,8 @@ void TVecInt::SetLength(int Value) {
 void TVecInt::SetActualSize(int Value) {
     if (FIsSubRange) RaiseKorvaneError("IsSubRange = True!");
     TKorvaneBase::SetActualSize(Value);
-    if (FLength > FActualSize) {
-        FLength = FActualSize;
-        WriteStorageHeader();
-    }
+    // Only Size writes the block header.
+    if (FLength > FActualSize) FLength = FActualSize;
 }
 
 TVecInt& TVecInt::Resize(int Len, bool ZeroIt) {
@@ -233,13 +231,14 @@ void TVecInt::Reset() {
         SetActualSize(0);
         if (PoolElementCount() > 0) SetActualSize(PoolElementCount());
     }
+    // Stored directly, not through Size: the block's header keeps the count that the last
+    // Size wrote there.
     FLength = 0;
     FIntPrecision = prInt32;
     TKorvaneBase::Reset();
     // All integer-vector caches hold blocks of one size; a pooled vector asks its own.
     const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().VecIntCacheElements();
     if (FActualSize > poolElements) SetActualSize(poolElements);
-    WriteStorageHeader();
     DoSetSize();
     if (FBlockLevel > 0) RaiseKorvaneError("TVecInt.BlockLevel > 0");
     FConditionCheck = true;

@@ -41,11 +41,13 @@ void TVecInt::SetSubRange(int Index, int Len) {
             FormatRange("Self params out of range: Index: %d, Len: %d, SavedLength: %d", Index, Len, FSLength));
     }
     // Counted from the whole vector, also when the window replaces one on another
-    // vector's storage: the whole vector's block and width come back first.
-    FIntPrecision = SIntPrecision;
+    // vector's storage: the whole vector's block comes back first. The window keeps the
+    // width it has, unless that is wider than the whole vector's: Index and Len count
+    // elements of the whole vector, and wider ones would reach past its block.
+    const int savedOffset = SIntPrecision == prInt16 ? SSDataOffset : SIntPrecision == prInt8 ? SBDataOffset : SIDataOffset;
+    SetDataViews(Advance(FSValuesPointer, -int64_t(savedOffset), IntPrecisionBytes(SIntPrecision)));
+    if (IntPrecisionBytes(FIntPrecision) > IntPrecisionBytes(SIntPrecision)) FIntPrecision = SIntPrecision;
     const int es = IntPrecisionBytes(FIntPrecision);
-    const int savedOffset = FIntPrecision == prInt16 ? SSDataOffset : FIntPrecision == prInt8 ? SBDataOffset : SIDataOffset;
-    SetDataViews(Advance(FSValuesPointer, -int64_t(savedOffset), es));
     FIDataOffset = SIDataOffset + Index;
     FSDataOffset = SSDataOffset + Index;
     FBDataOffset = SBDataOffset + Index;
@@ -134,12 +136,14 @@ void TVecInt::Disown(void*& AArray, int& ALength) {
     Disown();
 }
 
+// Forgets the storage; the offsets stay as they are (nothing addresses them until the
+// next sizing or window sets them again). The capacity goes to 0 with the storage, so
+// that the next Size allocates instead of finding its capacity already there.
 void TVecInt::Disown() {
     FLength = 0;
     FActualSize = 0;
     FValuesPointer = nullptr;
     SetDataViews(nullptr);
-    FIDataOffset = FSDataOffset = FBDataOffset = 0;
     UpdateValuePointers();
     FIsSubRange = false;
 }

@@ -1,6 +1,9 @@
 // The integer vector object: construction, storage in three widths, sizing, Resize,
 // windows, adoption, element and bit access, Reset and the shared argument checks.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -147,6 +150,49 @@ TEST(VecIntSizing, SizeRulesAndRefusals) {
     EXPECT_EQ(v.IntPrecision(), prInt32);
 }
 
+// The address and thread checkers' allocators end the program on a failed allocation
+// instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VECINT_TEST_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VECINT_TEST_ADDRESS_CHECKED 1
+#endif
+#endif
+#if !defined(VECINT_TEST_ADDRESS_CHECKED)
+TEST(VecIntSizing, FailedAllocationLeavesNoStorageAndNoLength) {
+    // In a child with 1 GB of address space, 300 million 32-bit elements cannot be had.
+    // The vector is left without storage and with no elements (a length over no storage
+    // would survive a Size to that same length); its bit count stays as it was.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{1ull << 30, 1ull << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 0;
+        TVecInt v;
+        v.Size(10, prInt32);
+        try {
+            v.Size(300000000, prInt32);
+            code = 1;
+        } catch (const EOutOfMemory&) {
+            if (v.Length() != 0) code |= 2;
+            if (v.ActualSize() != 0 || v.IValues() != nullptr || v.AllocatedBytes() != 0) code |= 4;
+            if (v.BitCount() != 320) code |= 8;
+            if (v.IntPrecision() != prInt32) code |= 16;
+        } catch (...) {
+            code = 32;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+#undef VECINT_TEST_ADDRESS_CHECKED
+
 TEST(VecIntSizing, ResizeKeepsLeadingValues) {
     for (TIntPrecision p : AllWidths) {
         SCOPED_TRACE(IntPrecisionLabel(p));
@@ -243,6 +289,26 @@ TEST(VecIntWindows, WindowOnAWindowOfAnotherVector) {
     own.SetFullRange();
     EXPECT_EQ(ValuesOf(own), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
 
+    // After a window of a narrower width, the window on the own block keeps that width:
+    // its elements lie inside the block, counted in that width.
+    TVecInt whole;
+    whole.Size(4, prInt32);
+    whole.SetIt({0x04030201, 0x08070605, 0, 0});
+    TVecInt bytes;
+    bytes.Size(5, prInt8);
+    Fill(bytes, 50);
+    whole.SetSubRange(bytes, 1, 3);
+    EXPECT_EQ(whole.IntPrecision(), prInt8);
+    whole.SetSubRange(2, 2);
+    EXPECT_EQ(whole.IntPrecision(), prInt8);
+    EXPECT_EQ(ValuesOf(whole), (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(whole.BData()[whole.DataIndex(0)], 3);
+    EXPECT_EQ(whole.BData()[whole.DataIndex(1)], 4);
+    whole.SetFullRange();
+    EXPECT_EQ(whole.IntPrecision(), prInt32);
+    EXPECT_EQ(ValuesOf(whole), (std::vector<int32_t>{0x04030201, 0x08070605, 0, 0}));
+    EXPECT_EQ(ValuesOf(bytes), (std::vector<int32_t>{50, 51, 52, 53, 54}));
+
     // Block iteration over another integer vector.
     TVecInt blocks;
     int visited = 0, sum = 0;
@@ -304,6 +370,35 @@ TEST(VecIntAdoption, AdoptedMemoryIsNeverTouchedAfterwards) {
         scoped.Adopt(foreign, 4, prInt16);
     }  // the destructor leaves the memory alone
     EXPECT_EQ(foreign[3], -10);
+}
+
+TEST(VecIntAdoption, DisownForgetsOnlyTheStorage) {
+    // Disown of a window: the window's offsets are left, the storage and capacity go.
+    TVecInt v;
+    v.Size(10, prInt16);
+    Fill(v, 0);
+    v.SetSubRange(3, 4);
+    int16_t* const element3 = v.SValues();
+    void* p = nullptr;
+    int len = 0;
+    v.Disown(p, len);
+    EXPECT_EQ(p, element3);
+    EXPECT_EQ(len, 4);
+    EXPECT_EQ(v.Length(), 0);
+    EXPECT_EQ(v.ActualSize(), 0);
+    EXPECT_FALSE(v.IsSubRange());
+    EXPECT_EQ(v.SData(), nullptr);
+    EXPECT_EQ(v.SValues(), nullptr);
+    EXPECT_EQ(v.StorageHeader(), nullptr);
+    EXPECT_EQ(v.IDataOffset(), 3);
+    EXPECT_EQ(v.SDataOffset(), 3);
+    EXPECT_EQ(v.BDataOffset(), 3);
+    EXPECT_EQ(v.DataIndex(2), 5);
+    // Sized again, it has a block of its own, addressed from its element 0.
+    v.Size(4, prInt16);
+    EXPECT_NE(v.SValues(), nullptr);
+    EXPECT_EQ(v.SDataOffset(), 0);
+    EXPECT_EQ(v.PSValues(0), v.SValues());
 }
 
 TEST(VecIntBits, BitAccessAndBitCount) {
@@ -383,6 +478,21 @@ TEST(VecIntHousekeeping, ResetAndClear) {
     EXPECT_EQ(w.ScaleFactor(), 3);
     EXPECT_EQ(w.Caption(), "kept");
     EXPECT_EQ(ValuesOf(src), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+
+    // Reset stores the length directly: a block it keeps still holds, in its header,
+    // the count that the last Size wrote there.
+    TVecInt sized;
+    sized.Size(10, prInt32);
+    sized.Size(7, prInt32);
+    sized.Reset();
+    if (TPrecisionTraits::PoolElementCount >= 7) {
+        ASSERT_NE(sized.StorageHeader(), nullptr);
+        EXPECT_EQ(sized.StorageHeader()[0], 1);
+        EXPECT_EQ(sized.StorageHeader()[1], 7);
+    } else {
+        EXPECT_EQ(sized.ActualSize(), 0);  // pools of no elements: the block is given up
+        EXPECT_EQ(sized.StorageHeader(), nullptr);
+    }
 
     TVecInt big;
     big.Size(100000, prInt32);

@@ -110,6 +110,22 @@ TEST_F(VecIntPools, PooledVectorKeepsItsBlockInEveryWidth) {
     FreeIt(w);
 }
 
+TEST_F(VecIntPools, CapacitySetterLeavesTheBlockHeader) {
+    TVecInt* v = nullptr;
+    CreateIt(v);
+    TFreeItGuard guard(v);
+    v->Size(9, prInt32);  // the pool block, whose header Size sets to (1, 9)
+    const int32_t* const header = v->StorageHeader();
+    ASSERT_NE(header, nullptr);
+    v->Size(Elements * 2, prInt32);  // an own block
+    v->SetActualSize(20);            // the pool block again; the length is cut to it
+    EXPECT_EQ(v->StorageHeader(), header);
+    EXPECT_EQ(v->ActualSize(), Elements);
+    EXPECT_EQ(v->Length(), Elements);
+    EXPECT_EQ(header[0], 1);
+    EXPECT_EQ(header[1], 9);
+}
+
 TEST_F(VecIntPools, ExhaustedPoolGivesObjectsOutsideIt) {
     std::vector<TVecInt*> taken(Objects + 1, nullptr);
     for (TVecInt*& v : taken) CreateIt(v);
