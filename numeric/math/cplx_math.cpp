@@ -41,6 +41,27 @@ struct LC {
 LC L(const TCplx& z) { return {z.Re, z.Im}; }
 TCplx Out(const LC& z) { return {static_cast<TSample>(z.re), static_cast<TSample>(z.im)}; }
 
+// A value as its written steps give it, rounded to double parts.
+struct DC {
+    double re, im;
+};
+
+bool WithinFourUnits(double written, double guarded) {
+    return written == guarded || kernels::WithinFourUlps(written, guarded);
+}
+
+// The written steps' value wherever both its parts lie within 4 units in the last place of
+// the guarded form's; the guarded form where they lose digits or leave the range.
+TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
+    const double gr = static_cast<double>(guarded.re), gi = static_cast<double>(guarded.im);
+    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi))
+        return {static_cast<TSample>(written.re), static_cast<TSample>(written.im)};
+    return Out(guarded);
+}
+
+// The double-angle quotient (a, b) / d of Tan, Cot, Tanh and Coth as written.
+DC WrittenQuotient(LD a, LD b, LD d) { return {static_cast<double>(a / d), static_cast<double>(b / d)}; }
+
 LC operator+(const LC& a, const LC& b) { return {a.re + b.re, a.im + b.im}; }
 LC operator-(const LC& a, const LC& b) { return {a.re - b.re, a.im - b.im}; }
 LC operator*(const LC& a, const LC& b) { return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
@@ -261,9 +282,21 @@ TCplx Expj(double Omega) { return Out({std::cos(LD(Omega)), std::sin(LD(Omega))}
 // ---------------------------------------------------------------------------
 // Logarithms, exponentials, powers and roots
 
-TCplx Ln(const TCplx& Z) { return Out(LnL(L(Z))); }
-TCplx Log10(const TCplx& Z) { return Out(LnL(L(Z)) * Log10EL); }
-TCplx Log2(const TCplx& Z) { return Out(LnL(L(Z)) * Log2EL); }
+namespace {
+// Ln √(x² + y²) for Ln, ½·Ln(x² + y²)·c for Log10 and Log2, as written; next to the unit
+// circle, where x² + y² rounds away the digits of its distance from 1, LnL's log1p form
+// stands instead wherever the written value lies more than 4 units in the last place off.
+TCplx LogAsWritten(const TCplx& Z, LD c, bool halfOfSquares) {
+    const LD x = Z.Re, y = Z.Im, s = x * x + y * y;
+    const LC g = LnL(L(Z));
+    const LD re = halfOfSquares ? 0.5L * std::log(s) * c : std::log(std::sqrt(s));
+    return WrittenOrGuarded({static_cast<double>(re), static_cast<double>(g.im * c)}, {g.re * c, g.im * c});
+}
+}  // namespace
+
+TCplx Ln(const TCplx& Z) { return LogAsWritten(Z, 1, false); }
+TCplx Log10(const TCplx& Z) { return LogAsWritten(Z, Log10EL, true); }
+TCplx Log2(const TCplx& Z) { return LogAsWritten(Z, Log2EL, true); }
 TCplx LogN(double Base, const TCplx& X) { return Out(LnL(L(X)) * (1 / std::log(LD(Base)))); }
 TCplx LogN(const TCplx& Base, double X) {
     const LC lb = LnL(L(Base));
@@ -361,31 +394,6 @@ TCplx SqrtOf(LD x, LD y) {
 }  // namespace
 
 TCplx Sqrt(const TCplx& Z) { return SqrtOf(Z.Re, Z.Im); }
-
-namespace {
-
-// A value as its written steps give it, rounded to double parts.
-struct DC {
-    double re, im;
-};
-
-bool WithinFourUnits(double written, double guarded) {
-    return written == guarded || kernels::WithinFourUlps(written, guarded);
-}
-
-// The written steps' value wherever both its parts lie within 4 units in the last place of
-// the guarded form's; the guarded form where they lose digits or leave the range.
-TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
-    const double gr = static_cast<double>(guarded.re), gi = static_cast<double>(guarded.im);
-    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi))
-        return {static_cast<TSample>(written.re), static_cast<TSample>(written.im)};
-    return Out(guarded);
-}
-
-// The double-angle quotient (a, b) / d of Tan, Cot, Tanh and Coth as written.
-DC WrittenQuotient(LD a, LD b, LD d) { return {static_cast<double>(a / d), static_cast<double>(b / d)}; }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Trigonometric and hyperbolic functions, their hyperbolic parts formed from the real

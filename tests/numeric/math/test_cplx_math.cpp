@@ -288,6 +288,22 @@ TEST(CplxTrigonometric, DoubleAngleQuotientsAsWritten) {
     }
 }
 
+struct CplxLogCase { const char* Name; double X, Y, Written, Oracle; };
+#include "tests/data/numeric/math/cplx_log_written_reference.inc"
+
+// Next to the unit circle the logarithms keep ln of the magnitude as written wherever it
+// stays within a few units in the last place: at these points it differs from the
+// correctly rounded value by a unit or two.
+TEST(CplxLogarithms, MagnitudeLogAsWritten) {
+    for (const auto& c : CplxLogWrittenReference) {
+        const std::string name = c.Name;
+        const CplxFn f = name == "Ln" ? static_cast<CplxFn>(Ln) : name == "Log10" ? static_cast<CplxFn>(Log10) : static_cast<CplxFn>(Log2);
+        const TSample re = f(C(c.X, c.Y)).Re;
+        EXPECT_EQ(re, S(c.Written)) << name << "(" << c.X << ", " << c.Y << ") oracle " << c.Oracle;
+        EXPECT_NEAR(re, c.Oracle, 4 * TPrecisionTraits::Epsilon * std::fabs(c.Oracle)) << name;
+    }
+}
+
 TEST(CplxGamma, PolesLimitsAndValues) {
     EXPECT_TRUE(CplxClose(Gamma(C(1, 0)), 1, 0, SampleTol));
     EXPECT_TRUE(CplxClose(Gamma(C(5, 0)), 24, 0, SampleTol));
