@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/kernels/compare.h"
@@ -47,10 +48,14 @@ double ColumnSumNorm(const T* a, int rows, int cols) {
 }
 
 // n samples as doubles, for BLAS: in place, or widened into Buffer.
-const double* AsDouble(const double* p, int, std::vector<double>&) { return p; }
-const double* AsDouble(const float* p, int n, std::vector<double>& Buffer) {
-    Buffer.assign(p, p + n);
-    return Buffer.data();
+template <class T>
+const double* AsDouble(const T* p, int n, std::vector<double>& Buffer) {
+    if constexpr (std::is_same_v<T, double>) {
+        return p;
+    } else {
+        Buffer.assign(p, p + n);
+        return Buffer.data();
+    }
 }
 
 // The largest row sum of absolute values, each row by BLAS DASUM.

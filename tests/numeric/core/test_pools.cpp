@@ -515,8 +515,8 @@ TEST_F(Pools, ResizingAndRegroupingRefusedWhileObjectsAreOut) {
 
 // Resizing a pool to a negative size is refused and leaves the pool as it was.
 TEST_F(Pools, NegativeSizesAreRefused) {
-    for (const auto& [items, elements] : {std::pair{-1, Elements}, std::pair{Objects, -1}}) {
-        ExpectRaises<EKorvaneInvalidArgument>([&] { VecPool(0).SetCacheSize(items, elements); },
+    for (const auto& sizes : {std::pair{-1, Elements}, std::pair{Objects, -1}}) {
+        ExpectRaises<EKorvaneInvalidArgument>([&] { VecPool(0).SetCacheSize(sizes.first, sizes.second); },
                                               "SetCacheSize: ItemCount and Elements must not be negative");
         EXPECT_EQ(VecPool(0).CacheSize(), Objects);
         EXPECT_EQ(VecPool(0).CacheElements(), Elements);
