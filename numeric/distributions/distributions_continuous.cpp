@@ -283,11 +283,59 @@ double GammaQuantile(double p, double q, double a) {
 
 }  // namespace
 
+namespace {
+
+// Newton's iteration on GammaCDF(x, a, b) − p from the log-normal start of the same mean and
+// variance (its variance passed where the spread is expected): a step that would leave x ≥ 0
+// moves x to a tenth instead; it ends when the step falls below 2^−44 of x or below
+// 1.4901161194e-8, and gives NaN when 100 steps do not end it.
+double GammaNewton(double p, double a, double b) {
+    const double m = a * b, v = a * b * b;
+    const double l = std::log(m * m + v);
+    double x = std::exp(NormalCDFInv(p, 2 * std::log(m) - l / 2, l - 2 * std::log(m)));
+    double c = 1;
+    for (int steps = 0;; ++steps) {
+        if (std::fabs(c) <= std::fabs(x) * 0x1p-44 || std::fabs(c) <= SqrtEpsLiteral) return steps < MaxNewtonSteps ? x : DNaN;
+        if (steps == MaxNewtonSteps) return DNaN;
+        const double r = (GammaCDF(x, a, b) - p) / GammaPDF(x, a, b);
+        if (x - r >= 0) {
+            c = r;
+            x = x - r;
+        } else {
+            c = 0.9 * x;
+            x = 0.1 * x;
+        }
+    }
+}
+
+}  // namespace
+
 double GammaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return 0;
-    return b * GammaQuantile(p, 1 - p, a);
+    // Newton's point stands where it misses the smaller tail by no more than the point found on
+    // that tail's logarithm does, give or take what 4 units in its last place move the tail.
+    // Below x of about 1 its absolute stop leaves digits unsettled, in the far tails GammaCDF − p
+    // keeps no digit of p, and a start far from the point can use up the 100 steps: there the
+    // point on the tail is the result.
+    const double q = 1 - p;
+    const double kept = b * GammaQuantile(p, q, a);
+    const double newton = GammaNewton(p, a, b);
+    if (!(newton > 0 && std::isfinite(newton) && std::isfinite(kept))) return kept;
+    // |ln(tail/target)| at x, and d|ln tail|/d ln x there.
+    const auto miss = [&](double x, double* slope) {
+        const special::Tails t = special::GammaTails(a, x / b);
+        const double tail = p <= q ? t.lower : t.upper;
+        if (slope) *slope = std::exp(special::LnGammaPowerTerm(a, x / b)) / tail;
+        return std::fabs(std::log(tail / (p <= q ? p : q)));
+    };
+    const double keptMiss = miss(kept, nullptr);
+    if (!std::isfinite(keptMiss)) return kept;  // the point underflows to 0
+    double slope = 0;
+    const double newtonMiss = miss(newton, &slope);
+    const double units = 4 * (std::nextafter(newton, DInf) - newton) / newton;
+    return newtonMiss <= keptMiss + slope * units ? newton : kept;
 }
 
 // ---- Generalised extreme value ----
@@ -392,13 +440,20 @@ double InverseChiSquareCDF(double x, int Nu) {
 
 double InverseChiSquareCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
-    // Inside the bisection's range the point is 1/(2y) for the gamma point y whose upper tail
-    // is p, found from p itself, so that tiny p and p near 1 keep their digits.
+    const double halved = BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
+    // The bisection's point stands where it agrees to 4 units in the last place with 1/(2y),
+    // y the gamma point whose upper tail is p, found from p itself. Below x of about 0.1 the
+    // bracket's width of eps costs digits, next to p = 1 the difference p − CDF loses those
+    // of the upper tail, and far in the lower tail the product of two tiny misses underflows
+    // to 0 and reads as a change of sign: there the gamma point is the result.
     if (p > 0 && p < 1) {
         const double x = 1 / (2 * GammaQuantile(1 - p, p, Nu / 2.0));
-        if (x >= Eps && x <= 1e6) return x;
+        if (x >= Eps && x <= 1e6) {
+            const bool agrees = std::isfinite(halved) && std::fabs(halved - x) <= 4 * (std::nextafter(x, DInf) - x);
+            return agrees ? halved : x;
+        }
     }
-    return BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
+    return halved;
 }
 
 // ---- Inverse Gaussian ----

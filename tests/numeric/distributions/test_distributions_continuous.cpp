@@ -249,6 +249,100 @@ TEST(ContinuousDistributions, GammaInverseSettlesForHugeShapes) {
     EXPECT_NEAR(distributions::GammaCDFInv(0.3, 1e8, 1), 1e8 + z * 1e4 + (z * z - 1) / 3, 1e-2);
 }
 
+// The distance of v from the exact value in units of the exact value's last place.
+double Ulps(double v, double exact) {
+    const double m = std::fabs(exact);
+    return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+}
+
+// The inverse chi-square quantile by halving [eps, 1e6] on p − CDF: at most
+// Round(log2((hi − lo)/lo)) + 1 halvings, fewer once the bracket is narrower than eps.
+double InverseChiSquareByHalving(double p, int nu) {
+    const double eps = 2.220446049250313e-16;
+    double lo = eps, hi = 1e6;
+    double d = p - distributions::InverseChiSquareCDF(hi, nu);
+    if (d * (p - distributions::InverseChiSquareCDF(lo, nu)) > 0) return NAN;
+    const int halvings = int(std::nearbyint((std::log(hi - lo) - std::log(lo)) / std::log(2.0))) + 1;
+    for (int i = 0; i < halvings; ++i) {
+        double mid = (lo + hi) / 2;
+        const double e = p - distributions::InverseChiSquareCDF(mid, nu);
+        if (e == 0) {
+            lo = mid;
+        } else if (e * d <= 0) {
+            lo = mid;
+            mid = hi;
+        } else {
+            d = e;
+        }
+        hi = mid;
+        if (hi - lo < eps) break;
+    }
+    return (lo + hi) / 2;
+}
+
+// The inverse chi-square quantile is the point the halving of its bracket finds wherever that
+// point holds its digits (mpmath quantiles; above x = 0.25 the bracket's width of eps is below
+// a unit of the last place); in the tails and below x of about 0.1, where that width or the
+// rounding of p − CDF costs digits, the quantile keeps more of its own.
+TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
+    int halved = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/inverse_chisquare_quantile.txt")) {
+        const double p = row.values[0], exact = row.values[2];
+        const int nu = int(row.values[1]);
+        const double got = distributions::InverseChiSquareCDFInv(p, nu);
+        const double halving = InverseChiSquareByHalving(p, nu);
+        if (exact > 1e6) {
+            EXPECT_TRUE(std::isnan(got)) << "p " << p << ", Nu " << nu << ": " << got;
+        } else if (exact >= 0.25 && Ulps(halving, exact) <= 2) {
+            EXPECT_EQ(got, halving) << "p " << p << ", Nu " << nu;
+            ++halved;
+        } else if (Ulps(halving, exact) > 6) {
+            EXPECT_LE(Ulps(got, exact), Ulps(halving, exact)) << "p " << p << ", Nu " << nu << ": " << got;
+        }
+    }
+    EXPECT_GE(halved, 12);
+}
+
+// The gamma quantile by Newton's iteration on GammaCDF − p from the log-normal start of the
+// same mean and variance (the variance passed as the spread); a step below 0 goes to a tenth
+// of x; the iteration ends at a step below 2^−44·x or 1.4901161194e-8, NaN after 100 steps.
+double GammaByNewton(double p, double a, double b) {
+    const double m = a * b, v = a * b * b, l = std::log(m * m + v);
+    double x = std::exp(distributions::NormalCDFInv(p, 2 * std::log(m) - l / 2, l - 2 * std::log(m)));
+    double c = 1;
+    for (int steps = 0; steps < 100; ++steps) {
+        if (std::fabs(c) <= std::fabs(x) * 0x1p-44 || std::fabs(c) <= 1.4901161194e-8) return x;
+        const double r = (distributions::GammaCDF(x, a, b) - p) / distributions::GammaPDF(x, a, b);
+        if (x - r >= 0) {
+            c = r;
+            x -= r;
+        } else {
+            c = 0.9 * x;
+            x *= 0.1;
+        }
+    }
+    return NAN;
+}
+
+// The gamma quantile is the point of Newton's iteration wherever that point holds its digits
+// (mpmath quantiles; above x = 2 its absolute stop leaves no digit unsettled); below, in the
+// far tails and where the steps run out, the quantile keeps more of its own.
+TEST(ContinuousDistributions, GammaInverseIsNewtonsPoint) {
+    int newton = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/gamma_quantile.txt")) {
+        const double p = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::GammaCDFInv(p, a, b);
+        const double stepped = GammaByNewton(p, a, b);
+        if (exact >= 2 && Ulps(stepped, exact) <= 2) {
+            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b << " got " << Ulps(got, exact) << " stepped " << Ulps(stepped, exact);
+            ++newton;
+        } else if (!(Ulps(stepped, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact)) << "p " << p << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(newton, 30);
+}
+
 // Far in the lower tail the misses of a bisection on the distribution function are tiny
 // and of one sign; their product underflows to 0 and reads as a change of sign (a
 // bisection so written answers 0.00134 in place of 0.000728 for p = 1e-300, Nu = 1).
