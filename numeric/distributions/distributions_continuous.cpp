@@ -285,6 +285,27 @@ double GammaQuantile(double p, double q, double a) {
 
 namespace {
 
+// Whether the point y of the standard gamma distribution of shape a, found by a written
+// iteration, misses the smaller of its two tails p (lower) and q (upper) by no more than the
+// point kept found on that tail's logarithm does, give or take what 4 units in the last place
+// of y move that tail. A kept point whose tail underflows to 0 holds the field.
+bool WrittenPointHolds(double a, double y, double kept, double p, double q) {
+    if (!(y > 0 && std::isfinite(y) && std::isfinite(kept))) return false;
+    // |ln(tail/target)| at a point, and |d ln tail/d ln y| there.
+    const auto miss = [&](double v, double* slope) {
+        const special::Tails t = special::GammaTails(a, v);
+        const double tail = p <= q ? t.lower : t.upper;
+        if (slope) *slope = std::exp(special::LnGammaPowerTerm(a, v)) / tail;
+        return std::fabs(std::log(tail / (p <= q ? p : q)));
+    };
+    const double keptMiss = miss(kept, nullptr);
+    if (!std::isfinite(keptMiss)) return false;
+    double slope = 0;
+    const double writtenMiss = miss(y, &slope);
+    const double units = 4 * (std::nextafter(y, DInf) - y) / y;
+    return writtenMiss <= keptMiss + slope * units;
+}
+
 // Newton's iteration on GammaCDF(x, a, b) − p from the log-normal start of the same mean and
 // variance (its variance passed where the spread is expected): a step that would leave x ≥ 0
 // moves x to a tenth instead; it ends when the step falls below 2^−44 of x or below
@@ -322,20 +343,7 @@ double GammaCDFInv(double p, double a, double b) {
     const double q = 1 - p;
     const double kept = b * GammaQuantile(p, q, a);
     const double newton = GammaNewton(p, a, b);
-    if (!(newton > 0 && std::isfinite(newton) && std::isfinite(kept))) return kept;
-    // |ln(tail/target)| at x, and d|ln tail|/d ln x there.
-    const auto miss = [&](double x, double* slope) {
-        const special::Tails t = special::GammaTails(a, x / b);
-        const double tail = p <= q ? t.lower : t.upper;
-        if (slope) *slope = std::exp(special::LnGammaPowerTerm(a, x / b)) / tail;
-        return std::fabs(std::log(tail / (p <= q ? p : q)));
-    };
-    const double keptMiss = miss(kept, nullptr);
-    if (!std::isfinite(keptMiss)) return kept;  // the point underflows to 0
-    double slope = 0;
-    const double newtonMiss = miss(newton, &slope);
-    const double units = 4 * (std::nextafter(newton, DInf) - newton) / newton;
-    return newtonMiss <= keptMiss + slope * units ? newton : kept;
+    return WrittenPointHolds(a, newton / b, kept / b, p, q) ? newton : kept;
 }
 
 // ---- Generalised extreme value ----
@@ -441,17 +449,14 @@ double InverseChiSquareCDF(double x, int Nu) {
 double InverseChiSquareCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
     const double halved = BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
-    // The bisection's point stands where it agrees to 4 units in the last place with 1/(2y),
-    // y the gamma point whose upper tail is p, found from p itself. Below x of about 0.1 the
+    // The bisection's point stands where it misses p by no more than 1/(2y) does (give or take
+    // 4 units in the last place), y the gamma point whose upper tail is p, found from p itself. Below x of about 0.1 the
     // bracket's width of eps costs digits, next to p = 1 the difference p − CDF loses those
     // of the upper tail, and far in the lower tail the product of two tiny misses underflows
     // to 0 and reads as a change of sign: there the gamma point is the result.
     if (p > 0 && p < 1) {
-        const double x = 1 / (2 * GammaQuantile(1 - p, p, Nu / 2.0));
-        if (x >= Eps && x <= 1e6) {
-            const bool agrees = std::isfinite(halved) && std::fabs(halved - x) <= 4 * (std::nextafter(x, DInf) - x);
-            return agrees ? halved : x;
-        }
+        const double y = GammaQuantile(1 - p, p, Nu / 2.0), x = 1 / (2 * y);
+        if (x >= Eps && x <= 1e6) return WrittenPointHolds(Nu / 2.0, 1 / (2 * halved), y, 1 - p, p) ? halved : x;
     }
     return halved;
 }

@@ -325,16 +325,16 @@ double GammaByNewton(double p, double a, double b) {
 }
 
 // The gamma quantile is the point of Newton's iteration wherever that point holds its digits
-// (mpmath quantiles; above x = 2 its absolute stop leaves no digit unsettled); below, in the
-// far tails and where the steps run out, the quantile keeps more of its own.
+// (mpmath quantiles); below x of about 1, where its absolute stop leaves digits unsettled, in
+// the far tails and where the steps run out, the quantile keeps more of its own.
 TEST(ContinuousDistributions, GammaInverseIsNewtonsPoint) {
     int newton = 0;
     for (const auto& row : ReadOracleTable("numeric/distributions/gamma_quantile.txt")) {
         const double p = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
         const double got = distributions::GammaCDFInv(p, a, b);
         const double stepped = GammaByNewton(p, a, b);
-        if (exact >= 2 && Ulps(stepped, exact) <= 2) {
-            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b << " got " << Ulps(got, exact) << " stepped " << Ulps(stepped, exact);
+        if (Ulps(stepped, exact) <= 2) {
+            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b;
             ++newton;
         } else if (!(Ulps(stepped, exact) <= 6)) {
             EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact)) << "p " << p << ", a " << a << ", b " << b << ": " << got;
