@@ -100,10 +100,52 @@ double BetaCDF(double x, double a, double b) {
     return std::min(special::BetaTails(x, 1 - x, a, b).lower, 1.0);
 }
 
+namespace {
+
+// Newton's iteration on BetaCDF(x) − p from the mean (a start at 0 or 1 moved inside by
+// 2^−26): a step below 0 goes to a tenth of x, one above 1 to a tenth of the way from x to 1;
+// it ends at a step below 2^−26 of x or below 2^−26, and gives NaN when 100 steps do not.
+double BetaNewton(double p, double a, double b) {
+    constexpr double SqrtEps = 0x1p-26;
+    double x = a / (a + b);
+    if (x == 0) x = SqrtEps;
+    if (x == 1) x = 1 - SqrtEps;
+    double r = 1;
+    for (int steps = 0;; ++steps) {
+        if (std::fabs(r) <= SqrtEps * std::fabs(x) || std::fabs(r) <= SqrtEps) return steps < MaxNewtonSteps ? x : DNaN;
+        if (steps == MaxNewtonSteps) return DNaN;
+        r = (BetaCDF(x, a, b) - p) / BetaPDF(x, a, b);
+        double next = x - r;
+        if (next < 0) next = x * 0.1;
+        if (next > 1) next = 1 - (1 - x) * 0.1;
+        x = next;
+    }
+}
+
+}  // namespace
+
 double BetaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 0 || p == 1) return p;
-    return BetaQuantile(p, 1 - p, a, b).x;
+    // Newton's point stands where it misses the smaller tail by no more than the point found
+    // on that tail's logarithm does, give or take what 4 units in its last place move the tail;
+    // its stops leave the last digits unsettled at times, in the far tails BetaCDF − p keeps no
+    // digit of p, and a start far from the point can use up the 100 steps.
+    const double q = 1 - p;
+    const double kept = BetaQuantile(p, q, a, b).x;
+    const double x = BetaNewton(p, a, b);
+    if (!(x > 0 && x < 1 && kept > 0 && kept < 1)) return kept;
+    const auto miss = [&](double v, double* slope) {
+        const special::Tails t = special::BetaTails(v, 1 - v, a, b);
+        const double tail = p <= q ? t.lower : t.upper;
+        if (slope) *slope = std::exp(special::LnBetaPowerTerm(v, 1 - v, a, b)) / (1 - v) / tail;
+        return std::fabs(std::log(tail / (p <= q ? p : q)));
+    };
+    const double keptMiss = miss(kept, nullptr);
+    if (!std::isfinite(keptMiss)) return kept;
+    double slope = 0;
+    const double newtonMiss = miss(x, &slope);
+    return newtonMiss <= keptMiss + slope * 4 * (std::nextafter(x, DInf) - x) / x ? x : kept;
 }
 
 // ---- Bose-Einstein and Fermi-Dirac ----

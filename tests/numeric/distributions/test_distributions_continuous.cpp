@@ -303,6 +303,39 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
+// The beta quantile by Newton's iteration on BetaCDF − p from the mean; a step below 0 goes
+// to a tenth of x, one above 1 a tenth of the way to 1; the iteration ends at a step below
+// sqrt(eps)·x or sqrt(eps), NaN after 100 steps.
+double BetaByNewton(double p, double a, double b) {
+    const double sqrtEps = 1.4901161193847656e-08;
+    double x = a / (a + b), r = 1;
+    for (int steps = 0; steps < 100; ++steps) {
+        if (std::fabs(r) <= sqrtEps * std::fabs(x) || std::fabs(r) <= sqrtEps) return x;
+        r = (distributions::BetaCDF(x, a, b) - p) / distributions::BetaPDF(x, a, b);
+        const double next = x - r;
+        x = next < 0 ? x * 0.1 : next > 1 ? 1 - (1 - x) * 0.1 : next;
+    }
+    return NAN;
+}
+
+// The beta quantile is the point of Newton's iteration wherever that point holds its digits
+// (mpmath quantiles); where its stops leave digits unsettled the quantile keeps more of its own.
+TEST(ContinuousDistributions, BetaInverseIsNewtonsPoint) {
+    int newton = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/beta_quantile.txt")) {
+        const double p = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::BetaCDFInv(p, a, b);
+        const double stepped = BetaByNewton(p, a, b);
+        if (Ulps(stepped, exact) <= 2) {
+            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b;
+            ++newton;
+        } else if (!(Ulps(stepped, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact)) << "p " << p << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(newton, 30);
+}
+
 // The gamma quantile by Newton's iteration on GammaCDF − p from the log-normal start of the
 // same mean and variance (the variance passed as the spread); a step below 0 goes to a tenth
 // of x; the iteration ends at a step below 2^−44·x or 1.4901161194e-8, NaN after 100 steps.
