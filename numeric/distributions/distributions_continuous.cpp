@@ -188,9 +188,25 @@ double ErlangPDF(double x, int k, double lambda) {
     if (k <= 0 || lambda <= 0) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return k == 1 ? lambda : 0;
-    // lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! in logarithms: the power and the
-    // factorial overflow separately long before the density does.
-    return std::exp(special::LnGammaPowerTerm(k, lambda * x)) / x;
+    // lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! as written where it agrees to 4 units in
+    // the last place with the same product in long double (whose range holds the factors up
+    // to (k − 1)! of about 1700!); the power and the factorial overflow, and e^(−lambda·x)
+    // underflows, separately long before the density does, and the power's roundings grow
+    // with k. Beyond that range the density is taken in logarithms.
+    double kept = std::exp(special::LnGammaPowerTerm(k, lambda * x)) / x;
+    if (k <= 1700) {
+        const long double lx = static_cast<long double>(lambda) * x;
+        long double factorial = 1;
+        for (int i = 2; i < k; ++i) factorial *= i;
+        const long double product = lambda * std::pow(lx, static_cast<long double>(k - 1)) * std::exp(-lx) / factorial;
+        if (std::isfinite(product) && std::fabs(product) >= std::numeric_limits<double>::min() &&
+            std::fabs(product) <= std::numeric_limits<double>::max())
+            kept = static_cast<double>(product);
+    }
+    const double written = lambda * IntPower(lambda * x, k - 1) * std::exp(-lambda * x) / Factorial(k - 1);
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double ErlangCDF(double x, int k, double lambda) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "numeric/distributions/distributions_continuous.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
@@ -301,6 +302,26 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
         }
     }
     EXPECT_GE(halved, 12);
+}
+
+// The Erlang density is lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! as written wherever
+// that product holds its digits (mpmath densities); where the power, the factorial or the
+// exponential leave the range on their own the density keeps its value.
+TEST(ContinuousDistributions, ErlangDensityIsItsWrittenProduct) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/erlang_density.txt")) {
+        const double x = row.values[0], lambda = row.values[2], exact = row.values[3];
+        const int k = int(row.values[1]);
+        const double got = distributions::ErlangPDF(x, k, lambda);
+        const double product = lambda * IntPower(lambda * x, k - 1) * std::exp(-lambda * x) / Factorial(k - 1);
+        if (Ulps(product, exact) <= 2) {
+            EXPECT_EQ(got, product) << "x " << x << ", k " << k << ", lambda " << lambda;
+            ++written;
+        } else if (!(Ulps(product, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", k " << k << ", lambda " << lambda << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 60);
 }
 
 // The beta quantile by Newton's iteration on BetaCDF − p from the mean; a step below 0 goes
