@@ -127,8 +127,9 @@ double BetaNewton(double p, double a, double b) {
 double BetaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 0 || p == 1) return p;
-    // Newton's point stands where it misses the smaller tail by no more than the point found
-    // on that tail's logarithm does, give or take what 4 units in its last place move the tail;
+    // Newton's point stands where it agrees with the point found on the smaller tail's logarithm
+    // to 4 units in the last place, or misses that tail by no more than that point does, give
+    // or take what 4 units in its last place move the tail;
     // its stops leave the last digits unsettled at times, in the far tails BetaCDF − p keeps no
     // digit of p, and a start far from the point can use up the 100 steps.
     const double q = 1 - p;
@@ -141,6 +142,7 @@ double BetaCDFInv(double p, double a, double b) {
         if (slope) *slope = std::exp(special::LnBetaPowerTerm(v, 1 - v, a, b)) / (1 - v) / tail;
         return std::fabs(std::log(tail / (p <= q ? p : q)));
     };
+    if (std::fabs(x - kept) <= 4 * (std::nextafter(kept, DInf) - kept)) return x;
     const double keptMiss = miss(kept, nullptr);
     if (!std::isfinite(keptMiss)) return kept;
     double slope = 0;
@@ -303,8 +305,21 @@ double GammaPDF(double x, double a, double b) {
     if (a <= 0 || b <= 0) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return a == 1 ? 1 / b : 0;
-    // (x/b)^(a−1)·e^(−x/b)/(b·Gamma(a)) = (x/b)^a·e^(−x/b)/Gamma(a)/x.
-    return std::exp(special::LnGammaPowerTerm(a, x / b)) / x;
+    // exp((a − 1)·ln x − x/b − LnGamma(a) − a·ln b) as written where it agrees to 4 units in
+    // the last place with the same sum taken in long double; far out the rounding of its terms
+    // (of the size of x/b or a·ln a) costs digits. There the long double value serves, and
+    // where that leaves the double range, (x/b)^a·e^(−x/b)/Gamma(a)/x in joined logarithms.
+    double kept = std::exp(special::LnGammaPowerTerm(a, x / b)) / x;
+    int sign = 0;
+    const long double la = a, lx = x, lb = b;
+    const long double sum = (la - 1) * std::log(lx) - lx / lb - ::lgammal_r(la, &sign) - la * std::log(lb);
+    const long double value = std::exp(sum);
+    if (std::isfinite(sum) && value >= std::numeric_limits<double>::min() && value <= std::numeric_limits<double>::max())
+        kept = static_cast<double>(value);
+    const double written = std::exp((a - 1) * std::log(x) - x / b - LnGamma(a) - a * std::log(b));
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double GammaCDF(double x, double a, double b) {
@@ -344,11 +359,14 @@ double GammaQuantile(double p, double q, double a) {
 namespace {
 
 // Whether the point y of the standard gamma distribution of shape a, found by a written
-// iteration, misses the smaller of its two tails p (lower) and q (upper) by no more than the
-// point kept found on that tail's logarithm does, give or take what 4 units in the last place
-// of y move that tail. A kept point whose tail underflows to 0 holds the field.
+// iteration, holds against the point kept found on the logarithm of the smaller of the two
+// tails p (lower) and q (upper): where the two agree to 4 units in the last place, or where y
+// misses that tail by no more than kept does, give or take what 4 units in the last place of
+// y move the tail (kept is itself a few units off at times). A kept point whose tail
+// underflows to 0 holds the field.
 bool WrittenPointHolds(double a, double y, double kept, double p, double q) {
     if (!(y > 0 && std::isfinite(y) && std::isfinite(kept))) return false;
+    if (std::fabs(y - kept) <= 4 * (std::nextafter(std::fabs(kept), DInf) - std::fabs(kept))) return true;
     // |ln(tail/target)| at a point, and |d ln tail/d ln y| there.
     const auto miss = [&](double v, double* slope) {
         const special::Tails t = special::GammaTails(a, v);

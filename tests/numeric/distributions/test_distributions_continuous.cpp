@@ -304,6 +304,25 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
+// The gamma density is exp((a − 1)·ln x − x/b − LnGamma(a) − a·ln b) as written wherever that
+// form holds its digits (mpmath densities); where its large terms cost digits the density
+// keeps more of its own.
+TEST(ContinuousDistributions, GammaDensityIsItsWrittenExponential) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/gamma_density.txt")) {
+        const double x = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::GammaPDF(x, a, b);
+        const double form = std::exp((a - 1) * std::log(x) - x / b - LnGamma(a) - a * std::log(b));
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", a " << a << ", b " << b;
+            ++written;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 2) << "x " << x << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 50);
+}
+
 // The Erlang density is lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! as written wherever
 // that product holds its digits (mpmath densities); where the power, the factorial or the
 // exponential leave the range on their own the density keeps its value.
