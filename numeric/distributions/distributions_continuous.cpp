@@ -90,7 +90,24 @@ double BetaPDF(double x, double a, double b) {
     // The finite limits at the ends: 1/B(1, b) = b and 1/B(a, 1) = a.
     if (x == 0) return a == 1 ? b : 0;
     if (x == 1) return b == 1 ? a : 0;
-    return BetaDensity(x, 1 - x, a, b);
+    // exp((a − 1)·ln x + (b − 1)·ln(1 − x) + LnGamma(a + b) − LnGamma(a) − LnGamma(b)) as
+    // written where it agrees to 4 units in the last place with the same sum in long double;
+    // for large shapes the rounding of its terms costs digits. There the long double value
+    // serves, and where that leaves the double range, the density in joined logarithms.
+    double kept = BetaDensity(x, 1 - x, a, b);
+    int sign = 0;
+    const long double la = a, lb = b, lx = x;
+    const long double terms[] = {(la - 1) * std::log(lx), (lb - 1) * std::log1p(-lx), ::lgammal_r(la + lb, &sign),
+                                 -::lgammal_r(la, &sign), -::lgammal_r(lb, &sign)};
+    long double sum = 0;
+    for (const long double t : terms) sum += t;
+    const long double value = std::exp(sum);
+    if (std::isfinite(sum) && value >= std::numeric_limits<double>::min() && value <= std::numeric_limits<double>::max())
+        kept = static_cast<double>(value);
+    const double written = std::exp((a - 1) * std::log(x) + (b - 1) * std::log(1 - x) + LnGamma(a + b) - LnGamma(a) - LnGamma(b));
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double BetaCDF(double x, double a, double b) {

@@ -304,6 +304,25 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
+// The beta density is exp((a − 1)·ln x + (b − 1)·ln(1 − x) + LnGamma(a + b) − LnGamma(a) −
+// LnGamma(b)) as written wherever that form holds its digits (mpmath densities); for large
+// shapes, where its terms cost digits, the density keeps more of its own.
+TEST(ContinuousDistributions, BetaDensityIsItsWrittenExponential) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/beta_density.txt")) {
+        const double x = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::BetaPDF(x, a, b);
+        const double form = std::exp((a - 1) * std::log(x) + (b - 1) * std::log(1 - x) + LnGamma(a + b) - LnGamma(a) - LnGamma(b));
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", a " << a << ", b " << b;
+            ++written;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 15);
+}
+
 // The gamma density is exp((a − 1)·ln x − x/b − LnGamma(a) − a·ln b) as written wherever that
 // form holds its digits (mpmath densities); where its large terms cost digits the density
 // keeps more of its own.
