@@ -530,8 +530,20 @@ double GumbelCDFInv(double p, double mu, double beta, bool minimum) {
 
 double InverseChiSquarePDF(double x, int Nu) {
     if (Nu <= 0 || !(x > 0)) return DNaN;
-    // (2x)^(−h)·e^(−1/(2x))/Gamma(h)/x with h = Nu/2.
-    return std::exp(special::LnGammaPowerTerm(Nu / 2.0, 1 / (2 * x))) / x;
+    // 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written where it agrees to 4 units
+    // in the last place with the same product in long double; its powers and Gamma(h) leave the
+    // range on their own long before the density does. There the long double product serves,
+    // and beyond its range (2x)^(−h)·e^(−1/(2x))/Gamma(h)/x in joined logarithms.
+    const double h = Nu / 2.0;
+    double kept = std::exp(special::LnGammaPowerTerm(h, 1 / (2 * x))) / x;
+    const long double lh = h, lx = x;
+    const long double product = std::pow(2.0L, -lh) * std::pow(lx, -lh - 1) * std::exp(-1 / (2 * lx)) / std::tgamma(lh);
+    if (std::isfinite(product) && product >= std::numeric_limits<double>::min() && product <= std::numeric_limits<double>::max())
+        kept = static_cast<double>(product);
+    const double written = Power(2.0, -h) * Power(x, -h - 1) * std::exp(-1 / (2 * x)) / Gamma(h);
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double InverseChiSquareCDF(double x, int Nu) {

@@ -304,6 +304,27 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
+// The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
+// wherever that product holds its digits (mpmath densities); where its factors leave the range
+// on their own the density keeps its value.
+TEST(ContinuousDistributions, InverseChiSquareDensityIsItsWrittenProduct) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/inverse_chisquare_density.txt")) {
+        const double x = row.values[0], exact = row.values[2];
+        const int nu = int(row.values[1]);
+        const double h = nu / 2.0;
+        const double got = distributions::InverseChiSquarePDF(x, nu);
+        const double product = Power(2.0, -h) * Power(x, -h - 1) * std::exp(-1 / (2 * x)) / Gamma(h);
+        if (Ulps(product, exact) <= 2) {
+            EXPECT_EQ(got, product) << "x " << x << ", Nu " << nu;
+            ++written;
+        } else if (!(Ulps(product, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", Nu " << nu << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 25);
+}
+
 // The beta density is exp((a − 1)·ln x + (b − 1)·ln(1 − x) + LnGamma(a + b) − LnGamma(a) −
 // LnGamma(b)) as written wherever that form holds its digits (mpmath densities); for large
 // shapes, where its terms cost digits, the density keeps more of its own.
