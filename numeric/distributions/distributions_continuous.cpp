@@ -21,6 +21,14 @@ const double Sqrt2Pi = std::sqrt(2 * Pi);
 
 bool IsNaN(double v) { return std::isnan(v); }
 
+// The written value where it is within 4 units in the last place of the kept one, else kept.
+double WrittenOrKept(double written, double kept) {
+    const double m = std::fabs(kept);
+    return std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, INFINITY) - m)
+               ? written
+               : kept;
+}
+
 // Φ(z), the standard normal distribution function (detail/normal_quantile.h): relative
 // accuracy in the lower tail, and never above 1.
 double StdNormalCDF(double z) { return detail::StandardNormalCDF(z); }
@@ -249,13 +257,15 @@ double ExpPDF(double x, double mu) {
 double ExpCDF(double x, double mu) {
     if (mu <= 0) return 0;
     if (x < 0) return 0;
-    return -std::expm1(-x / mu);
+    // 1 − e^(−x/mu) as written; for small x/mu the difference cancels and −expm1 serves.
+    return WrittenOrKept(1 - std::exp(-x / mu), -std::expm1(-x / mu));
 }
 
 double ExpCDFInv(double p, double mu) {
     if (mu <= 0 || p < 0 || p > 1) return DNaN;
     if (p == 0) return 0;
-    return -mu * std::log1p(-p);
+    // −mu·ln(1 − p) as written; for small p the rounding of 1 − p costs digits and log1p serves.
+    return WrittenOrKept(-mu * std::log(1 - p), -mu * std::log1p(-p));
 }
 
 // ---- Fatigue life ----
@@ -889,13 +899,13 @@ double RayleighPDF(double x, double b) {
 double RayleighCDF(double x, double b) {
     if (b <= 0 || x < 0) return DNaN;
     const double c = x / b;
-    return -std::expm1(-c * c / 2);
+    return WrittenOrKept(1 - std::exp(-c * c / 2), -std::expm1(-c * c / 2));
 }
 
 double RayleighCDFInv(double p, double b) {
     if (b <= 0 || p > 1 || p < 0) return DNaN;
     if (p == 1) return DInf;
-    return b * std::sqrt(-2 * std::log1p(-p));
+    return WrittenOrKept(b * std::sqrt(-2 * std::log(1 - p)), b * std::sqrt(-2 * std::log1p(-p)));
 }
 
 // ---- Student's t ----
@@ -993,14 +1003,15 @@ double WeibullPDF(double x, double a, double b) {
 double WeibullCDF(double x, double a, double b) {
     if (a <= 0 || b <= 0) return DNaN;
     if (x < 0) return 0;
-    return -std::expm1(-a * std::pow(x, b));
+    const double t = a * std::pow(x, b);
+    return WrittenOrKept(1 - std::exp(-t), -std::expm1(-t));
 }
 
 double WeibullCDFInv(double p, double a, double b) {
     if (a <= 0 || b <= 0 || p < 0 || p > 1) return DNaN;
     if (p == 0) return 0;
     if (p == 1) return DInf;
-    return std::pow(-std::log1p(-p) / a, 1 / b);
+    return WrittenOrKept(std::pow(-std::log(1 - p) / a, 1 / b), std::pow(-std::log1p(-p) / a, 1 / b));
 }
 
 }  // namespace distributions

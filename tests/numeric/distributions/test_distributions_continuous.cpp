@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
+#include <string>
 #include <utility>
 
 #include "numeric/distributions/distributions_continuous.h"
@@ -302,6 +304,33 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
         }
     }
     EXPECT_GE(halved, 12);
+}
+
+// The distribution functions and inverses written with 1 − e^(−t) and ln(1 − p) take those
+// forms wherever they hold their digits (mpmath values); for small t and p, where the written
+// difference cancels, expm1 and log1p keep them.
+TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
+    const std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>> forms = {
+        {"ExpCDF", [](const auto& v) { return std::pair{distributions::ExpCDF(v[0], v[1]), 1 - std::exp(-v[0] / v[1])}; }},
+        {"ExpCDFInv", [](const auto& v) { return std::pair{distributions::ExpCDFInv(v[0], v[1]), -v[1] * std::log(1 - v[0])}; }},
+        {"WeibullCDF", [](const auto& v) { return std::pair{distributions::WeibullCDF(v[0], v[1], v[2]), 1 - std::exp(-v[1] * std::pow(v[0], v[2]))}; }},
+        {"WeibullCDFInv", [](const auto& v) { return std::pair{distributions::WeibullCDFInv(v[0], v[1], v[2]), std::pow(-std::log(1 - v[0]) / v[1], 1 / v[2])}; }},
+        {"RayleighCDF", [](const auto& v) { return std::pair{distributions::RayleighCDF(v[0], v[1]), 1 - std::exp(-(v[0] / v[1]) * (v[0] / v[1]) / 2)}; }},
+        {"RayleighCDFInv", [](const auto& v) { return std::pair{distributions::RayleighCDFInv(v[0], v[1]), v[1] * std::sqrt(-2 * std::log(1 - v[0]))}; }}};
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/tail_forms.txt")) {
+        const std::string& name = row.words[0];
+        const std::vector<double> args(row.values.begin(), row.values.end() - 1);
+        const double exact = row.values.back();
+        const auto [got, form] = forms.at(name)(args);
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << name << " line " << row.line;
+            ++written;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 2) << name << " line " << row.line << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 24);
 }
 
 // The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
