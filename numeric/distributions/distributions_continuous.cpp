@@ -725,10 +725,14 @@ double LaplacePDF(double x, double m, double b) {
 
 double LaplaceCDF(double x, double m, double b) {
     if (b <= 0) return DNaN;
-    const double e = std::exp(-std::fabs(x - m) / b) / 2;
-    if (x < m) return e;
-    if (x > m) return 1 - e;
-    return x == m ? 0.5 : DNaN;
+    // (1 + Sgn(x − m)·(1 − e^(−|x − m|/b)))/2 as written where it agrees with the tails
+    // e^(−|x − m|/b)/2 and 1 minus that to 4 units in the last place; below m, far out, the
+    // two differences with 1 lose the digits of the lower tail.
+    const double t = std::exp(-std::fabs(x - m) / b);
+    const double e = t / 2;
+    const double kept = x < m ? e : x > m ? 1 - e : x == m ? 0.5 : DNaN;
+    if (std::isnan(kept)) return kept;
+    return WrittenOrKept((1 + Sgn(x - m) * (1 - t)) / 2, kept);
 }
 
 double LaplaceCDFInv(double p, double m, double b) {

@@ -306,9 +306,9 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
-// The distribution functions and inverses written with 1 − e^(−t) and ln(1 − p) take those
-// forms wherever they hold their digits (mpmath values); for small t and p, where the written
-// difference cancels, expm1 and log1p keep them.
+// The distribution functions and inverses written with 1 − e^(−t) and ln(1 − p) (and the
+// Laplace CDF with 1 ± (1 − e^(−t))) take those forms wherever they hold their digits (mpmath
+// values); where the written differences cancel, expm1, log1p and the tails keep them.
 TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
     const std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>> forms = {
         {"ExpCDF", [](const auto& v) { return std::pair{distributions::ExpCDF(v[0], v[1]), 1 - std::exp(-v[0] / v[1])}; }},
@@ -316,7 +316,11 @@ TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
         {"WeibullCDF", [](const auto& v) { return std::pair{distributions::WeibullCDF(v[0], v[1], v[2]), 1 - std::exp(-v[1] * std::pow(v[0], v[2]))}; }},
         {"WeibullCDFInv", [](const auto& v) { return std::pair{distributions::WeibullCDFInv(v[0], v[1], v[2]), std::pow(-std::log(1 - v[0]) / v[1], 1 / v[2])}; }},
         {"RayleighCDF", [](const auto& v) { return std::pair{distributions::RayleighCDF(v[0], v[1]), 1 - std::exp(-(v[0] / v[1]) * (v[0] / v[1]) / 2)}; }},
-        {"RayleighCDFInv", [](const auto& v) { return std::pair{distributions::RayleighCDFInv(v[0], v[1]), v[1] * std::sqrt(-2 * std::log(1 - v[0]))}; }}};
+        {"RayleighCDFInv", [](const auto& v) { return std::pair{distributions::RayleighCDFInv(v[0], v[1]), v[1] * std::sqrt(-2 * std::log(1 - v[0]))}; }},
+        {"LaplaceCDF", [](const auto& v) {
+             const double d = v[0] - v[1];
+             return std::pair{distributions::LaplaceCDF(v[0], v[1], v[2]), (1 + (d > 0 ? 1 : d < 0 ? -1 : 0) * (1 - std::exp(-std::fabs(d) / v[2]))) / 2};
+         }}};
     int written = 0;
     for (const auto& row : ReadOracleTable("numeric/distributions/tail_forms.txt")) {
         const std::string& name = row.words[0];

@@ -3,7 +3,7 @@
 
 Writes tests/data/numeric/distributions/tail_forms.txt: name args... exact, from mpmath at 40
 digits: ExpCDF(x, mu), ExpCDFInv(p, mu), WeibullCDF(x, a, b), WeibullCDFInv(p, a, b),
-RayleighCDF(x, b), RayleighCDFInv(p, b), for t and p of moderate size (where the written forms
+RayleighCDF(x, b), RayleighCDFInv(p, b), LaplaceCDF(x, m, b), for t and p of moderate size (where the written forms
 keep their digits; a few found by search where the two forms round apart) and small ones (where
 1 - e^(-t) and 1 - p cancel).
 """
@@ -30,6 +30,12 @@ for x, b in ((1.0, 1.0), (2.5, 1.5), (0.9, 0.4), (3.3, 2.0), (1.8, 1.0), (1.3, 0
     rows.append(("RayleighCDF", (x, b), 1 - mp.exp(-(mp.mpf(x) / mp.mpf(b)) ** 2 / 2)))
 for p, b in ((0.3, 1.0), (0.6, 1.5), (0.85, 0.4), (0.45, 2.0), (0.97, 1.0), (1e-4, 1.0), (1e-11, 2.0)):
     rows.append(("RayleighCDFInv", (p, b), mp.mpf(b) * mp.sqrt(-2 * mp.log(1 - mp.mpf(p)))))
+for x, m, b in ((0.3, 1.0, 0.8), (-0.4, 0.2, 1.3), (2.5, 1.0, 0.6), (-1.7, 0.5, 2.2), (0.9, 0.0, 1.1), (-0.05, 0.0, 0.9),
+                (-2.826, -0.07, 2.85), (-1.323, 0.83, 2.37), (0.705, -0.75, 0.3), (-1.771, 0.88, 2.16), (-25.0, 0.0, 1.0),
+                (-60.0, 1.0, 0.5)):
+    d = mp.mpf(x) - mp.mpf(m)
+    e = mp.exp(-abs(d) / mp.mpf(b)) / 2
+    rows.append(("LaplaceCDF", (x, m, b), e if d < 0 else 1 - e))
 with open(os.path.join(HERE, "../../../tests/data/numeric/distributions/tail_forms.txt"), "w") as f:
     f.write("# written by tools/numeric/distributions/tail_forms_reference.py: name args exact\n")
     for name, args, v in rows:
