@@ -473,7 +473,7 @@ double GenExtValueCDF(double x, double k, double mu, double sigma) {
 double GenExtValueCDFInv(double p, double k, double mu, double sigma) {
     if (p > 0 && p < 1 && sigma > 0) {
         const double lnp = -std::log(p);  // −ln p > 0
-        if (k != 0) return mu + sigma * std::expm1(-k * std::log(lnp)) / k;
+        if (k != 0) return WrittenOrKept(mu + sigma * (Power(lnp, -k) - 1) / k, mu + sigma * std::expm1(-k * std::log(lnp)) / k);
         return mu - sigma * std::log(lnp);
     }
     if (p == 0 && k <= 0) return mu - sigma * DInf;
@@ -497,16 +497,16 @@ double GenParetoCDF(double x, double k, double mu, double sigma) {
     if (sigma <= 0) return DNaN;
     const double f = (x - mu) / sigma;
     if (f < 0) return DNaN;
-    if (k == 0) return -std::expm1(-f);
+    if (k == 0) return WrittenOrKept(1 - std::exp(-f), -std::expm1(-f));
     const double l = 1 + k * f;
     if (l <= 0 && k < 0) return DNaN;
-    return -std::expm1(-std::log1p(k * f) / k);
+    return WrittenOrKept(1 - Power(l, -1 / k), -std::expm1(-std::log1p(k * f) / k));
 }
 
 double GenParetoCDFInv(double p, double k, double mu, double sigma) {
     if (p > 0 && p < 1 && sigma > 0) {
-        if (k != 0) return mu + sigma * std::expm1(-k * std::log1p(-p)) / k;
-        return mu - sigma * std::log1p(-p);
+        if (k != 0) return WrittenOrKept(mu + sigma * (Power(1 - p, -k) - 1) / k, mu + sigma * std::expm1(-k * std::log1p(-p)) / k);
+        return WrittenOrKept(mu - sigma * std::log(1 - p), mu - sigma * std::log1p(-p));
     }
     if (p == 0) return mu;
     if (p == 1 && k < 0) return mu - sigma / k;
@@ -526,13 +526,13 @@ double GumbelPDF(double x, double mu, double beta, bool minimum) {
 double GumbelCDF(double x, double mu, double beta, bool minimum) {
     if (beta <= 0) return DNaN;
     const double z = (x - mu) / beta;
-    if (minimum) return -std::expm1(-std::exp(z));
+    if (minimum) return WrittenOrKept(1 - std::exp(-std::exp(z)), -std::expm1(-std::exp(z)));
     return std::exp(-std::exp(-z));
 }
 
 double GumbelCDFInv(double p, double mu, double beta, bool minimum) {
     if (beta <= 0 || p < 0 || p > 1) return DNaN;
-    if (minimum) return mu + beta * std::log(-std::log1p(-p));
+    if (minimum) return WrittenOrKept(mu + beta * std::log(std::log(1 / (1 - p))), mu + beta * std::log(-std::log1p(-p)));
     return mu - beta * std::log(-std::log(p));
 }
 
@@ -759,7 +759,7 @@ double LogisticCDFInv(double p, double m, double b) {
     if (b <= 0) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return -DInf;
-    return m - b * std::log((1 - p) / p);  // ln(1/p − 1)
+    return WrittenOrKept(m - b * std::log(1 / p - 1), m - b * std::log((1 - p) / p));
 }
 
 // ---- Log-normal ----
@@ -870,7 +870,7 @@ double ParetoCDF(double x, double a, double b) {
 
 double ParetoCDFInv(double p, double a, double b) {
     if (!(a > 0 && b > 0)) return DNaN;
-    if (p >= 0 && p < 1) return b * std::exp(-std::log1p(-p) / a);
+    if (p >= 0 && p < 1) return WrittenOrKept(b * Power(1 - p, -1 / a), b * std::exp(-std::log1p(-p) / a));
     if (p == 1) return DInf;
     return DNaN;
 }

@@ -3,7 +3,9 @@
 
 Writes tests/data/numeric/distributions/tail_forms.txt: name args... exact, from mpmath at 40
 digits: ExpCDF(x, mu), ExpCDFInv(p, mu), WeibullCDF(x, a, b), WeibullCDFInv(p, a, b),
-RayleighCDF(x, b), RayleighCDFInv(p, b), LaplaceCDF(x, m, b), for t and p of moderate size (where the written forms
+RayleighCDF(x, b), RayleighCDFInv(p, b), LaplaceCDF(x, m, b), the minimum GumbelCDF and
+GumbelCDFInv, LogisticCDFInv, ParetoCDFInv, GenParetoCDF, GenParetoCDFInv and
+GenExtValueCDFInv, for t and p of moderate size (where the written forms
 keep their digits; a few found by search where the two forms round apart) and small ones (where
 1 - e^(-t) and 1 - p cancel).
 """
@@ -36,6 +38,25 @@ for x, m, b in ((0.3, 1.0, 0.8), (-0.4, 0.2, 1.3), (2.5, 1.0, 0.6), (-1.7, 0.5, 
     d = mp.mpf(x) - mp.mpf(m)
     e = mp.exp(-abs(d) / mp.mpf(b)) / 2
     rows.append(("LaplaceCDF", (x, m, b), e if d < 0 else 1 - e))
+# The minimum Gumbel, logistic, Pareto quantile, generalised Pareto and extreme-value forms, over a grid of
+# moderate arguments (where their written forms keep their digits).
+M = mp.mpf
+for x, mu, beta in ((-0.3, 0.0, 1.0), (0.4, 0.2, 0.7), (-1.2, 0.5, 1.5), (0.9, -0.3, 2.0), (-0.05, 0.1, 0.4), (1.3, 0.0, 1.1)):
+    rows.append(("GumbelCDFMin", (x, mu, beta), 1 - mp.exp(-mp.exp((M(x) - M(mu)) / M(beta)))))
+for p, mu, beta in ((0.3, 0.0, 1.0), (0.55, 0.2, 0.7), (0.8, 0.5, 1.5), (0.12, -0.3, 2.0), (0.93, 0.1, 0.4), (0.47, 0.0, 1.1)):
+    rows.append(("GumbelCDFInvMin", (p, mu, beta), M(mu) + M(beta) * mp.log(mp.log(1 / (1 - M(p))))))
+for p, m, b in ((0.3, 0.0, 1.0), (0.55, 0.2, 0.7), (0.8, 0.5, 1.5), (0.12, -0.3, 2.0), (0.93, 0.1, 0.4), (0.47, 0.0, 1.1)):
+    rows.append(("LogisticCDFInv", (p, m, b), M(m) - M(b) * mp.log(1 / M(p) - 1)))
+for p, a, b in ((0.3, 2.0, 1.0), (0.55, 1.3, 2.0), (0.8, 0.7, 0.5), (0.12, 3.1, 4.0), (0.93, 2.5, 1.2), (0.47, 0.9, 1.7)):
+    rows.append(("ParetoCDFInv", (p, a, b), M(b) * (1 - M(p)) ** (-1 / M(a))))
+for x, k, mu, sigma in ((1.5, 0.3, 0.0, 1.0), (2.7, -0.2, 0.5, 2.0), (0.9, 0.7, 0.2, 0.5), (3.3, -0.1, 1.0, 1.5), (1.2, 0.0, 0.0, 1.0), (4.4, 0.0, 1.0, 2.0)):
+    f = (M(x) - M(mu)) / M(sigma)
+    rows.append(("GenParetoCDF", (x, k, mu, sigma), 1 - mp.exp(-f) if k == 0 else 1 - (1 + M(k) * f) ** (-1 / M(k))))
+for p, k, mu, sigma in ((0.3, 0.3, 0.0, 1.0), (0.55, -0.2, 0.5, 2.0), (0.8, 0.7, 0.2, 0.5), (0.12, -0.1, 1.0, 1.5), (0.6, 0.0, 0.0, 1.0), (0.9, 0.0, 1.0, 2.0)):
+    rows.append(("GenParetoCDFInv", (p, k, mu, sigma),
+                 M(mu) - M(sigma) * mp.log(1 - M(p)) if k == 0 else M(mu) + M(sigma) * ((1 - M(p)) ** (-M(k)) - 1) / M(k)))
+for p, k, mu, sigma in ((0.3, 0.3, 0.0, 1.0), (0.55, -0.2, 0.5, 2.0), (0.8, 0.7, 0.2, 0.5), (0.12, -0.1, 1.0, 1.5), (0.66, 0.45, 0.3, 1.2), (0.9, -0.6, 1.0, 2.0)):
+    rows.append(("GenExtValueCDFInv", (p, k, mu, sigma), M(mu) + M(sigma) * ((-mp.log(M(p))) ** (-M(k)) - 1) / M(k)))
 with open(os.path.join(HERE, "../../../tests/data/numeric/distributions/tail_forms.txt"), "w") as f:
     f.write("# written by tools/numeric/distributions/tail_forms_reference.py: name args exact\n")
     for name, args, v in rows:
