@@ -21,6 +21,14 @@ const double Sqrt2Pi = std::sqrt(2 * Pi);
 
 bool IsNaN(double v) { return std::isnan(v); }
 
+// The written value where it is within 4 units in the last place of the kept one, else kept.
+double WrittenOrKept(double written, double kept) {
+    const double m = std::fabs(kept);
+    return std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, INFINITY) - m)
+               ? written
+               : kept;
+}
+
 // Φ(z), the standard normal distribution function (detail/normal_quantile.h): relative
 // accuracy in the lower tail, and never above 1.
 double StdNormalCDF(double z) { return detail::StandardNormalCDF(z); }
@@ -90,7 +98,24 @@ double BetaPDF(double x, double a, double b) {
     // The finite limits at the ends: 1/B(1, b) = b and 1/B(a, 1) = a.
     if (x == 0) return a == 1 ? b : 0;
     if (x == 1) return b == 1 ? a : 0;
-    return BetaDensity(x, 1 - x, a, b);
+    // exp((a − 1)·ln x + (b − 1)·ln(1 − x) + LnGamma(a + b) − LnGamma(a) − LnGamma(b)) as
+    // written where it agrees to 4 units in the last place with the same sum in long double;
+    // for large shapes the rounding of its terms costs digits. There the long double value
+    // serves, and where that leaves the double range, the density in joined logarithms.
+    double kept = BetaDensity(x, 1 - x, a, b);
+    int sign = 0;
+    const long double la = a, lb = b, lx = x;
+    const long double terms[] = {(la - 1) * std::log(lx), (lb - 1) * std::log1p(-lx), ::lgammal_r(la + lb, &sign),
+                                 -::lgammal_r(la, &sign), -::lgammal_r(lb, &sign)};
+    long double sum = 0;
+    for (const long double t : terms) sum += t;
+    const long double value = std::exp(sum);
+    if (std::isfinite(sum) && value >= std::numeric_limits<double>::min() && value <= std::numeric_limits<double>::max())
+        kept = static_cast<double>(value);
+    const double written = std::exp((a - 1) * std::log(x) + (b - 1) * std::log(1 - x) + LnGamma(a + b) - LnGamma(a) - LnGamma(b));
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double BetaCDF(double x, double a, double b) {
@@ -100,10 +125,54 @@ double BetaCDF(double x, double a, double b) {
     return std::min(special::BetaTails(x, 1 - x, a, b).lower, 1.0);
 }
 
+namespace {
+
+// Newton's iteration on BetaCDF(x) − p from the mean (a start at 0 or 1 moved inside by
+// 2^−26): a step below 0 goes to a tenth of x, one above 1 to a tenth of the way from x to 1;
+// it ends at a step below 2^−26 of x or below 2^−26, and gives NaN when 100 steps do not.
+double BetaNewton(double p, double a, double b) {
+    constexpr double SqrtEps = 0x1p-26;
+    double x = a / (a + b);
+    if (x == 0) x = SqrtEps;
+    if (x == 1) x = 1 - SqrtEps;
+    double r = 1;
+    for (int steps = 0;; ++steps) {
+        if (std::fabs(r) <= SqrtEps * std::fabs(x) || std::fabs(r) <= SqrtEps) return steps < MaxNewtonSteps ? x : DNaN;
+        if (steps == MaxNewtonSteps) return DNaN;
+        r = (BetaCDF(x, a, b) - p) / BetaPDF(x, a, b);
+        double next = x - r;
+        if (next < 0) next = x * 0.1;
+        if (next > 1) next = 1 - (1 - x) * 0.1;
+        x = next;
+    }
+}
+
+}  // namespace
+
 double BetaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 0 || p == 1) return p;
-    return BetaQuantile(p, 1 - p, a, b).x;
+    // Newton's point stands where it agrees with the point found on the smaller tail's logarithm
+    // to 4 units in the last place, or misses that tail by no more than that point does, give
+    // or take what 4 units in its last place move the tail;
+    // its stops leave the last digits unsettled at times, in the far tails BetaCDF − p keeps no
+    // digit of p, and a start far from the point can use up the 100 steps.
+    const double q = 1 - p;
+    const double kept = BetaQuantile(p, q, a, b).x;
+    const double x = BetaNewton(p, a, b);
+    if (!(x > 0 && x < 1 && kept > 0 && kept < 1)) return kept;
+    const auto miss = [&](double v, double* slope) {
+        const special::Tails t = special::BetaTails(v, 1 - v, a, b);
+        const double tail = p <= q ? t.lower : t.upper;
+        if (slope) *slope = std::exp(special::LnBetaPowerTerm(v, 1 - v, a, b)) / (1 - v) / tail;
+        return std::fabs(std::log(tail / (p <= q ? p : q)));
+    };
+    if (std::fabs(x - kept) <= 4 * (std::nextafter(kept, DInf) - kept)) return x;
+    const double keptMiss = miss(kept, nullptr);
+    if (!std::isfinite(keptMiss)) return kept;
+    double slope = 0;
+    const double newtonMiss = miss(x, &slope);
+    return newtonMiss <= keptMiss + slope * 4 * (std::nextafter(x, DInf) - x) / x ? x : kept;
 }
 
 // ---- Bose-Einstein and Fermi-Dirac ----
@@ -146,9 +215,25 @@ double ErlangPDF(double x, int k, double lambda) {
     if (k <= 0 || lambda <= 0) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return k == 1 ? lambda : 0;
-    // lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! in logarithms: the power and the
-    // factorial overflow separately long before the density does.
-    return std::exp(special::LnGammaPowerTerm(k, lambda * x)) / x;
+    // lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! as written where it agrees to 4 units in
+    // the last place with the same product in long double (whose range holds the factors up
+    // to (k − 1)! of about 1700!); the power and the factorial overflow, and e^(−lambda·x)
+    // underflows, separately long before the density does, and the power's roundings grow
+    // with k. Beyond that range the density is taken in logarithms.
+    double kept = std::exp(special::LnGammaPowerTerm(k, lambda * x)) / x;
+    if (k <= 1700) {
+        const long double lx = static_cast<long double>(lambda) * x;
+        long double factorial = 1;
+        for (int i = 2; i < k; ++i) factorial *= i;
+        const long double product = lambda * std::pow(lx, static_cast<long double>(k - 1)) * std::exp(-lx) / factorial;
+        if (std::isfinite(product) && std::fabs(product) >= std::numeric_limits<double>::min() &&
+            std::fabs(product) <= std::numeric_limits<double>::max())
+            kept = static_cast<double>(product);
+    }
+    const double written = lambda * IntPower(lambda * x, k - 1) * std::exp(-lambda * x) / Factorial(k - 1);
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double ErlangCDF(double x, int k, double lambda) {
@@ -172,13 +257,15 @@ double ExpPDF(double x, double mu) {
 double ExpCDF(double x, double mu) {
     if (mu <= 0) return 0;
     if (x < 0) return 0;
-    return -std::expm1(-x / mu);
+    // 1 − e^(−x/mu) as written; for small x/mu the difference cancels and −expm1 serves.
+    return WrittenOrKept(1 - std::exp(-x / mu), -std::expm1(-x / mu));
 }
 
 double ExpCDFInv(double p, double mu) {
     if (mu <= 0 || p < 0 || p > 1) return DNaN;
     if (p == 0) return 0;
-    return -mu * std::log1p(-p);
+    // −mu·ln(1 − p) as written; for small p the rounding of 1 − p costs digits and log1p serves.
+    return WrittenOrKept(-mu * std::log(1 - p), -mu * std::log1p(-p));
 }
 
 // ---- Fatigue life ----
@@ -245,8 +332,21 @@ double GammaPDF(double x, double a, double b) {
     if (a <= 0 || b <= 0) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return a == 1 ? 1 / b : 0;
-    // (x/b)^(a−1)·e^(−x/b)/(b·Gamma(a)) = (x/b)^a·e^(−x/b)/Gamma(a)/x.
-    return std::exp(special::LnGammaPowerTerm(a, x / b)) / x;
+    // exp((a − 1)·ln x − x/b − LnGamma(a) − a·ln b) as written where it agrees to 4 units in
+    // the last place with the same sum taken in long double; far out the rounding of its terms
+    // (of the size of x/b or a·ln a) costs digits. There the long double value serves, and
+    // where that leaves the double range, (x/b)^a·e^(−x/b)/Gamma(a)/x in joined logarithms.
+    double kept = std::exp(special::LnGammaPowerTerm(a, x / b)) / x;
+    int sign = 0;
+    const long double la = a, lx = x, lb = b;
+    const long double sum = (la - 1) * std::log(lx) - lx / lb - ::lgammal_r(la, &sign) - la * std::log(lb);
+    const long double value = std::exp(sum);
+    if (std::isfinite(sum) && value >= std::numeric_limits<double>::min() && value <= std::numeric_limits<double>::max())
+        kept = static_cast<double>(value);
+    const double written = std::exp((a - 1) * std::log(x) - x / b - LnGamma(a) - a * std::log(b));
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double GammaCDF(double x, double a, double b) {
@@ -283,11 +383,70 @@ double GammaQuantile(double p, double q, double a) {
 
 }  // namespace
 
+namespace {
+
+// Whether the point y of the standard gamma distribution of shape a, found by a written
+// iteration, holds against the point kept found on the logarithm of the smaller of the two
+// tails p (lower) and q (upper): where the two agree to 4 units in the last place, or where y
+// misses that tail by no more than kept does, give or take what 4 units in the last place of
+// y move the tail (kept is itself a few units off at times). A kept point whose tail
+// underflows to 0 holds the field.
+bool WrittenPointHolds(double a, double y, double kept, double p, double q) {
+    if (!(y > 0 && std::isfinite(y) && std::isfinite(kept))) return false;
+    if (std::fabs(y - kept) <= 4 * (std::nextafter(std::fabs(kept), DInf) - std::fabs(kept))) return true;
+    // |ln(tail/target)| at a point, and |d ln tail/d ln y| there.
+    const auto miss = [&](double v, double* slope) {
+        const special::Tails t = special::GammaTails(a, v);
+        const double tail = p <= q ? t.lower : t.upper;
+        if (slope) *slope = std::exp(special::LnGammaPowerTerm(a, v)) / tail;
+        return std::fabs(std::log(tail / (p <= q ? p : q)));
+    };
+    const double keptMiss = miss(kept, nullptr);
+    if (!std::isfinite(keptMiss)) return false;
+    double slope = 0;
+    const double writtenMiss = miss(y, &slope);
+    const double units = 4 * (std::nextafter(y, DInf) - y) / y;
+    return writtenMiss <= keptMiss + slope * units;
+}
+
+// Newton's iteration on GammaCDF(x, a, b) − p from the log-normal start of the same mean and
+// variance (its variance passed where the spread is expected): a step that would leave x ≥ 0
+// moves x to a tenth instead; it ends when the step falls below 2^−44 of x or below
+// 1.4901161194e-8, and gives NaN when 100 steps do not end it.
+double GammaNewton(double p, double a, double b) {
+    const double m = a * b, v = a * b * b;
+    const double l = std::log(m * m + v);
+    double x = std::exp(NormalCDFInv(p, 2 * std::log(m) - l / 2, l - 2 * std::log(m)));
+    double c = 1;
+    for (int steps = 0;; ++steps) {
+        if (std::fabs(c) <= std::fabs(x) * 0x1p-44 || std::fabs(c) <= SqrtEpsLiteral) return steps < MaxNewtonSteps ? x : DNaN;
+        if (steps == MaxNewtonSteps) return DNaN;
+        const double r = (GammaCDF(x, a, b) - p) / GammaPDF(x, a, b);
+        if (x - r >= 0) {
+            c = r;
+            x = x - r;
+        } else {
+            c = 0.9 * x;
+            x = 0.1 * x;
+        }
+    }
+}
+
+}  // namespace
+
 double GammaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return 0;
-    return b * GammaQuantile(p, 1 - p, a);
+    // Newton's point stands where it misses the smaller tail by no more than the point found on
+    // that tail's logarithm does, give or take what 4 units in its last place move the tail.
+    // Below x of about 1 its absolute stop leaves digits unsettled, in the far tails GammaCDF − p
+    // keeps no digit of p, and a start far from the point can use up the 100 steps: there the
+    // point on the tail is the result.
+    const double q = 1 - p;
+    const double kept = b * GammaQuantile(p, q, a);
+    const double newton = GammaNewton(p, a, b);
+    return WrittenPointHolds(a, newton / b, kept / b, p, q) ? newton : kept;
 }
 
 // ---- Generalised extreme value ----
@@ -314,7 +473,7 @@ double GenExtValueCDF(double x, double k, double mu, double sigma) {
 double GenExtValueCDFInv(double p, double k, double mu, double sigma) {
     if (p > 0 && p < 1 && sigma > 0) {
         const double lnp = -std::log(p);  // −ln p > 0
-        if (k != 0) return mu + sigma * std::expm1(-k * std::log(lnp)) / k;
+        if (k != 0) return WrittenOrKept(mu + sigma * (Power(lnp, -k) - 1) / k, mu + sigma * std::expm1(-k * std::log(lnp)) / k);
         return mu - sigma * std::log(lnp);
     }
     if (p == 0 && k <= 0) return mu - sigma * DInf;
@@ -338,16 +497,16 @@ double GenParetoCDF(double x, double k, double mu, double sigma) {
     if (sigma <= 0) return DNaN;
     const double f = (x - mu) / sigma;
     if (f < 0) return DNaN;
-    if (k == 0) return -std::expm1(-f);
+    if (k == 0) return WrittenOrKept(1 - std::exp(-f), -std::expm1(-f));
     const double l = 1 + k * f;
     if (l <= 0 && k < 0) return DNaN;
-    return -std::expm1(-std::log1p(k * f) / k);
+    return WrittenOrKept(1 - Power(l, -1 / k), -std::expm1(-std::log1p(k * f) / k));
 }
 
 double GenParetoCDFInv(double p, double k, double mu, double sigma) {
     if (p > 0 && p < 1 && sigma > 0) {
-        if (k != 0) return mu + sigma * std::expm1(-k * std::log1p(-p)) / k;
-        return mu - sigma * std::log1p(-p);
+        if (k != 0) return WrittenOrKept(mu + sigma * (Power(1 - p, -k) - 1) / k, mu + sigma * std::expm1(-k * std::log1p(-p)) / k);
+        return WrittenOrKept(mu - sigma * std::log(1 - p), mu - sigma * std::log1p(-p));
     }
     if (p == 0) return mu;
     if (p == 1 && k < 0) return mu - sigma / k;
@@ -367,13 +526,13 @@ double GumbelPDF(double x, double mu, double beta, bool minimum) {
 double GumbelCDF(double x, double mu, double beta, bool minimum) {
     if (beta <= 0) return DNaN;
     const double z = (x - mu) / beta;
-    if (minimum) return -std::expm1(-std::exp(z));
+    if (minimum) return WrittenOrKept(1 - std::exp(-std::exp(z)), -std::expm1(-std::exp(z)));
     return std::exp(-std::exp(-z));
 }
 
 double GumbelCDFInv(double p, double mu, double beta, bool minimum) {
     if (beta <= 0 || p < 0 || p > 1) return DNaN;
-    if (minimum) return mu + beta * std::log(-std::log1p(-p));
+    if (minimum) return WrittenOrKept(mu + beta * std::log(std::log(1 / (1 - p))), mu + beta * std::log(-std::log1p(-p)));
     return mu - beta * std::log(-std::log(p));
 }
 
@@ -381,8 +540,20 @@ double GumbelCDFInv(double p, double mu, double beta, bool minimum) {
 
 double InverseChiSquarePDF(double x, int Nu) {
     if (Nu <= 0 || !(x > 0)) return DNaN;
-    // (2x)^(−h)·e^(−1/(2x))/Gamma(h)/x with h = Nu/2.
-    return std::exp(special::LnGammaPowerTerm(Nu / 2.0, 1 / (2 * x))) / x;
+    // 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written where it agrees to 4 units
+    // in the last place with the same product in long double; its powers and Gamma(h) leave the
+    // range on their own long before the density does. There the long double product serves,
+    // and beyond its range (2x)^(−h)·e^(−1/(2x))/Gamma(h)/x in joined logarithms.
+    const double h = Nu / 2.0;
+    double kept = std::exp(special::LnGammaPowerTerm(h, 1 / (2 * x))) / x;
+    const long double lh = h, lx = x;
+    const long double product = std::pow(2.0L, -lh) * std::pow(lx, -lh - 1) * std::exp(-1 / (2 * lx)) / std::tgamma(lh);
+    if (std::isfinite(product) && product >= std::numeric_limits<double>::min() && product <= std::numeric_limits<double>::max())
+        kept = static_cast<double>(product);
+    const double written = Power(2.0, -h) * Power(x, -h - 1) * std::exp(-1 / (2 * x)) / Gamma(h);
+    const double m = std::fabs(kept);
+    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : kept;
 }
 
 double InverseChiSquareCDF(double x, int Nu) {
@@ -392,13 +563,17 @@ double InverseChiSquareCDF(double x, int Nu) {
 
 double InverseChiSquareCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
-    // Inside the bisection's range the point is 1/(2y) for the gamma point y whose upper tail
-    // is p, found from p itself, so that tiny p and p near 1 keep their digits.
+    const double halved = BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
+    // The bisection's point stands where it misses p by no more than 1/(2y) does (give or take
+    // 4 units in the last place), y the gamma point whose upper tail is p, found from p itself. Below x of about 0.1 the
+    // bracket's width of eps costs digits, next to p = 1 the difference p − CDF loses those
+    // of the upper tail, and far in the lower tail the product of two tiny misses underflows
+    // to 0 and reads as a change of sign: there the gamma point is the result.
     if (p > 0 && p < 1) {
-        const double x = 1 / (2 * GammaQuantile(1 - p, p, Nu / 2.0));
-        if (x >= Eps && x <= 1e6) return x;
+        const double y = GammaQuantile(1 - p, p, Nu / 2.0), x = 1 / (2 * y);
+        if (x >= Eps && x <= 1e6) return WrittenPointHolds(Nu / 2.0, 1 / (2 * halved), y, 1 - p, p) ? halved : x;
     }
-    return BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
+    return halved;
 }
 
 // ---- Inverse Gaussian ----
@@ -550,10 +725,14 @@ double LaplacePDF(double x, double m, double b) {
 
 double LaplaceCDF(double x, double m, double b) {
     if (b <= 0) return DNaN;
-    const double e = std::exp(-std::fabs(x - m) / b) / 2;
-    if (x < m) return e;
-    if (x > m) return 1 - e;
-    return x == m ? 0.5 : DNaN;
+    // (1 + Sgn(x − m)·(1 − e^(−|x − m|/b)))/2 as written where it agrees with the tails
+    // e^(−|x − m|/b)/2 and 1 minus that to 4 units in the last place; below m, far out, the
+    // two differences with 1 lose the digits of the lower tail.
+    const double t = std::exp(-std::fabs(x - m) / b);
+    const double e = t / 2;
+    const double kept = x < m ? e : x > m ? 1 - e : x == m ? 0.5 : DNaN;
+    if (std::isnan(kept)) return kept;
+    return WrittenOrKept((1 + Sgn(x - m) * (1 - t)) / 2, kept);
 }
 
 double LaplaceCDFInv(double p, double m, double b) {
@@ -580,7 +759,7 @@ double LogisticCDFInv(double p, double m, double b) {
     if (b <= 0) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return -DInf;
-    return m - b * std::log((1 - p) / p);  // ln(1/p − 1)
+    return WrittenOrKept(m - b * std::log(1 / p - 1), m - b * std::log((1 - p) / p));
 }
 
 // ---- Log-normal ----
@@ -691,7 +870,7 @@ double ParetoCDF(double x, double a, double b) {
 
 double ParetoCDFInv(double p, double a, double b) {
     if (!(a > 0 && b > 0)) return DNaN;
-    if (p >= 0 && p < 1) return b * std::exp(-std::log1p(-p) / a);
+    if (p >= 0 && p < 1) return WrittenOrKept(b * Power(1 - p, -1 / a), b * std::exp(-std::log1p(-p) / a));
     if (p == 1) return DInf;
     return DNaN;
 }
@@ -724,13 +903,13 @@ double RayleighPDF(double x, double b) {
 double RayleighCDF(double x, double b) {
     if (b <= 0 || x < 0) return DNaN;
     const double c = x / b;
-    return -std::expm1(-c * c / 2);
+    return WrittenOrKept(1 - std::exp(-c * c / 2), -std::expm1(-c * c / 2));
 }
 
 double RayleighCDFInv(double p, double b) {
     if (b <= 0 || p > 1 || p < 0) return DNaN;
     if (p == 1) return DInf;
-    return b * std::sqrt(-2 * std::log1p(-p));
+    return WrittenOrKept(b * std::sqrt(-2 * std::log(1 - p)), b * std::sqrt(-2 * std::log1p(-p)));
 }
 
 // ---- Student's t ----
@@ -828,14 +1007,15 @@ double WeibullPDF(double x, double a, double b) {
 double WeibullCDF(double x, double a, double b) {
     if (a <= 0 || b <= 0) return DNaN;
     if (x < 0) return 0;
-    return -std::expm1(-a * std::pow(x, b));
+    const double t = a * std::pow(x, b);
+    return WrittenOrKept(1 - std::exp(-t), -std::expm1(-t));
 }
 
 double WeibullCDFInv(double p, double a, double b) {
     if (a <= 0 || b <= 0 || p < 0 || p > 1) return DNaN;
     if (p == 0) return 0;
     if (p == 1) return DInf;
-    return std::pow(-std::log1p(-p) / a, 1 / b);
+    return WrittenOrKept(std::pow(-std::log(1 - p) / a, 1 / b), std::pow(-std::log1p(-p) / a, 1 / b));
 }
 
 }  // namespace distributions

@@ -117,7 +117,9 @@ int NormalizeLeading(TVec& W) {
     int spread = 0;
     for (int i = 1; i < m && finite; ++i)
         if (!IsZeroAt(W, i)) spread = std::max(spread, ExponentOf(At(W, i)) - e0);
-    const int limit = std::numeric_limits<TSample>::max_exponent / 2;
+    // A ratio of spread exponent stays finite up to max_exponent − 1; one more keeps it clear of
+    // the rounding up to the overflow threshold.
+    const int limit = std::numeric_limits<TSample>::max_exponent - 2;
     // A normal W[0] has a finite reciprocal (ilogb of the least normal is min_exponent − 1).
     if (!finite || (spread <= limit && e0 >= std::numeric_limits<TSample>::min_exponent - 1)) {
         if (W.Complex())

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
+#include <string>
 #include <utility>
 
 #include "numeric/distributions/distributions_continuous.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
@@ -247,6 +251,258 @@ TEST(ContinuousDistributions, GammaInverseSettlesForHugeShapes) {
     // (z² − 1)/3 + O(a^(−1/2)) with z = Φ⁻¹(0.3).
     const double z = -0.5244005127080407;
     EXPECT_NEAR(distributions::GammaCDFInv(0.3, 1e8, 1), 1e8 + z * 1e4 + (z * z - 1) / 3, 1e-2);
+}
+
+// The distance of v from the exact value in units of the exact value's last place.
+double Ulps(double v, double exact) {
+    const double m = std::fabs(exact);
+    return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+}
+
+// The inverse chi-square quantile by halving [eps, 1e6] on p − CDF: at most
+// Round(log2((hi − lo)/lo)) + 1 halvings, fewer once the bracket is narrower than eps.
+double InverseChiSquareByHalving(double p, int nu) {
+    const double eps = 2.220446049250313e-16;
+    double lo = eps, hi = 1e6;
+    double d = p - distributions::InverseChiSquareCDF(hi, nu);
+    if (d * (p - distributions::InverseChiSquareCDF(lo, nu)) > 0) return NAN;
+    const int halvings = int(std::nearbyint((std::log(hi - lo) - std::log(lo)) / std::log(2.0))) + 1;
+    for (int i = 0; i < halvings; ++i) {
+        double mid = (lo + hi) / 2;
+        const double e = p - distributions::InverseChiSquareCDF(mid, nu);
+        if (e == 0) {
+            lo = mid;
+        } else if (e * d <= 0) {
+            lo = mid;
+            mid = hi;
+        } else {
+            d = e;
+        }
+        hi = mid;
+        if (hi - lo < eps) break;
+    }
+    return (lo + hi) / 2;
+}
+
+// The inverse chi-square quantile is the point the halving of its bracket finds wherever that
+// point holds its digits (mpmath quantiles; above x = 0.25 the bracket's width of eps is below
+// a unit of the last place); in the tails and below x of about 0.1, where that width or the
+// rounding of p − CDF costs digits, the quantile keeps more of its own.
+TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
+    int halved = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/inverse_chisquare_quantile.txt")) {
+        const double p = row.values[0], exact = row.values[2];
+        const int nu = int(row.values[1]);
+        const double got = distributions::InverseChiSquareCDFInv(p, nu);
+        const double halving = InverseChiSquareByHalving(p, nu);
+        if (exact > 1e6) {
+            EXPECT_TRUE(std::isnan(got)) << "p " << p << ", Nu " << nu << ": " << got;
+        } else if (exact >= 0.25 && Ulps(halving, exact) <= 2) {
+            EXPECT_EQ(got, halving) << "p " << p << ", Nu " << nu;
+            ++halved;
+        } else if (Ulps(halving, exact) > 6) {
+            EXPECT_LE(Ulps(got, exact), Ulps(halving, exact)) << "p " << p << ", Nu " << nu << ": " << got;
+        }
+    }
+    EXPECT_GE(halved, 12);
+}
+
+// The distribution functions and inverses written with 1 − e^(−t) and ln(1 − p) (and the
+// Laplace CDF with 1 ± (1 − e^(−t))) take those forms wherever they hold their digits (mpmath
+// values); where the written differences cancel, expm1, log1p and the tails keep them.
+TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
+    const std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>> forms = {
+        {"ExpCDF", [](const auto& v) { return std::pair{distributions::ExpCDF(v[0], v[1]), 1 - std::exp(-v[0] / v[1])}; }},
+        {"ExpCDFInv", [](const auto& v) { return std::pair{distributions::ExpCDFInv(v[0], v[1]), -v[1] * std::log(1 - v[0])}; }},
+        {"WeibullCDF", [](const auto& v) { return std::pair{distributions::WeibullCDF(v[0], v[1], v[2]), 1 - std::exp(-v[1] * std::pow(v[0], v[2]))}; }},
+        {"WeibullCDFInv", [](const auto& v) { return std::pair{distributions::WeibullCDFInv(v[0], v[1], v[2]), std::pow(-std::log(1 - v[0]) / v[1], 1 / v[2])}; }},
+        {"RayleighCDF", [](const auto& v) { return std::pair{distributions::RayleighCDF(v[0], v[1]), 1 - std::exp(-(v[0] / v[1]) * (v[0] / v[1]) / 2)}; }},
+        {"RayleighCDFInv", [](const auto& v) { return std::pair{distributions::RayleighCDFInv(v[0], v[1]), v[1] * std::sqrt(-2 * std::log(1 - v[0]))}; }},
+        {"LaplaceCDF", [](const auto& v) {
+             const double d = v[0] - v[1];
+             return std::pair{distributions::LaplaceCDF(v[0], v[1], v[2]), (1 + (d > 0 ? 1 : d < 0 ? -1 : 0) * (1 - std::exp(-std::fabs(d) / v[2]))) / 2};
+         }},
+        {"GumbelCDFMin", [](const auto& v) { return std::pair{distributions::GumbelCDF(v[0], v[1], v[2], true), 1 - std::exp(-std::exp((v[0] - v[1]) / v[2]))}; }},
+        {"GumbelCDFInvMin", [](const auto& v) { return std::pair{distributions::GumbelCDFInv(v[0], v[1], v[2], true), v[1] + v[2] * std::log(std::log(1 / (1 - v[0])))}; }},
+        {"LogisticCDFInv", [](const auto& v) { return std::pair{distributions::LogisticCDFInv(v[0], v[1], v[2]), v[1] - v[2] * std::log(1 / v[0] - 1)}; }},
+        {"ParetoCDFInv", [](const auto& v) { return std::pair{distributions::ParetoCDFInv(v[0], v[1], v[2]), v[2] * Power(1 - v[0], -1 / v[1])}; }},
+        {"GenParetoCDF", [](const auto& v) {
+             const double f = (v[0] - v[2]) / v[3];
+             return std::pair{distributions::GenParetoCDF(v[0], v[1], v[2], v[3]), v[1] == 0 ? 1 - std::exp(-f) : 1 - Power(1 + v[1] * f, -1 / v[1])};
+         }},
+        {"GenParetoCDFInv", [](const auto& v) {
+             const double w = v[1] == 0 ? v[2] - v[3] * std::log(1 - v[0]) : v[2] + v[3] * (Power(1 - v[0], -v[1]) - 1) / v[1];
+             return std::pair{distributions::GenParetoCDFInv(v[0], v[1], v[2], v[3]), w};
+         }},
+        {"GenExtValueCDFInv", [](const auto& v) {
+             return std::pair{distributions::GenExtValueCDFInv(v[0], v[1], v[2], v[3]), v[2] + v[3] * (Power(-std::log(v[0]), -v[1]) - 1) / v[1]};
+         }}};
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/tail_forms.txt")) {
+        const std::string& name = row.words[0];
+        const std::vector<double> args(row.values.begin(), row.values.end() - 1);
+        const double exact = row.values.back();
+        const auto [got, form] = forms.at(name)(args);
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << name << " line " << row.line;
+            ++written;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::max(2.0, Ulps(form, exact))) << name << " line " << row.line << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 24);
+}
+
+// The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
+// wherever that product holds its digits (mpmath densities); where its factors leave the range
+// on their own the density keeps its value.
+TEST(ContinuousDistributions, InverseChiSquareDensityIsItsWrittenProduct) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/inverse_chisquare_density.txt")) {
+        const double x = row.values[0], exact = row.values[2];
+        const int nu = int(row.values[1]);
+        const double h = nu / 2.0;
+        const double got = distributions::InverseChiSquarePDF(x, nu);
+        const double product = Power(2.0, -h) * Power(x, -h - 1) * std::exp(-1 / (2 * x)) / Gamma(h);
+        if (Ulps(product, exact) <= 2) {
+            EXPECT_EQ(got, product) << "x " << x << ", Nu " << nu;
+            ++written;
+        } else if (!(Ulps(product, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", Nu " << nu << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 25);
+}
+
+// The beta density is exp((a − 1)·ln x + (b − 1)·ln(1 − x) + LnGamma(a + b) − LnGamma(a) −
+// LnGamma(b)) as written wherever that form holds its digits (mpmath densities); for large
+// shapes, where its terms cost digits, the density keeps more of its own.
+TEST(ContinuousDistributions, BetaDensityIsItsWrittenExponential) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/beta_density.txt")) {
+        const double x = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::BetaPDF(x, a, b);
+        const double form = std::exp((a - 1) * std::log(x) + (b - 1) * std::log(1 - x) + LnGamma(a + b) - LnGamma(a) - LnGamma(b));
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", a " << a << ", b " << b;
+            ++written;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 15);
+}
+
+// The gamma density is exp((a − 1)·ln x − x/b − LnGamma(a) − a·ln b) as written wherever that
+// form holds its digits (mpmath densities); where its large terms cost digits the density
+// keeps more of its own.
+TEST(ContinuousDistributions, GammaDensityIsItsWrittenExponential) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/gamma_density.txt")) {
+        const double x = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::GammaPDF(x, a, b);
+        const double form = std::exp((a - 1) * std::log(x) - x / b - LnGamma(a) - a * std::log(b));
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", a " << a << ", b " << b;
+            ++written;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 2) << "x " << x << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 50);
+}
+
+// The Erlang density is lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! as written wherever
+// that product holds its digits (mpmath densities); where the power, the factorial or the
+// exponential leave the range on their own the density keeps its value.
+TEST(ContinuousDistributions, ErlangDensityIsItsWrittenProduct) {
+    int written = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/erlang_density.txt")) {
+        const double x = row.values[0], lambda = row.values[2], exact = row.values[3];
+        const int k = int(row.values[1]);
+        const double got = distributions::ErlangPDF(x, k, lambda);
+        const double product = lambda * IntPower(lambda * x, k - 1) * std::exp(-lambda * x) / Factorial(k - 1);
+        if (Ulps(product, exact) <= 2) {
+            EXPECT_EQ(got, product) << "x " << x << ", k " << k << ", lambda " << lambda;
+            ++written;
+        } else if (!(Ulps(product, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", k " << k << ", lambda " << lambda << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 60);
+}
+
+// The beta quantile by Newton's iteration on BetaCDF − p from the mean; a step below 0 goes
+// to a tenth of x, one above 1 a tenth of the way to 1; the iteration ends at a step below
+// sqrt(eps)·x or sqrt(eps), NaN after 100 steps.
+double BetaByNewton(double p, double a, double b) {
+    const double sqrtEps = 1.4901161193847656e-08;
+    double x = a / (a + b), r = 1;
+    for (int steps = 0; steps < 100; ++steps) {
+        if (std::fabs(r) <= sqrtEps * std::fabs(x) || std::fabs(r) <= sqrtEps) return x;
+        r = (distributions::BetaCDF(x, a, b) - p) / distributions::BetaPDF(x, a, b);
+        const double next = x - r;
+        x = next < 0 ? x * 0.1 : next > 1 ? 1 - (1 - x) * 0.1 : next;
+    }
+    return NAN;
+}
+
+// The beta quantile is the point of Newton's iteration wherever that point holds its digits
+// (mpmath quantiles); where its stops leave digits unsettled the quantile keeps more of its own.
+TEST(ContinuousDistributions, BetaInverseIsNewtonsPoint) {
+    int newton = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/beta_quantile.txt")) {
+        const double p = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::BetaCDFInv(p, a, b);
+        const double stepped = BetaByNewton(p, a, b);
+        if (Ulps(stepped, exact) <= 2) {
+            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b;
+            ++newton;
+        } else if (!(Ulps(stepped, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact)) << "p " << p << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(newton, 30);
+}
+
+// The gamma quantile by Newton's iteration on GammaCDF − p from the log-normal start of the
+// same mean and variance (the variance passed as the spread); a step below 0 goes to a tenth
+// of x; the iteration ends at a step below 2^−44·x or 1.4901161194e-8, NaN after 100 steps.
+double GammaByNewton(double p, double a, double b) {
+    const double m = a * b, v = a * b * b, l = std::log(m * m + v);
+    double x = std::exp(distributions::NormalCDFInv(p, 2 * std::log(m) - l / 2, l - 2 * std::log(m)));
+    double c = 1;
+    for (int steps = 0; steps < 100; ++steps) {
+        if (std::fabs(c) <= std::fabs(x) * 0x1p-44 || std::fabs(c) <= 1.4901161194e-8) return x;
+        const double r = (distributions::GammaCDF(x, a, b) - p) / distributions::GammaPDF(x, a, b);
+        if (x - r >= 0) {
+            c = r;
+            x -= r;
+        } else {
+            c = 0.9 * x;
+            x *= 0.1;
+        }
+    }
+    return NAN;
+}
+
+// The gamma quantile is the point of Newton's iteration wherever that point holds its digits
+// (mpmath quantiles); below x of about 1, where its absolute stop leaves digits unsettled, in
+// the far tails and where the steps run out, the quantile keeps more of its own.
+TEST(ContinuousDistributions, GammaInverseIsNewtonsPoint) {
+    int newton = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/gamma_quantile.txt")) {
+        const double p = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
+        const double got = distributions::GammaCDFInv(p, a, b);
+        const double stepped = GammaByNewton(p, a, b);
+        if (Ulps(stepped, exact) <= 2) {
+            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b;
+            ++newton;
+        } else if (!(Ulps(stepped, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact)) << "p " << p << ", a " << a << ", b " << b << ": " << got;
+        }
+    }
+    EXPECT_GE(newton, 30);
 }
 
 // Far in the lower tail the misses of a bisection on the distribution function are tiny

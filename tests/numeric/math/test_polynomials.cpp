@@ -224,6 +224,42 @@ TEST(Polynomials, RootsOfALeadingCoefficientNextToTheLeastNormal) {
     }
 }
 
+// Where the ratios of the coefficients to the leading one stay in range, however far apart
+// (up to 2^1021 here), the roots are the eigenvalues of the companion matrix of those ratios
+// as they stand: the eigenvalue routine scales a matrix of so large a norm itself.
+TEST(Polynomials, RootsOfFarSpreadCoefficientsAreTheCompanionEigenvalues) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const std::vector<std::vector<double>> polys = {
+            {1, std::ldexp(1.3, 600), std::ldexp(-0.7, 900), std::ldexp(0.9, 1000)},
+            {2, std::ldexp(-1.1, 530), 3.5},
+            {1.5, 0.25, std::ldexp(1.7, 800), std::ldexp(-1.9, 700), 1},
+            {1, std::ldexp(1.1, 1021), 3}};
+        for (const auto& w : polys) {
+            const int m = int(w.size());
+            TVec coeff, roots, eig;
+            coeff.Size(m);
+            for (int i = 0; i < m; ++i) coeff.Values()[i] = w[size_t(i)];
+            PolyRoots(roots, coeff);
+            // W·(−1/W[0]): W[1 ..] in the first row, ones below the diagonal.
+            TRix companion;
+            companion.Size(m - 1, m - 1, false);
+            companion.SetZero();
+            const double scale = -1 / w[0];
+            for (int j = 0; j < m - 1; ++j) {
+                companion.Values(0, j) = w[size_t(j + 1)] * scale;
+                if (j + 1 < m - 1) companion.Values(j + 1, j) = 1;
+            }
+            companion.Eig(eig, mtGeneral);
+            ASSERT_EQ(roots.Length(), m - 1);
+            for (int i = 0; i < m - 1; ++i) {
+                EXPECT_EQ(roots.CValues()[i].Re, eig.CValues()[i].Re) << m << " " << i;
+                EXPECT_EQ(roots.CValues()[i].Im, eig.CValues()[i].Im) << m << " " << i;
+                EXPECT_TRUE(std::isfinite(roots.CValues()[i].Re) && std::isfinite(roots.CValues()[i].Im)) << m << " " << i;
+            }
+        }
+    }
+}
+
 TEST(Polynomials, EdgeCasesAndRefusals) {
     TVec roots, coeff, q, r, b, a;
     // No roots: the constant 1; a constant polynomial: no roots.
