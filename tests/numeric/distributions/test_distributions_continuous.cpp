@@ -449,20 +449,30 @@ double BetaByNewton(double p, double a, double b) {
 
 // The beta quantile is the point of Newton's iteration wherever that point holds its digits
 // (mpmath quantiles); where its stops leave digits unsettled the quantile keeps more of its own.
-TEST(ContinuousDistributions, BetaInverseIsNewtonsPoint) {
+// Rows (p, a, b, exact quantile) of an mpmath table: where the stepped point holds its
+// digits the quantile is exactly that point; where the steps leave digits unsettled it
+// keeps at least as many of its own. Returns the number of stepped rows.
+using QuantileFn = double (*)(double, double, double);
+int ExpectNewtonsPoints(const char* table, QuantileFn inverse, QuantileFn byNewton) {
     int newton = 0;
-    for (const auto& row : ReadOracleTable("numeric/distributions/beta_quantile.txt")) {
+    for (const auto& row : ReadOracleTable(table)) {
         const double p = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
-        const double got = distributions::BetaCDFInv(p, a, b);
-        const double stepped = BetaByNewton(p, a, b);
+        const double got = inverse(p, a, b);
+        const double stepped = byNewton(p, a, b);
         if (Ulps(stepped, exact) <= 2) {
-            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b;
+            EXPECT_EQ(got, stepped) << table << ": p " << p << ", a " << a << ", b " << b;
             ++newton;
         } else if (!(Ulps(stepped, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact)) << "p " << p << ", a " << a << ", b " << b << ": " << got;
+            EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact))
+                << table << ": p " << p << ", a " << a << ", b " << b << ": " << got;
         }
     }
-    EXPECT_GE(newton, 30);
+    return newton;
+}
+
+TEST(ContinuousDistributions, BetaInverseIsNewtonsPoint) {
+    const QuantileFn inverse = [](double p, double a, double b) { return distributions::BetaCDFInv(p, a, b); };
+    EXPECT_GE(ExpectNewtonsPoints("numeric/distributions/beta_quantile.txt", inverse, BetaByNewton), 30);
 }
 
 // The gamma quantile by Newton's iteration on GammaCDF − p from the log-normal start of the
@@ -490,19 +500,8 @@ double GammaByNewton(double p, double a, double b) {
 // (mpmath quantiles); below x of about 1, where its absolute stop leaves digits unsettled, in
 // the far tails and where the steps run out, the quantile keeps more of its own.
 TEST(ContinuousDistributions, GammaInverseIsNewtonsPoint) {
-    int newton = 0;
-    for (const auto& row : ReadOracleTable("numeric/distributions/gamma_quantile.txt")) {
-        const double p = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
-        const double got = distributions::GammaCDFInv(p, a, b);
-        const double stepped = GammaByNewton(p, a, b);
-        if (Ulps(stepped, exact) <= 2) {
-            EXPECT_EQ(got, stepped) << "p " << p << ", a " << a << ", b " << b;
-            ++newton;
-        } else if (!(Ulps(stepped, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), std::isnan(stepped) ? 8 : Ulps(stepped, exact)) << "p " << p << ", a " << a << ", b " << b << ": " << got;
-        }
-    }
-    EXPECT_GE(newton, 30);
+    const QuantileFn inverse = [](double p, double a, double b) { return distributions::GammaCDFInv(p, a, b); };
+    EXPECT_GE(ExpectNewtonsPoints("numeric/distributions/gamma_quantile.txt", inverse, GammaByNewton), 30);
 }
 
 // Far in the lower tail the misses of a bisection on the distribution function are tiny
