@@ -59,8 +59,8 @@ TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
     return Out(guarded);
 }
 
-// The double-angle quotient (a, b) / d of Tan, Cot, Tanh and Coth as written.
-DC WrittenQuotient(LD a, LD b, LD d) { return {static_cast<double>(a / d), static_cast<double>(b / d)}; }
+// The double-angle quotient (a, b) / d of Tan, Cot, Tanh and Coth as written, in double.
+DC WrittenQuotient(double a, double b, double d) { return {a / d, b / d}; }
 
 LC operator+(const LC& a, const LC& b) { return {a.re + b.re, a.im + b.im}; }
 LC operator-(const LC& a, const LC& b) { return {a.re - b.re, a.im - b.im}; }
@@ -305,7 +305,20 @@ TCplx LogN(const TCplx& Base, double X) {
 }
 TCplx LogN(const TCplx& Base, const TCplx& X) { return Out(LnL(L(X)) / LnL(L(Base))); }
 
-TCplx Exp(const TCplx& Z) { return Out(ExpL(L(Z))); }
+namespace {
+// e^x · (cos y, sin y) as written, in double arithmetic: e^x, cos y and sin y from the C
+// library, each product rounded to a double. It stands wherever both parts lie within 4
+// units in the last place of the extended-precision form; where e^x overflows while the
+// product is finite, or INF·0 gives NaN, the extended form stands.
+DC WrittenExp(double x, double y) {
+    const double e = std::exp(x);
+    return {e * std::cos(y), e * std::sin(y)};
+}
+constexpr double Ln2D = 0.6931471805599453;
+constexpr double Ln10D = 2.302585092994046;
+}  // namespace
+
+TCplx Exp(const TCplx& Z) { return WrittenOrGuarded(WrittenExp(Z.Re, Z.Im), ExpL(L(Z))); }
 namespace {
 // e^(c·Z) for c = ln 2 or ln 10 given as c1 + c2, c1 with 11 significant bits: y·c1 is
 // exact in long double, so the phase y·c keeps its digits for large |y| (the rounding
@@ -318,11 +331,15 @@ LC ExpScaledL(const LC& z, LD c, LD c1, LD c2) {
 }
 }  // namespace
 
+// e^(x·c) · (cos(y·c), sin(y·c)) with c = ln 2 or ln 10 as a double, both products rounded
+// to doubles; for large |y| the rounding of y·c moves the phase, and the extended form stands.
 TCplx Exp2(const TCplx& Z) {
-    return Out(ExpScaledL(L(Z), Ln2L, 1420.0L / 2048, -0.000212194440054690582767878541823431924L));
+    return WrittenOrGuarded(WrittenExp(Ln2D * Z.Re, Ln2D * Z.Im),
+                            ExpScaledL(L(Z), Ln2L, 1420.0L / 2048, -0.000212194440054690582767878541823431924L));
 }
 TCplx Exp10(const TCplx& Z) {
-    return Out(ExpScaledL(L(Z), Ln10L, 1179.0L / 512, -0.000149282005954315982008545315635792399L));
+    return WrittenOrGuarded(WrittenExp(Ln10D * Z.Re, Ln10D * Z.Im),
+                            ExpScaledL(L(Z), Ln10L, 1179.0L / 512, -0.000149282005954315982008545315635792399L));
 }
 
 TCplx Power(double Base, const TCplx& Exponent) {
@@ -396,20 +413,58 @@ TCplx SqrtOf(LD x, LD y) {
 TCplx Sqrt(const TCplx& Z) { return SqrtOf(Z.Re, Z.Im); }
 
 // ---------------------------------------------------------------------------
-// Trigonometric and hyperbolic functions, their hyperbolic parts formed from the real
-// exponential's e^x (long_double.h). The quotients use
-// cos 2x + cosh 2y = 2 (cos^2 x + sinh^2 y) and cosh 2y - cos 2x = 2 (sin^2 x + sinh^2 y),
-// which avoid the cancellation of the double-angle forms near their zeros: those stand
-// only where the double-angle quotients as written lose more than 4 units in the last place.
+// Trigonometric and hyperbolic functions. Each is first formed as written, in double
+// arithmetic with every real function (the C library's exp, sin, cos) and every operation
+// rounded to a double, the hyperbolic parts from E = e^t as (E + 1/E)/2 and (E - 1/E)/2.
+// That value stands wherever both its parts lie within 4 units in the last place of the
+// extended-precision form; where it loses digits (sinh next to 0, the quotients next to
+// their zeros and poles) or leaves the range while the value does not, the extended form
+// stands. Its hyperbolic parts come from the real exponential's e^x (long_double.h); its
+// quotients use cos 2x + cosh 2y = 2 (cos^2 x + sinh^2 y) and
+// cosh 2y - cos 2x = 2 (sin^2 x + sinh^2 y), which avoid the cancellation of the
+// double-angle forms near their zeros.
+
+namespace {
+DC WrittenInv(double x, double y);
+
+// cosh t and sinh t as written: (E + 1/E)/2 and (E - 1/E)/2, E = e^t, in double.
+struct CoshSinhD {
+    double c, s;
+};
+CoshSinhD WrittenCoshSinh(double t) {
+    const double e = std::exp(t), r = 1 / e;
+    return {(e + r) / 2, (e - r) / 2};
+}
+
+DC WrittenSin(double x, double y) {
+    const CoshSinhD h = WrittenCoshSinh(y);
+    return {std::sin(x) * h.c, std::cos(x) * h.s};
+}
+DC WrittenCos(double x, double y) {
+    const CoshSinhD h = WrittenCoshSinh(y);
+    return {std::cos(x) * h.c, -std::sin(x) * h.s};
+}
+DC WrittenSinh(double x, double y) {
+    const CoshSinhD h = WrittenCoshSinh(x);
+    return {h.s * std::cos(y), h.c * std::sin(y)};
+}
+DC WrittenCosh(double x, double y) {
+    const CoshSinhD h = WrittenCoshSinh(x);
+    return {h.c * std::cos(y), h.s * std::sin(y)};
+}
+DC WrittenInv(const DC& w) { return WrittenInv(w.re, w.im); }
+}  // namespace
 
 TCplx Sin(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::sin(x), CoshOfExpL(y)), TimesGrowing(std::cos(x), SinhOfExpL(y))});
+    return WrittenOrGuarded(WrittenSin(Z.Re, Z.Im),
+                            {TimesGrowing(std::sin(x), CoshOfExpL(y)), TimesGrowing(std::cos(x), SinhOfExpL(y))});
 }
 
 TCplx Cos(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::cos(x), CoshOfExpL(y)), TimesGrowing(-std::sin(x), SinhOfExpL(y))});
+    return WrittenOrGuarded(WrittenCos(Z.Re, Z.Im),
+                            {TimesGrowing(std::cos(x), CoshOfExpL(y)), TimesGrowing(-std::sin(x), SinhOfExpL(y))});
 }
 
 TCplx Tan(const TCplx& Z) {
@@ -417,8 +472,9 @@ TCplx Tan(const TCplx& Z) {
     if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = c * c + sh * sh;
-    return WrittenOrGuarded(WrittenQuotient(std::sin(2 * x), std::sinh(2 * y), std::cos(2 * x) + std::cosh(2 * y)),
-                            {s * c / d, sh * ch / d});
+    const double x2 = 2 * double(Z.Re), c2 = std::cos(x2);
+    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Im));
+    return WrittenOrGuarded(WrittenQuotient(std::sin(x2), h.s, c2 + h.c), {s * c / d, sh * ch / d});
 }
 
 TCplx Cot(const TCplx& Z) {
@@ -426,20 +482,22 @@ TCplx Cot(const TCplx& Z) {
     if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = s * s + sh * sh;
-    return WrittenOrGuarded(WrittenQuotient(std::sin(2 * x), -std::sinh(2 * y), std::cosh(2 * y) - std::cos(2 * x)),
-                            {s * c / d, -sh * ch / d});
+    const double x2 = 2 * double(Z.Re), c2 = std::cos(x2);
+    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Im));
+    return WrittenOrGuarded(WrittenQuotient(std::sin(x2), -h.s, h.c - c2), {s * c / d, -sh * ch / d});
 }
 
 // Beyond QuotientGuard the reciprocals are 2e^(-|t|) times the unit factor (cosh t and
 // sinh t there equal e^|t| / 2 to every digit), as their squared magnitudes would leave
-// the long double range.
+// the long double range. Below it, the written Cos or Sin, inverted as Inv does it.
 TCplx Sec(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
     if (std::fabs(y) > QuotientGuard) {
         const LD e = 2 * std::exp(-std::fabs(y));
         return Out({std::cos(x) * e, std::sin(x) * (y > 0 ? e : -e)});
     }
-    return Out(InvL({std::cos(x) * CoshOfExpL(y), -std::sin(x) * SinhOfExpL(y)}));
+    return WrittenOrGuarded(WrittenInv(WrittenCos(Z.Re, Z.Im)),
+                            InvL({std::cos(x) * CoshOfExpL(y), -std::sin(x) * SinhOfExpL(y)}));
 }
 
 TCplx Csc(const TCplx& Z) {
@@ -448,17 +506,20 @@ TCplx Csc(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(y));
         return Out({std::sin(x) * e, std::cos(x) * (y > 0 ? -e : e)});
     }
-    return Out(InvL({std::sin(x) * CoshOfExpL(y), std::cos(x) * SinhOfExpL(y)}));
+    return WrittenOrGuarded(WrittenInv(WrittenSin(Z.Re, Z.Im)),
+                            InvL({std::sin(x) * CoshOfExpL(y), std::cos(x) * SinhOfExpL(y)}));
 }
 
 TCplx Sinh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::cos(y), SinhOfExpL(x)), TimesGrowing(std::sin(y), CoshOfExpL(x))});
+    return WrittenOrGuarded(WrittenSinh(Z.Re, Z.Im),
+                            {TimesGrowing(std::cos(y), SinhOfExpL(x)), TimesGrowing(std::sin(y), CoshOfExpL(x))});
 }
 
 TCplx Cosh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({TimesGrowing(std::cos(y), CoshOfExpL(x)), TimesGrowing(std::sin(y), SinhOfExpL(x))});
+    return WrittenOrGuarded(WrittenCosh(Z.Re, Z.Im),
+                            {TimesGrowing(std::cos(y), CoshOfExpL(x)), TimesGrowing(std::sin(y), SinhOfExpL(x))});
 }
 
 TCplx Tanh(const TCplx& Z) {
@@ -466,8 +527,9 @@ TCplx Tanh(const TCplx& Z) {
     if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + c * c;
-    return WrittenOrGuarded(WrittenQuotient(std::sinh(2 * x), std::sin(2 * y), std::cosh(2 * x) + std::cos(2 * y)),
-                            {sh * ch / d, s * c / d});
+    const double y2 = 2 * double(Z.Im), c2 = std::cos(y2);
+    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Re));
+    return WrittenOrGuarded(WrittenQuotient(h.s, std::sin(y2), h.c + c2), {sh * ch / d, s * c / d});
 }
 
 TCplx Coth(const TCplx& Z) {
@@ -475,8 +537,9 @@ TCplx Coth(const TCplx& Z) {
     if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + s * s;
-    return WrittenOrGuarded(WrittenQuotient(std::sinh(2 * x), -std::sin(2 * y), std::cosh(2 * x) - std::cos(2 * y)),
-                            {sh * ch / d, -s * c / d});
+    const double y2 = 2 * double(Z.Im), c2 = std::cos(y2);
+    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Re));
+    return WrittenOrGuarded(WrittenQuotient(h.s, -std::sin(y2), h.c - c2), {sh * ch / d, -s * c / d});
 }
 
 TCplx Sech(const TCplx& Z) {
@@ -485,7 +548,8 @@ TCplx Sech(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(x));
         return Out({std::cos(y) * e, std::sin(y) * (x > 0 ? -e : e)});
     }
-    return Out(InvL({CoshOfExpL(x) * std::cos(y), SinhOfExpL(x) * std::sin(y)}));
+    return WrittenOrGuarded(WrittenInv(WrittenCosh(Z.Re, Z.Im)),
+                            InvL({CoshOfExpL(x) * std::cos(y), SinhOfExpL(x) * std::sin(y)}));
 }
 
 TCplx Csch(const TCplx& Z) {
@@ -494,7 +558,8 @@ TCplx Csch(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(x));
         return Out({std::cos(y) * (x > 0 ? e : -e), -std::sin(y) * e});
     }
-    return Out(InvL({SinhOfExpL(x) * std::cos(y), CoshOfExpL(x) * std::sin(y)}));
+    return WrittenOrGuarded(WrittenInv(WrittenSinh(Z.Re, Z.Im)),
+                            InvL({SinhOfExpL(x) * std::cos(y), CoshOfExpL(x) * std::sin(y)}));
 }
 
 // ---------------------------------------------------------------------------

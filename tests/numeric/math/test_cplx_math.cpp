@@ -241,51 +241,41 @@ TEST(CplxTrigonometric, QuotientsStayFiniteForLargeArguments) {
     }
 }
 
-// Away from their poles and the far range, Tan, Cot, Tanh and Coth are the double-angle
-// quotients as written (formed in extended precision, rounded once): at these points the
-// rewritten quotients round to a neighbouring double, both within a few units in the last
-// place of the library's complex function.
-TEST(CplxTrigonometric, DoubleAngleQuotientsAsWritten) {
-    using LD = long double;
-    using LC = std::complex<LD>;
-    struct Case { const char* name; CplxFn f; float x, y; };
-    const Case cases[] = {
-        {"Tan", Tan, 1.83433282f, 0.0401342213f},      {"Tan", Tan, 1.58905315f, 0.000795015018f},
-        {"Tan", Tan, 1.56350553f, 0.00650739018f},     {"Cot", Cot, 2.00209761f, 0.902596056f},
-        {"Cot", Cot, 2.44472861f, 0.0573576204f},      {"Cot", Cot, 0.0656944811f, 0.0010422864f},
-        {"Tanh", Tanh, 0.602536321f, 0.80161196f},     {"Tanh", Tanh, 0.00749316299f, 1.56305659f},
-        {"Tanh", Tanh, 0.000967495551f, 1.53223133f},  {"Coth", Coth, 0.00034549812f, 0.0598587506f},
-        {"Coth", Coth, 0.0255500488f, 0.0749208778f},  {"Coth", Coth, 0.000308475312f, 0.132163435f},
-    };
-    const auto units = [](double a, double b) {
-        const double u = std::nextafter(std::fabs(b), std::numeric_limits<double>::infinity()) - std::fabs(b);
-        return std::fabs(a - b) / u;
-    };
-    for (const auto& c : cases) {
-        const std::string name = c.name;
-        const LD x = c.x, y = c.y, x2 = 2 * x, y2 = 2 * y;
-        LD a, b, d;
-        LC library;
-        if (name == "Tan") {
-            a = std::sin(x2), b = std::sinh(y2), d = std::cos(x2) + std::cosh(y2);
-            library = std::tan(LC(x, y));
-        } else if (name == "Cot") {
-            a = std::sin(x2), b = -std::sinh(y2), d = std::cosh(y2) - std::cos(x2);
-            library = LD(1) / std::tan(LC(x, y));
-        } else if (name == "Tanh") {
-            a = std::sinh(x2), b = std::sin(y2), d = std::cosh(x2) + std::cos(y2);
-            library = std::tanh(LC(x, y));
+struct CplxTrigStepsCase { const char* Name; int Kind; double X, Y, Re, Im; };
+#include "tests/data/numeric/math/cplx_trig_steps_reference.inc"
+
+// The rows of the table for the functions in names: rows where the written steps (in double,
+// the hyperbolic parts from E = e^t as (E +- 1/E)/2) keep their digits give exactly their
+// doubles, which differ from the correctly rounded values; rows where they lose them (next
+// to the axes, the zeros and the poles, past the range of e^x, the phase y ln 2 for large
+// |y|) give the oracle within a few units. Returns the number of rows checked.
+int CheckTrigSteps(const std::vector<std::string>& names) {
+    int rows = 0;
+    for (const auto& c : CplxTrigStepsReference) {
+        if (std::find(names.begin(), names.end(), c.Name) == names.end()) continue;
+        ++rows;
+        const TCplx v = FindCplx(c.Name)(C(c.X, c.Y));
+        const std::string at = std::string(c.Name) + "(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
+        if (c.Kind == 0) {
+            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im))) << at << " = (" << v.Re << ", " << v.Im << "), written ("
+                                                     << c.Re << ", " << c.Im << ")";
         } else {
-            a = std::sinh(x2), b = -std::sin(y2), d = std::cosh(x2) - std::cos(y2);
-            library = LD(1) / std::tanh(LC(x, y));
+            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << at << " Re " << v.Re << ", oracle " << c.Re;
+            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << at << " Im " << v.Im << ", oracle " << c.Im;
         }
-        const double re = static_cast<double>(a / d), im = static_cast<double>(b / d);
-        const std::string at = name + "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
-        ASSERT_LE(units(re, static_cast<double>(library.real())), 4) << at;
-        ASSERT_LE(units(im, static_cast<double>(library.imag())), 4) << at;
-        const TCplx v = c.f(C(c.x, c.y));
-        EXPECT_TRUE(SameParts(v, C(re, im))) << at << " = (" << v.Re << ", " << v.Im << "), written (" << re << ", " << im << ")";
     }
+    return rows;
+}
+
+// Away from their poles and the far range, Tan, Cot, Tanh and Coth are the double-angle
+// quotients as written.
+TEST(CplxTrigonometric, DoubleAngleQuotientsAsWritten) {
+    EXPECT_GT(CheckTrigSteps({"Tan", "Cot", "Tanh", "Coth"}), 0);
+}
+
+// The exponentials, Sin, Cos, Sinh, Cosh and their reciprocals are their products as written.
+TEST(CplxExponentials, ProductStepsInDouble) {
+    EXPECT_GT(CheckTrigSteps({"Exp", "Exp2", "Exp10", "Sin", "Cos", "Sinh", "Cosh", "Sec", "Csc", "Sech", "Csch"}), 0);
 }
 
 struct CplxLogCase { const char* Name; double X, Y, Written, Oracle; };

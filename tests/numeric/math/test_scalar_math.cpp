@@ -259,8 +259,8 @@ TEST(ScalarReference, HyperbolicFunctionsFromTheExponential) {
     }
 }
 
-// The complex trigonometric and hyperbolic functions and Exp take their factors from the
-// same e^x.
+// The complex Sin, Cos, Sinh, Cosh and Exp are their products as written in double, the
+// hyperbolic factors from e = e^x as (e + 1/e)/2 and (e - 1/e)/2.
 TEST(ScalarReference, ComplexFunctionsFromTheRealExponential) {
     if (TPrecisionTraits::Single) GTEST_SKIP() << "arguments of the double build";
     const std::map<std::string, TCplx (*)(const TCplx&)> f = {

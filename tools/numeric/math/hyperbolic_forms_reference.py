@@ -23,10 +23,14 @@ throughout: tools/numeric/math/arc_written_forms_reference.py). In the single bu
 ArcTanh below 2^-40, ArcCsch of a negative X above -2^-21) and for |X| of 2^40 and more
 (ArcCoth, ArcCsch) or X of -2^20 and less (ArcSinh).
 
-The complex Sin, Cos, Sinh, Cosh and Exp take their hyperbolic and exponential factors
-from the same e = e^x (e^y): (sin x cosh y, cos x sinh y), (cos x cosh y, -sin x sinh y),
-(sinh x cos y, cosh x sin y), (cosh x cos y, sinh x sin y), e^x (cos y, sin y), each
-product formed at 64 bits and rounded once.
+The complex Sin, Cos, Sinh, Cosh and Exp are their written products in double arithmetic,
+the hyperbolic factors from e = e^x (e^y) as (e + 1/e)/2 and (e - 1/e)/2:
+(sin x cosh y, cos x sinh y), (cos x cosh y, -sin x sinh y), (sinh x cos y, cosh x sin y),
+(cosh x cos y, sinh x sin y), e^x (cos y, sin y), every real function (the C library's exp,
+sin, cos, as Python's math module calls them) and every operation rounded to a double. Their
+rows keep the arguments where those parts lie within 2 units in the last place of the
+correctly rounded ones without being them (tools/numeric/math/cplx_trig_steps_reference.py
+has the rows where the written products lose their digits).
 
 Rows: arguments where that value is not the correctly rounded one (mpmath at 50 digits),
 so that a form of the C library (nearly always correctly rounded) would not give it; only
@@ -42,6 +46,7 @@ single build, where the code takes the library's functions
 of X itself. Above it they stay within a unit, and the rows below include arguments of the
 binades just above the bands.
 """
+import math
 import os
 import random
 
@@ -265,31 +270,33 @@ def rows(count, keep):
     return out
 
 
-def complex_parts(name, x, y, shift=0):
-    """The two parts at 64 bits; shift moves the hyperbolic or exponential factors."""
-    def moved(v):
-        return v + shift * mp.ldexp(1, mp.frexp(v)[1] - 64) if v != 0 else v
+def complex_parts(name, x, y):
+    """The two parts as written, in double arithmetic."""
     t = y if name in ("Sin", "Cos") else x
-    e = exp64(t)
-    with mp.workprec(64):
-        ch, sh = moved((e + 1 / e) / 2), moved((e - 1 / e) / 2)
-        if name == "Sin":
-            return mp.sin(x) * ch, mp.cos(x) * sh
-        if name == "Cos":
-            return mp.cos(x) * ch, -mp.sin(x) * sh
-        if name == "Sinh":
-            return sh * mp.cos(y), ch * mp.sin(y)
-        if name == "Cosh":
-            return ch * mp.cos(y), sh * mp.sin(y)
-        e = moved(e)
-        return e * mp.cos(y), e * mp.sin(y)  # Exp
+    e = math.exp(t)
+    ch, sh = (e + 1 / e) / 2, (e - 1 / e) / 2
+    if name == "Sin":
+        return math.sin(x) * ch, math.cos(x) * sh
+    if name == "Cos":
+        return math.cos(x) * ch, -math.sin(x) * sh
+    if name == "Sinh":
+        return sh * math.cos(y), ch * math.sin(y)
+    if name == "Cosh":
+        return ch * math.cos(y), sh * math.sin(y)
+    return e * math.cos(y), e * math.sin(y)  # Exp
 
 
 def complex_exact(name, x, y):
     with mp.workdps(50):
         z = mp.mpc(x, y)
         v = {"Sin": mp.sin, "Cos": mp.cos, "Sinh": mp.sinh, "Cosh": mp.cosh, "Exp": mp.exp}[name](z)
-        return float(v.real), float(v.imag)
+        return v.real, v.imag
+
+
+def within_two_units(d, exact):
+    """Whether the double d lies within 2 units in the last place of exact's double."""
+    with mp.workdps(50):
+        return abs(mp.mpf(d) - exact) <= 2 * math.ulp(float(exact))
 
 
 def complex_rows(count, keep):
@@ -299,10 +306,10 @@ def complex_rows(count, keep):
         for _ in range(count):
             small, large = random.uniform(-3, 3), random.uniform(0.5, 300) * random.choice((1, -1))
             x, y = (small, large) if name in ("Sin", "Cos") else (large, small)
-            parts = [to_prec(v, 53) for v in complex_parts(name, x, y)]
-            ok = all(len({to_prec(complex_parts(name, x, y, k)[i], 53) for k in (-8, 0, 8)}) == 1 for i in (0, 1))
-            ex = complex_exact(name, x, y)
-            d = (float(parts[0]), float(parts[1]))
+            d = complex_parts(name, x, y)
+            exact = complex_exact(name, x, y)
+            ok = within_two_units(d[0], exact[0]) and within_two_units(d[1], exact[1])
+            ex = (float(exact[0]), float(exact[1]))
             differs += d != ex
             if d != ex and ok and kept < keep:
                 out.append((name, x, y, d[0], d[1], ex[0], ex[1]))
