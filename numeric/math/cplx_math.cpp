@@ -241,14 +241,17 @@ TCplx Inv(const TCplx& Z) { return Out(InvL(L(Z))); }
 TCplx MulByI(const TCplx& Z) { return {-Z.Im, Z.Re}; }
 TCplx MulByMinusI(const TCplx& Z) { return {Z.Im, -Z.Re}; }
 TCplx RealMinusCplx(double X, const TCplx& Z) { return {static_cast<TSample>(LD(X) - Z.Re), -Z.Im}; }
+namespace {
+// (x² − y², 2xy) as written, in double.
+DC WrittenSqr(double x, double y) { return {x * x - y * y, 2 * x * y}; }
 // x^2 - y^2 as (x - y)(x + y): no digits lost where |x| and |y| are close, and no
 // INF - INF where both squares overflow.
-TCplx Sqr(const TCplx& Z) {
-    const LD x = Z.Re, y = Z.Im;
-    return Out({(x - y) * (x + y), 2 * x * y});
-}
+LC SqrL(LD x, LD y) { return {(x - y) * (x + y), 2 * x * y}; }
+DC WrittenSqrt(double x, double y);
+LC SqrtL(LD x, LD y);
+}  // namespace
+TCplx Sqr(const TCplx& Z) { return WrittenOrGuarded(WrittenSqr(Z.Re, Z.Im), SqrL(Z.Re, Z.Im)); }
 namespace {
-TCplx SqrtOf(LD x, LD y);
 // A part of a sum rounded to a sample that still carries the sum: finite, and normal or an
 // exact zero.
 bool HoldsPart(TSample Rounded, LD Exact) {
@@ -256,54 +259,98 @@ bool HoldsPart(TSample Rounded, LD Exact) {
     return std::isfinite(Rounded) && std::fabs(Rounded) >= std::numeric_limits<TSample>::min();
 }
 }  // namespace
+// Sqrt(Sqr(A) + Sqr(B)) as written: the squares in double, their sum as the complex sum
+// forms it (in long double, each part rounded to a double), its root in double.
 TCplx Pythag(const TCplx& A, const TCplx& B) {
+    const DC a = WrittenSqr(A.Re, A.Im), b = WrittenSqr(B.Re, B.Im);
+    const DC written = WrittenSqrt(static_cast<double>(LD(a.re) + b.re), static_cast<double>(LD(a.im) + b.im));
     const LC s = L(A) * L(A) + L(B) * L(B);
     const TCplx r = Out(s);
     // Where a part of the sum of squares leaves the range of the samples (or sinks below
     // their normal numbers) its root need not: the root is then taken of the sum as formed.
-    if (HoldsPart(r.Re, s.re) && HoldsPart(r.Im, s.im)) return Sqrt(r);
-    return SqrtOf(s.re, s.im);
+    if (HoldsPart(r.Re, s.re) && HoldsPart(r.Im, s.im)) return WrittenOrGuarded(written, SqrtL(r.Re, r.Im));
+    return WrittenOrGuarded(written, SqrtL(s.re, s.im));
 }
 
 // ---------------------------------------------------------------------------
 // Magnitude, phase and polar form
 
-double Abs(const TCplx& Z) { return static_cast<double>(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im)); }
+// √(x² + y²) as written, in double, wherever it lies within 4 units in the last place of the
+// root taken in long double; that root where x² + y² leaves the range of the doubles.
+double Abs(const TCplx& Z) {
+    const double x = Z.Re, y = Z.Im;
+    const double written = std::sqrt(x * x + y * y);
+    const double guarded = static_cast<double>(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im));
+    return WithinFourUnits(written, guarded) ? written : guarded;
+}
 double Norm(const TCplx& Z) { return static_cast<double>(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im); }
 double CAbs1(const TCplx& Z) { return std::fabs(double(Z.Re)) + std::fabs(double(Z.Im)); }
 double Arg(const TCplx& Z) { return ArcTan2Of(double(Z.Im), double(Z.Re)); }
 TCplx CartToPolar(const TCplx& Z) { return {static_cast<TSample>(Abs(Z)), static_cast<TSample>(Arg(Z))}; }
+// (r·cos θ, r·sin θ) as written, in double.
 TCplx PolarToCart(const TCplx& P) {
+    const double rd = P.Re, td = P.Im;
     const LD r = P.Re, t = P.Im;
-    return Out({r * std::cos(t), r * std::sin(t)});
+    return WrittenOrGuarded({rd * std::cos(td), rd * std::sin(td)}, {r * std::cos(t), r * std::sin(t)});
 }
-TCplx Expj(double Omega) { return Out({std::cos(LD(Omega)), std::sin(LD(Omega))}); }
+// (cos Ω, sin Ω) as written, in double.
+TCplx Expj(double Omega) {
+    return WrittenOrGuarded({std::cos(Omega), std::sin(Omega)}, {std::cos(LD(Omega)), std::sin(LD(Omega))});
+}
 
 // ---------------------------------------------------------------------------
 // Logarithms, exponentials, powers and roots
 
 namespace {
-// Ln √(x² + y²) for Ln, ½·Ln(x² + y²)·c for Log10 and Log2, as written; next to the unit
-// circle, where x² + y² rounds away the digits of its distance from 1, LnL's log1p form
-// stands instead wherever the written value lies more than 4 units in the last place off.
-TCplx LogAsWritten(const TCplx& Z, LD c, bool halfOfSquares) {
-    const LD x = Z.Re, y = Z.Im, s = x * x + y * y;
-    const LC g = LnL(L(Z));
-    const LD re = halfOfSquares ? 0.5L * std::log(s) * c : std::log(std::sqrt(s));
-    return WrittenOrGuarded({static_cast<double>(re), static_cast<double>(g.im * c)}, {g.re * c, g.im * c});
+// The logarithms as written, in double arithmetic, every real function and operation rounded
+// to a double: Ln = (Ln √(x² + y²), ArcTan2(y, x)), Log10 and Log2 = (½·Ln(x² + y²)·c,
+// ArcTan2(y, x)·c) with c the double log10 e or log2 e. These stand wherever both parts lie
+// within 4 units in the last place of LnL's; next to the unit circle (where x² + y² rounds
+// away the digits of its distance from 1) and where x² + y² leaves the range of the doubles,
+// LnL's forms stand.
+constexpr double Log10ED = 0.4342944819032518;
+constexpr double Log2ED = 1.4426950408889634;
+
+DC WrittenLn(double x, double y) { return {std::log(std::sqrt(x * x + y * y)), ArcTan2Of(y, x)}; }
+DC WrittenLogScaled(double x, double y, double c) {
+    return {0.5 * std::log(x * x + y * y) * c, ArcTan2Of(y, x) * c};
+}
+
+// The complex product and quotient of two written values as the complex operators form them:
+// in long double, each part rounded to a double.
+DC StoredProduct(const DC& a, const DC& b) {
+    const LC p = LC{a.re, a.im} * LC{b.re, b.im};
+    return {static_cast<double>(p.re), static_cast<double>(p.im)};
+}
+DC StoredQuotient(const DC& a, const DC& b) {
+    const LC q = LC{a.re, a.im} / LC{b.re, b.im};
+    return {static_cast<double>(q.re), static_cast<double>(q.im)};
 }
 }  // namespace
 
-TCplx Ln(const TCplx& Z) { return LogAsWritten(Z, 1, false); }
-TCplx Log10(const TCplx& Z) { return LogAsWritten(Z, Log10EL, true); }
-TCplx Log2(const TCplx& Z) { return LogAsWritten(Z, Log2EL, true); }
-TCplx LogN(double Base, const TCplx& X) { return Out(LnL(L(X)) * (1 / std::log(LD(Base)))); }
-TCplx LogN(const TCplx& Base, double X) {
-    const LC lb = LnL(L(Base));
-    const LD w = std::log(LD(X)) / (lb.re * lb.re + lb.im * lb.im);
-    return Out({lb.re * w, -lb.im * w});
+TCplx Ln(const TCplx& Z) { return WrittenOrGuarded(WrittenLn(Z.Re, Z.Im), LnL(L(Z))); }
+TCplx Log10(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log10ED), LnL(L(Z)) * Log10EL); }
+TCplx Log2(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log2ED), LnL(L(Z)) * Log2EL); }
+// Ln(X)·(1 / Ln(Base)): the reciprocal in double, the complex-times-real product as the
+// operator forms it.
+TCplx LogN(double Base, const TCplx& X) {
+    const DC l = WrittenLn(X.Re, X.Im);
+    const double k = 1 / std::log(Base);
+    return WrittenOrGuarded({static_cast<double>(LD(l.re) * k), static_cast<double>(LD(l.im) * k)},
+                            LnL(L(X)) * (1 / std::log(LD(Base))));
 }
-TCplx LogN(const TCplx& Base, const TCplx& X) { return Out(LnL(L(X)) / LnL(L(Base))); }
+// (p·w, −q·w) with (p, q) = Ln(Base) and w = Ln(X)/(p² + q²), in double.
+TCplx LogN(const TCplx& Base, double X) {
+    const DC b = WrittenLn(Base.Re, Base.Im);
+    const double w = std::log(X) / (b.re * b.re + b.im * b.im);
+    const LC lb = LnL(L(Base));
+    const LD wl = std::log(LD(X)) / (lb.re * lb.re + lb.im * lb.im);
+    return WrittenOrGuarded({b.re * w, -b.im * w}, {lb.re * wl, -lb.im * wl});
+}
+TCplx LogN(const TCplx& Base, const TCplx& X) {
+    return WrittenOrGuarded(StoredQuotient(WrittenLn(X.Re, X.Im), WrittenLn(Base.Re, Base.Im)),
+                            LnL(L(X)) / LnL(L(Base)));
+}
 
 namespace {
 // e^x · (cos y, sin y) as written, in double arithmetic: e^x, cos y and sin y from the C
@@ -342,20 +389,82 @@ TCplx Exp10(const TCplx& Z) {
                             ExpScaledL(L(Z), Ln10L, 1179.0L / 512, -0.000149282005954315982008545315635792399L));
 }
 
+namespace {
+// The powers and roots as written, in double arithmetic, every real function (Ln, Exp, Sqrt,
+// Power, ArcTan2, Sin, Cos) and operation rounded to a double; the complex product of
+// Power(TCplx, TCplx) as the operator forms it. They stand wherever both parts lie within 4
+// units in the last place of the long double forms, which take over where an exponential or
+// a square leaves the range of the doubles or the steps lose digits.
+constexpr double PiD = 3.141592653589793;
+constexpr double TwoPiD = 6.283185307179586;
+
+// m·(cos t, sin t).
+DC WrittenPolar(double m, double t) { return {m * std::cos(t), m * std::sin(t)}; }
+
+// Base ≠ 0: with L = Ln|Base|, e^(L·p)·(cos(L·q), sin(L·q)) for Base > 0 and
+// e^(L·p − π·q)·(cos(π·p + L·q), sin(π·p + L·q)) for Base < 0.
+DC WrittenPowerOfReal(double base, double p, double q) {
+    if (base > 0) {
+        const double l = std::log(base);
+        return WrittenPolar(std::exp(l * p), l * q);
+    }
+    const double l = std::log(-base);
+    return WrittenPolar(std::exp(l * p - PiD * q), PiD * p + l * q);
+}
+
+LC PowerOfRealL(LD base, LD p, LD q) {
+    if (base > 0) {
+        const LD l = std::log(base);
+        const LD e = std::exp(l * p);
+        return {e * std::cos(l * q), e * std::sin(l * q)};
+    }
+    const LD l = std::log(-base);
+    const LD e = std::exp(l * p - PiL * q);
+    const LD t = PiL * p + l * q;
+    return {e * std::cos(t), e * std::sin(t)};
+}
+
+// e^(Exponent·½·Ln(x² + y²))·(cos(Exponent·Arg), sin(Exponent·Arg)).
+DC WrittenPowerOfCplx(double x, double y, double exponent) {
+    const double e = std::exp(exponent * (0.5 * std::log(x * x + y * y)));
+    return WrittenPolar(e, exponent * ArcTan2Of(y, x));
+}
+
+// Exp(Exponent·Ln(Base)), Ln(Base) = (½·Ln(x² + y²), Arg Base), Exp(w) = e^u·(cos v, sin v).
+DC WrittenPowerCplx(double x, double y, double p, double q) {
+    const DC w = StoredProduct({p, q}, {0.5 * std::log(x * x + y * y), ArcTan2Of(y, x)});
+    return WrittenPolar(std::exp(w.re), w.im);
+}
+
+// |Z|^|N| by repeated squaring (its reciprocal for N < 0), angle N·Arg(Z).
+DC WrittenIntPower(double x, double y, int n) {
+    uint64_t bits = n < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(n)) : static_cast<uint64_t>(n);
+    double magnitude = 1;
+    double base = std::sqrt(x * x + y * y);
+    while (bits != 0) {
+        if (bits & 1) magnitude *= base;
+        base *= base;
+        bits >>= 1;
+    }
+    if (n < 0) magnitude = 1 / magnitude;
+    return WrittenPolar(magnitude, double(n) * ArcTan2Of(y, x));
+}
+
+// Magnitude Power(|Z|, 1/N), angle FixAngle((K·2π + Arg Z)·(1/N)); FixAngle as the real
+// function forms it (in long double, rounded to a double).
+DC WrittenRoot(double x, double y, int k, int n) {
+    const double inv = 1.0 / n;
+    const double magnitude = std::pow(std::sqrt(x * x + y * y), inv);
+    const double angle = static_cast<double>(FixAngleL((k * TwoPiD + ArcTan2Of(y, x)) * inv));
+    return WrittenPolar(magnitude, angle);
+}
+}  // namespace
+
 TCplx Power(double Base, const TCplx& Exponent) {
     const LD p = Exponent.Re, q = Exponent.Im;
     if (p == 0 && q == 0) return {1, 0};
-    if (Base > 0) {
-        const LD l = std::log(LD(Base));
-        const LD e = std::exp(l * p);
-        return Out({e * std::cos(l * q), e * std::sin(l * q)});
-    }
-    if (Base < 0) {
-        const LD l = std::log(-LD(Base));
-        const LD e = std::exp(l * p - PiL * q);
-        const LD t = PiL * p + l * q;
-        return Out({e * std::cos(t), e * std::sin(t)});
-    }
+    if (Base > 0 || Base < 0)
+        return WrittenOrGuarded(WrittenPowerOfReal(Base, Exponent.Re, Exponent.Im), PowerOfRealL(Base, p, q));
     if (Base == 0) return {0, 0};
     return {NaN, NaN};
 }
@@ -366,13 +475,14 @@ TCplx Power(const TCplx& Base, double Exponent) {
     const LD x = Base.Re, y = Base.Im;
     const LD e = std::exp(Exponent * 0.5L * std::log(x * x + y * y));
     const LD t = Exponent * ArcTan2Of(y, x);
-    return Out({e * std::cos(t), e * std::sin(t)});
+    return WrittenOrGuarded(WrittenPowerOfCplx(Base.Re, Base.Im, Exponent), {e * std::cos(t), e * std::sin(t)});
 }
 
 TCplx Power(const TCplx& Base, const TCplx& Exponent) {
     if (Exponent.Re == 0 && Exponent.Im == 0) return {1, 0};
     if (Base.Re == 0 && Base.Im == 0) return {0, 0};
-    return Out(ExpL(L(Exponent) * LnL(L(Base))));
+    return WrittenOrGuarded(WrittenPowerCplx(Base.Re, Base.Im, Exponent.Re, Exponent.Im),
+                            ExpL(L(Exponent) * LnL(L(Base))));
 }
 
 TCplx IntPower(const TCplx& Z, int N) {
@@ -387,7 +497,7 @@ TCplx IntPower(const TCplx& Z, int N) {
     }
     if (N < 0) magnitude = 1 / magnitude;
     const LD angle = LD(N) * ArcTan2Of(LD(Z.Im), LD(Z.Re));
-    return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
+    return WrittenOrGuarded(WrittenIntPower(Z.Re, Z.Im, N), {magnitude * std::cos(angle), magnitude * std::sin(angle)});
 }
 
 TCplx Root(const TCplx& Z, int K, int N) {
@@ -396,21 +506,26 @@ TCplx Root(const TCplx& Z, int K, int N) {
     // near the top of the range, where the root itself is finite.
     const LD magnitude = std::pow(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im), inv);
     const LD angle = FixAngleL((K * TwoPiL + ArcTan2Of(LD(Z.Im), LD(Z.Re))) * inv);
-    return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
+    return WrittenOrGuarded(WrittenRoot(Z.Re, Z.Im, K, N), {magnitude * std::cos(angle), magnitude * std::sin(angle)});
 }
 
 namespace {
-TCplx SqrtOf(LD x, LD y) {
-    const LD t = std::sqrt((std::sqrt(x * x + y * y) + std::fabs(x)) / 2);
+// t = √((√(x² + y²) + |x|) / 2); (0, 0) for t = 0; else d = y / (2t), (t, d) for x ≥ 0 and
+// (|d|, t with the sign of y) for x < 0. As written in double, and in long double.
+template <class T, class R>
+R SqrtSteps(T x, T y) {
+    const T t = std::sqrt((std::sqrt(x * x + y * y) + std::fabs(x)) / 2);
     if (t == 0) return {0, 0};
-    const LD d = y / (2 * t);
-    if (x >= 0) return Out({t, d});
-    if (x < 0) return Out({std::fabs(d), y < 0 ? -t : t});
-    return {NaN, NaN};
+    const T d = y / (2 * t);
+    if (x >= 0) return {t, d};
+    if (x < 0) return {std::fabs(d), y < 0 ? -t : t};
+    return {T(NaN), T(NaN)};
 }
+DC WrittenSqrt(double x, double y) { return SqrtSteps<double, DC>(x, y); }
+LC SqrtL(LD x, LD y) { return SqrtSteps<LD, LC>(x, y); }
 }  // namespace
 
-TCplx Sqrt(const TCplx& Z) { return SqrtOf(Z.Re, Z.Im); }
+TCplx Sqrt(const TCplx& Z) { return WrittenOrGuarded(WrittenSqrt(Z.Re, Z.Im), SqrtL(Z.Re, Z.Im)); }
 
 // ---------------------------------------------------------------------------
 // Trigonometric and hyperbolic functions. Each is first formed as written, in double

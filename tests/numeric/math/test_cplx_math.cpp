@@ -278,20 +278,72 @@ TEST(CplxExponentials, ProductStepsInDouble) {
     EXPECT_GT(CheckTrigSteps({"Exp", "Exp2", "Exp10", "Sin", "Cos", "Sinh", "Cosh", "Sec", "Csc", "Sech", "Csch"}), 0);
 }
 
-struct CplxLogCase { const char* Name; double X, Y, Written, Oracle; };
+struct CplxLogCase { const char* Name; int Kind; double X, Y, Re, Im; };
 #include "tests/data/numeric/math/cplx_log_written_reference.inc"
 
-// Next to the unit circle the logarithms keep ln of the magnitude as written wherever it
-// stays within a few units in the last place: at these points it differs from the
-// correctly rounded value by a unit or two.
+// The logarithms are their written steps in double arithmetic wherever those keep their
+// digits: at the rows of kind 0 those differ from the correctly rounded value by a unit or
+// two in some part. Next to the unit circle (kind 1), where x^2 + y^2 loses the digits of its
+// distance from 1, they give the oracle within a few units.
 TEST(CplxLogarithms, MagnitudeLogAsWritten) {
     for (const auto& c : CplxLogWrittenReference) {
-        const std::string name = c.Name;
-        const CplxFn f = name == "Ln" ? static_cast<CplxFn>(Ln) : name == "Log10" ? static_cast<CplxFn>(Log10) : static_cast<CplxFn>(Log2);
-        const TSample re = f(C(c.X, c.Y)).Re;
-        EXPECT_EQ(re, S(c.Written)) << name << "(" << c.X << ", " << c.Y << ") oracle " << c.Oracle;
-        EXPECT_NEAR(re, c.Oracle, 4 * TPrecisionTraits::Epsilon * std::fabs(c.Oracle)) << name;
+        const TCplx v = FindCplx(c.Name)(C(c.X, c.Y));
+        if (c.Kind == 0) {
+            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im)))
+                << c.Name << "(" << c.X << ", " << c.Y << ") = (" << v.Re << ", " << v.Im << ")";
+        } else {
+            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Re " << v.Re;
+            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Im " << v.Im;
+        }
     }
+}
+
+struct CplxPowerStepsCase { const char* Name; int Kind; double AX, AY, BX, BY, Re, Im; };
+#include "tests/data/numeric/math/cplx_power_steps_reference.inc"
+
+TCplx EvalPowerSteps(const CplxPowerStepsCase& c) {
+    const std::string n = c.Name;
+    const TCplx a = C(c.AX, c.AY);
+    if (n == "Root") return Root(a, static_cast<int>(c.BX), static_cast<int>(c.BY));
+    if (n == "PolarToCart") return PolarToCart(a);
+    if (n == "Expj") return Expj(c.AX);
+    if (const CplxFn f = FindCplx(n)) return f(a);
+    return EvalCplx2({c.Name, c.AX, c.AY, c.BX, c.BY, 0, 0});
+}
+
+bool HeldBySamples(const CplxPowerStepsCase& c) {
+    for (const double v : {c.AX, c.AY, c.BX, c.BY})
+        if (double(S(v)) != v) return false;
+    return true;
+}
+
+// The square root, powers, roots, logarithms to a base, the magnitude and the polar forms are
+// their written steps in double arithmetic wherever those keep their digits: at the rows of
+// kind 0 those differ from the correctly rounded value by a unit or two in some part. Where
+// they lose digits (cancelling squares, large exponents, long chains of squarings, bases
+// next to the unit circle; kind 1) they give the oracle within a few units. Rows whose
+// arguments are not samples run in the double-precision build only.
+TEST(CplxPowers, WrittenStepsInDouble) {
+    int run = 0;
+    for (const auto& c : CplxPowerStepsReference) {
+        if (!HeldBySamples(c)) continue;
+        ++run;
+        const std::string at = std::string(c.Name) + "((" + std::to_string(c.AX) + ", " + std::to_string(c.AY) +
+                               "), (" + std::to_string(c.BX) + ", " + std::to_string(c.BY) + "))";
+        if (std::string(c.Name) == "Abs") {
+            EXPECT_EQ(Abs(C(c.AX, c.AY)), c.Re) << at;
+            EXPECT_EQ(CartToPolar(C(c.AX, c.AY)).Re, S(c.Re)) << at;
+            continue;
+        }
+        const TCplx v = EvalPowerSteps(c);
+        if (c.Kind == 0) {
+            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im))) << at << " = (" << v.Re << ", " << v.Im << ")";
+        } else {
+            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << at << " Re " << v.Re;
+            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << at << " Im " << v.Im;
+        }
+    }
+    EXPECT_GT(run, 0);
 }
 
 TEST(CplxGamma, PolesLimitsAndValues) {

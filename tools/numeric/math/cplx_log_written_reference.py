@@ -1,19 +1,24 @@
 #!/usr/bin/python3
-"""Reference rows for the real parts of complex Ln, Log10 and Log2 next to the unit circle,
-for tests/numeric/math/test_cplx_math.cpp (CplxLogarithms.MagnitudeLogAsWritten).
+"""Reference rows for complex Ln, Log10 and Log2 as their written steps give them, for
+tests/numeric/math/test_cplx_math.cpp (CplxLogarithms.MagnitudeLogAsWritten).
 
 Writes tests/data/numeric/math/cplx_log_written_reference.inc (run from the repository root
 with /usr/bin/python3).
 
-Per argument x + iy (both single-precision values, so that both builds run the rows):
-- the written value in extended precision (numpy.longdouble, the x87 80-bit format),
-  rounded to a double once: Ln: ln(sqrt(x*x + y*y)); Log10 and Log2:
-  (0.5 * ln(x*x + y*y)) * c with c the extended constant log10 e or log2 e;
+Two values per argument x + iy (both single-precision values, so that both builds run the
+rows):
+- the written steps in double arithmetic, every operation and every real function (sqrt,
+  log, atan2: Python's math module calls the C library as the code's std:: calls on double
+  do) rounded to a double: s = x*x + y*y; Ln = (log(sqrt(s)), atan2(y, x)); Log10 and Log2
+  = (0.5 * log(s) * c, atan2(y, x) * c) with c the double log10 e or log2 e; atan2 takes
+  a y of -0 as +0;
 - the oracle: mpmath at 60 digits on the exact argument.
 
-Only rows where the written value differs from the correctly rounded oracle and stays
-within 2 units in the last place of it are kept: there the test expects exactly the
-written double, and a correctly rounded result fails.
+A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
+last place of the oracle and differ from its correctly rounded value: the test expects
+exactly those doubles. A row is "guarded" (kind 1) when a part of the written steps is off
+by more than 8 units (next to the unit circle, where x*x + y*y rounds away the digits of its
+distance from 1): the test expects the oracle within a few units there.
 """
 import math
 import os
@@ -24,50 +29,82 @@ import numpy as np
 
 mpmath.mp.dps = 60
 OUT = os.path.join("tests", "data", "numeric", "math", "cplx_log_written_reference.inc")
-LD = np.longdouble
-LOG10E = LD("0.434294481903251827651128918916605082")
-LOG2E = LD("1.44269504088896340735992468100189214")
+LOG10E = 0.4342944819032518
+LOG2E = 1.4426950408889634
 
 
-def ulps(a, b):
-    return abs(a - b) / math.ulp(abs(b))
+def atan2(y, x):
+    return math.atan2(0.0 if y == 0 else y, x)
 
 
 def written(name, x, y):
-    s = LD(x) * LD(x) + LD(y) * LD(y)
+    s = x * x + y * y
     if name == "Ln":
-        return float(np.log(np.sqrt(s)))
+        return math.log(math.sqrt(s)), atan2(y, x)
     c = LOG10E if name == "Log10" else LOG2E
-    return float((LD(0.5) * np.log(s)) * c)
+    return 0.5 * math.log(s) * c, atan2(y, x) * c
 
 
 def oracle(name, x, y):
-    v = mpmath.log(mpmath.sqrt(mpmath.mpf(x) ** 2 + mpmath.mpf(y) ** 2))
+    v = mpmath.log(mpmath.mpc(x, y))
     if name == "Log10":
         v = v / mpmath.log(10)
     elif name == "Log2":
         v = v / mpmath.log(2)
-    return float(v)
+    return v.real, v.imag
+
+
+def ulps(a, exact):
+    """Distance of the double a from the exact value in units of the last place of the
+    exact value's double."""
+    if not math.isfinite(a):
+        return math.inf
+    return float(abs(mpmath.mpf(a) - exact) / math.ulp(float(exact)))
+
+
+def single(v):
+    return float(np.float32(v))
+
+
+def arguments(rng):
+    """Points of moderate size all over the plane, and points next to the unit circle."""
+    pts = []
+    for _ in range(200):
+        r = 10 ** rng.uniform(-3, 3)
+        t = rng.uniform(-math.pi, math.pi)
+        pts.append((r * math.cos(t), r * math.sin(t)))
+    for _ in range(40):
+        t = rng.uniform(-math.pi, math.pi)
+        r = 1 + rng.choice((-1, 1)) * 10 ** rng.uniform(-5, -2)
+        pts.append((r * math.cos(t), r * math.sin(t)))
+    rng.shuffle(pts)
+    return [(single(x), single(y)) for x, y in pts]
 
 
 def main():
     rng = random.Random(11)
     rows = []
     for name in ("Ln", "Log10", "Log2"):
-        found = 0
-        while found < 6:
-            t = 2 * math.pi * rng.random()
-            r = 1 + 10 ** (-2 - 3 * rng.random()) * rng.choice((-1, 1))
-            x = float(np.float32(r * math.cos(t)))
-            y = float(np.float32(r * math.sin(t)))
-            w, o = written(name, x, y), oracle(name, x, y)
-            if w == o or ulps(w, o) > 2:
+        kept = {0: 0, 1: 0}
+        for x, y in arguments(rng):
+            wr, wi = written(name, x, y)
+            ore, oim = oracle(name, x, y)
+            dr, di = ulps(wr, ore), ulps(wi, oim)
+            if dr <= 2 and di <= 2:
+                if wr == float(ore) and wi == float(oim):
+                    continue
+                kind, re, im = 0, wr, wi
+            elif dr > 8 or di > 8:
+                kind, re, im = 1, float(ore), float(oim)
+            else:
                 continue
-            rows.append(f'    {{"{name}", {x!r}, {y!r}, {w!r}, {o!r}}},')
-            found += 1
+            if kept[kind] >= (8 if kind == 0 else 3):
+                continue
+            kept[kind] += 1
+            rows.append(f'    {{"{name}", {kind}, {x!r}, {y!r}, {re!r}, {im!r}}},')
     with open(OUT, "w") as f:
         f.write("// Generated by tools/numeric/math/cplx_log_written_reference.py (numpy, mpmath). Do not edit.\n")
-        f.write("// {function, x, y, written real part (extended, rounded once), oracle}\n\n")
+        f.write("// {function, kind (0 written steps, 1 oracle), x, y, Re, Im}\n\n")
         f.write("const CplxLogCase CplxLogWrittenReference[] = {\n")
         f.write("\n".join(rows))
         f.write("\n};\n")
