@@ -454,7 +454,7 @@ DC WrittenIntPower(double x, double y, int n) {
 // function forms it (in long double, rounded to a double).
 DC WrittenRoot(double x, double y, int k, int n) {
     const double inv = 1.0 / n;
-    const double magnitude = std::pow(std::sqrt(x * x + y * y), inv);
+    const double magnitude = Power(std::sqrt(x * x + y * y), inv);
     const double angle = static_cast<double>(FixAngleL((k * TwoPiD + ArcTan2Of(y, x)) * inv));
     return WrittenPolar(magnitude, angle);
 }
