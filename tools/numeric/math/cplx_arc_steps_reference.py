@@ -29,9 +29,10 @@ cancelling pi/2 - u): the test expects the oracle within a few units there.
 import math
 import os
 import random
-import struct
 
 import mpmath as mp
+
+from written_rows import row_kind, single
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -158,23 +159,12 @@ def oracle(name, x, y):
     return w.real, w.imag
 
 
-def ulps(a, exact):
-    """Distance of the double a from the exact value in units of the last place of the
-    exact value's double."""
-    if not math.isfinite(a):
-        return math.inf
-    e = float(exact)
-    unit = math.ulp(e) if e != 0 else math.ulp(0.0)
-    return float(abs(mp.mpf(a) - exact) / unit)
 
 
 NAMES = ["ArcSin", "ArcCos", "ArcSec", "ArcCsc", "ArcSinh", "ArcCosh", "ArcSech", "ArcCsch",
          "ArcTan", "ArcCot", "ArcTanh", "ArcCoth"]
 
 
-def single(v):
-    """v rounded to a single-precision value, so that both builds take the same argument."""
-    return struct.unpack("f", struct.pack("f", v))[0]
 
 
 def arguments(rng):
@@ -202,15 +192,10 @@ def main():
                 continue
             wr, wi = written(name, x, y)
             ore, oim = oracle(name, x, y)
-            dr, di = ulps(wr, ore), ulps(wi, oim)
-            if dr <= 2 and di <= 2:
-                if wr == float(ore) and wi == float(oim):
-                    continue
-                kind, re, im = 0, wr, wi
-            elif dr > 8 or di > 8:
-                kind, re, im = 1, float(ore), float(oim)
-            else:
+            kept_row = row_kind((wr, wi), (ore, oim))
+            if kept_row is None:
                 continue
+            kind, re, im = kept_row
             if kept[kind] >= 8:
                 continue
             kept[kind] += 1

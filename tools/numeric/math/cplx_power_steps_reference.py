@@ -52,6 +52,8 @@ import random
 import mpmath as mp
 import numpy as np
 
+from written_rows import row_kind, single
+
 mp.mp.dps = 60
 OUT = os.path.join("tests", "data", "numeric", "math", "cplx_power_steps_reference.inc")
 LD = np.longdouble
@@ -218,17 +220,8 @@ def oracle(name, a, b):
     return v.real, v.imag
 
 
-def ulps(a, exact):
-    """Distance of the double a from the exact value in units of the last place of the
-    exact value's double."""
-    if not math.isfinite(a):
-        return math.inf
-    e = float(exact)
-    return float(abs(mp.mpf(a) - exact) / math.ulp(e if e != 0 else 0.0))
 
 
-def single(v):
-    return float(np.float32(v))
 
 
 def cases(name, rng):
@@ -301,15 +294,10 @@ def main():
                 continue
             wr, wi = written(name, a, b)
             ore, oim = oracle(name, a, b)
-            dr, di = ulps(wr, ore), ulps(wi, oim)
-            if dr <= 2 and di <= 2:
-                if wr == float(ore) and wi == float(oim):
-                    continue
-                kind, re, im = 0, wr, wi
-            elif dr > 8 or di > 8:
-                kind, re, im = 1, float(ore), float(oim)
-            else:
+            kept_row = row_kind((wr, wi), (ore, oim))
+            if kept_row is None:
                 continue
+            kind, re, im = kept_row
             # Root also keeps written rows whose real Power differs from the C library's pow
             # in the last place, so that a root taken with pow fails.
             power_row = (name == "Root" and kind == 0 and

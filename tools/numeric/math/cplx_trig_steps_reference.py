@@ -32,9 +32,10 @@ oracle within a few units there.
 import math
 import os
 import random
-import struct
 
 import mpmath as mp
+
+from written_rows import row_kind, single
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -134,23 +135,12 @@ def oracle(name, x, y):
     return w.real, w.imag
 
 
-def ulps(a, exact):
-    """Distance of the double a from the exact value in units of the last place of the
-    exact value's double."""
-    if not math.isfinite(a):
-        return math.inf
-    e = float(exact)
-    unit = math.ulp(e) if e != 0 else math.ulp(0.0)
-    return float(abs(mp.mpf(a) - exact) / unit)
 
 
 NAMES = ["Exp", "Exp2", "Exp10", "Sin", "Cos", "Sinh", "Cosh", "Sec", "Csc", "Sech", "Csch",
          "Tan", "Cot", "Tanh", "Coth"]
 
 
-def single(v):
-    """v rounded to a single-precision value, so that both builds take the same argument."""
-    return struct.unpack("f", struct.pack("f", v))[0]
 
 
 def arguments(rng, name):
@@ -190,15 +180,10 @@ def main():
             ore, oim = oracle(name, x, y)
             if not (math.isfinite(float(ore)) and math.isfinite(float(oim))):
                 continue
-            dr, di = ulps(wr, ore), ulps(wi, oim)
-            if dr <= 2 and di <= 2:
-                if wr == float(ore) and wi == float(oim):
-                    continue
-                kind, re, im = 0, wr, wi
-            elif dr > 8 or di > 8:
-                kind, re, im = 1, float(ore), float(oim)
-            else:
+            kept_row = row_kind((wr, wi), (ore, oim))
+            if kept_row is None:
                 continue
+            kind, re, im = kept_row
             if kept[kind] >= 8:
                 continue
             kept[kind] += 1
