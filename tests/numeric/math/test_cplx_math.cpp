@@ -204,6 +204,18 @@ double SampleUnits(TSample a, TSample b) {
     return std::fabs(double(a) - double(b)) / (double(std::nextafter(m, std::numeric_limits<TSample>::infinity())) - m);
 }
 
+// A row of a written-steps table: kind 0 expects exactly the written doubles, kind 1 (where
+// the written steps lose digits) the oracle within a few units in the last place.
+void ExpectStepRow(const TCplx& v, int kind, double re, double im, const std::string& at) {
+    if (kind == 0) {
+        EXPECT_TRUE(SameParts(v, C(re, im))) << at << " = (" << v.Re << ", " << v.Im << "), written (" << re << ", "
+                                             << im << ")";
+    } else {
+        EXPECT_LE(SampleUnits(v.Re, S(re)), 4) << at << " Re " << v.Re << ", oracle " << re;
+        EXPECT_LE(SampleUnits(v.Im, S(im)), 4) << at << " Im " << v.Im << ", oracle " << im;
+    }
+}
+
 TEST(CplxInverseFunctions, ArcStepsInDouble) {
     // ln(h + sqrt(h^2 - 1)) at h = 2 with sqrt(3) a double: one unit below ln(2 + sqrt(3))
     // rounded, 1.3169578969248168.
@@ -215,14 +227,8 @@ TEST(CplxInverseFunctions, ArcStepsInDouble) {
     // Rows where the written steps keep their digits give exactly their doubles; rows where
     // they lose them (next to the real axis and the branch points) give the oracle.
     for (const auto& c : CplxArcStepsReference) {
-        const TCplx v = FindCplx(c.Name)(C(c.X, c.Y));
-        if (c.Kind == 0) {
-            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im)))
-                << c.Name << "(" << c.X << ", " << c.Y << ") = (" << v.Re << ", " << v.Im << ")";
-        } else {
-            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Re " << v.Re;
-            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Im " << v.Im;
-        }
+        const std::string at = std::string(c.Name) + "(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
+        ExpectStepRow(FindCplx(c.Name)(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
     }
 }
 
@@ -254,15 +260,8 @@ int CheckTrigSteps(const std::vector<std::string>& names) {
     for (const auto& c : CplxTrigStepsReference) {
         if (std::find(names.begin(), names.end(), c.Name) == names.end()) continue;
         ++rows;
-        const TCplx v = FindCplx(c.Name)(C(c.X, c.Y));
         const std::string at = std::string(c.Name) + "(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
-        if (c.Kind == 0) {
-            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im))) << at << " = (" << v.Re << ", " << v.Im << "), written ("
-                                                     << c.Re << ", " << c.Im << ")";
-        } else {
-            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << at << " Re " << v.Re << ", oracle " << c.Re;
-            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << at << " Im " << v.Im << ", oracle " << c.Im;
-        }
+        ExpectStepRow(FindCplx(c.Name)(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
     }
     return rows;
 }
@@ -287,14 +286,8 @@ struct CplxLogCase { const char* Name; int Kind; double X, Y, Re, Im; };
 // distance from 1, they give the oracle within a few units.
 TEST(CplxLogarithms, MagnitudeLogAsWritten) {
     for (const auto& c : CplxLogWrittenReference) {
-        const TCplx v = FindCplx(c.Name)(C(c.X, c.Y));
-        if (c.Kind == 0) {
-            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im)))
-                << c.Name << "(" << c.X << ", " << c.Y << ") = (" << v.Re << ", " << v.Im << ")";
-        } else {
-            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Re " << v.Re;
-            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << c.Name << "(" << c.X << ", " << c.Y << ") Im " << v.Im;
-        }
+        const std::string at = std::string(c.Name) + "(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
+        ExpectStepRow(FindCplx(c.Name)(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
     }
 }
 
@@ -335,13 +328,7 @@ TEST(CplxPowers, WrittenStepsInDouble) {
             EXPECT_EQ(CartToPolar(C(c.AX, c.AY)).Re, S(c.Re)) << at;
             continue;
         }
-        const TCplx v = EvalPowerSteps(c);
-        if (c.Kind == 0) {
-            EXPECT_TRUE(SameParts(v, C(c.Re, c.Im))) << at << " = (" << v.Re << ", " << v.Im << ")";
-        } else {
-            EXPECT_LE(SampleUnits(v.Re, S(c.Re)), 4) << at << " Re " << v.Re;
-            EXPECT_LE(SampleUnits(v.Im, S(c.Im)), 4) << at << " Im " << v.Im;
-        }
+        ExpectStepRow(EvalPowerSteps(c), c.Kind, c.Re, c.Im, at);
     }
     EXPECT_GT(run, 0);
 }

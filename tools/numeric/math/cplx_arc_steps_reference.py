@@ -32,7 +32,7 @@ import random
 
 import mpmath as mp
 
-from written_rows import row_kind, single
+from written_rows import log, sqrt, row_kind, single
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -40,16 +40,8 @@ OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "math", "
 HALF_PI = math.pi / 2
 
 
-def sqrt(v):
-    """The C library's sqrt: NaN below 0."""
-    return math.sqrt(v) if v >= 0 else math.nan
 
 
-def log(v):
-    """The C library's log: -INF at 0, NaN below."""
-    if v != v or v < 0:
-        return math.nan
-    return math.log(v) if v > 0 else -math.inf
 
 
 def arcsin_steps(x, y):

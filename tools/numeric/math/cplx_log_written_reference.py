@@ -26,7 +26,7 @@ import random
 
 import mpmath
 
-from written_rows import row_kind, single
+from written_rows import atan2, row_kind, single
 
 mpmath.mp.dps = 60
 OUT = os.path.join("tests", "data", "numeric", "math", "cplx_log_written_reference.inc")
@@ -34,8 +34,6 @@ LOG10E = 0.4342944819032518
 LOG2E = 1.4426950408889634
 
 
-def atan2(y, x):
-    return math.atan2(0.0 if y == 0 else y, x)
 
 
 def written(name, x, y):

@@ -52,7 +52,7 @@ import random
 import mpmath as mp
 import numpy as np
 
-from written_rows import row_kind, single
+from written_rows import atan2, exp, log, sqrt, row_kind, single
 
 mp.mp.dps = 60
 OUT = os.path.join("tests", "data", "numeric", "math", "cplx_power_steps_reference.inc")
@@ -71,25 +71,12 @@ TWO_PI = 6.283185307179586
 TWO_PI_L = LD("6.28318530717958647692528676655900577")
 
 
-def atan2(y, x):
-    return math.atan2(0.0 if y == 0 else y, x)
 
 
-def sqrt(v):
-    return math.sqrt(v) if v >= 0 else math.nan
 
 
-def log(v):
-    if v != v or v < 0:
-        return math.nan
-    return math.log(v) if v > 0 else -math.inf
 
 
-def exp(v):
-    try:
-        return math.exp(v)
-    except OverflowError:
-        return math.inf
 
 
 def polar(m, t):

@@ -35,7 +35,7 @@ import random
 
 import mpmath as mp
 
-from written_rows import row_kind, single
+from written_rows import exp, row_kind, single
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -44,12 +44,6 @@ LN2 = 0.6931471805599453
 LN10 = 2.302585092994046
 
 
-def exp(v):
-    """The C library's exp: INF past the range instead of an OverflowError."""
-    try:
-        return math.exp(v)
-    except OverflowError:
-        return math.inf
 
 
 def mul(a, b):

@@ -40,3 +40,26 @@ def row_kind(written, exact):
     if dr > 8 or di > 8:
         return 1, float(ore), float(oim)
     return None
+
+
+# The C library's real functions as the written steps call them on doubles: NaN outside
+# their domains, -INF for log 0, INF past the range of exp, atan2 of a zero y taken as +0.
+def sqrt(v):
+    return math.sqrt(v) if v >= 0 else math.nan
+
+
+def log(v):
+    if v != v or v < 0:
+        return math.nan
+    return math.log(v) if v > 0 else -math.inf
+
+
+def exp(v):
+    try:
+        return math.exp(v)
+    except OverflowError:
+        return math.inf
+
+
+def atan2(y, x):
+    return math.atan2(0.0 if y == 0 else y, x)
