@@ -2,10 +2,6 @@
 // of the binary property "Data".
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -17,6 +13,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "platform/streams.h"
+#include "tests/support/address_limited_child.h"
 
 namespace {
 namespace test_values {
@@ -78,22 +75,10 @@ TEST(ValueRanges, RefuseCountsTheLibraryCannotHold) {
     EXPECT_THROW(zero.VectorValue(), EDivByZero);
 }
 
-// The address checker's allocator ends the program on a failed allocation instead.
-#if defined(__SANITIZE_ADDRESS__)
-#define VALUES_TEST_ADDRESS_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VALUES_TEST_ADDRESS_CHECKED 1
-#endif
-#endif
-#if !defined(VALUES_TEST_ADDRESS_CHECKED)
+#if !defined(WAVEMIRE_TEST_ALLOCATORS_CHECKED)
 TEST(ValueRanges, FailedAllocationEndsInOutOfMemory) {
     // In a child with 1 GB of address space: 0:3e8 needs 2.4 GB of doubles.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{1ull << 30, 1ull << 30};
-        setrlimit(RLIMIT_AS, &limit);
+    test_support::ExpectChildWithLimitedMemoryExitsZero([] {
         int code = 1;
         try {
             TValueRec v;
@@ -105,15 +90,10 @@ TEST(ValueRanges, FailedAllocationEndsInOutOfMemory) {
         } catch (...) {
             code = 3;
         }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return code;
+    });
 }
 #endif
-#undef VALUES_TEST_ADDRESS_CHECKED
 
 TEST(ValueRanges, PromoteChecksTheBounds) {
     TValueRec ok;

@@ -1,9 +1,6 @@
 // The integer vector object: construction, storage in three widths, sizing, Resize,
 // windows, adoption, element and bit access, Reset and the shared argument checks.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +13,7 @@
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
 #include "tests/support/vecint_test_support.h"
+#include "tests/support/address_limited_child.h"
 
 namespace {
 namespace test_vecint_objects {
@@ -150,25 +148,12 @@ TEST(VecIntSizing, SizeRulesAndRefusals) {
     EXPECT_EQ(v.IntPrecision(), prInt32);
 }
 
-// The address and thread checkers' allocators end the program on a failed allocation
-// instead.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VECINT_TEST_ADDRESS_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VECINT_TEST_ADDRESS_CHECKED 1
-#endif
-#endif
-#if !defined(VECINT_TEST_ADDRESS_CHECKED)
+#if !defined(WAVEMIRE_TEST_ALLOCATORS_CHECKED)
 TEST(VecIntSizing, FailedAllocationLeavesNoStorageAndNoLength) {
     // In a child with 1 GB of address space, 300 million 32-bit elements cannot be had.
     // The vector is left without storage and with no elements (a length over no storage
     // would survive a Size to that same length); its bit count stays as it was.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{1ull << 30, 1ull << 30};
-        setrlimit(RLIMIT_AS, &limit);
+    test_support::ExpectChildWithLimitedMemoryExitsZero([] {
         int code = 0;
         TVecInt v;
         v.Size(10, prInt32);
@@ -183,15 +168,10 @@ TEST(VecIntSizing, FailedAllocationLeavesNoStorageAndNoLength) {
         } catch (...) {
             code = 32;
         }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return code;
+    });
 }
 #endif
-#undef VECINT_TEST_ADDRESS_CHECKED
 
 TEST(VecIntSizing, ResizeKeepsLeadingValues) {
     for (TIntPrecision p : AllWidths) {
