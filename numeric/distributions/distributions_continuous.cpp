@@ -302,7 +302,25 @@ double FPDF(double x, int Nu1, int Nu2) {
     // w)^(Nu2/2)/B(Nu1/2, Nu2/2)/x with w = Nu1·x/(Nu2 + Nu1·x); the powers are joined in
     // logarithms, as separate factors they overflow and underflow for large degrees.
     const double denominator = Nu2 + double(Nu1) * x;
-    return std::exp(special::LnBetaPowerTerm(Nu1 * x / denominator, Nu2 / denominator, Nu1 / 2.0, Nu2 / 2.0)) / x;
+    double kept = std::exp(special::LnBetaPowerTerm(Nu1 * x / denominator, Nu2 / denominator, Nu1 / 2.0, Nu2 / 2.0)) / x;
+    // The product of the three powers as written where it agrees to 4 units in the last place
+    // with the same product in long double (with Gamma(Nu1/2 + Nu2/2)/(Gamma(Nu1/2)·Gamma(Nu2/2))
+    // for 1/B); that serves for up to 1024 degrees in all, where the exponents of the powers cost
+    // it fewer digits than it has beyond the double's, and where it stays in the double range;
+    // the joined form elsewhere.
+    const double r = double(Nu1) / Nu2;
+    if (double(Nu1) + Nu2 <= 1024) {
+        const long double lr = static_cast<long double>(Nu1) / Nu2, lx = x;
+        const long double value = std::pow(lr, Nu1 / 2.0L) * std::pow(lx, (Nu1 - 2) / 2.0L) *
+                                  std::pow(1 + lr * lx, -(static_cast<long double>(Nu1) + Nu2) / 2) *
+                                  std::tgamma((static_cast<long double>(Nu1) + Nu2) / 2) / std::tgamma(Nu1 / 2.0L) /
+                                  std::tgamma(Nu2 / 2.0L);
+        if (std::isfinite(value) && value >= std::numeric_limits<double>::min() && value <= std::numeric_limits<double>::max())
+            kept = static_cast<double>(value);
+    }
+    const double written = Power(r, Nu1 / 2.0) * Power(x, (Nu1 - 2) / 2.0) * Power(1 + r * x, -(double(Nu1) + Nu2) / 2) /
+                           special::Beta(Nu1 / 2.0, Nu2 / 2.0);
+    return WrittenOrKept(written, kept);
 }
 
 double FCDF(double x, int Nu1, int Nu2) {
@@ -457,9 +475,15 @@ double GenExtValuePDF(double x, double k, double mu, double sigma) {
     if (k == 0) return std::exp(-h - std::exp(-h)) / sigma;
     const double l = 1 + k * h;
     if (l <= 0) return DNaN;
-    const double lnl = std::log1p(k * h);
+    // exp(−t − ln(l)·(1/k + 1)) with t = exp(−ln(l)/k) as written where it agrees to 4 units in
+    // the last place with the same form on log1p(k·h) in long double; where k·h is small,
+    // 1 + k·h drops its digits.
+    const double lnl = std::log(l);
     const double t = std::exp(-lnl / k);
-    return std::exp(-t - lnl * (1 / k + 1)) / sigma;
+    const double written = std::exp(-t - lnl * (1 / k + 1)) / sigma;
+    const long double kl = k, lnk = std::log1p(static_cast<long double>(k * h));
+    const long double kept = std::exp(-std::exp(-lnk / kl) - lnk * (1 / kl + 1)) / sigma;
+    return WrittenOrKept(written, static_cast<double>(kept));
 }
 
 double GenExtValueCDF(double x, double k, double mu, double sigma) {
@@ -489,7 +513,14 @@ double GenParetoPDF(double x, double k, double mu, double sigma) {
     const double f = x < mu ? DInf : (x - mu) / sigma;
     if (k == 0) return std::exp(-f) / sigma;
     const double l = 1 + k * f;
-    if (l > 0 || k >= -Eps) return std::exp(std::log1p(k * f) * -(1 / k + 1)) / sigma;
+    if (l > 0 || k >= -Eps) {
+        // exp(ln(l)·(−(1/k + 1))) as written where it agrees to 4 units in the last place with
+        // the same on log1p(k·f) in long double; where k·f is small, 1 + k·f drops its digits.
+        const double written = std::exp(std::log(l) * -(1 / k + 1)) / sigma;
+        const long double kl = k;
+        const long double kept = std::exp(std::log1p(static_cast<long double>(k * f)) * -(1 / kl + 1)) / sigma;
+        return WrittenOrKept(written, static_cast<double>(kept));
+    }
     return DNaN;
 }
 
@@ -746,8 +777,13 @@ double LaplaceCDFInv(double p, double m, double b) {
 
 double LogisticPDF(double x, double m, double b) {
     if (b <= 0) return DNaN;
-    const double e = std::exp(-std::fabs(x - m) / b);  // the density is symmetric about m
-    return e / (b * (1 + e) * (1 + e));
+    // e/(b·(1 + e)²) with e = exp(−(x − m)/b) as written where it agrees to 4 units in the last
+    // place with the density on the side of m where e ≤ 1, in long double; far below m e
+    // overflows. The density is symmetric about m.
+    const double e = std::exp(-(x - m) / b), s = 1 + e;
+    const double written = e / (b * (s * s));
+    const long double le = std::exp(-std::fabs(static_cast<long double>(x) - m) / b), ls = 1 + le;
+    return WrittenOrKept(written, static_cast<double>(le / (b * (ls * ls))));
 }
 
 double LogisticCDF(double x, double m, double b) {
@@ -780,8 +816,13 @@ double LogDeviation(double x, double mu) {
 
 double LogNormalPDF(double x, double mu, double sigma) {
     if (sigma <= 0 || !(x > 0)) return DNaN;
-    const double z = LogDeviation(x, mu) / sigma;
-    return std::exp(-z * z / 2) / (sigma * x * Sqrt2Pi);
+    // ln x − mu as written where the density agrees to 4 units in the last place with the one
+    // on the deviation that keeps its digits.
+    const auto density = [&](double d) {
+        const double z = d / sigma;
+        return std::exp(-z * z / 2) / (sigma * x * Sqrt2Pi);
+    };
+    return WrittenOrKept(density(std::log(x) - mu), density(LogDeviation(x, mu)));
 }
 
 double LogNormalCDF(double x, double mu, double sigma) {
@@ -917,8 +958,13 @@ double RayleighCDFInv(double p, double b) {
 double StudentPDF(double x, int Nu) {
     if (Nu <= 0) return DNaN;
     // Nu + 1 in floating point: the largest count has no integer successor.
-    return std::exp(special::LnGammaDifference(Nu / 2.0, 0.5) - std::log(Nu * Pi) / 2 -
-                    std::log1p(x * x / Nu) * (Nu + 1.0) / 2);
+    const double kept = std::exp(special::LnGammaDifference(Nu / 2.0, 0.5) - std::log(Nu * Pi) / 2 -
+                                 std::log1p(x * x / Nu) * (Nu + 1.0) / 2);
+    // The written sum where it agrees to 4 units in the last place with the one above; for many
+    // degrees the two LnGamma cancel, and for small x² ln(1 + x²/Nu) drops digits.
+    const double written = std::exp(LnGamma((Nu + 1.0) / 2) - LnGamma(Nu / 2.0) - std::log(Nu * Pi) / 2 -
+                                    std::log(x * x / Nu + 1) * (Nu + 1.0) / 2);
+    return WrittenOrKept(written, kept);
 }
 
 double StudentCDF(double x, int Nu) {
@@ -997,11 +1043,18 @@ double WeibullPDF(double x, double a, double b) {
     if (x == 0 && b < 1) return DInf;
     if (x < 0 || (x == 0 && b != 1)) return 0;
     if (x == 0) return a;
-    // a·b·x^(b−1)·e^(−a·x^b) in one exponent: the power alone can overflow where the
-    // density underflows.
     const double t = a * std::pow(x, b);
     if (std::isinf(t)) return 0;
-    return std::exp(std::log(a * b) + (b - 1) * std::log(x) - t);
+    // a·b·x^(b−1)·e^(−a·x^b) as written where it agrees to 4 units in the last place with the
+    // same product in long double. Where that leaves the double range, the product in one
+    // exponent: the power alone can overflow where the density underflows.
+    const long double la = a, lb = b, lx = x;
+    const long double value = la * lb * std::pow(lx, lb - 1) * std::exp(-la * std::pow(lx, lb));
+    const double kept = std::isfinite(value) && value >= std::numeric_limits<double>::min() &&
+                                value <= std::numeric_limits<double>::max()
+                            ? static_cast<double>(value)
+                            : std::exp(std::log(a * b) + (b - 1) * std::log(x) - t);
+    return WrittenOrKept(a * b * std::pow(x, b - 1) * std::exp(-t), kept);
 }
 
 double WeibullCDF(double x, double a, double b) {

@@ -10,6 +10,7 @@
 
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
@@ -351,6 +352,63 @@ TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
         }
     }
     EXPECT_GE(written, 24);
+}
+
+// The F, Student, Weibull, logistic, log-normal, generalised extreme value and generalised
+// Pareto densities take their written forms wherever those hold their digits (mpmath
+// densities): products of powers, and exponentials of short sums, on ln(1 + k·h) rather than
+// its log1p.
+TEST(ContinuousDistributions, DensitiesAreTheirWrittenForms) {
+    const double pi = 3.141592653589793;
+    const std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>> forms{
+        {"FPDF", [](const auto& v) {
+             const int n1 = int(v[1]), n2 = int(v[2]);
+             const double r = double(n1) / n2;
+             const double w = Power(r, n1 / 2.0) * Power(v[0], (n1 - 2) / 2.0) * Power(1 + r * v[0], -(double(n1) + n2) / 2) /
+                              special::Beta(n1 / 2.0, n2 / 2.0);
+             return std::pair{distributions::FPDF(v[0], n1, n2), w};
+         }},
+        {"StudentPDF", [pi](const auto& v) {
+             const int nu = int(v[1]);
+             const double w = std::exp(LnGamma((nu + 1.0) / 2) - LnGamma(nu / 2.0) - std::log(nu * pi) / 2 -
+                                       std::log(v[0] * v[0] / nu + 1) * (nu + 1.0) / 2);
+             return std::pair{distributions::StudentPDF(v[0], nu), w};
+         }},
+        {"WeibullPDF", [](const auto& v) {
+             const double x = v[0], a = v[1], b = v[2];
+             return std::pair{distributions::WeibullPDF(x, a, b), a * b * std::pow(x, b - 1) * std::exp(-a * std::pow(x, b))};
+         }},
+        {"LogisticPDF", [](const auto& v) {
+             const double e = std::exp(-(v[0] - v[1]) / v[2]);
+             return std::pair{distributions::LogisticPDF(v[0], v[1], v[2]), e / (v[2] * ((1 + e) * (1 + e)))};
+         }},
+        {"LogNormalPDF", [pi](const auto& v) {
+             const double z = (std::log(v[0]) - v[1]) / v[2];
+             return std::pair{distributions::LogNormalPDF(v[0], v[1], v[2]), std::exp(-z * z / 2) / (v[2] * v[0] * std::sqrt(2 * pi))};
+         }},
+        {"GenExtValuePDF", [](const auto& v) {
+             const double k = v[1], sigma = v[3], lnl = std::log(1 + k * ((v[0] - v[2]) / sigma));
+             const double t = std::exp(-lnl / k);
+             return std::pair{distributions::GenExtValuePDF(v[0], k, v[2], sigma), std::exp(-t - lnl * (1 / k + 1)) / sigma};
+         }},
+        {"GenParetoPDF", [](const auto& v) {
+             const double k = v[1], sigma = v[3], l = 1 + k * ((v[0] - v[2]) / sigma);
+             return std::pair{distributions::GenParetoPDF(v[0], k, v[2], sigma), std::exp(std::log(l) * -(1 / k + 1)) / sigma};
+         }}};
+    std::map<std::string, int> written;
+    for (const auto& row : ReadOracleTable("numeric/distributions/density_forms.txt")) {
+        const std::string& name = row.words[0];
+        const std::vector<double> args(row.values.begin(), row.values.end() - 1);
+        const double exact = row.values.back();
+        const auto [got, form] = forms.at(name)(args);
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << name << " line " << row.line;
+            ++written[name];
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::max(2.0, Ulps(form, exact))) << name << " line " << row.line << ": " << got;
+        }
+    }
+    for (const auto& [name, form] : forms) EXPECT_GE(written[name], 20) << name;
 }
 
 // The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
