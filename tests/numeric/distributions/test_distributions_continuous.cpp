@@ -10,6 +10,7 @@
 
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
@@ -351,6 +352,55 @@ TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
         }
     }
     EXPECT_GE(written, 24);
+}
+
+// Student's CDF for one degree below 0, Maxwell's CDF below x = a, the normal CDF and its
+// inverse, the maximum Gumbel inverse and the F and Student inverses through BetaCDFInv take
+// their written forms wherever those hold their digits (mpmath values); where they cancel (the
+// far tails, small c, p near 1/2 or 1) the forms that keep the digits serve.
+TEST(ContinuousDistributions, ShortFormsAreAsWritten) {
+    const double sqrt2 = std::sqrt(2.0), pi = std::acos(-1.0);
+    const std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>> forms = {
+        {"StudentCDF", [=](const auto& v) { return std::pair{distributions::StudentCDF(v[0], int(v[1])), std::atan(v[0]) / pi + 0.5}; }},
+        {"MaxwellCDF", [=](const auto& v) {
+             const double c = v[0] / v[1];
+             return std::pair{distributions::MaxwellCDF(v[0], v[1]), special::Erf(c / sqrt2) - sqrt2 / std::sqrt(pi) * c * std::exp(-c * c / 2)};
+         }},
+        {"NormalCDF", [=](const auto& v) {
+             const double z = (v[0] - v[1]) / v[2];
+             return std::pair{distributions::NormalCDF(v[0], v[1], v[2]), std::min(1.0, (1 + special::Erf(z * sqrt2 / 2)) / 2)};
+         }},
+        {"NormalCDFInv", [=](const auto& v) {
+             return std::pair{distributions::NormalCDFInv(v[0], v[1], v[2]), v[1] + v[2] * sqrt2 * special::ErfInv(2 * v[0] - 1)};
+         }},
+        {"GumbelCDFInvMax", [](const auto& v) {
+             return std::pair{distributions::GumbelCDFInv(v[0], v[1], v[2], false), v[1] - v[2] * std::log(std::log(1 / v[0]))};
+         }},
+        {"FCDFInv", [](const auto& v) {
+             const int n1 = int(v[1]), n2 = int(v[2]);
+             return std::pair{distributions::FCDFInv(v[0], n1, n2), (n2 / distributions::BetaCDFInv(1 - v[0], n2 / 2.0, n1 / 2.0) - n2) / n1};
+         }},
+        {"StudentCDFInv", [](const auto& v) {
+             const double p = v[0];
+             const int nu = int(v[1]);
+             const double g = p < 0.5 ? 2 * p : 2 * (1 - p);
+             const double t = std::sqrt(nu / distributions::BetaCDFInv(g, nu / 2.0, 0.5) - nu);
+             return std::pair{distributions::StudentCDFInv(p, nu), p < 0.5 ? -t : t};
+         }}};
+    std::map<std::string, int> written;
+    for (const auto& row : ReadOracleTable("numeric/distributions/written_forms.txt")) {
+        const std::string& name = row.words[0];
+        const std::vector<double> args(row.values.begin(), row.values.end() - 1);
+        const double exact = row.values.back();
+        const auto [got, form] = forms.at(name)(args);
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << name << " line " << row.line;
+            ++written[name];
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::max(2.0, Ulps(form, exact))) << name << " line " << row.line << ": " << got;
+        }
+    }
+    for (const auto& [name, form] : forms) EXPECT_GE(written[name], 5) << name;
 }
 
 // The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
