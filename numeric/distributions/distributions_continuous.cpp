@@ -952,7 +952,9 @@ double StudentCDF(double x, int Nu) {
 
 double StudentCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
-    if (Nu == 1) return CauchyCDFInv(p, 0, 1);  // tan((p − 0.5)·π), with the digits of both tails
+    // One degree: tan((p − 0.5)·π) where it agrees to 4 units in the last place with the Cauchy
+    // quantile, which keeps the relative digits of both tails.
+    if (Nu == 1) return p > 0 && p < 1 ? WrittenOrKept(std::tan((p - 0.5) * Pi), CauchyCDFInv(p, 0, 1)) : CauchyCDFInv(p, 0, 1);
     if (p == 0) return -DInf;
     if (p == 1) return DInf;
     if (IsNaN(p)) return DNaN;

@@ -383,6 +383,7 @@ TEST(ContinuousDistributions, ShortFormsAreAsWritten) {
         {"StudentCDFInv", [](const auto& v) {
              const double p = v[0];
              const int nu = int(v[1]);
+             if (nu == 1) return std::pair{distributions::StudentCDFInv(p, nu), std::tan((p - 0.5) * std::acos(-1.0))};
              const double g = p < 0.5 ? 2 * p : 2 * (1 - p);
              const double t = std::sqrt(nu / distributions::BetaCDFInv(g, nu / 2.0, 0.5) - nu);
              return std::pair{distributions::StudentCDFInv(p, nu), p < 0.5 ? -t : t};

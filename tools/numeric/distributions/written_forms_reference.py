@@ -4,7 +4,7 @@
 Writes tests/data/numeric/distributions/written_forms.txt: name args... exact, from mpmath at
 40 digits: StudentCDF(x, 1) below 0 (atan(x)/pi + 1/2), MaxwellCDF(x, a) below x/a = 1,
 NormalCDF(x, mu, sigma), NormalCDFInv(p, mu, sigma), the maximum GumbelCDFInv(p, mu, beta),
-FCDFInv(p, Nu1, Nu2) and StudentCDFInv(p, Nu). The arguments are of moderate size, where
+FCDFInv(p, Nu1, Nu2) and StudentCDFInv(p, Nu) (for one degree tan((p - 1/2)*pi)). The arguments are of moderate size, where
 the written forms keep their digits, with a few in the tails, where they cancel.
 The quantiles of F and Student's t are found by halving a bracket on their distribution
 functions (regularised incomplete beta functions) to far below a unit of the double.
@@ -73,6 +73,9 @@ for p, nu in ((0.7, 2), (0.3, 3), (0.85, 5), (0.12, 4), (0.93, 7), (0.62, 10), (
     q = min(M(p), 1 - M(p))
     t = root(lambda t: q - student_upper(t, nu), 0, 1e6)
     rows.append(("StudentCDFInv", (p, nu), t if p > 0.5 else -t))
+# One degree of freedom: the Cauchy quantile tan((p - 1/2)*pi).
+for p in (0.1, 0.2, 0.05, 0.9, 0.8, 0.15, 0.85, 0.95, 0.22, 0.78, 0.12, 0.88, 0.18, 0.83, 0.4, 0.65, 0.03, 1e-6):
+    rows.append(("StudentCDFInv", (p, 1), mp.tan((M(p) - M(1) / 2) * mp.pi)))
 with open(os.path.join(HERE, "../../../tests/data/numeric/distributions/written_forms.txt"), "w") as f:
     f.write("# written by tools/numeric/distributions/written_forms_reference.py: name args exact\n")
     for name, args, v in rows:
