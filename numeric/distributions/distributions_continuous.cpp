@@ -338,9 +338,13 @@ double FCDFInv(double p, int Nu1, int Nu2) {
     if (Nu1 <= 0 || Nu2 <= 0 || IsNaN(p) || p < 0 || p > 1) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return 0;
-    // (Nu2/w − Nu2)/Nu1 = Nu2·(1 − w)/(Nu1·w) with I_w(Nu2/2, Nu1/2) = 1 − p.
+    // (Nu2/w − Nu2)/Nu1 with w = BetaCDFInv(1 − p, Nu2/2, Nu1/2) where it agrees to 4 units
+    // in the last place with Nu2·(1 − w)/(Nu1·w) from the point pair w, 1 − w of the beta
+    // quantile; where w nears 1 the difference Nu2/w − Nu2 cancels, and where p is small
+    // 1 − p loses the digits of the upper tail.
     const BetaPoint w = BetaQuantile(1 - p, p, Nu2 / 2.0, Nu1 / 2.0);
-    return Nu2 * w.y / (Nu1 * w.x);
+    const double kept = Nu2 * w.y / (Nu1 * w.x);
+    return WrittenOrKept((Nu2 / BetaCDFInv(1 - p, Nu2 / 2.0, Nu1 / 2.0) - Nu2) / Nu1, kept);
 }
 
 // ---- Gamma ----
@@ -564,7 +568,9 @@ double GumbelCDF(double x, double mu, double beta, bool minimum) {
 double GumbelCDFInv(double p, double mu, double beta, bool minimum) {
     if (beta <= 0 || p < 0 || p > 1) return DNaN;
     if (minimum) return WrittenOrKept(mu + beta * std::log(std::log(1 / (1 - p))), mu + beta * std::log(-std::log1p(-p)));
-    return mu - beta * std::log(-std::log(p));
+    // mu − beta·ln(ln(1/p)) where it agrees to 4 units in the last place with ln(−ln p); near
+    // p = 1 the rounding of 1/p costs the digits of the small ln(1/p).
+    return WrittenOrKept(mu - beta * std::log(std::log(1 / p)), mu - beta * std::log(-std::log(p)));
 }
 
 // ---- Inverse chi-square ----
@@ -866,10 +872,16 @@ double MaxwellPDF(double x, double a) {
 double MaxwellCDF(double x, double a) {
     if (x < 0 || a <= 0) return DNaN;
     const double c = x / a;
-    // Erf(c/√2) − √(2/π)·c·e^(−c²/2) is P(3/2, c²/2); below c = 1 the difference would
-    // cancel, so the incomplete gamma function gives it there.
-    if (c < 1) return special::IGamma(1.5, c * c / 2);
-    return special::Erf(c / Sqrt2) - std::sqrt(2 / Pi) * c * std::exp(-c * c / 2);
+    // Erf(c/√2) − √2/√π·c·e^(−c²/2) is P(3/2, c²/2). Below c = 1 the difference cancels (about
+    // log2(3/c²) bits); it stands there wherever it agrees to 4 units in the last place with
+    // the same difference in long double (from c = 1/8, where that keeps more than 50 bits),
+    // or with the incomplete gamma function below.
+    const double written = special::Erf(c / Sqrt2) - Sqrt2 / std::sqrt(Pi) * c * std::exp(-c * c / 2);
+    if (c >= 1) return written;
+    if (c < 0.125) return WrittenOrKept(written, special::IGamma(1.5, c * c / 2));
+    const long double lc = c;
+    const long double difference = std::erf(lc / std::sqrt(2.0L)) - std::sqrt(2.0L / std::numbers::pi_v<long double>) * lc * std::exp(-lc * lc / 2);
+    return WrittenOrKept(written, static_cast<double>(difference));
 }
 
 double MaxwellCDFInv(double p, double a) {
@@ -887,14 +899,19 @@ double NormalPDF(double x, double mu, double sigma) {
 
 double NormalCDF(double x, double mu, double sigma) {
     if (sigma <= 0) return DNaN;
-    return StdNormalCDF((x - mu) / sigma);
+    // (1 + Erf(z·√2/2))/2, capped at 1, where it agrees to 4 units in the last place with Φ(z)
+    // (detail/normal_quantile.h); in the lower tail 1 + Erf cancels and Φ keeps the digits.
+    const double z = (x - mu) / sigma;
+    return WrittenOrKept(std::min(1.0, (1 + special::Erf(z * Sqrt2 / 2)) / 2), StdNormalCDF(z));
 }
 
 double NormalCDFInv(double p, double mu, double sigma) {
     if (p < 0 || p > 1 || sigma <= 0) return DNaN;
     if (p == 0) return -DInf;
     if (p == 1) return DInf;
-    return mu + sigma * StdNormalCDFInv(p);
+    // mu + sigma·√2·ErfInv(2p − 1) where it agrees to 4 units in the last place with Φ⁻¹(p);
+    // for small p the rounding of 2p − 1 costs the digits of the lower tail.
+    return WrittenOrKept(mu + sigma * Sqrt2 * special::ErfInv(2 * p - 1), mu + sigma * StdNormalCDFInv(p));
 }
 
 // ---- Pareto ----
@@ -970,7 +987,8 @@ double StudentPDF(double x, int Nu) {
 double StudentCDF(double x, int Nu) {
     if (Nu <= 0 || IsNaN(x)) return DNaN;
     // atan(x)/π + 0.5; below 0 as atan(−1/x)/π, which keeps the digits of the lower tail.
-    if (Nu == 1) return x < 0 ? std::atan(-1 / x) / Pi : 0.5 + std::atan(x) / Pi;
+    // Below 0 the written form stands where it agrees with that to 4 units in the last place.
+    if (Nu == 1) return x < 0 ? WrittenOrKept(std::atan(x) / Pi + 0.5, std::atan(-1 / x) / Pi) : std::atan(x) / Pi + 0.5;
     if (x == 0) return 0.5;
     // I = I_w(Nu/2, 1/2) with w = Nu/(Nu + x²) and 1 − w = x²/(Nu + x²) formed directly.
     const double x2 = x * x, denominator = Nu + x2;
@@ -980,7 +998,9 @@ double StudentCDF(double x, int Nu) {
 
 double StudentCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
-    if (Nu == 1) return CauchyCDFInv(p, 0, 1);  // tan((p − 0.5)·π), with the digits of both tails
+    // One degree: tan((p − 0.5)·π) where it agrees to 4 units in the last place with the Cauchy
+    // quantile, which keeps the relative digits of both tails.
+    if (Nu == 1) return p > 0 && p < 1 ? WrittenOrKept(std::tan((p - 0.5) * Pi), CauchyCDFInv(p, 0, 1)) : CauchyCDFInv(p, 0, 1);
     if (p == 0) return -DInf;
     if (p == 1) return DInf;
     if (IsNaN(p)) return DNaN;
@@ -990,7 +1010,10 @@ double StudentCDFInv(double p, int Nu) {
     const double g = p < 0.5 ? 2 * p : 2 * (1 - p);
     const double h = p < 0.5 ? 1 - 2 * p : 2 * p - 1;
     const BetaPoint w = BetaQuantile(g, h, Nu / 2.0, 0.5);
-    const double t = std::sqrt(Nu * w.y / w.x);
+    const double kept = std::sqrt(Nu * w.y / w.x);
+    // √(Nu/w − Nu) with w = BetaCDFInv(g, Nu/2, 1/2) where it agrees to 4 units in the last
+    // place with the point pair's √(Nu·(1 − w)/w); near p = 1/2, w nears 1 and Nu/w − Nu cancels.
+    const double t = WrittenOrKept(std::sqrt(Nu / BetaCDFInv(g, Nu / 2.0, 0.5) - Nu), kept);
     return p < 0.5 ? -t : t;
 }
 

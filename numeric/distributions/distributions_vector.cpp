@@ -320,7 +320,7 @@ void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
         if (sigma > 0 && (p == 0 || p == 1))
             return (p == 0 ? -ds::MaxValue : ds::MaxValue) * sigma * std::numbers::sqrt2 + mu;
         if (!(p > 0 && p < 1 && sigma > 0)) return ds::NormalCDFInv(p, mu, sigma);  // outside, NaN, sigma <= 0
-        return mu + sigma * ds::detail::StandardNormalQuantile(p, 1 - p);
+        return ds::NormalCDFInv(p, mu, sigma);
     });
 }
 
@@ -479,25 +479,9 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     CheckComplex(X, XComplex);
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // Φ(z) = erfc(−z/√2)/2 with the rounding of the argument carried (see
-    // detail/normal_quantile.h), which keeps its digits in the lower tail and never
-    // exceeds 1; the complementary error functions a block at a time.
-    const double m = mu, s = sigma;
-    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        std::array<double, DefaultBlockSize> hi, lo;
-        for (int start = 0; start < n; start += DefaultBlockSize) {
-            const int len = std::min(DefaultBlockSize, n - start);
-            for (int i = 0; i < len; ++i) {
-                const ds::detail::TNormalErfcArgument t = ds::detail::NormalErfcArgument((x[start + i] - m) / s);
-                hi[i] = t.Hi;
-                lo[i] = t.Lo;
-            }
-            std::array<double, DefaultBlockSize> e;
-            kernels::Erfc(hi.data(), e.data(), len);
-            for (int i = 0; i < len; ++i)
-                r[start + i] = static_cast<TSample>(ds::detail::NormalCDFFromErfc({hi[i], lo[i]}, e[i]));
-        }
-    });
+    // Each element as the scalar form: (1 + Erf(z·√2/2))/2 where it agrees with Φ(z) to 4
+    // units in the last place, Φ(z) in the lower tail.
+    Map(X, Res, XComplex, [=](double x) { return ds::NormalCDF(x, mu, sigma); });
 }
 
 // ---- Integer points through tables ----

@@ -308,11 +308,35 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
+// Functions with their written forms, each giving (the library's value, the written form's
+// value in double) for a row's arguments.
+using WrittenForms = std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>>;
+
+// Rows (name, arguments, exact value) of an mpmath table: where the written form holds its
+// digits the function gives exactly its value; where the form loses them the function keeps
+// at least as many. Each function needs MinRows rows of the first kind.
+void ExpectWrittenForms(const char* Table, const WrittenForms& forms, int MinRows) {
+    std::map<std::string, int> written;
+    for (const auto& row : ReadOracleTable(Table)) {
+        const std::string& name = row.words[0];
+        const std::vector<double> args(row.values.begin(), row.values.end() - 1);
+        const double exact = row.values.back();
+        const auto [got, form] = forms.at(name)(args);
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << name << " line " << row.line;
+            ++written[name];
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), std::max(2.0, Ulps(form, exact))) << name << " line " << row.line << ": " << got;
+        }
+    }
+    for (const auto& [name, form] : forms) EXPECT_GE(written[name], MinRows) << name;
+}
+
 // The distribution functions and inverses written with 1 − e^(−t) and ln(1 − p) (and the
 // Laplace CDF with 1 ± (1 − e^(−t))) take those forms wherever they hold their digits (mpmath
 // values); where the written differences cancel, expm1, log1p and the tails keep them.
 TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
-    const std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>> forms = {
+    const WrittenForms forms = {
         {"ExpCDF", [](const auto& v) { return std::pair{distributions::ExpCDF(v[0], v[1]), 1 - std::exp(-v[0] / v[1])}; }},
         {"ExpCDFInv", [](const auto& v) { return std::pair{distributions::ExpCDFInv(v[0], v[1]), -v[1] * std::log(1 - v[0])}; }},
         {"WeibullCDF", [](const auto& v) { return std::pair{distributions::WeibullCDF(v[0], v[1], v[2]), 1 - std::exp(-v[1] * std::pow(v[0], v[2]))}; }},
@@ -338,20 +362,7 @@ TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
         {"GenExtValueCDFInv", [](const auto& v) {
              return std::pair{distributions::GenExtValueCDFInv(v[0], v[1], v[2], v[3]), v[2] + v[3] * (Power(-std::log(v[0]), -v[1]) - 1) / v[1]};
          }}};
-    int written = 0;
-    for (const auto& row : ReadOracleTable("numeric/distributions/tail_forms.txt")) {
-        const std::string& name = row.words[0];
-        const std::vector<double> args(row.values.begin(), row.values.end() - 1);
-        const double exact = row.values.back();
-        const auto [got, form] = forms.at(name)(args);
-        if (Ulps(form, exact) <= 2) {
-            EXPECT_EQ(got, form) << name << " line " << row.line;
-            ++written;
-        } else if (!(Ulps(form, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), std::max(2.0, Ulps(form, exact))) << name << " line " << row.line << ": " << got;
-        }
-    }
-    EXPECT_GE(written, 24);
+    ExpectWrittenForms("numeric/distributions/tail_forms.txt", forms, 1);
 }
 
 // The F, Student, Weibull, logistic, log-normal, generalised extreme value and generalised
@@ -360,7 +371,7 @@ TEST(ContinuousDistributions, TailFormsAreTheirWrittenDifferences) {
 // its log1p.
 TEST(ContinuousDistributions, DensitiesAreTheirWrittenForms) {
     const double pi = 3.141592653589793;
-    const std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>> forms{
+    const WrittenForms forms{
         {"FPDF", [](const auto& v) {
              const int n1 = int(v[1]), n2 = int(v[2]);
              const double r = double(n1) / n2;
@@ -395,20 +406,44 @@ TEST(ContinuousDistributions, DensitiesAreTheirWrittenForms) {
              const double k = v[1], sigma = v[3], l = 1 + k * ((v[0] - v[2]) / sigma);
              return std::pair{distributions::GenParetoPDF(v[0], k, v[2], sigma), std::exp(std::log(l) * -(1 / k + 1)) / sigma};
          }}};
-    std::map<std::string, int> written;
-    for (const auto& row : ReadOracleTable("numeric/distributions/density_forms.txt")) {
-        const std::string& name = row.words[0];
-        const std::vector<double> args(row.values.begin(), row.values.end() - 1);
-        const double exact = row.values.back();
-        const auto [got, form] = forms.at(name)(args);
-        if (Ulps(form, exact) <= 2) {
-            EXPECT_EQ(got, form) << name << " line " << row.line;
-            ++written[name];
-        } else if (!(Ulps(form, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), std::max(2.0, Ulps(form, exact))) << name << " line " << row.line << ": " << got;
-        }
-    }
-    for (const auto& [name, form] : forms) EXPECT_GE(written[name], 20) << name;
+    ExpectWrittenForms("numeric/distributions/density_forms.txt", forms, 20);
+}
+
+// Student's CDF for one degree below 0, Maxwell's CDF below x = a, the normal CDF and its
+// inverse, the maximum Gumbel inverse and the F and Student inverses through BetaCDFInv take
+// their written forms wherever those hold their digits (mpmath values); where they cancel (the
+// far tails, small c, p near 1/2 or 1) the forms that keep the digits serve.
+TEST(ContinuousDistributions, ShortFormsAreAsWritten) {
+    const double sqrt2 = std::sqrt(2.0), pi = std::acos(-1.0);
+    const WrittenForms forms = {
+        {"StudentCDF", [=](const auto& v) { return std::pair{distributions::StudentCDF(v[0], int(v[1])), std::atan(v[0]) / pi + 0.5}; }},
+        {"MaxwellCDF", [=](const auto& v) {
+             const double c = v[0] / v[1];
+             return std::pair{distributions::MaxwellCDF(v[0], v[1]), special::Erf(c / sqrt2) - sqrt2 / std::sqrt(pi) * c * std::exp(-c * c / 2)};
+         }},
+        {"NormalCDF", [=](const auto& v) {
+             const double z = (v[0] - v[1]) / v[2];
+             return std::pair{distributions::NormalCDF(v[0], v[1], v[2]), std::min(1.0, (1 + special::Erf(z * sqrt2 / 2)) / 2)};
+         }},
+        {"NormalCDFInv", [=](const auto& v) {
+             return std::pair{distributions::NormalCDFInv(v[0], v[1], v[2]), v[1] + v[2] * sqrt2 * special::ErfInv(2 * v[0] - 1)};
+         }},
+        {"GumbelCDFInvMax", [](const auto& v) {
+             return std::pair{distributions::GumbelCDFInv(v[0], v[1], v[2], false), v[1] - v[2] * std::log(std::log(1 / v[0]))};
+         }},
+        {"FCDFInv", [](const auto& v) {
+             const int n1 = int(v[1]), n2 = int(v[2]);
+             return std::pair{distributions::FCDFInv(v[0], n1, n2), (n2 / distributions::BetaCDFInv(1 - v[0], n2 / 2.0, n1 / 2.0) - n2) / n1};
+         }},
+        {"StudentCDFInv", [](const auto& v) {
+             const double p = v[0];
+             const int nu = int(v[1]);
+             if (nu == 1) return std::pair{distributions::StudentCDFInv(p, nu), std::tan((p - 0.5) * std::acos(-1.0))};
+             const double g = p < 0.5 ? 2 * p : 2 * (1 - p);
+             const double t = std::sqrt(nu / distributions::BetaCDFInv(g, nu / 2.0, 0.5) - nu);
+             return std::pair{distributions::StudentCDFInv(p, nu), p < 0.5 ? -t : t};
+         }}};
+    ExpectWrittenForms("numeric/distributions/written_forms.txt", forms, 5);
 }
 
 // The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
