@@ -148,24 +148,74 @@ double BinomialMass(double x, int n, double p) {
     return BinomialMassRaw(x, n, p, q);
 }
 
-// e^(−lambda)·lambda^x/x! for x ≥ 0. For the first counts as written, e^(−lambda)·t with
-// t := lambda, then t := lambda·t/c for c = 2 .. x, while e^(−lambda) is a normal number and t
-// finite: the 2(x − 1) roundings of t stay within four units of the last place. Further out
-// the product gathers a rounding per count, and e^(−lambda) underflows past lambda ≈ 708:
-// the saddle-point form keeps the digits there.
-double PoissonMass(double x, double lambda) {
-    if (x < 0) return 0;
-    if (x == 0) return std::exp(-lambda);
-    if (x <= 4) {
-        const double e = std::exp(-lambda);
-        if (e >= std::numeric_limits<double>::min()) {
-            double t = lambda;
-            for (int c = 2; c <= x; ++c) t = lambda * t / c;
-            if (std::isfinite(t)) return e * t;
-        }
-    }
+// The Poisson mass e^(−lambda)·lambda^x/x! for x ≥ 1 from the saddle-point form, which keeps
+// its digits for every count and past lambda ≈ 708, where e^(−lambda) underflows.
+double PoissonSaddleMass(double x, double lambda) {
     return std::exp(-StirlingError(x) - Deviance(x, lambda)) / std::sqrt(2 * std::numbers::pi * x);
 }
+
+// The product t = lambda^x/x! of the mass e^(−lambda)·t, built count by count as t := lambda,
+// then t := lambda·t/c for c = 2 .. x; alongside it the same product in long double (TL),
+// whose few roundings and wide range keep the mass to a fraction of a unit in the last place
+// of a double. Built only while e^(−lambda) is a normal number (lambda below about 708).
+struct TPoissonProduct {
+    double Lambda, E;
+    long double EL;
+    double At = 1, T;
+    long double TL;
+    bool Fallen = false;  // past the mode with the mass below the normal numbers: it only falls further
+
+    TPoissonProduct(double lambda, double e) : Lambda(lambda), E(e), EL(std::exp(-static_cast<long double>(lambda))), T(lambda), TL(lambda) {}
+    void Next() {
+        At += 1;
+        if (Fallen) return;
+        T = Lambda * T / At;
+        TL = Lambda * TL / At;
+        if (At > Lambda && EL * TL < std::numeric_limits<double>::min()) Fallen = true;
+    }
+    // The mass at At: the written e^(−lambda)·t wherever it agrees with the long double
+    // product to 4 units in the last place. That product stands where t has gathered more
+    // roundings than that or overflows; the saddle-point form where the mass leaves the
+    // normal numbers.
+    double Mass() const {
+        if (Fallen) return PoissonSaddleMass(At, Lambda);
+        const long double product = EL * TL;
+        if (!(product >= std::numeric_limits<double>::min() && product <= std::numeric_limits<double>::max()))
+            return PoissonSaddleMass(At, Lambda);
+        const double kept = static_cast<double>(product);
+        const double written = E * T;
+        if (!(std::isfinite(written) && written >= std::numeric_limits<double>::min())) return kept;
+        return std::fabs(written - kept) <= 4 * (std::nextafter(kept, DInf) - kept) ? written : kept;
+    }
+};
+
+// e^(−lambda)·lambda^x/x! for x ≥ 0; 0 below the support.
+double PoissonMass(double x, double lambda) {
+    if (x < 0) return 0;
+    const double e = std::exp(-lambda);
+    if (x == 0) return e;
+    if (!(e >= std::numeric_limits<double>::min())) return PoissonSaddleMass(x, lambda);
+    TPoissonProduct product(lambda, e);
+    while (product.At < x && !product.Fallen) product.Next();
+    return product.Fallen ? PoissonSaddleMass(x, lambda) : product.Mass();
+}
+
+// The masses at counts asked for one after another, each product from the one before, so
+// that a sum over them takes one step per count.
+class TPoissonMasses {
+public:
+    explicit TPoissonMasses(double lambda) : Lambda(lambda), E(std::exp(-lambda)), Product(lambda, E) {}
+    double operator()(double x) {
+        if (x < 1 || !(E >= std::numeric_limits<double>::min())) return PoissonMass(x, Lambda);
+        if (x < Product.At) Product = TPoissonProduct(Lambda, E);
+        while (Product.At < x && !Product.Fallen) Product.Next();
+        return Product.Fallen ? PoissonSaddleMass(x, Lambda) : Product.Mass();
+    }
+
+private:
+    double Lambda, E;
+    TPoissonProduct Product;
+};
 
 // Γ(R + x)/(x!·Γ(R))·P^R·(1−P)^x for 0 ≤ P ≤ 1, R > 0, x ≥ 0: R/(R + x) times the
 // binomial mass of R successes in R + x trials.
@@ -512,7 +562,8 @@ double PoissonCDF(double x, double lambda) {
     // Between two counts the masses 0 .. Trunc(x) are summed. Where that walk would run
     // past WalkEnd counts (seconds to minutes near 2^31) their sum is Q(Trunc(x) + 1, lambda).
     const double mode = std::floor(lambda);
-    const auto mass = [&](double i) { return PoissonMass(i, lambda); };
+    TPoissonMasses masses(lambda);
+    const auto mass = [&](double i) { return masses(i); };
     double start = 0;
     if (mode > 0 && mass(0) == 0 && mass(mode) > 0) start = BeforeFirstPositive(0, mode, mass) + 1;
     if (std::min(top, mode) - start > double(WalkEnd)) return std::min(special::JGamma(top + 1, lambda), 1.0);
@@ -524,7 +575,8 @@ double PoissonCDFInv(double p, double lambda) {
     if (p == 1) return MaxValue;
     // Beyond 2^52 consecutive counts are no longer distinct doubles.
     if (lambda > 0x1p52) return DNaN;
-    const double k = RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return PoissonMass(k, lambda); },
+    TPoissonMasses masses(lambda);
+    const double k = RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return masses(k); },
                                        [&](double k) { return PoissonCDF(k, lambda) >= p; });
     if (p <= 0.5) return k;
     // The mass above j is P(j + 1, lambda).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -208,6 +209,50 @@ TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
     }
     // e^(−lambda) below the normal numbers: the saddle-point form.
     EXPECT_NEAR(ds::PoissonPDF(3, 720) / std::exp(-720 + 3 * std::log(720.0) - std::log(6.0)), 1, 1e-12);
+}
+
+// The distance of v from the exact value in units of the exact value's last place.
+double Ulps(double v, double exact) {
+    const double m = std::fabs(exact);
+    return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+}
+
+// e^(−lambda)·t with t := lambda, then t := lambda·t/c for c = 2 .. x.
+double PoissonWrittenMass(int x, double lambda) {
+    double t = lambda;
+    for (int c = 2; c <= x; ++c) t = lambda * t / c;
+    return std::exp(-lambda) * t;
+}
+
+// The Poisson mass is the product built count by count at every count where that keeps its
+// digits (mpmath masses), not only at the first ones; where it gathers roundings, overflows
+// or leaves the normal numbers the mass keeps its digits. The distribution function between
+// two counts sums those same masses.
+TEST(DiscreteDistributions, PoissonMassesAreTheirWrittenProduct) {
+    namespace ds = distributions;
+    int written = 0, apart = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/poisson_mass.txt")) {
+        const int x = int(row.values[0]);
+        const double lambda = row.values[1], exact = row.values[2];
+        const double got = ds::PoissonPDF(x, lambda);
+        const double product = PoissonWrittenMass(x, lambda);
+        if (std::isfinite(product) && product >= std::numeric_limits<double>::min() && Ulps(product, exact) <= 2) {
+            EXPECT_EQ(got, product) << "x " << x << ", lambda " << lambda;
+            ++written;
+        } else if (!(Ulps(product, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", lambda " << lambda << ": " << got;
+            ++apart;
+        }
+    }
+    EXPECT_GE(written, 80);
+    EXPECT_GE(apart, 10);
+    for (double lambda : {2.7, 40.0, 123.4}) {
+        double sum = 0;
+        for (int x = 0; x <= 300; ++x) {
+            sum += ds::PoissonPDF(x, lambda);
+            EXPECT_EQ(ds::PoissonCDF(x + 0.5, lambda), std::min(sum, 1.0)) << lambda << " " << x;
+        }
+    }
 }
 
 // The logarithmic distribution divides by ln(1 − p) itself where 1 − p is exact, by
