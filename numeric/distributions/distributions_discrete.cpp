@@ -318,24 +318,43 @@ double BinomCDFInv(double y, int n, double p) {
 
 // ---- Geometric ----
 
+namespace {
+
+// The written value where it agrees with the kept one to 4 units in the last place of the
+// kept one; the kept value where the written one loses more, leaves the normal numbers or
+// is not finite.
+double WrittenWhereItAgrees(double written, double kept) {
+    if (!(std::isfinite(written) && std::fabs(written) >= std::numeric_limits<double>::min())) return kept;
+    const double m = std::fabs(kept);
+    return std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m) ? written : kept;
+}
+
+// (1 − p)^t in long double through log1p: without the rounding of 1 − p, and with the
+// roundings of the product far below a unit in the last place of a double.
+long double ComplementPowerLong(double p, double t) {
+    return std::exp(t * std::log1p(-static_cast<long double>(p)));
+}
+
+}  // namespace
+
 double GeometricPDF(int x, double p) {
     if (!(p > 0 && p <= 1)) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return p;
-    const double q = 1 - p;
-    if (ComplementPowerKept(p, q, x)) return p * IntPower(q, x);
-    return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x without the rounding of 1 − p
+    // p·IntPower(1 − p, x) as written; its power gathers the rounding of 1 − p x times over.
+    const double written = p * IntPower(1 - p, x);
+    if (p == 1) return written;
+    return WrittenWhereItAgrees(written, static_cast<double>(p * ComplementPowerLong(p, x)));
 }
 
 double GeometricCDF(int x, double p) {
     if (x < 0 || !(p > 0 && p <= 1)) return DNaN;
-    const double q = 1 - p;
-    if (x < INT32_MAX && ComplementPowerKept(p, q, x + 1.0)) {
-        // 1 − v keeps the digits of v only while v ≤ 1/2; nearer 1 the difference cancels.
-        const double v = IntPower(q, x + 1);
-        if (v <= 0.5) return 1 - v;
-    }
-    return -std::expm1((x + 1.0) * std::log1p(-p));  // 1 − (1 − p)^(x + 1)
+    // 1 − IntPower(1 − p, x + 1) as written; next to 1 the power cancels in the difference, and
+    // it gathers the rounding of 1 − p x + 1 times over.
+    const double written = 1 - IntPower(1 - p, static_cast<int>(std::min<int64_t>(int64_t(x) + 1, INT32_MAX)));
+    if (p == 1) return written;
+    const long double t = static_cast<long double>(x) + 1;
+    return WrittenWhereItAgrees(written, static_cast<double>(-std::expm1(t * std::log1p(-static_cast<long double>(p)))));
 }
 
 double GeometricCDFInv(double y, double p) {

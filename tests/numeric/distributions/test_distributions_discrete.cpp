@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
@@ -286,6 +287,34 @@ TEST(DiscreteDistributions, GeometricPowersKeepTheirDigits) {
     EXPECT_NEAR(ds::GeometricPDF(1000000, 1e-10), 1e-10 * std::exp(-1e-4 - 5e-15), 1e-25);
     // A power next to 1 cancels in 1 − v: from expm1, also where 1 − p is exact.
     EXPECT_NEAR(ds::GeometricCDF(1, 0x1p-20), 0x1p-19 - 0x1p-40, 1e-21);
+}
+
+// The geometric mass p·IntPower(1 − p, x) and distribution function 1 − IntPower(1 − p, x + 1)
+// are those products as written wherever they keep their digits (mpmath values), also where
+// 1 − p is rounded; where the power gathers that rounding past a few units in the last
+// place, or cancels next to 1, the values keep their digits.
+TEST(DiscreteDistributions, GeometricFormsAreWrittenWhereTheyKeepTheirDigits) {
+    namespace ds = distributions;
+    int written = 0, apart = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/geometric_forms.txt")) {
+        const int x = int(row.values[0]);
+        const double p = row.values[1];
+        const std::pair<double, double> cases[] = {
+            {ds::GeometricPDF(x, p), row.values[2]}, {ds::GeometricCDF(x, p), row.values[3]}};
+        const double forms[] = {p * IntPower(1 - p, x), 1 - IntPower(1 - p, x + 1)};
+        for (int i = 0; i < 2; ++i) {
+            const auto [got, exact] = cases[i];
+            if (forms[i] >= std::numeric_limits<double>::min() && Ulps(forms[i], exact) <= 2) {
+                EXPECT_EQ(got, forms[i]) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p;
+                ++written;
+            } else if (!(Ulps(forms[i], exact) <= 6)) {
+                EXPECT_LE(Ulps(got, exact), 4) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p << ": " << got;
+                ++apart;
+            }
+        }
+    }
+    EXPECT_GE(written, 100);
+    EXPECT_GE(apart, 40);
 }
 
 // Values that were wrong as probabilities, and walks that never ended.
