@@ -257,9 +257,22 @@ double LnComplement(double p) {
     return std::log1p(-p);
 }
 
+// The written value where it agrees with the kept one to 4 units in the last place of the
+// kept one; the kept value where the written one loses more, leaves the normal numbers or
+// is not finite.
+double WrittenWhereItAgrees(double written, double kept) {
+    if (!(std::isfinite(written) && std::fabs(written) >= std::numeric_limits<double>::min())) return kept;
+    const double m = std::fabs(kept);
+    return std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m) ? written : kept;
+}
+
+// −IntPower(p, x)/(ln(1 − p)·x) as written wherever it agrees with the same quotient over
+// log1p(−p) to 4 units in the last place; that one serves where the rounding of 1 − p costs
+// the digits of the logarithm (a small p).
 double LogarithmicMass(double x, double p) {
     if (x < 1) return 0;
-    return -IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX))) / (LnComplement(p) * x);
+    const double power = IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX)));
+    return WrittenWhereItAgrees(-power / (std::log(1 - p) * x), -power / (std::log1p(-p) * x));
 }
 
 }  // namespace
@@ -319,15 +332,6 @@ double BinomCDFInv(double y, int n, double p) {
 // ---- Geometric ----
 
 namespace {
-
-// The written value where it agrees with the kept one to 4 units in the last place of the
-// kept one; the kept value where the written one loses more, leaves the normal numbers or
-// is not finite.
-double WrittenWhereItAgrees(double written, double kept) {
-    if (!(std::isfinite(written) && std::fabs(written) >= std::numeric_limits<double>::min())) return kept;
-    const double m = std::fabs(kept);
-    return std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m) ? written : kept;
-}
 
 // (1 − p)^t in long double through log1p: without the rounding of 1 − p, and with the
 // roundings of the product far below a unit in the last place of a double.
@@ -499,7 +503,10 @@ double LogarithmicSum(double x, double p) {
 
 double LogarithmicCDF(int x, double p) {
     if (!(p > 0 && p < 1)) return DNaN;
-    return -LogarithmicSum(x, p) / LnComplement(p);
+    // −(Σ IntPower(p, i)/i)/ln(1 − p) as written where it agrees with the sum over log1p(−p)
+    // to 4 units in the last place.
+    const double sum = LogarithmicSum(x, p);
+    return WrittenWhereItAgrees(-sum / std::log(1 - p), -sum / std::log1p(-p));
 }
 
 double LogarithmicCDFInv(double y, double p) {

@@ -317,6 +317,36 @@ TEST(DiscreteDistributions, GeometricFormsAreWrittenWhereTheyKeepTheirDigits) {
     EXPECT_GE(apart, 40);
 }
 
+// The logarithmic mass −IntPower(p, x)/(ln(1 − p)·x) and distribution function
+// −(Σ IntPower(p, i)/i)/ln(1 − p) are those quotients as written wherever they keep their
+// digits (mpmath values), also where 1 − p is rounded; where that rounding costs the digits
+// of ln(1 − p) (a small p) the values keep theirs.
+TEST(DiscreteDistributions, LogarithmicFormsAreWrittenWhereTheyKeepTheirDigits) {
+    namespace ds = distributions;
+    int written = 0, apart = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/logarithmic_forms.txt")) {
+        const int x = int(row.values[0]);
+        const double p = row.values[1];
+        double sum = 0;
+        for (int i = 1; i <= x; ++i) sum += IntPower(p, i) / i;
+        const std::pair<double, double> cases[] = {
+            {ds::LogarithmicPDF(x, p), row.values[2]}, {ds::LogarithmicCDF(x, p), row.values[3]}};
+        const double forms[] = {-IntPower(p, x) / (std::log(1 - p) * x), -sum / std::log(1 - p)};
+        for (int i = 0; i < 2; ++i) {
+            const auto [got, exact] = cases[i];
+            if (forms[i] >= std::numeric_limits<double>::min() && Ulps(forms[i], exact) <= 2) {
+                EXPECT_EQ(got, forms[i]) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p;
+                ++written;
+            } else if (!(Ulps(forms[i], exact) <= 6)) {
+                EXPECT_LE(Ulps(got, exact), 4) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p << ": " << got;
+                ++apart;
+            }
+        }
+    }
+    EXPECT_GE(written, 100);
+    EXPECT_GE(apart, 20);
+}
+
 // Values that were wrong as probabilities, and walks that never ended.
 TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
     const double norm10 = 2.9289682539682538;  // H(10)
