@@ -373,9 +373,44 @@ double GeometricCDFInv(double y, double p) {
 
 // ---- Hypergeometric ----
 
+namespace {
+
+// ln C(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1).
+double LnChoose(double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1); }
+
+// The mass as written, exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)), wherever it agrees to
+// 4 units in the last place with the kept mass: the quotient of the three coefficients
+// where they are exact integers (C(M, N) below 2^53), their products in long double for
+// populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
+// small: their roundings cost the written form its digits as the population grows.
+double HypGeometricWrittenMass(int x, int M, int K, int N) {
+    const double kept = HypGeometricMass(x, M, K, N);
+    if (x < 0 || kept == 0) return kept;
+    double exact = kept;
+    // With min(N, M − N) ≥ 60, C(M, N) ≥ C(120, 60) > 2^53: not formed.
+    const double all = std::min(N, M - N) < 60 ? special::Binomial(M, N) : DInf;
+    if (all < 0x1p53) {
+        const long double marked = special::Binomial(K, x), rest = special::Binomial(M - K, N - x);
+        exact = static_cast<double>(marked * rest / all);
+    } else if (M <= 2000) {
+        // The three coefficients as products of ratios in long double: at most 2·M roundings of
+        // 2^-64 each, far below a unit in the last place of a double, where the saddle-point
+        // masses each carry a rounding of their exponent.
+        long double product = 1;
+        for (int i = 0; i < x; ++i) product = product * (K - i) / (x - i);
+        for (int j = 0; j < N - x; ++j) product = product * (M - K - j) / (N - x - j);
+        for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
+        if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
+    }
+    const double written = std::exp(LnChoose(K, x) + LnChoose(double(M) - K, double(N) - x) - LnChoose(M, N));
+    return WrittenWhereItAgrees(written, exact);
+}
+
+}  // namespace
+
 double HypGeometricPDF(int x, int M, int K, int N) {
     if (!HypGeometricValid(M, K, N) || N < x || K < x) return DNaN;
-    return HypGeometricMass(x, M, K, N);
+    return HypGeometricWrittenMass(x, M, K, N);
 }
 
 namespace {
