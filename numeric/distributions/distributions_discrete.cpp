@@ -148,24 +148,74 @@ double BinomialMass(double x, int n, double p) {
     return BinomialMassRaw(x, n, p, q);
 }
 
-// e^(−lambda)·lambda^x/x! for x ≥ 0. For the first counts as written, e^(−lambda)·t with
-// t := lambda, then t := lambda·t/c for c = 2 .. x, while e^(−lambda) is a normal number and t
-// finite: the 2(x − 1) roundings of t stay within four units of the last place. Further out
-// the product gathers a rounding per count, and e^(−lambda) underflows past lambda ≈ 708:
-// the saddle-point form keeps the digits there.
-double PoissonMass(double x, double lambda) {
-    if (x < 0) return 0;
-    if (x == 0) return std::exp(-lambda);
-    if (x <= 4) {
-        const double e = std::exp(-lambda);
-        if (e >= std::numeric_limits<double>::min()) {
-            double t = lambda;
-            for (int c = 2; c <= x; ++c) t = lambda * t / c;
-            if (std::isfinite(t)) return e * t;
-        }
-    }
+// The Poisson mass e^(−lambda)·lambda^x/x! for x ≥ 1 from the saddle-point form, which keeps
+// its digits for every count and past lambda ≈ 708, where e^(−lambda) underflows.
+double PoissonSaddleMass(double x, double lambda) {
     return std::exp(-StirlingError(x) - Deviance(x, lambda)) / std::sqrt(2 * std::numbers::pi * x);
 }
+
+// The product t = lambda^x/x! of the mass e^(−lambda)·t, built count by count as t := lambda,
+// then t := lambda·t/c for c = 2 .. x; alongside it the same product in long double (TL),
+// whose few roundings and wide range keep the mass to a fraction of a unit in the last place
+// of a double. Built only while e^(−lambda) is a normal number (lambda below about 708).
+struct TPoissonProduct {
+    double Lambda, E;
+    long double EL;
+    double At = 1, T;
+    long double TL;
+    bool Fallen = false;  // past the mode with the mass below the normal numbers: it only falls further
+
+    TPoissonProduct(double lambda, double e) : Lambda(lambda), E(e), EL(std::exp(-static_cast<long double>(lambda))), T(lambda), TL(lambda) {}
+    void Next() {
+        At += 1;
+        if (Fallen) return;
+        T = Lambda * T / At;
+        TL = Lambda * TL / At;
+        if (At > Lambda && EL * TL < std::numeric_limits<double>::min()) Fallen = true;
+    }
+    // The mass at At: the written e^(−lambda)·t wherever it agrees with the long double
+    // product to 4 units in the last place. That product stands where t has gathered more
+    // roundings than that or overflows; the saddle-point form where the mass leaves the
+    // normal numbers.
+    double Mass() const {
+        if (Fallen) return PoissonSaddleMass(At, Lambda);
+        const long double product = EL * TL;
+        if (!(product >= std::numeric_limits<double>::min() && product <= std::numeric_limits<double>::max()))
+            return PoissonSaddleMass(At, Lambda);
+        const double kept = static_cast<double>(product);
+        const double written = E * T;
+        if (!(std::isfinite(written) && written >= std::numeric_limits<double>::min())) return kept;
+        return std::fabs(written - kept) <= 4 * (std::nextafter(kept, DInf) - kept) ? written : kept;
+    }
+};
+
+// e^(−lambda)·lambda^x/x! for x ≥ 0; 0 below the support.
+double PoissonMass(double x, double lambda) {
+    if (x < 0) return 0;
+    const double e = std::exp(-lambda);
+    if (x == 0) return e;
+    if (!(e >= std::numeric_limits<double>::min())) return PoissonSaddleMass(x, lambda);
+    TPoissonProduct product(lambda, e);
+    while (product.At < x && !product.Fallen) product.Next();
+    return product.Fallen ? PoissonSaddleMass(x, lambda) : product.Mass();
+}
+
+// The masses at counts asked for one after another, each product from the one before, so
+// that a sum over them takes one step per count.
+class TPoissonMasses {
+public:
+    explicit TPoissonMasses(double lambda) : Lambda(lambda), E(std::exp(-lambda)), Product(lambda, E) {}
+    double operator()(double x) {
+        if (x < 1 || !(E >= std::numeric_limits<double>::min())) return PoissonMass(x, Lambda);
+        if (x < Product.At) Product = TPoissonProduct(Lambda, E);
+        while (Product.At < x && !Product.Fallen) Product.Next();
+        return Product.Fallen ? PoissonSaddleMass(x, Lambda) : Product.Mass();
+    }
+
+private:
+    double Lambda, E;
+    TPoissonProduct Product;
+};
 
 // Γ(R + x)/(x!·Γ(R))·P^R·(1−P)^x for 0 ≤ P ≤ 1, R > 0, x ≥ 0: R/(R + x) times the
 // binomial mass of R successes in R + x trials.
@@ -207,9 +257,22 @@ double LnComplement(double p) {
     return std::log1p(-p);
 }
 
+// The written value where it agrees with the kept one to 4 units in the last place of the
+// kept one; the kept value where the written one loses more, leaves the normal numbers or
+// is not finite.
+double WrittenWhereItAgrees(double written, double kept) {
+    if (!(std::isfinite(written) && std::fabs(written) >= std::numeric_limits<double>::min())) return kept;
+    const double m = std::fabs(kept);
+    return std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m) ? written : kept;
+}
+
+// −IntPower(p, x)/(ln(1 − p)·x) as written wherever it agrees with the same quotient over
+// log1p(−p) to 4 units in the last place; that one serves where the rounding of 1 − p costs
+// the digits of the logarithm (a small p).
 double LogarithmicMass(double x, double p) {
     if (x < 1) return 0;
-    return -IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX))) / (LnComplement(p) * x);
+    const double power = IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX)));
+    return WrittenWhereItAgrees(-power / (std::log(1 - p) * x), -power / (std::log1p(-p) * x));
 }
 
 }  // namespace
@@ -268,24 +331,34 @@ double BinomCDFInv(double y, int n, double p) {
 
 // ---- Geometric ----
 
+namespace {
+
+// (1 − p)^t in long double through log1p: without the rounding of 1 − p, and with the
+// roundings of the product far below a unit in the last place of a double.
+long double ComplementPowerLong(double p, double t) {
+    return std::exp(t * std::log1p(-static_cast<long double>(p)));
+}
+
+}  // namespace
+
 double GeometricPDF(int x, double p) {
     if (!(p > 0 && p <= 1)) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return p;
-    const double q = 1 - p;
-    if (ComplementPowerKept(p, q, x)) return p * IntPower(q, x);
-    return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x without the rounding of 1 − p
+    // p·IntPower(1 − p, x) as written; its power gathers the rounding of 1 − p x times over.
+    const double written = p * IntPower(1 - p, x);
+    if (p == 1) return written;
+    return WrittenWhereItAgrees(written, static_cast<double>(p * ComplementPowerLong(p, x)));
 }
 
 double GeometricCDF(int x, double p) {
     if (x < 0 || !(p > 0 && p <= 1)) return DNaN;
-    const double q = 1 - p;
-    if (x < INT32_MAX && ComplementPowerKept(p, q, x + 1.0)) {
-        // 1 − v keeps the digits of v only while v ≤ 1/2; nearer 1 the difference cancels.
-        const double v = IntPower(q, x + 1);
-        if (v <= 0.5) return 1 - v;
-    }
-    return -std::expm1((x + 1.0) * std::log1p(-p));  // 1 − (1 − p)^(x + 1)
+    // 1 − IntPower(1 − p, x + 1) as written; next to 1 the power cancels in the difference, and
+    // it gathers the rounding of 1 − p x + 1 times over.
+    const double written = 1 - IntPower(1 - p, static_cast<int>(std::min<int64_t>(int64_t(x) + 1, INT32_MAX)));
+    if (p == 1) return written;
+    const long double t = static_cast<long double>(x) + 1;
+    return WrittenWhereItAgrees(written, static_cast<double>(-std::expm1(t * std::log1p(-static_cast<long double>(p)))));
 }
 
 double GeometricCDFInv(double y, double p) {
@@ -300,9 +373,44 @@ double GeometricCDFInv(double y, double p) {
 
 // ---- Hypergeometric ----
 
+namespace {
+
+// ln C(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1).
+double LnChoose(double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1); }
+
+// The mass as written, exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)), wherever it agrees to
+// 4 units in the last place with the kept mass: the quotient of the three coefficients
+// where they are exact integers (C(M, N) below 2^53), their products in long double for
+// populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
+// small: their roundings cost the written form its digits as the population grows.
+double HypGeometricWrittenMass(int x, int M, int K, int N) {
+    const double kept = HypGeometricMass(x, M, K, N);
+    if (x < 0 || kept == 0) return kept;
+    double exact = kept;
+    // With min(N, M − N) ≥ 60, C(M, N) ≥ C(120, 60) > 2^53: not formed.
+    const double all = std::min(N, M - N) < 60 ? special::Binomial(M, N) : DInf;
+    if (all < 0x1p53) {
+        const long double marked = special::Binomial(K, x), rest = special::Binomial(M - K, N - x);
+        exact = static_cast<double>(marked * rest / all);
+    } else if (M <= 2000) {
+        // The three coefficients as products of ratios in long double: at most 2·M roundings of
+        // 2^-64 each, far below a unit in the last place of a double, where the saddle-point
+        // masses each carry a rounding of their exponent.
+        long double product = 1;
+        for (int i = 0; i < x; ++i) product = product * (K - i) / (x - i);
+        for (int j = 0; j < N - x; ++j) product = product * (M - K - j) / (N - x - j);
+        for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
+        if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
+    }
+    const double written = std::exp(LnChoose(K, x) + LnChoose(double(M) - K, double(N) - x) - LnChoose(M, N));
+    return WrittenWhereItAgrees(written, exact);
+}
+
+}  // namespace
+
 double HypGeometricPDF(int x, int M, int K, int N) {
     if (!HypGeometricValid(M, K, N) || N < x || K < x) return DNaN;
-    return HypGeometricMass(x, M, K, N);
+    return HypGeometricWrittenMass(x, M, K, N);
 }
 
 namespace {
@@ -430,7 +538,10 @@ double LogarithmicSum(double x, double p) {
 
 double LogarithmicCDF(int x, double p) {
     if (!(p > 0 && p < 1)) return DNaN;
-    return -LogarithmicSum(x, p) / LnComplement(p);
+    // −(Σ IntPower(p, i)/i)/ln(1 − p) as written where it agrees with the sum over log1p(−p)
+    // to 4 units in the last place.
+    const double sum = LogarithmicSum(x, p);
+    return WrittenWhereItAgrees(-sum / std::log(1 - p), -sum / std::log1p(-p));
 }
 
 double LogarithmicCDFInv(double y, double p) {
@@ -512,7 +623,8 @@ double PoissonCDF(double x, double lambda) {
     // Between two counts the masses 0 .. Trunc(x) are summed. Where that walk would run
     // past WalkEnd counts (seconds to minutes near 2^31) their sum is Q(Trunc(x) + 1, lambda).
     const double mode = std::floor(lambda);
-    const auto mass = [&](double i) { return PoissonMass(i, lambda); };
+    TPoissonMasses masses(lambda);
+    const auto mass = [&](double i) { return masses(i); };
     double start = 0;
     if (mode > 0 && mass(0) == 0 && mass(mode) > 0) start = BeforeFirstPositive(0, mode, mass) + 1;
     if (std::min(top, mode) - start > double(WalkEnd)) return std::min(special::JGamma(top + 1, lambda), 1.0);
@@ -524,7 +636,8 @@ double PoissonCDFInv(double p, double lambda) {
     if (p == 1) return MaxValue;
     // Beyond 2^52 consecutive counts are no longer distinct doubles.
     if (lambda > 0x1p52) return DNaN;
-    const double k = RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return PoissonMass(k, lambda); },
+    TPoissonMasses masses(lambda);
+    const double k = RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return masses(k); },
                                        [&](double k) { return PoissonCDF(k, lambda) >= p; });
     if (p <= 0.5) return k;
     // The mass above j is P(j + 1, lambda).

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <utility>
 
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
@@ -210,6 +212,50 @@ TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
     EXPECT_NEAR(ds::PoissonPDF(3, 720) / std::exp(-720 + 3 * std::log(720.0) - std::log(6.0)), 1, 1e-12);
 }
 
+// The distance of v from the exact value in units of the exact value's last place.
+double Ulps(double v, double exact) {
+    const double m = std::fabs(exact);
+    return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+}
+
+// e^(−lambda)·t with t := lambda, then t := lambda·t/c for c = 2 .. x.
+double PoissonWrittenMass(int x, double lambda) {
+    double t = lambda;
+    for (int c = 2; c <= x; ++c) t = lambda * t / c;
+    return std::exp(-lambda) * t;
+}
+
+// The Poisson mass is the product built count by count at every count where that keeps its
+// digits (mpmath masses), not only at the first ones; where it gathers roundings, overflows
+// or leaves the normal numbers the mass keeps its digits. The distribution function between
+// two counts sums those same masses.
+TEST(DiscreteDistributions, PoissonMassesAreTheirWrittenProduct) {
+    namespace ds = distributions;
+    int written = 0, apart = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/poisson_mass.txt")) {
+        const int x = int(row.values[0]);
+        const double lambda = row.values[1], exact = row.values[2];
+        const double got = ds::PoissonPDF(x, lambda);
+        const double product = PoissonWrittenMass(x, lambda);
+        if (std::isfinite(product) && product >= std::numeric_limits<double>::min() && Ulps(product, exact) <= 2) {
+            EXPECT_EQ(got, product) << "x " << x << ", lambda " << lambda;
+            ++written;
+        } else if (!(Ulps(product, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", lambda " << lambda << ": " << got;
+            ++apart;
+        }
+    }
+    EXPECT_GE(written, 80);
+    EXPECT_GE(apart, 10);
+    for (double lambda : {2.7, 40.0, 123.4}) {
+        double sum = 0;
+        for (int x = 0; x <= 300; ++x) {
+            sum += ds::PoissonPDF(x, lambda);
+            EXPECT_EQ(ds::PoissonCDF(x + 0.5, lambda), std::min(sum, 1.0)) << lambda << " " << x;
+        }
+    }
+}
+
 // The logarithmic distribution divides by ln(1 − p) itself where 1 − p is exact, by
 // log1p(−p) where 1 − p is rounded.
 TEST(DiscreteDistributions, LogarithmicNormalisesByLnOneMinusP) {
@@ -241,6 +287,89 @@ TEST(DiscreteDistributions, GeometricPowersKeepTheirDigits) {
     EXPECT_NEAR(ds::GeometricPDF(1000000, 1e-10), 1e-10 * std::exp(-1e-4 - 5e-15), 1e-25);
     // A power next to 1 cancels in 1 − v: from expm1, also where 1 − p is exact.
     EXPECT_NEAR(ds::GeometricCDF(1, 0x1p-20), 0x1p-19 - 0x1p-40, 1e-21);
+}
+
+// The geometric mass p·IntPower(1 − p, x) and distribution function 1 − IntPower(1 − p, x + 1)
+// are those products as written wherever they keep their digits (mpmath values), also where
+// 1 − p is rounded; where the power gathers that rounding past a few units in the last
+// place, or cancels next to 1, the values keep their digits.
+TEST(DiscreteDistributions, GeometricFormsAreWrittenWhereTheyKeepTheirDigits) {
+    namespace ds = distributions;
+    int written = 0, apart = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/geometric_forms.txt")) {
+        const int x = int(row.values[0]);
+        const double p = row.values[1];
+        const std::pair<double, double> cases[] = {
+            {ds::GeometricPDF(x, p), row.values[2]}, {ds::GeometricCDF(x, p), row.values[3]}};
+        const double forms[] = {p * IntPower(1 - p, x), 1 - IntPower(1 - p, x + 1)};
+        for (int i = 0; i < 2; ++i) {
+            const auto [got, exact] = cases[i];
+            if (forms[i] >= std::numeric_limits<double>::min() && Ulps(forms[i], exact) <= 2) {
+                EXPECT_EQ(got, forms[i]) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p;
+                ++written;
+            } else if (!(Ulps(forms[i], exact) <= 6)) {
+                EXPECT_LE(Ulps(got, exact), 4) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p << ": " << got;
+                ++apart;
+            }
+        }
+    }
+    EXPECT_GE(written, 100);
+    EXPECT_GE(apart, 40);
+}
+
+// The logarithmic mass −IntPower(p, x)/(ln(1 − p)·x) and distribution function
+// −(Σ IntPower(p, i)/i)/ln(1 − p) are those quotients as written wherever they keep their
+// digits (mpmath values), also where 1 − p is rounded; where that rounding costs the digits
+// of ln(1 − p) (a small p) the values keep theirs.
+TEST(DiscreteDistributions, LogarithmicFormsAreWrittenWhereTheyKeepTheirDigits) {
+    namespace ds = distributions;
+    int written = 0, apart = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/logarithmic_forms.txt")) {
+        const int x = int(row.values[0]);
+        const double p = row.values[1];
+        double sum = 0;
+        for (int i = 1; i <= x; ++i) sum += IntPower(p, i) / i;
+        const std::pair<double, double> cases[] = {
+            {ds::LogarithmicPDF(x, p), row.values[2]}, {ds::LogarithmicCDF(x, p), row.values[3]}};
+        const double forms[] = {-IntPower(p, x) / (std::log(1 - p) * x), -sum / std::log(1 - p)};
+        for (int i = 0; i < 2; ++i) {
+            const auto [got, exact] = cases[i];
+            if (forms[i] >= std::numeric_limits<double>::min() && Ulps(forms[i], exact) <= 2) {
+                EXPECT_EQ(got, forms[i]) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p;
+                ++written;
+            } else if (!(Ulps(forms[i], exact) <= 6)) {
+                EXPECT_LE(Ulps(got, exact), 4) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p << ": " << got;
+                ++apart;
+            }
+        }
+    }
+    EXPECT_GE(written, 100);
+    EXPECT_GE(apart, 20);
+}
+
+// The hypergeometric mass is exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)) as written,
+// lnC(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1), wherever that keeps its
+// digits (mpmath masses); where the roundings of the logarithms cost it more, the mass keeps
+// its digits.
+TEST(DiscreteDistributions, HypergeometricMassIsWrittenWhereItKeepsItsDigits) {
+    namespace ds = distributions;
+    const auto lnC = [](double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1); };
+    int written = 0, apart = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/hypgeometric_mass.txt")) {
+        const int x = int(row.values[0]), M = int(row.values[1]), K = int(row.values[2]), N = int(row.values[3]);
+        const double exact = row.values[4];
+        const double got = ds::HypGeometricPDF(x, M, K, N);
+        const double form = std::exp(lnC(K, x) + lnC(double(M) - K, double(N) - x) - lnC(M, N));
+        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", M " << M << ", K " << K << ", N " << N;
+            ++written;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", M " << M << ", K " << K << ", N " << N << ": " << got;
+            ++apart;
+        }
+    }
+    EXPECT_GE(written, 20);
+    EXPECT_GE(apart, 10);
 }
 
 // Values that were wrong as probabilities, and walks that never ended.
