@@ -289,6 +289,24 @@ TEST(DiscreteDistributions, GeometricPowersKeepTheirDigits) {
     EXPECT_NEAR(ds::GeometricCDF(1, 0x1p-20), 0x1p-19 - 0x1p-40, 1e-21);
 }
 
+// The mass and distribution function at (x, p), each (the library's value, the exact value),
+// against their written forms: exactly the written double where that is normal and within 2
+// units in the last place of the exact value, within 4 units of it where the written form is
+// more than 6 units off. Counts the rows of each kind.
+void ExpectMassAndDistributionForms(const std::pair<double, double> (&cases)[2], const double (&forms)[2], int x,
+                                    double p, int& written, int& apart) {
+    for (int i = 0; i < 2; ++i) {
+        const auto [got, exact] = cases[i];
+        if (forms[i] >= std::numeric_limits<double>::min() && Ulps(forms[i], exact) <= 2) {
+            EXPECT_EQ(got, forms[i]) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p;
+            ++written;
+        } else if (!(Ulps(forms[i], exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p << ": " << got;
+            ++apart;
+        }
+    }
+}
+
 // The geometric mass p·IntPower(1 − p, x) and distribution function 1 − IntPower(1 − p, x + 1)
 // are those products as written wherever they keep their digits (mpmath values), also where
 // 1 − p is rounded; where the power gathers that rounding past a few units in the last
@@ -302,16 +320,7 @@ TEST(DiscreteDistributions, GeometricFormsAreWrittenWhereTheyKeepTheirDigits) {
         const std::pair<double, double> cases[] = {
             {ds::GeometricPDF(x, p), row.values[2]}, {ds::GeometricCDF(x, p), row.values[3]}};
         const double forms[] = {p * IntPower(1 - p, x), 1 - IntPower(1 - p, x + 1)};
-        for (int i = 0; i < 2; ++i) {
-            const auto [got, exact] = cases[i];
-            if (forms[i] >= std::numeric_limits<double>::min() && Ulps(forms[i], exact) <= 2) {
-                EXPECT_EQ(got, forms[i]) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p;
-                ++written;
-            } else if (!(Ulps(forms[i], exact) <= 6)) {
-                EXPECT_LE(Ulps(got, exact), 4) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p << ": " << got;
-                ++apart;
-            }
-        }
+        ExpectMassAndDistributionForms(cases, forms, x, p, written, apart);
     }
     EXPECT_GE(written, 100);
     EXPECT_GE(apart, 40);
@@ -332,16 +341,7 @@ TEST(DiscreteDistributions, LogarithmicFormsAreWrittenWhereTheyKeepTheirDigits) 
         const std::pair<double, double> cases[] = {
             {ds::LogarithmicPDF(x, p), row.values[2]}, {ds::LogarithmicCDF(x, p), row.values[3]}};
         const double forms[] = {-IntPower(p, x) / (std::log(1 - p) * x), -sum / std::log(1 - p)};
-        for (int i = 0; i < 2; ++i) {
-            const auto [got, exact] = cases[i];
-            if (forms[i] >= std::numeric_limits<double>::min() && Ulps(forms[i], exact) <= 2) {
-                EXPECT_EQ(got, forms[i]) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p;
-                ++written;
-            } else if (!(Ulps(forms[i], exact) <= 6)) {
-                EXPECT_LE(Ulps(got, exact), 4) << (i ? "CDF" : "PDF") << " x " << x << ", p " << p << ": " << got;
-                ++apart;
-            }
-        }
+        ExpectMassAndDistributionForms(cases, forms, x, p, written, apart);
     }
     EXPECT_GE(written, 100);
     EXPECT_GE(apart, 20);
