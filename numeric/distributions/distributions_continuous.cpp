@@ -833,7 +833,10 @@ double LogNormalPDF(double x, double mu, double sigma) {
 
 double LogNormalCDF(double x, double mu, double sigma) {
     if (sigma <= 0 || !(x > 0)) return DNaN;
-    return StdNormalCDF(LogDeviation(x, mu) / sigma);
+    // (1 + Erf((ln x − mu)/(sigma·√2)))/2, capped at 1, where it agrees to 4 units in the last
+    // place with Φ of the deviation that keeps its digits; in the lower tail 1 + Erf cancels.
+    const double written = std::min(1.0, (1 + special::Erf((std::log(x) - mu) / (sigma * Sqrt2))) / 2);
+    return WrittenOrKept(written, StdNormalCDF(LogDeviation(x, mu) / sigma));
 }
 
 double LogNormalCDFInv(double p, double mu, double sigma) {
@@ -993,7 +996,11 @@ double StudentCDF(double x, int Nu) {
     // I = I_w(Nu/2, 1/2) with w = Nu/(Nu + x²) and 1 − w = x²/(Nu + x²) formed directly.
     const double x2 = x * x, denominator = Nu + x2;
     const double I = std::isinf(x2) ? 0 : special::BetaTails(Nu / denominator, x2 / denominator, Nu / 2.0, 0.5).lower;
-    return x > 0 ? 1 - I / 2 : I / 2;
+    const double kept = x > 0 ? 1 - I / 2 : I / 2;
+    // BetaIncomplete(Nu/(Nu + x²), Nu/2, 1/2) as written, with 1 − w rounded after w, where it
+    // agrees with the above to 4 units in the last place; for small |x| that 1 − w cancels.
+    const double Iw = special::BetaIncomplete(Nu / (Nu + x2), Nu / 2.0, 0.5);
+    return WrittenOrKept(x > 0 ? 1 - Iw / 2 : Iw / 2, kept);
 }
 
 double StudentCDFInv(double p, int Nu) {

@@ -446,6 +446,42 @@ TEST(ContinuousDistributions, ShortFormsAreAsWritten) {
     ExpectWrittenForms("numeric/distributions/written_forms.txt", forms, 5);
 }
 
+// The log-normal CDF is (1 + Erf((ln x − mu)/(sigma·√2)))/2 and Student's CDF from two degrees
+// on is built on BetaIncomplete(Nu/(Nu + x²), Nu/2, 1/2) wherever those hold their digits
+// (mpmath values). Where they do not (1 + Erf cancels in the lower tail, the rounding of w
+// leaves 1 − w short), the log-normal CDF keeps at least as many digits as the written form,
+// and Student's CDF as many as the better of the written form and the beta tail taken on
+// 1 − w = x²/(Nu + x²) formed directly.
+TEST(ContinuousDistributions, LogNormalAndStudentCDFsAreAsWritten) {
+    const double sqrt2 = std::sqrt(2.0);
+    const WrittenForms forms = {
+        {"LogNormalCDF", [=](const auto& v) {
+             const double form = std::min(1.0, (1 + special::Erf((std::log(v[0]) - v[1]) / (v[2] * sqrt2))) / 2);
+             return std::pair{distributions::LogNormalCDF(v[0], v[1], v[2]), form};
+         }}};
+    std::vector<OracleRow> student;
+    for (const auto& row : ReadOracleTable("numeric/distributions/student_cdf_forms.txt"))
+        student.push_back(row);
+    int written = 0;
+    for (const auto& row : student) {
+        const double x = row.values[0], exact = row.values[2];
+        const int nu = int(row.values[1]);
+        const double got = distributions::StudentCDF(x, nu);
+        const double I = special::BetaIncomplete(nu / (nu + x * x), nu / 2.0, 0.5);
+        const double form = x > 0 ? 1 - I / 2 : I / 2;
+        const double den = nu + x * x, tail = special::BetaTails(nu / den, x * x / den, nu / 2.0, 0.5).lower;
+        const double direct = x > 0 ? 1 - tail / 2 : tail / 2;
+        if (Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "StudentCDF line " << row.line;
+            ++written;
+        } else {
+            EXPECT_LE(Ulps(got, exact), std::max(Ulps(form, exact), Ulps(direct, exact))) << "StudentCDF line " << row.line << ": " << got;
+        }
+    }
+    EXPECT_GE(written, 20);
+    ExpectWrittenForms("numeric/distributions/lognormal_cdf_forms.txt", forms, 20);
+}
+
 // The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
 // wherever that product holds its digits (mpmath densities); where its factors leave the range
 // on their own the density keeps its value.
