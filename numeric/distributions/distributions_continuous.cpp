@@ -10,6 +10,7 @@
 #include "numeric/distributions/detail/quantum_gas.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
+#include "numeric/kernels/ulps.h"
 
 namespace distributions {
 
@@ -21,13 +22,7 @@ const double Sqrt2Pi = std::sqrt(2 * Pi);
 
 bool IsNaN(double v) { return std::isnan(v); }
 
-// The written value where it is within 4 units in the last place of the kept one, else kept.
-double WrittenOrKept(double written, double kept) {
-    const double m = std::fabs(kept);
-    return std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, INFINITY) - m)
-               ? written
-               : kept;
-}
+using kernels::WrittenOrKept;
 
 // Φ(z), the standard normal distribution function (detail/normal_quantile.h): relative
 // accuracy in the lower tail, and never above 1.
@@ -113,9 +108,7 @@ double BetaPDF(double x, double a, double b) {
     if (std::isfinite(sum) && value >= std::numeric_limits<double>::min() && value <= std::numeric_limits<double>::max())
         kept = static_cast<double>(value);
     const double written = std::exp((a - 1) * std::log(x) + (b - 1) * std::log(1 - x) + LnGamma(a + b) - LnGamma(a) - LnGamma(b));
-    const double m = std::fabs(kept);
-    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
-    return agrees ? written : kept;
+    return WrittenOrKept(written, kept);
 }
 
 double BetaCDF(double x, double a, double b) {
@@ -231,9 +224,7 @@ double ErlangPDF(double x, int k, double lambda) {
             kept = static_cast<double>(product);
     }
     const double written = lambda * IntPower(lambda * x, k - 1) * std::exp(-lambda * x) / Factorial(k - 1);
-    const double m = std::fabs(kept);
-    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
-    return agrees ? written : kept;
+    return WrittenOrKept(written, kept);
 }
 
 double ErlangCDF(double x, int k, double lambda) {
@@ -366,9 +357,7 @@ double GammaPDF(double x, double a, double b) {
     if (std::isfinite(sum) && value >= std::numeric_limits<double>::min() && value <= std::numeric_limits<double>::max())
         kept = static_cast<double>(value);
     const double written = std::exp((a - 1) * std::log(x) - x / b - LnGamma(a) - a * std::log(b));
-    const double m = std::fabs(kept);
-    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
-    return agrees ? written : kept;
+    return WrittenOrKept(written, kept);
 }
 
 double GammaCDF(double x, double a, double b) {
@@ -588,9 +577,7 @@ double InverseChiSquarePDF(double x, int Nu) {
     if (std::isfinite(product) && product >= std::numeric_limits<double>::min() && product <= std::numeric_limits<double>::max())
         kept = static_cast<double>(product);
     const double written = Power(2.0, -h) * Power(x, -h - 1) * std::exp(-1 / (2 * x)) / Gamma(h);
-    const double m = std::fabs(kept);
-    const bool agrees = std::isfinite(written) && std::isfinite(m) && std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m);
-    return agrees ? written : kept;
+    return WrittenOrKept(written, kept);
 }
 
 double InverseChiSquareCDF(double x, int Nu) {

@@ -11,6 +11,7 @@
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/math/zeta.h"
+#include "numeric/kernels/ulps.h"
 
 namespace distributions {
 
@@ -185,7 +186,7 @@ struct TPoissonProduct {
         const double kept = static_cast<double>(product);
         const double written = E * T;
         if (!(std::isfinite(written) && written >= std::numeric_limits<double>::min())) return kept;
-        return std::fabs(written - kept) <= 4 * (std::nextafter(kept, DInf) - kept) ? written : kept;
+        return kernels::WrittenOrKept(written, kept);
     }
 };
 
@@ -262,8 +263,7 @@ double LnComplement(double p) {
 // is not finite.
 double WrittenWhereItAgrees(double written, double kept) {
     if (!(std::isfinite(written) && std::fabs(written) >= std::numeric_limits<double>::min())) return kept;
-    const double m = std::fabs(kept);
-    return std::fabs(written - kept) <= 4 * (std::nextafter(m, DInf) - m) ? written : kept;
+    return kernels::WrittenOrKept(written, kept);
 }
 
 // −IntPower(p, x)/(ln(1 − p)·x) as written wherever it agrees with the same quotient over

@@ -31,4 +31,14 @@ bool WithinFourUlps(T a, T b) {
     return std::isfinite(a) && std::isfinite(b) && UlpsApart(a, b) <= 4;
 }
 
+// Whether v lies within four units in the last place of r's magnitude from r, both finite.
+inline bool WithinFourUnitsOf(double v, double r) {
+    const double m = std::fabs(r);
+    return std::isfinite(v) && std::isfinite(m) && std::fabs(v - r) <= 4 * (std::nextafter(m, INFINITY) - m);
+}
+
+// A written form's value where it lies within four units in the last place of the kept
+// (guarded) form's value, the kept value elsewhere.
+inline double WrittenOrKept(double written, double kept) { return WithinFourUnitsOf(written, kept) ? written : kept; }
+
 }  // namespace kernels

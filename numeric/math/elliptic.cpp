@@ -8,6 +8,7 @@
 #include "numeric/math/detail/long_double.h"
 #include "numeric/math/scalar_math.h"
 #include "platform/exceptions.h"
+#include "numeric/kernels/ulps.h"
 
 namespace {
 
@@ -110,6 +111,5 @@ void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TS
     // u = K, the difference loses the digits.
     const double written = std::sqrt(1 - double(m) * (s * s));
     const double kept = std::sqrt((1 - double(m)) + double(m) * c * c);
-    const bool agrees = std::isfinite(written) && std::fabs(written - kept) <= 4 * (std::nextafter(kept, INFINITY) - kept);
-    dn = static_cast<TSample>(agrees ? written : kept);
+    dn = static_cast<TSample>(kernels::WrittenOrKept(written, kept));
 }

@@ -7,6 +7,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/math/detail/incomplete_gamma_coefficients.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/kernels/ulps.h"
 
 namespace special {
 
@@ -365,10 +366,7 @@ double GammaFraction(double a, double x) {
 namespace {
 
 // Whether v is within 4 units in the last place of the reference r.
-bool Agrees(double v, double r) {
-    const double m = std::fabs(r);
-    return std::isfinite(v) && std::isfinite(m) && std::fabs(v - r) <= 4 * (std::nextafter(m, DInf) - m);
-}
+bool Agrees(double v, double r) { return kernels::WithinFourUnitsOf(v, r); }
 bool Agrees(std::complex<double> v, std::complex<double> r) {
     const double m = std::abs(r);
     return !IsNaN(v) && std::isfinite(std::abs(v)) && std::isfinite(m) &&

@@ -12,6 +12,7 @@
 #include "numeric/math/cplx_math.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
+#include "numeric/kernels/ulps.h"
 
 namespace {
 
@@ -647,9 +648,7 @@ double ForwardSumOrKept(int n, double m, bool reciprocals) {
     if (n > 4096) return kept;
     double written = 0;
     for (int k = 1; k <= n; ++k) written += reciprocals ? 1.0 / k : Power(double(k), -m);
-    const double a = std::fabs(kept);
-    const bool agrees = std::isfinite(written) && std::isfinite(a) && std::fabs(written - kept) <= 4 * (std::nextafter(a, DInf) - a);
-    return agrees ? written : kept;
+    return kernels::WrittenOrKept(written, kept);
 }
 
 }  // namespace
