@@ -980,9 +980,12 @@ double StudentCDF(double x, int Nu) {
     // Below 0 the written form stands where it agrees with that to 4 units in the last place.
     if (Nu == 1) return x < 0 ? WrittenOrKept(std::atan(x) / Pi + 0.5, std::atan(-1 / x) / Pi) : std::atan(x) / Pi + 0.5;
     if (x == 0) return 0.5;
-    // I = I_w(Nu/2, 1/2) with w = Nu/(Nu + x²) and 1 − w = x²/(Nu + x²) formed directly.
-    const double x2 = x * x, denominator = Nu + x2;
-    const double I = std::isinf(x2) ? 0 : special::BetaTails(Nu / denominator, x2 / denominator, Nu / 2.0, 0.5).lower;
+    // I = I_w(Nu/2, 1/2) with w = Nu/(Nu + x²) and 1 − w = x²/(Nu + x²) formed directly, in
+    // long double: rounded to double, w would cost the lower tail w^(Nu/2) up to Nu/4 units in
+    // the last place.
+    const double x2 = x * x;
+    const long double lx2 = static_cast<long double>(x) * x, denominator = Nu + lx2;
+    const double I = std::isinf(x) ? 0 : special::BetaTailsWide(Nu / denominator, lx2 / denominator, Nu / 2.0, 0.5).lower;
     const double kept = x > 0 ? 1 - I / 2 : I / 2;
     // BetaIncomplete(Nu/(Nu + x²), Nu/2, 1/2) as written, with 1 − w rounded after w, where it
     // agrees with the above to 4 units in the last place; for small |x| that 1 − w cancels.

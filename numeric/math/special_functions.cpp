@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "numeric/core/errors.h"
 #include "numeric/math/detail/incomplete_gamma_coefficients.h"
@@ -43,7 +44,7 @@ std::complex<double> TimesGammaPrefactor(std::complex<double> sum, double a, std
 // Continued fraction of the incomplete beta function (modified Lentz); NaN when it
 // does not settle. Computed in T: double, or long double where a is huge (see BetaTails).
 template <class T>
-T BetaFraction(T a, T b, T x) {
+T BetaFraction(T a, T b, T x, T tolerance = EPS) {
     if (std::isnan(a) || std::isnan(b) || std::isnan(x)) return DNaN;
     const T qab = a + b, qap = a + 1, qam = a - 1;
     T c = 1;
@@ -68,7 +69,7 @@ T BetaFraction(T a, T b, T x) {
         d = 1 / d;
         const T del = d * c;
         h *= del;
-        if (std::fabs(del - 1) < EPS) return h;
+        if (std::fabs(del - 1) < tolerance) return h;
         if (std::isnan(h)) return DNaN;
     }
     return DNaN;
@@ -591,7 +592,88 @@ double SmallShapeBetaComplement(double u, double v, double p, double q) {
     return -std::expm1(pm) - p * std::exp(pm) * sum;
 }
 
+// StirlingError in long double: ln Gamma(n + 1) − (n + 1/2)·ln n + n − ln √(2π), from lgammal
+// up to 30 and from seven terms of its series above.
+long double StirlingErrorWide(long double n) {
+    constexpr long double LnSqrt2PiWide = 0.918938533204672741780329736405617639861L;
+    if (n <= 30) return std::lgamma(n + 1) - (n + 0.5L) * std::log(n) + n - LnSqrt2PiWide;
+    constexpr long double S[] = {1.0L / 12, -1.0L / 360, 1.0L / 1260, -1.0L / 1680, 1.0L / 1188, -691.0L / 360360, 1.0L / 156};
+    const long double nn = n * n;
+    long double sum = S[6];
+    for (int j = 5; j >= 0; --j) sum = S[j] + sum / nn;
+    return sum / n;
+}
+
+// x·ln(x/m) + m − x in long double; next to x = m as its series in ((x − m)/(x + m))².
+long double DevianceWide(long double x, long double m) {
+    if (std::fabs(x - m) < 0.1L * (x + m)) {
+        long double v = (x - m) / (x + m), s = (x - m) * v, ej = 2 * x * v;
+        v *= v;
+        for (int j = 1; j < 1000; ++j) {
+            ej *= v;
+            const long double next = s + ej / (2 * j + 1);
+            if (next == s) return next;
+            s = next;
+        }
+        return s;
+    }
+    return x * std::log(x / m) + m - x;
+}
+
+// ln(x^a·y^b/B(a, b)) in long double, x + y = 1. Formed in double, its logarithms and ln Gamma
+// terms of tens to hundreds carry an absolute error of many eps, which the exponential turns
+// into as many units in the last place of the tail; for shapes from 10 on the logarithms are
+// joined into deviance terms as in LnBetaPowerTerm. The smaller of x and y carries the digits
+// (1 − x rounded to double loses up to eps/2 of x < 1/2, b times over in y^b): the other is
+// 1 minus it in long double.
+long double LnBetaPowerTermWide(long double x, long double y, double a, double b) {
+    const bool small_x = x <= y;
+    const long double lx = small_x ? x : 1 - y, ly = small_x ? 1 - x : y;
+    const long double la = a, lb = b, n = la + lb;
+    if (a < 10 && b < 10) {
+        const long double lnx = small_x ? std::log(lx) : std::log1p(-y);
+        const long double lny = small_x ? std::log1p(-x) : std::log(ly);
+        return std::lgamma(n) - std::lgamma(la) - std::lgamma(lb) + la * lnx + lb * lny;
+    }
+    constexpr long double LnSqrt2PiWide = 0.918938533204672741780329736405617639861L;
+    return std::log(la * lb / n) / 2 - LnSqrt2PiWide - DevianceWide(la, n * lx) - DevianceWide(lb, n * ly) +
+           StirlingErrorWide(n) - StirlingErrorWide(la) - StirlingErrorWide(lb);
+}
+
+// The fraction's shape from which it runs in long double only until eps; see BetaTails.
+constexpr double WideShape = 1000;
+
+// The tails with the prefactor and the fraction in long double (up to WideShape the fraction
+// runs until its steps settle to 2^−60), on the fraction's side: I_x(a, b) from the fraction in
+// (a, b) at x where lower, else 1 − I_x(a, b) from the fraction in (b, a) at y. In double the
+// prefactor's logarithms and the fraction's steps leave tens of units in the last place in the
+// tail (33 in Student's lower tail for 26 degrees at t = −5.678). The tail is rounded to double
+// once and its complement formed from the long double tail. Empty where the fraction does not
+// settle.
+std::optional<Tails> WideBetaTails(long double x, long double y, double a, double b, bool lower) {
+    const double p = lower ? a : b, q = lower ? b : a;
+    const long double t = lower ? x : y, u = lower ? y : x;
+    // The fraction's point: the smaller of t and u carries the digits.
+    const long double tl = t <= u ? t : 1 - u;
+    constexpr long double Settled = 0x1p-60L;
+    const long double cf =
+        p <= WideShape ? BetaFraction<long double>(p, q, tl, Settled) : BetaFraction<long double>(p, q, tl);
+    if (std::isnan(cf)) return std::nullopt;
+    const long double tail = std::exp(LnBetaPowerTermWide(x, y, a, b)) * cf / p;
+    const double near = static_cast<double>(tail), far = static_cast<double>(1 - tail);
+    return lower ? Tails{near, far} : Tails{far, near};
+}
+
 }  // namespace
+
+Tails BetaTailsWide(long double x, long double y, double a, double b) {
+    constexpr double SmallBetaShape = 0.1;
+    const bool plain = std::isnan(x) || std::isnan(y) || !(x > 0 && y > 0) || !(a >= SmallBetaShape && b >= SmallBetaShape) ||
+                       std::isinf(a) || std::isinf(b);
+    if (!plain)
+        if (const auto t = WideBetaTails(x, y, a, b, x < (a + 1) / (a + b + 2))) return *t;
+    return BetaTails(static_cast<double>(x), static_cast<double>(y), a, b);
+}
 
 Tails BetaTails(double x, double y, double a, double b) {
     if (std::isnan(x) || std::isnan(y) || std::isnan(a) || std::isnan(b)) return {DNaN, DNaN};
@@ -607,7 +689,6 @@ Tails BetaTails(double x, double y, double a, double b) {
     // keep only eps·p/(1 + |n·(1 − t) − q|) of their digits (1e-8 for p = 1e8 and a small q).
     // Above WideShape the fraction runs in long double, at the smaller of x and y (which
     // carries the digits) or at 1 minus it, formed in long double.
-    constexpr double WideShape = 1000;
     const auto fraction = [&](double p, double q, double t, double u) {
         if (p <= WideShape) return BetaFraction<double>(p, q, t);
         const long double tl = t <= u ? static_cast<long double>(t) : 1.0L - u;
@@ -619,11 +700,14 @@ Tails BetaTails(double x, double y, double a, double b) {
     if (x < (a + 1) / (a + b + 2)) {
         const double upper = SmallShapeBetaComplement(x, y, a, b);
         if (!std::isnan(upper)) return {1 - upper, upper};
+        if (const auto t = WideBetaTails(x, y, a, b, true)) return *t;
+        // (where the long double fraction does not settle)
         const double v = bt * fraction(a, b, x, y) / a;
         return {v, 1 - v};
     }
     const double lower = SmallShapeBetaComplement(y, x, b, a);
     if (!std::isnan(lower)) return {lower, 1 - lower};
+    if (const auto t = WideBetaTails(x, y, a, b, false)) return *t;
     const double w = bt * fraction(b, a, y, x) / b;
     return {1 - w, w};
 }
@@ -632,7 +716,16 @@ double BetaIncomplete(double x, double a, double b) {
     if (std::isnan(x) || std::isnan(a) || std::isnan(b)) return DNaN;
     if (a <= 0 || b <= 0 || x < 0 || x > 1) return 0;
     if (x == 0 || x == 1) return x;
-    return BetaTails(x, 1 - x, a, b).lower;
+    // bt·CF(a, b, x)/a below (a + 1)/(a + b + 2), 1 − bt·CF(b, a, 1 − x)/b above, with
+    // bt = exp(LnGamma(a + b) − LnGamma(a) − LnGamma(b) + a·ln x + b·ln(1 − x)) and the fraction
+    // in double, where it agrees to 4 units in the last place with BetaTails; elsewhere its
+    // prefactor (b·ln(1 − x) with 1 − x rounded, ln Gamma terms that cancel) or its steps have
+    // lost digits.
+    const double bt = std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1 - x));
+    const double written = x < (a + 1) / (a + b + 2) ? bt * BetaFraction<double>(a, b, x) / a
+                                                     : 1 - bt * BetaFraction<double>(b, a, 1 - x) / b;
+    const double kept = BetaTails(x, 1 - x, a, b).lower;
+    return Agrees(written, kept) ? written : kept;
 }
 
 // Erf(x) = sign(x)·P(1/2, x²) and Erfc from the tails of the incomplete gamma function.

@@ -74,6 +74,9 @@ struct Tails {
 Tails GammaTails(double a, double x);
 // I_x(a, b) and 1 − I_x(a, b) for a, b > 0, 0 ≤ x ≤ 1, y = 1 − x.
 Tails BetaTails(double x, double y, double a, double b);
+// The same at a point given in long double, x + y = 1 to its precision: where x and y are formed
+// from other values, their rounding to double would cost the tails up to a·eps/2 and b·eps/2.
+Tails BetaTailsWide(long double x, long double y, double a, double b);
 
 double GammaSer(double a, double x);
 double GammaFrac(double a, double x);

@@ -469,17 +469,37 @@ TEST(ContinuousDistributions, LogNormalAndStudentCDFsAreAsWritten) {
         const double got = distributions::StudentCDF(x, nu);
         const double I = special::BetaIncomplete(nu / (nu + x * x), nu / 2.0, 0.5);
         const double form = x > 0 ? 1 - I / 2 : I / 2;
-        const double den = nu + x * x, tail = special::BetaTails(nu / den, x * x / den, nu / 2.0, 0.5).lower;
-        const double direct = x > 0 ? 1 - tail / 2 : tail / 2;
         if (Ulps(form, exact) <= 2) {
             EXPECT_EQ(got, form) << "StudentCDF line " << row.line;
             ++written;
         } else {
-            EXPECT_LE(Ulps(got, exact), std::max(Ulps(form, exact), Ulps(direct, exact))) << "StudentCDF line " << row.line << ": " << got;
+            // Never worse than the written form, and off by no more than the 4 units by which
+            // the written form may stand and the tail's own rounding; where the written form
+            // is far off, as near as the tail.
+            EXPECT_LE(Ulps(got, exact), std::min(Ulps(form, exact), 5.0)) << "StudentCDF line " << row.line << ": " << got;
+            if (Ulps(form, exact) > 6) EXPECT_LE(Ulps(got, exact), 1.5) << "StudentCDF line " << row.line << ": " << got;
         }
     }
     EXPECT_GE(written, 20);
     ExpectWrittenForms("numeric/distributions/lognormal_cdf_forms.txt", forms, 20);
+}
+
+// Both tails of the regularised incomplete beta function hold their digits (mpmath values at
+// points with x + y = 1 exactly): shapes from 1/2 to 50 on both sides of the mean, and
+// Student's points w = Nu/(Nu + t²) for 2 to 60 degrees and |t| up to 40, where the tail
+// w^(Nu/2)·... must not take the prefactor's or the fraction's rounding many times over.
+TEST(ContinuousDistributions, BetaTailsHoldTheirDigits) {
+    const auto rows = OracleRowsOfKind("numeric/distributions/beta_tails.txt", "BetaTails");
+    for (const auto& row : rows) {
+        const double x = row.values[0], y = row.values[1], a = row.values[2], b = row.values[3];
+        const special::Tails t = special::BetaTails(x, y, a, b);
+        EXPECT_LE(Ulps(t.lower, row.values[4]), 1.5) << "lower tail, line " << row.line << ": " << t.lower;
+        EXPECT_LE(Ulps(t.upper, row.values[5]), 1.5) << "upper tail, line " << row.line << ": " << t.upper;
+        // The same point given in long double.
+        const special::Tails w = special::BetaTailsWide(x, y, a, b);
+        EXPECT_LE(Ulps(w.lower, row.values[4]), 1.5) << "lower tail (long double point), line " << row.line;
+        EXPECT_LE(Ulps(w.upper, row.values[5]), 1.5) << "upper tail (long double point), line " << row.line;
+    }
 }
 
 // The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written

@@ -270,16 +270,24 @@ TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
             if (std::fabs(del - 1) < special::EPS) return h;
         }
     };
-    // (read at run time, so that the compiler does not fold the functions of constants)
-    volatile double cases[][3] = {{0.3, 2.5, 3.5},  {0.7, 2.5, 3.5}, {0.45, 7.25, 6.5}, {0.2, 1.5, 9.5},
-                                  {0.9, 4.75, 0.5}, {0.05, 0.5, 8},  {0.62, 3, 2.75},  {0.33, 9.5, 9.5},
-                                  {0.81, 6.5, 1.25}, {0.15, 1.75, 5.5}};
-    for (const auto& v : cases) {
-        const double x = v[0], a = v[1], b = v[2];
+    // Where the steps keep their digits (within 2 units in the last place of the mpmath value)
+    // the value is theirs; where 1 − x, rounded, costs b·ln(1 − x) its digits or the prefactor's
+    // logarithms lose theirs, it is never worse than theirs and as near as the exact tails.
+    int stepwise_rows = 0;
+    for (const auto& row : OracleRowsOfKind("numeric/distributions/beta_tails.txt", "BetaIncomplete")) {
+        const double x = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
         const double bt = std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1 - x));
         const double stepwise = x < (a + 1) / (a + b + 2) ? bt * cf(a, b, x) / a : 1 - bt * cf(b, a, 1 - x) / b;
-        EXPECT_EQ(special::BetaIncomplete(x, a, b), stepwise) << "I_" << x << "(" << a << ", " << b << ")";
+        const double got = special::BetaIncomplete(x, a, b);
+        if (Ulps(stepwise, exact) <= 2) {
+            EXPECT_EQ(got, stepwise) << "I_" << x << "(" << a << ", " << b << ")";
+            ++stepwise_rows;
+        } else {
+            EXPECT_LE(Ulps(got, exact), std::min(Ulps(stepwise, exact), 5.0)) << "I_" << x << "(" << a << ", " << b << "): " << got;
+            if (Ulps(stepwise, exact) > 6) EXPECT_LE(Ulps(got, exact), 1.5) << "I_" << x << "(" << a << ", " << b << "): " << got;
+        }
     }
+    EXPECT_GE(stepwise_rows, 8);
 }
 
 // ErfInv: the first guess and two Newton steps on Erf(x) − y, where they keep their digits;

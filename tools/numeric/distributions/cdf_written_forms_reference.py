@@ -6,7 +6,8 @@ it: name args... exact, from mpmath
 at 40 digits: LogNormalCDF(x, mu, sigma) (the normal distribution function of
 (ln x - mu)/sigma) and StudentCDF(x, Nu) for Nu >= 2 (1 - I_w(Nu/2, 1/2)/2 above 0 and
 I_w(Nu/2, 1/2)/2 below, w = Nu/(Nu + x^2)). The points are fixed draws of moderate size,
-where the written forms keep their digits, with a few in the lower tails, where they cancel.
+where the written forms keep their digits, with a few in the lower tails, where they cancel,
+and Student points for 2 to 60 degrees with |x| up to 30.
 Run with /usr/bin/python3 from the repository root.
 """
 import os
@@ -33,6 +34,12 @@ for x, mu, sigma in ((1e-30, 0.0, 1.0), (1e-12, 0.5, 1.5), (1e-8, 0.0, 0.7)):
     rows.append(("LogNormalCDF", (x, mu, sigma), mp.ncdf((mp.log(M(x)) - M(mu)) / M(sigma))))
 for _ in range(40):
     x, nu = rng.uniform(-4.0, 4.0), rng.randint(2, 30)
+    rows.append(("StudentCDF", (x, nu), student_cdf(x, nu)))
+# out into the tails, where Nu/2 times the rounding of w = Nu/(Nu + x^2) leaves the written form
+for _ in range(60):
+    x, nu = rng.uniform(-30.0, 30.0), rng.randint(2, 60)
+    rows.append(("StudentCDF", (x, nu), student_cdf(x, nu)))
+for x, nu in ((-5.678, 26), (-0.7746, 17)):
     rows.append(("StudentCDF", (x, nu), student_cdf(x, nu)))
 for x, nu in ((-1e3, 2), (-1e5, 5), (-300.0, 3)):
     rows.append(("StudentCDF", (x, nu), student_cdf(x, nu)))
