@@ -438,10 +438,11 @@ LC PowerOfRealL(LD base, LD p, LD q) {
     return {e * std::cos(t), e * std::sin(t)};
 }
 
-// e^(Exponent·½·Ln(x² + y²))·(cos(Exponent·Arg), sin(Exponent·Arg)).
-DC WrittenPowerOfCplx(W x, W y, W exponent) {
-    const W e = ::Exp(exponent * (Half * ::Ln(x * x + y * y)));
-    return WrittenPolar(e, exponent * ::ArcTan2(y, x));
+// e^(Exponent·½·Ln(x² + y²))·(cos(Exponent·Arg), sin(Exponent·Arg)). The Exponent is a double
+// in both builds: its products are rounded to samples, the Exponent itself is not.
+DC WrittenPowerOfCplx(W x, W y, double exponent) {
+    const W e = ::Exp(static_cast<W>(exponent * (Half * ::Ln(x * x + y * y))));
+    return WrittenPolar(e, static_cast<W>(exponent * ::ArcTan2(y, x)));
 }
 
 // Exp(Exponent·Ln(Base)), Ln(Base) = (½·Ln(x² + y²), Arg Base), Exp(w) = e^u·(cos v, sin v).

@@ -310,8 +310,12 @@ TCplx EvalPowerSteps(const CplxPowerStepsCase& c) {
     return EvalCplx2({c.Name, c.AX, c.AY, c.BX, c.BY, 0, 0});
 }
 
+// Whether the arguments that become samples are samples: the base of PowerRC and LogNRC, the
+// exponent of PowerCR and the argument of LogNCR are doubles in both builds.
 bool HeldBySamples(const CplxPowerStepsCase& c) {
-    for (const double v : {c.AX, c.AY, c.BX, c.BY})
+    const std::string n = c.Name;
+    const bool realA = n == "PowerRC" || n == "LogNRC", realB = n == "PowerCR" || n == "LogNCR";
+    for (const double v : {realA ? 0.0 : c.AX, c.AY, realB ? 0.0 : c.BX, c.BY})
         if (double(S(v)) != v) return false;
     return true;
 }

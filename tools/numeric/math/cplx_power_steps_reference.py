@@ -7,9 +7,10 @@ Writes tests/data/numeric/math/cplx_power_steps_reference.inc (run from the repo
 with /usr/bin/python3).
 
 Rows for each build ('d' double, 's' single), two values per case, the arguments
-single-precision values except for the double build's Sqr and Pythag rows: with
+single-precision values except for the double build's Sqr and Pythag rows (with
 single-precision parts their squares are exact in double and x*x - y*y is rounded once, so
-those take double arguments (the double build runs them):
+those take double arguments) and for the real double parameter of PowerRC, PowerCR, LogNRC
+and LogNCR in half of the cases:
 - the written steps in the build's sample type, every operation and square root rounded to
   a sample, the real functions (Ln, Exp, Sin, Cos, ArcTan2, FixAngle, and Power on doubles)
   the library's: formed in extended precision and rounded once (written_rows.Build):
@@ -20,7 +21,8 @@ those take double arguments (the double build runs them):
              precision, each part rounded to a sample)
     PowerRC  Base real, with L = Ln|Base|: e = Exp(L p), t = L q for Base > 0;
              e = Exp(L p - pi q), t = pi p + L q for Base < 0; (e Cos t, e Sin t)
-    PowerCR  e = Exp(E * (0.5 * Ln(x*x + y*y))), t = E * ArcTan2(y, x); (e Cos t, e Sin t)
+    PowerCR  e = Exp(E * (0.5 * Ln(x*x + y*y))), t = E * ArcTan2(y, x); (e Cos t, e Sin t),
+             E a double in both builds (its products formed in double, rounded to a sample)
     PowerCC  w = (p, q) * (0.5 * Ln(x*x + y*y), ArcTan2(y, x)) as the complex product forms
              it (extended, rounded to samples); (Exp(w.re) Cos w.im, Exp(w.re) Sin w.im)
     IntPower m = |Z|^|N| by repeated squaring of sqrt(x*x + y*y) (1/m for N < 0),
@@ -119,8 +121,10 @@ def written(B, name, a, b):
         pi = B.const(PI)
         return polar(B, B.exp(l * p - pi * q), pi * p + l * q)
     if name == "PowerCR":
-        e = B.sample(b[0])
-        return polar(B, B.exp(e * (half * B.ln(x * x + y * y))), e * B.atan2(y, x))
+        # The exponent is a double in both builds: each product formed in double and rounded
+        # to a sample.
+        e = float(b[0])
+        return polar(B, B.exp(B.sample(e * float(half * B.ln(x * x + y * y)))), B.sample(e * float(B.atan2(y, x))))
     if name == "PowerCC":
         w = stored_product(B, (B.sample(b[0]), B.sample(b[1])), (half * B.ln(x * x + y * y), B.atan2(y, x)))
         return polar(B, B.exp(w[0]), w[1])
@@ -249,6 +253,10 @@ NAMES = ["Sqrt", "Sqr", "Pythag", "PowerRC", "PowerCR", "PowerCC", "IntPower", "
 # With single-precision parts the squares are exact in double and x*x - y*y is rounded once:
 # the double build's Sqr and Pythag rows take double arguments.
 DOUBLE_ARGUMENTS = ("Sqr", "Pythag")
+# The real parameter that is a double in both builds (the base of PowerRC and LogNRC, the
+# exponent of PowerCR, the argument of LogNCR): half the cases give it a value that is not
+# a float.
+REAL_DOUBLE = {"PowerRC": "A", "LogNRC": "A", "PowerCR": "B", "LogNCR": "B"}
 
 
 def main():
@@ -262,8 +270,15 @@ def main():
             for _ in range(3000):
                 a, b = next(gen)
                 if name not in DOUBLE_ARGUMENTS or build.single:
+                    real = REAL_DOUBLE.get(name)
+                    a0, b0 = a[0], b[0]
                     a = (single(a[0]), single(a[1]))
                     b = (single(b[0]), single(b[1]))
+                    # Every other case keeps the digits of its real double parameter.
+                    if real == "A" and rng.random() < 0.5:
+                        a = (a0, a[1])
+                    elif real == "B" and rng.random() < 0.5:
+                        b = (b0, b[1])
                 if name == "LogNRC" and a[0] == 1:
                     continue
                 if a[1] == 0 and name not in ("PowerRC", "LogNRC", "Expj"):
