@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/ulps.h"
@@ -41,26 +42,47 @@ struct LC {
 LC L(const TCplx& z) { return {z.Re, z.Im}; }
 TCplx Out(const LC& z) { return {static_cast<TSample>(z.re), static_cast<TSample>(z.im)}; }
 
-// A value as its written steps give it, rounded to double parts.
+// The written steps are formed in the sample type: every operation rounded to a sample, every
+// real function the library's own (Sin, Cos, Exp, Ln, ArcTan2, Power, FixAngle: formed in
+// extended precision and rounded once to a sample), the square roots rounded to a sample.
+using W = TSample;
+constexpr W Half = W(0.5);
+
+// A value as its written steps give it, in sample parts.
 struct DC {
-    double re, im;
+    W re, im;
 };
 
-bool WithinFourUnits(double written, double guarded) {
-    return written == guarded || kernels::WithinFourUlps(written, guarded);
-}
+bool WithinFourUnits(W written, W guarded) { return written == guarded || kernels::WithinFourUlps(written, guarded); }
 
-// The written steps' value wherever both its parts lie within 4 units in the last place of
-// the guarded form's; the guarded form where they lose digits or leave the range.
+// The written steps' value wherever both its parts lie within 4 units in the last place (of
+// the sample type) of the guarded form's; the guarded form where they lose digits or leave
+// the range.
 TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
-    const double gr = static_cast<double>(guarded.re), gi = static_cast<double>(guarded.im);
-    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi))
-        return {static_cast<TSample>(written.re), static_cast<TSample>(written.im)};
+    const W gr = static_cast<W>(guarded.re), gi = static_cast<W>(guarded.im);
+    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi)) return {written.re, written.im};
     return Out(guarded);
 }
 
-// The double-angle quotient (a, b) / d of Tan, Cot, Tanh and Coth as written, in double.
-DC WrittenQuotient(double a, double b, double d) { return {a / d, b / d}; }
+// The real Sin, Cos and Ln at an argument that is a double whatever the sample type (the
+// angle of Expj, a real base or exponent): the library's own functions in the double build;
+// in the single build the same extended value rounded once to a sample, as the argument is
+// not rounded to a sample first.
+W SinOfDouble(double v) {
+    if constexpr (std::is_same_v<W, double>) return ::Sin(v);
+    else return static_cast<W>(std::sin(LD(v)));
+}
+W CosOfDouble(double v) {
+    if constexpr (std::is_same_v<W, double>) return ::Cos(v);
+    else return static_cast<W>(std::cos(LD(v)));
+}
+W LnOfDouble(double v) {
+    if constexpr (std::is_same_v<W, double>) return ::Ln(v);
+    else return static_cast<W>(std::log(LD(v)));
+}
+
+// The double-angle quotient (a, b) / d of Tan, Cot, Tanh and Coth as written.
+DC WrittenQuotient(W a, W b, W d) { return {a / d, b / d}; }
 
 LC operator+(const LC& a, const LC& b) { return {a.re + b.re, a.im + b.im}; }
 LC operator-(const LC& a, const LC& b) { return {a.re - b.re, a.im - b.im}; }
@@ -242,12 +264,12 @@ TCplx MulByI(const TCplx& Z) { return {-Z.Im, Z.Re}; }
 TCplx MulByMinusI(const TCplx& Z) { return {Z.Im, -Z.Re}; }
 TCplx RealMinusCplx(double X, const TCplx& Z) { return {static_cast<TSample>(LD(X) - Z.Re), -Z.Im}; }
 namespace {
-// (x² − y², 2xy) as written, in double.
-DC WrittenSqr(double x, double y) { return {x * x - y * y, 2 * x * y}; }
+// (x² − y², 2xy) as written.
+DC WrittenSqr(W x, W y) { return {x * x - y * y, 2 * x * y}; }
 // x^2 - y^2 as (x - y)(x + y): no digits lost where |x| and |y| are close, and no
 // INF - INF where both squares overflow.
 LC SqrL(LD x, LD y) { return {(x - y) * (x + y), 2 * x * y}; }
-DC WrittenSqrt(double x, double y);
+DC WrittenSqrt(W x, W y);
 LC SqrtL(LD x, LD y);
 }  // namespace
 TCplx Sqr(const TCplx& Z) { return WrittenOrGuarded(WrittenSqr(Z.Re, Z.Im), SqrL(Z.Re, Z.Im)); }
@@ -259,11 +281,11 @@ bool HoldsPart(TSample Rounded, LD Exact) {
     return std::isfinite(Rounded) && std::fabs(Rounded) >= std::numeric_limits<TSample>::min();
 }
 }  // namespace
-// Sqrt(Sqr(A) + Sqr(B)) as written: the squares in double, their sum as the complex sum
-// forms it (in long double, each part rounded to a double), its root in double.
+// Sqrt(Sqr(A) + Sqr(B)) as written: the squares as written, their sum as the complex sum
+// forms it (in long double, each part rounded to a sample), its root as written.
 TCplx Pythag(const TCplx& A, const TCplx& B) {
     const DC a = WrittenSqr(A.Re, A.Im), b = WrittenSqr(B.Re, B.Im);
-    const DC written = WrittenSqrt(static_cast<double>(LD(a.re) + b.re), static_cast<double>(LD(a.im) + b.im));
+    const DC written = WrittenSqrt(static_cast<W>(LD(a.re) + b.re), static_cast<W>(LD(a.im) + b.im));
     const LC s = L(A) * L(A) + L(B) * L(B);
     const TCplx r = Out(s);
     // Where a part of the sum of squares leaves the range of the samples (or sinks below
@@ -285,64 +307,59 @@ double Abs(const TCplx& Z) {
 }
 double Norm(const TCplx& Z) { return static_cast<double>(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im); }
 double CAbs1(const TCplx& Z) { return std::fabs(double(Z.Re)) + std::fabs(double(Z.Im)); }
-double Arg(const TCplx& Z) { return ArcTan2Of(double(Z.Im), double(Z.Re)); }
+// ArcTan2 as the real function forms it, in extended precision, rounded once to a double.
+double Arg(const TCplx& Z) { return static_cast<double>(ArcTan2Of(LD(Z.Im), LD(Z.Re))); }
 TCplx CartToPolar(const TCplx& Z) { return {static_cast<TSample>(Abs(Z)), static_cast<TSample>(Arg(Z))}; }
-// (r·cos θ, r·sin θ) as written, in double.
+// (r·Cos θ, r·Sin θ) as written.
 TCplx PolarToCart(const TCplx& P) {
-    const double rd = P.Re, td = P.Im;
+    const W rd = P.Re, td = P.Im;
     const LD r = P.Re, t = P.Im;
-    return WrittenOrGuarded({rd * std::cos(td), rd * std::sin(td)}, {r * std::cos(t), r * std::sin(t)});
+    return WrittenOrGuarded({rd * ::Cos(td), rd * ::Sin(td)}, {r * std::cos(t), r * std::sin(t)});
 }
-// (cos Ω, sin Ω) as written, in double.
+// (Cos Ω, Sin Ω) as written.
 TCplx Expj(double Omega) {
-    return WrittenOrGuarded({std::cos(Omega), std::sin(Omega)}, {std::cos(LD(Omega)), std::sin(LD(Omega))});
+    return WrittenOrGuarded({CosOfDouble(Omega), SinOfDouble(Omega)}, {std::cos(LD(Omega)), std::sin(LD(Omega))});
 }
 
 // ---------------------------------------------------------------------------
 // Logarithms, exponentials, powers and roots
 
 namespace {
-// The logarithms as written, in double arithmetic, every real function and operation rounded
-// to a double: Ln = (Ln √(x² + y²), ArcTan2(y, x)), Log10 and Log2 = (½·Ln(x² + y²)·c,
-// ArcTan2(y, x)·c) with c the double log10 e or log2 e. These stand wherever both parts lie
-// within 4 units in the last place of LnL's; next to the unit circle (where x² + y² rounds
-// away the digits of its distance from 1) and where x² + y² leaves the range of the doubles,
-// LnL's forms stand.
-constexpr double Log10ED = 0.4342944819032518;
-constexpr double Log2ED = 1.4426950408889634;
-
-DC WrittenLn(double x, double y) { return {std::log(std::sqrt(x * x + y * y)), ArcTan2Of(y, x)}; }
-DC WrittenLogScaled(double x, double y, double c) {
-    return {0.5 * std::log(x * x + y * y) * c, ArcTan2Of(y, x) * c};
-}
+// The logarithms as written, every operation rounded to a sample and the real Ln and ArcTan2:
+// Ln = (Ln √(x² + y²), ArcTan2(y, x)), Log10 and Log2 = (½·Ln(x² + y²)·c, ArcTan2(y, x)·c)
+// with c the sample log10 e or log2 e. These stand wherever both parts lie within 4 units in
+// the last place of LnL's; next to the unit circle (where x² + y² rounds away the digits of
+// its distance from 1) and where x² + y² leaves the range of the samples, LnL's forms stand.
+DC WrittenLn(W x, W y) { return {::Ln(std::sqrt(x * x + y * y)), ::ArcTan2(y, x)}; }
+DC WrittenLogScaled(W x, W y, W c) { return {Half * ::Ln(x * x + y * y) * c, ::ArcTan2(y, x) * c}; }
 
 // The complex product and quotient of two written values as the complex operators form them:
-// in long double, each part rounded to a double.
+// in long double, each part rounded to a sample.
 DC StoredProduct(const DC& a, const DC& b) {
     const LC p = LC{a.re, a.im} * LC{b.re, b.im};
-    return {static_cast<double>(p.re), static_cast<double>(p.im)};
+    return {static_cast<W>(p.re), static_cast<W>(p.im)};
 }
 DC StoredQuotient(const DC& a, const DC& b) {
     const LC q = LC{a.re, a.im} / LC{b.re, b.im};
-    return {static_cast<double>(q.re), static_cast<double>(q.im)};
+    return {static_cast<W>(q.re), static_cast<W>(q.im)};
 }
 }  // namespace
 
 TCplx Ln(const TCplx& Z) { return WrittenOrGuarded(WrittenLn(Z.Re, Z.Im), LnL(L(Z))); }
-TCplx Log10(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log10ED), LnL(L(Z)) * Log10EL); }
-TCplx Log2(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log2ED), LnL(L(Z)) * Log2EL); }
-// Ln(X)·(1 / Ln(Base)): the reciprocal in double, the complex-times-real product as the
+TCplx Log10(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log10E), LnL(L(Z)) * Log10EL); }
+TCplx Log2(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log2E), LnL(L(Z)) * Log2EL); }
+// Ln(X)·(1 / Ln(Base)): the reciprocal as written, the complex-times-real product as the
 // operator forms it.
 TCplx LogN(double Base, const TCplx& X) {
     const DC l = WrittenLn(X.Re, X.Im);
-    const double k = 1 / std::log(Base);
-    return WrittenOrGuarded({static_cast<double>(LD(l.re) * k), static_cast<double>(LD(l.im) * k)},
+    const W k = 1 / LnOfDouble(Base);
+    return WrittenOrGuarded({static_cast<W>(LD(l.re) * k), static_cast<W>(LD(l.im) * k)},
                             LnL(L(X)) * (1 / std::log(LD(Base))));
 }
-// (p·w, −q·w) with (p, q) = Ln(Base) and w = Ln(X)/(p² + q²), in double.
+// (p·w, −q·w) with (p, q) = Ln(Base) and w = Ln(X)/(p² + q²), as written.
 TCplx LogN(const TCplx& Base, double X) {
     const DC b = WrittenLn(Base.Re, Base.Im);
-    const double w = std::log(X) / (b.re * b.re + b.im * b.im);
+    const W w = LnOfDouble(X) / (b.re * b.re + b.im * b.im);
     const LC lb = LnL(L(Base));
     const LD wl = std::log(LD(X)) / (lb.re * lb.re + lb.im * lb.im);
     return WrittenOrGuarded({b.re * w, -b.im * w}, {lb.re * wl, -lb.im * wl});
@@ -353,16 +370,14 @@ TCplx LogN(const TCplx& Base, const TCplx& X) {
 }
 
 namespace {
-// e^x · (cos y, sin y) as written, in double arithmetic: e^x, cos y and sin y from the C
-// library, each product rounded to a double. It stands wherever both parts lie within 4
-// units in the last place of the extended-precision form; where e^x overflows while the
-// product is finite, or INF·0 gives NaN, the extended form stands.
-DC WrittenExp(double x, double y) {
-    const double e = std::exp(x);
-    return {e * std::cos(y), e * std::sin(y)};
+// e^x · (cos y, sin y) as written: Exp(x), Cos(y) and Sin(y) the real functions, each
+// product rounded to a sample. It stands wherever both parts lie within 4 units in the last
+// place of the extended-precision form; where e^x overflows while the product is finite, or
+// INF·0 gives NaN, the extended form stands.
+DC WrittenExp(W x, W y) {
+    const W e = ::Exp(x);
+    return {e * ::Cos(y), e * ::Sin(y)};
 }
-constexpr double Ln2D = 0.6931471805599453;
-constexpr double Ln10D = 2.302585092994046;
 }  // namespace
 
 TCplx Exp(const TCplx& Z) { return WrittenOrGuarded(WrittenExp(Z.Re, Z.Im), ExpL(L(Z))); }
@@ -378,38 +393,37 @@ LC ExpScaledL(const LC& z, LD c, LD c1, LD c2) {
 }
 }  // namespace
 
-// e^(x·c) · (cos(y·c), sin(y·c)) with c = ln 2 or ln 10 as a double, both products rounded
-// to doubles; for large |y| the rounding of y·c moves the phase, and the extended form stands.
+// e^(x·c) · (cos(y·c), sin(y·c)) with c = ln 2 or ln 10 as a sample, both products rounded
+// to samples; for large |y| the rounding of y·c moves the phase, and the extended form stands.
 TCplx Exp2(const TCplx& Z) {
-    return WrittenOrGuarded(WrittenExp(Ln2D * Z.Re, Ln2D * Z.Im),
+    return WrittenOrGuarded(WrittenExp(Ln2 * Z.Re, Ln2 * Z.Im),
                             ExpScaledL(L(Z), Ln2L, 1420.0L / 2048, -0.000212194440054690582767878541823431924L));
 }
 TCplx Exp10(const TCplx& Z) {
-    return WrittenOrGuarded(WrittenExp(Ln10D * Z.Re, Ln10D * Z.Im),
+    return WrittenOrGuarded(WrittenExp(Ln10 * Z.Re, Ln10 * Z.Im),
                             ExpScaledL(L(Z), Ln10L, 1179.0L / 512, -0.000149282005954315982008545315635792399L));
 }
 
 namespace {
-// The powers and roots as written, in double arithmetic, every real function (Ln, Exp, Sqrt,
-// Power, ArcTan2, Sin, Cos) and operation rounded to a double; the complex product of
-// Power(TCplx, TCplx) as the operator forms it. They stand wherever both parts lie within 4
-// units in the last place of the long double forms, which take over where an exponential or
-// a square leaves the range of the doubles or the steps lose digits.
-constexpr double PiD = 3.141592653589793;
-constexpr double TwoPiD = 6.283185307179586;
+// The powers and roots as written, every operation rounded to a sample, the real functions
+// Ln, Exp, Power, ArcTan2, FixAngle, Sin and Cos the library's and the square roots rounded
+// to a sample; the complex product of Power(TCplx, TCplx) as the operator forms it. They
+// stand wherever both parts lie within 4 units in the last place of the long double forms,
+// which take over where an exponential or a square leaves the range of the samples or the
+// steps lose digits.
 
-// m·(cos t, sin t).
-DC WrittenPolar(double m, double t) { return {m * std::cos(t), m * std::sin(t)}; }
+// m·(Cos t, Sin t).
+DC WrittenPolar(W m, W t) { return {m * ::Cos(t), m * ::Sin(t)}; }
 
 // Base ≠ 0: with L = Ln|Base|, e^(L·p)·(cos(L·q), sin(L·q)) for Base > 0 and
 // e^(L·p − π·q)·(cos(π·p + L·q), sin(π·p + L·q)) for Base < 0.
-DC WrittenPowerOfReal(double base, double p, double q) {
+DC WrittenPowerOfReal(double base, W p, W q) {
     if (base > 0) {
-        const double l = std::log(base);
-        return WrittenPolar(std::exp(l * p), l * q);
+        const W l = LnOfDouble(base);
+        return WrittenPolar(::Exp(l * p), l * q);
     }
-    const double l = std::log(-base);
-    return WrittenPolar(std::exp(l * p - PiD * q), PiD * p + l * q);
+    const W l = LnOfDouble(-base);
+    return WrittenPolar(::Exp(l * p - Pi * q), Pi * p + l * q);
 }
 
 LC PowerOfRealL(LD base, LD p, LD q) {
@@ -424,38 +438,39 @@ LC PowerOfRealL(LD base, LD p, LD q) {
     return {e * std::cos(t), e * std::sin(t)};
 }
 
-// e^(Exponent·½·Ln(x² + y²))·(cos(Exponent·Arg), sin(Exponent·Arg)).
-DC WrittenPowerOfCplx(double x, double y, double exponent) {
-    const double e = std::exp(exponent * (0.5 * std::log(x * x + y * y)));
-    return WrittenPolar(e, exponent * ArcTan2Of(y, x));
+// e^(Exponent·½·Ln(x² + y²))·(cos(Exponent·Arg), sin(Exponent·Arg)). The Exponent is a double
+// in both builds: its products are rounded to samples, the Exponent itself is not.
+DC WrittenPowerOfCplx(W x, W y, double exponent) {
+    const W e = ::Exp(static_cast<W>(exponent * (Half * ::Ln(x * x + y * y))));
+    return WrittenPolar(e, static_cast<W>(exponent * ::ArcTan2(y, x)));
 }
 
 // Exp(Exponent·Ln(Base)), Ln(Base) = (½·Ln(x² + y²), Arg Base), Exp(w) = e^u·(cos v, sin v).
-DC WrittenPowerCplx(double x, double y, double p, double q) {
-    const DC w = StoredProduct({p, q}, {0.5 * std::log(x * x + y * y), ArcTan2Of(y, x)});
-    return WrittenPolar(std::exp(w.re), w.im);
+DC WrittenPowerCplx(W x, W y, W p, W q) {
+    const DC w = StoredProduct({p, q}, {Half * ::Ln(x * x + y * y), ::ArcTan2(y, x)});
+    return WrittenPolar(::Exp(w.re), w.im);
 }
 
 // |Z|^|N| by repeated squaring (its reciprocal for N < 0), angle N·Arg(Z).
-DC WrittenIntPower(double x, double y, int n) {
+DC WrittenIntPower(W x, W y, int n) {
     uint64_t bits = n < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(n)) : static_cast<uint64_t>(n);
-    double magnitude = 1;
-    double base = std::sqrt(x * x + y * y);
+    W magnitude = 1;
+    W base = std::sqrt(x * x + y * y);
     while (bits != 0) {
         if (bits & 1) magnitude *= base;
         base *= base;
         bits >>= 1;
     }
     if (n < 0) magnitude = 1 / magnitude;
-    return WrittenPolar(magnitude, double(n) * ArcTan2Of(y, x));
+    return WrittenPolar(magnitude, W(n) * ::ArcTan2(y, x));
 }
 
-// Magnitude Power(|Z|, 1/N), angle FixAngle((K·2π + Arg Z)·(1/N)); FixAngle as the real
-// function forms it (in long double, rounded to a double).
-DC WrittenRoot(double x, double y, int k, int n) {
-    const double inv = 1.0 / n;
-    const double magnitude = Power(std::sqrt(x * x + y * y), inv);
-    const double angle = static_cast<double>(FixAngleL((k * TwoPiD + ArcTan2Of(y, x)) * inv));
+// Magnitude Power(|Z|, 1/N) (the real Power takes and gives doubles), angle
+// FixAngle((K·2π + Arg Z)·(1/N)).
+DC WrittenRoot(W x, W y, int k, int n) {
+    const W inv = W(1) / W(n);
+    const W magnitude = static_cast<W>(::Power(std::sqrt(x * x + y * y), inv));
+    const W angle = ::FixAngle((W(k) * TwoPi + ::ArcTan2(y, x)) * inv);
     return WrittenPolar(magnitude, angle);
 }
 }  // namespace
@@ -511,7 +526,7 @@ TCplx Root(const TCplx& Z, int K, int N) {
 
 namespace {
 // t = √((√(x² + y²) + |x|) / 2); (0, 0) for t = 0; else d = y / (2t), (t, d) for x ≥ 0 and
-// (|d|, t with the sign of y) for x < 0. As written in double, and in long double.
+// (|d|, t with the sign of y) for x < 0. As written in samples, and in long double.
 template <class T, class R>
 R SqrtSteps(T x, T y) {
     const T t = std::sqrt((std::sqrt(x * x + y * y) + std::fabs(x)) / 2);
@@ -521,16 +536,16 @@ R SqrtSteps(T x, T y) {
     if (x < 0) return {std::fabs(d), y < 0 ? -t : t};
     return {T(NaN), T(NaN)};
 }
-DC WrittenSqrt(double x, double y) { return SqrtSteps<double, DC>(x, y); }
+DC WrittenSqrt(W x, W y) { return SqrtSteps<W, DC>(x, y); }
 LC SqrtL(LD x, LD y) { return SqrtSteps<LD, LC>(x, y); }
 }  // namespace
 
 TCplx Sqrt(const TCplx& Z) { return WrittenOrGuarded(WrittenSqrt(Z.Re, Z.Im), SqrtL(Z.Re, Z.Im)); }
 
 // ---------------------------------------------------------------------------
-// Trigonometric and hyperbolic functions. Each is first formed as written, in double
-// arithmetic with every real function (the C library's exp, sin, cos) and every operation
-// rounded to a double, the hyperbolic parts from E = e^t as (E + 1/E)/2 and (E - 1/E)/2.
+// Trigonometric and hyperbolic functions. Each is first formed as written, every operation
+// rounded to a sample and the real Exp, Sin and Cos the library's, the hyperbolic parts from
+// E = Exp(t) as (E + 1/E)/2 and (E - 1/E)/2.
 // That value stands wherever both its parts lie within 4 units in the last place of the
 // extended-precision form; where it loses digits (sinh next to 0, the quotients next to
 // their zeros and poles) or leaves the range while the value does not, the extended form
@@ -540,32 +555,32 @@ TCplx Sqrt(const TCplx& Z) { return WrittenOrGuarded(WrittenSqrt(Z.Re, Z.Im), Sq
 // double-angle forms near their zeros.
 
 namespace {
-DC WrittenInv(double x, double y);
+DC WrittenInv(W x, W y);
 
-// cosh t and sinh t as written: (E + 1/E)/2 and (E - 1/E)/2, E = e^t, in double.
+// cosh t and sinh t as written: (E + 1/E)/2 and (E - 1/E)/2, E = Exp(t).
 struct CoshSinhD {
-    double c, s;
+    W c, s;
 };
-CoshSinhD WrittenCoshSinh(double t) {
-    const double e = std::exp(t), r = 1 / e;
+CoshSinhD WrittenCoshSinh(W t) {
+    const W e = ::Exp(t), r = 1 / e;
     return {(e + r) / 2, (e - r) / 2};
 }
 
-DC WrittenSin(double x, double y) {
+DC WrittenSin(W x, W y) {
     const CoshSinhD h = WrittenCoshSinh(y);
-    return {std::sin(x) * h.c, std::cos(x) * h.s};
+    return {::Sin(x) * h.c, ::Cos(x) * h.s};
 }
-DC WrittenCos(double x, double y) {
+DC WrittenCos(W x, W y) {
     const CoshSinhD h = WrittenCoshSinh(y);
-    return {std::cos(x) * h.c, -std::sin(x) * h.s};
+    return {::Cos(x) * h.c, -::Sin(x) * h.s};
 }
-DC WrittenSinh(double x, double y) {
+DC WrittenSinh(W x, W y) {
     const CoshSinhD h = WrittenCoshSinh(x);
-    return {h.s * std::cos(y), h.c * std::sin(y)};
+    return {h.s * ::Cos(y), h.c * ::Sin(y)};
 }
-DC WrittenCosh(double x, double y) {
+DC WrittenCosh(W x, W y) {
     const CoshSinhD h = WrittenCoshSinh(x);
-    return {h.c * std::cos(y), h.s * std::sin(y)};
+    return {h.c * ::Cos(y), h.s * ::Sin(y)};
 }
 DC WrittenInv(const DC& w) { return WrittenInv(w.re, w.im); }
 }  // namespace
@@ -587,9 +602,9 @@ TCplx Tan(const TCplx& Z) {
     if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = c * c + sh * sh;
-    const double x2 = 2 * double(Z.Re), c2 = std::cos(x2);
-    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Im));
-    return WrittenOrGuarded(WrittenQuotient(std::sin(x2), h.s, c2 + h.c), {s * c / d, sh * ch / d});
+    const W x2 = 2 * Z.Re, c2 = ::Cos(x2);
+    const CoshSinhD h = WrittenCoshSinh(2 * Z.Im);
+    return WrittenOrGuarded(WrittenQuotient(::Sin(x2), h.s, c2 + h.c), {s * c / d, sh * ch / d});
 }
 
 TCplx Cot(const TCplx& Z) {
@@ -597,9 +612,9 @@ TCplx Cot(const TCplx& Z) {
     if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = s * s + sh * sh;
-    const double x2 = 2 * double(Z.Re), c2 = std::cos(x2);
-    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Im));
-    return WrittenOrGuarded(WrittenQuotient(std::sin(x2), -h.s, h.c - c2), {s * c / d, -sh * ch / d});
+    const W x2 = 2 * Z.Re, c2 = ::Cos(x2);
+    const CoshSinhD h = WrittenCoshSinh(2 * Z.Im);
+    return WrittenOrGuarded(WrittenQuotient(::Sin(x2), -h.s, h.c - c2), {s * c / d, -sh * ch / d});
 }
 
 // Beyond QuotientGuard the reciprocals are 2e^(-|t|) times the unit factor (cosh t and
@@ -642,9 +657,9 @@ TCplx Tanh(const TCplx& Z) {
     if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + c * c;
-    const double y2 = 2 * double(Z.Im), c2 = std::cos(y2);
-    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Re));
-    return WrittenOrGuarded(WrittenQuotient(h.s, std::sin(y2), h.c + c2), {sh * ch / d, s * c / d});
+    const W y2 = 2 * Z.Im, c2 = ::Cos(y2);
+    const CoshSinhD h = WrittenCoshSinh(2 * Z.Re);
+    return WrittenOrGuarded(WrittenQuotient(h.s, ::Sin(y2), h.c + c2), {sh * ch / d, s * c / d});
 }
 
 TCplx Coth(const TCplx& Z) {
@@ -652,9 +667,9 @@ TCplx Coth(const TCplx& Z) {
     if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + s * s;
-    const double y2 = 2 * double(Z.Im), c2 = std::cos(y2);
-    const CoshSinhD h = WrittenCoshSinh(2 * double(Z.Re));
-    return WrittenOrGuarded(WrittenQuotient(h.s, -std::sin(y2), h.c - c2), {sh * ch / d, -s * c / d});
+    const W y2 = 2 * Z.Im, c2 = ::Cos(y2);
+    const CoshSinhD h = WrittenCoshSinh(2 * Z.Re);
+    return WrittenOrGuarded(WrittenQuotient(h.s, -::Sin(y2), h.c - c2), {sh * ch / d, -s * c / d});
 }
 
 TCplx Sech(const TCplx& Z) {
@@ -682,35 +697,33 @@ TCplx Csch(const TCplx& Z) {
 
 namespace {
 
-// The arc sine family as written, in double arithmetic with every step rounded to a double:
-// s = x² + y² + 1, f = ½√(s + 2x), g = ½√(s − 2x), the real part ArcTan2(f − g, √(1 − (f − g)²)),
-// h = f + g, m = ln(h + √(h² − 1)), the imaginary part m for y > 0, −m for y < 0 and on the
+// The arc sine family as written, every step rounded to a sample, ArcTan2 and Ln the real
+// functions: s = x² + y² + 1, f = ½√(s + 2x), g = ½√(s − 2x), the real part
+// ArcTan2(f − g, √(1 − (f − g)²)), h = f + g, m = Ln(h + √(h² − 1)), the imaginary part m for y > 0, −m for y < 0 and on the
 // real axis −m for x > 0, m for x < 0. These values stand wherever both parts lie within 4
 // units in the last place of the extended-precision forms above; next to the real axis, the
 // branch points and where π/2 − u cancels they lose digits, and the extended forms stand.
-constexpr double HalfPiD = 1.5707963267948966;
-
-DC WrittenArcSin(double x, double y) {
-    const double s = x * x + y * y + 1;
-    const double f = 0.5 * std::sqrt(s + 2 * x), g = 0.5 * std::sqrt(s - 2 * x);
-    const double d = f - g;
-    const double re = std::atan2(d, std::sqrt(1 - d * d));
-    const double h = f + g;
-    const double m = std::log(h + std::sqrt(h * h - 1));
+DC WrittenArcSin(W x, W y) {
+    const W s = x * x + y * y + 1;
+    const W f = Half * std::sqrt(s + 2 * x), g = Half * std::sqrt(s - 2 * x);
+    const W d = f - g;
+    const W re = ::ArcTan2(d, std::sqrt(1 - d * d));
+    const W h = f + g;
+    const W m = ::Ln(h + std::sqrt(h * h - 1));
     if (y > 0) return {re, m};
     if (y < 0) return {re, -m};
-    return {re, x > 0 ? -m : (x < 0 ? m : 0.0)};
+    return {re, x > 0 ? -m : (x < 0 ? m : W(0))};
 }
 
 // 1/Z = (x k, −y k) and i/Z = (y k, x k), k = 1/(x² + y²), as Inv gives them: in long
-// double, each part rounded to a double.
-DC WrittenInv(double x, double y) {
+// double, each part rounded to a sample.
+DC WrittenInv(W x, W y) {
     const LD k = 1 / (LD(x) * x + LD(y) * y);
-    return {static_cast<double>(x * k), static_cast<double>(-y * k)};
+    return {static_cast<W>(x * k), static_cast<W>(-y * k)};
 }
-DC WrittenIDiv(double x, double y) {
+DC WrittenIDiv(W x, W y) {
     const LD k = 1 / (LD(x) * x + LD(y) * y);
-    return {static_cast<double>(y * k), static_cast<double>(x * k)};
+    return {static_cast<W>(y * k), static_cast<W>(x * k)};
 }
 DC WrittenArcSin(const DC& w) { return WrittenArcSin(w.re, w.im); }
 
@@ -722,18 +735,18 @@ TCplx ArcSin(const TCplx& Z) { return WrittenOrGuarded(WrittenArcSin(Z.Re, Z.Im)
 TCplx ArcCos(const TCplx& Z) {
     const ArcL a = ArcSinCosL(L(Z));
     const DC w = WrittenArcSin(Z.Re, Z.Im);
-    return WrittenOrGuarded({HalfPiD - w.re, -w.im}, {a.acosRe, -a.im});
+    return WrittenOrGuarded({HalfPi - w.re, -w.im}, {a.acosRe, -a.im});
 }
 
 namespace {
-// The arc tangent as written, in double arithmetic:
-// (½·ArcTan2(2x, 1 − x² − y²), ¼·ln((x² + y² + 1 + 2y) / (x² + y² + 1 − 2y))). As for the arc
+// The arc tangent as written, every step rounded to a sample, ArcTan2 and Ln the real functions:
+// (½·ArcTan2(2x, 1 − x² − y²), ¼·Ln((x² + y² + 1 + 2y) / (x² + y² + 1 − 2y))). As for the arc
 // sine, these values stand wherever both parts lie within 4 units in the last place of the
 // extended-precision forms; next to ±i, next to the real axis (where the quotient is
 // next to 1) and where 1 − x² − y² cancels the extended forms stand.
-DC WrittenArcTan(double x, double y) {
-    const double q = x * x + y * y;
-    return {0.5 * std::atan2(2 * x, 1 - x * x - y * y), 0.25 * std::log((q + 1 + 2 * y) / (q + 1 - 2 * y))};
+DC WrittenArcTan(W x, W y) {
+    const W q = x * x + y * y;
+    return {Half * ::ArcTan2(2 * x, 1 - x * x - y * y), W(0.25) * ::Ln((q + 1 + 2 * y) / (q + 1 - 2 * y))};
 }
 DC WrittenArcTan(const DC& w) { return WrittenArcTan(w.re, w.im); }
 }  // namespace
@@ -754,7 +767,7 @@ ArcL ArcOfInverseL(const TCplx& Z) {
 TCplx ArcSec(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
     const DC w = WrittenArcSin(WrittenInv(Z.Re, Z.Im));
-    return WrittenOrGuarded({HalfPiD - w.re, -w.im}, {a.acosRe, -a.im});
+    return WrittenOrGuarded({HalfPi - w.re, -w.im}, {a.acosRe, -a.im});
 }
 
 TCplx ArcCsc(const TCplx& Z) {
@@ -763,24 +776,24 @@ TCplx ArcCsc(const TCplx& Z) {
 }
 
 TCplx ArcSinh(const TCplx& Z) {
-    const DC w = WrittenArcSin(-double(Z.Im), Z.Re);
+    const DC w = WrittenArcSin(-Z.Im, Z.Re);
     return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL(ArcSinL(MulByIL(L(Z)))));
 }
 TCplx ArcTanh(const TCplx& Z) {
-    const DC w = WrittenArcTan(-double(Z.Im), Z.Re);
+    const DC w = WrittenArcTan(-Z.Im, Z.Re);
     return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL(ArcTanL(MulByIL(L(Z)))));
 }
 
 TCplx ArcCosh(const TCplx& Z) {
     const ArcL a = ArcSinCosL(L(Z));
     const DC w = WrittenArcSin(Z.Re, Z.Im);
-    return WrittenOrGuarded({w.im, HalfPiD - w.re}, {a.im, a.acosRe});
+    return WrittenOrGuarded({w.im, HalfPi - w.re}, {a.im, a.acosRe});
 }
 
 TCplx ArcSech(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
     const DC w = WrittenArcSin(WrittenInv(Z.Re, Z.Im));
-    return WrittenOrGuarded({-w.im, w.re - HalfPiD}, {-a.im, -a.acosRe});
+    return WrittenOrGuarded({-w.im, w.re - HalfPi}, {-a.im, -a.acosRe});
 }
 
 TCplx ArcCsch(const TCplx& Z) {

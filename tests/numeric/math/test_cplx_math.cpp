@@ -194,8 +194,13 @@ TEST(CplxInverseFunctions, BranchRuleOnTheRealAxis) {
     EXPECT_TRUE(IsNan(ArcSin(C(NaN, 0))));
 }
 
-struct CplxArcStepsCase { const char* Name; int Kind; double X, Y, Re, Im; };
+struct CplxArcStepsCase { const char* Name; char Build; int Kind; double X, Y, Re, Im; };
 #include "tests/data/numeric/math/cplx_arc_steps_reference.inc"
+
+// The rows of the written-steps tables carry the build they hold for: 'd' the double build,
+// 's' the single build, whose written steps are formed in floats with the float real
+// functions.
+bool ForThisBuild(char build) { return build == (TPrecisionTraits::Single ? 's' : 'd'); }
 
 // Units in the last place of the sample type between a and b.
 double SampleUnits(TSample a, TSample b) {
@@ -204,7 +209,7 @@ double SampleUnits(TSample a, TSample b) {
     return std::fabs(double(a) - double(b)) / (double(std::nextafter(m, std::numeric_limits<TSample>::infinity())) - m);
 }
 
-// A row of a written-steps table: kind 0 expects exactly the written doubles, kind 1 (where
+// A row of a written-steps table: kind 0 expects exactly the written samples, kind 1 (where
 // the written steps lose digits) the oracle within a few units in the last place.
 void ExpectStepRow(const TCplx& v, int kind, double re, double im, const std::string& at) {
     if (kind == 0) {
@@ -216,7 +221,7 @@ void ExpectStepRow(const TCplx& v, int kind, double re, double im, const std::st
     }
 }
 
-TEST(CplxInverseFunctions, ArcStepsInDouble) {
+TEST(CplxInverseFunctions, ArcStepsInSamples) {
     // ln(h + sqrt(h^2 - 1)) at h = 2 with sqrt(3) a double: one unit below ln(2 + sqrt(3))
     // rounded, 1.3169578969248168.
     const double m2 = 1.3169578969248166;
@@ -224,9 +229,10 @@ TEST(CplxInverseFunctions, ArcStepsInDouble) {
     EXPECT_EQ(ArcSin(C(-2, 0)).Im, S(m2));
     EXPECT_EQ(ArcCosh(C(2, 0)).Re, S(-m2));
     EXPECT_TRUE(SameParts(ArcCosh(C(-2, 0)), C(m2, M_PI)));
-    // Rows where the written steps keep their digits give exactly their doubles; rows where
+    // Rows where the written steps keep their digits give exactly their samples; rows where
     // they lose them (next to the real axis and the branch points) give the oracle.
     for (const auto& c : CplxArcStepsReference) {
+        if (!ForThisBuild(c.Build)) continue;
         const std::string at = std::string(c.Name) + "(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
         ExpectStepRow(FindCplx(c.Name)(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
     }
@@ -247,18 +253,18 @@ TEST(CplxTrigonometric, QuotientsStayFiniteForLargeArguments) {
     }
 }
 
-struct CplxTrigStepsCase { const char* Name; int Kind; double X, Y, Re, Im; };
+struct CplxTrigStepsCase { const char* Name; char Build; int Kind; double X, Y, Re, Im; };
 #include "tests/data/numeric/math/cplx_trig_steps_reference.inc"
 
-// The rows of the table for the functions in names: rows where the written steps (in double,
-// the hyperbolic parts from E = e^t as (E +- 1/E)/2) keep their digits give exactly their
-// doubles, which differ from the correctly rounded values; rows where they lose them (next
+// The rows of the table for the functions in names and this build: rows where the written
+// steps (in samples with the real Exp, Sin and Cos, the hyperbolic parts from E = Exp(t) as
+// (E +- 1/E)/2) keep their digits give exactly their samples; rows where they lose them (next
 // to the axes, the zeros and the poles, past the range of e^x, the phase y ln 2 for large
 // |y|) give the oracle within a few units. Returns the number of rows checked.
 int CheckTrigSteps(const std::vector<std::string>& names) {
     int rows = 0;
     for (const auto& c : CplxTrigStepsReference) {
-        if (std::find(names.begin(), names.end(), c.Name) == names.end()) continue;
+        if (!ForThisBuild(c.Build) || std::find(names.begin(), names.end(), c.Name) == names.end()) continue;
         ++rows;
         const std::string at = std::string(c.Name) + "(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
         ExpectStepRow(FindCplx(c.Name)(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
@@ -273,25 +279,25 @@ TEST(CplxTrigonometric, DoubleAngleQuotientsAsWritten) {
 }
 
 // The exponentials, Sin, Cos, Sinh, Cosh and their reciprocals are their products as written.
-TEST(CplxExponentials, ProductStepsInDouble) {
+TEST(CplxExponentials, ProductStepsInSamples) {
     EXPECT_GT(CheckTrigSteps({"Exp", "Exp2", "Exp10", "Sin", "Cos", "Sinh", "Cosh", "Sec", "Csc", "Sech", "Csch"}), 0);
 }
 
-struct CplxLogCase { const char* Name; int Kind; double X, Y, Re, Im; };
+struct CplxLogCase { const char* Name; char Build; int Kind; double X, Y, Re, Im; };
 #include "tests/data/numeric/math/cplx_log_written_reference.inc"
 
-// The logarithms are their written steps in double arithmetic wherever those keep their
-// digits: at the rows of kind 0 those differ from the correctly rounded value by a unit or
-// two in some part. Next to the unit circle (kind 1), where x^2 + y^2 loses the digits of its
-// distance from 1, they give the oracle within a few units.
+// The logarithms are their written steps in samples, with the real Ln and ArcTan2, wherever
+// those keep their digits (kind 0). Next to the unit circle (kind 1), where x^2 + y^2 loses
+// the digits of its distance from 1, they give the oracle within a few units.
 TEST(CplxLogarithms, MagnitudeLogAsWritten) {
     for (const auto& c : CplxLogWrittenReference) {
+        if (!ForThisBuild(c.Build)) continue;
         const std::string at = std::string(c.Name) + "(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
         ExpectStepRow(FindCplx(c.Name)(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
     }
 }
 
-struct CplxPowerStepsCase { const char* Name; int Kind; double AX, AY, BX, BY, Re, Im; };
+struct CplxPowerStepsCase { const char* Name; char Build; int Kind; double AX, AY, BX, BY, Re, Im; };
 #include "tests/data/numeric/math/cplx_power_steps_reference.inc"
 
 TCplx EvalPowerSteps(const CplxPowerStepsCase& c) {
@@ -304,22 +310,25 @@ TCplx EvalPowerSteps(const CplxPowerStepsCase& c) {
     return EvalCplx2({c.Name, c.AX, c.AY, c.BX, c.BY, 0, 0});
 }
 
+// Whether the arguments that become samples are samples: the base of PowerRC and LogNRC, the
+// exponent of PowerCR and the argument of LogNCR are doubles in both builds.
 bool HeldBySamples(const CplxPowerStepsCase& c) {
-    for (const double v : {c.AX, c.AY, c.BX, c.BY})
+    const std::string n = c.Name;
+    const bool realA = n == "PowerRC" || n == "LogNRC", realB = n == "PowerCR" || n == "LogNCR";
+    for (const double v : {realA ? 0.0 : c.AX, c.AY, realB ? 0.0 : c.BX, c.BY})
         if (double(S(v)) != v) return false;
     return true;
 }
 
 // The square root, powers, roots, logarithms to a base, the magnitude and the polar forms are
-// their written steps in double arithmetic wherever those keep their digits: at the rows of
-// kind 0 those differ from the correctly rounded value by a unit or two in some part. Where
-// they lose digits (cancelling squares, large exponents, long chains of squarings, bases
-// next to the unit circle; kind 1) they give the oracle within a few units. Rows whose
-// arguments are not samples run in the double-precision build only.
-TEST(CplxPowers, WrittenStepsInDouble) {
+// their written steps in samples, with the library's real functions, wherever those keep
+// their digits (kind 0). Where they lose digits (cancelling squares, large exponents, long
+// chains of squarings, bases next to the unit circle; kind 1) they give the oracle within a
+// few units.
+TEST(CplxPowers, WrittenStepsInSamples) {
     int run = 0;
     for (const auto& c : CplxPowerStepsReference) {
-        if (!HeldBySamples(c)) continue;
+        if (!ForThisBuild(c.Build) || !HeldBySamples(c)) continue;
         ++run;
         const std::string at = std::string(c.Name) + "((" + std::to_string(c.AX) + ", " + std::to_string(c.AY) +
                                "), (" + std::to_string(c.BX) + ", " + std::to_string(c.BY) + "))";

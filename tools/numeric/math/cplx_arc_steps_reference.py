@@ -1,28 +1,32 @@
 #!/usr/bin/python3
 """Reference rows for the complex arc sine family (ArcSin, ArcCos, ArcSec, ArcCsc, ArcSinh,
 ArcCosh, ArcSech, ArcCsch) and arc tangent family (ArcTan, ArcCot, ArcTanh, ArcCoth), for
-tests/numeric/math/test_cplx_math.cpp (CplxInverseFunctions.ArcStepsInDouble).
+tests/numeric/math/test_cplx_math.cpp (CplxInverseFunctions.ArcStepsInSamples).
 
 Writes tests/data/numeric/math/cplx_arc_steps_reference.inc (run from the repository root
 with /usr/bin/python3).
 
-Two values per argument:
-- the written steps in double arithmetic, every operation and every real function (sqrt,
-  log, atan2) rounded to a double: s = x^2 + y^2 + 1, f = sqrt(s + 2x)/2,
-  g = sqrt(s - 2x)/2, Re = atan2(f - g, sqrt(1 - (f - g)^2)), h = f + g,
-  m = log(h + sqrt(h^2 - 1)), Im = m for y > 0, -m for y < 0; the reciprocal 1/Z as
+Rows for each build ('d' double, 's' single; the arguments are single-precision values), two
+values per argument:
+- the written steps in the build's sample type, every operation and square root rounded to
+  a sample, the real functions Ln and ArcTan2 the library's (formed in extended precision,
+  rounded once to a sample; written_rows.Build): s = x^2 + y^2 + 1, f = sqrt(s + 2x)/2,
+  g = sqrt(s - 2x)/2, Re = ArcTan2(f - g, sqrt(1 - (f - g)^2)), h = f + g,
+  m = Ln(h + sqrt(h^2 - 1)), Im = m for y > 0, -m for y < 0; the reciprocal 1/Z as
   (x k, -y k) and i/Z as (y k, x k) with k = 1/(x^2 + y^2) as Inv forms them (in extended
-  precision, each part rounded to a double once), and the other members from
+  precision, each part rounded to a sample once), and the other members from
   (u, v) = ArcSin: ArcCos (pi/2 - u, -v), ArcCosh (v, pi/2 - u), ArcSech (-v, u - pi/2) at
   1/Z, ArcSinh and ArcCsch as -i ArcSin(i Z) and -i ArcSin(i / Z); the arc tangent as
-  (atan2(2x, 1 - x^2 - y^2)/2, log((x^2 + y^2 + 1 + 2y) / (x^2 + y^2 + 1 - 2y))/4), ArcCot
+  (ArcTan2(2x, 1 - x^2 - y^2)/2, Ln((x^2 + y^2 + 1 + 2y) / (x^2 + y^2 + 1 - 2y))/4), ArcCot
   at 1/Z, ArcTanh and ArcCoth as -i ArcTan(i Z) and -i ArcTan(i / Z);
 - the oracle: mpmath at 60 digits on the exact argument.
 
 A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
-last place of the oracle: the test expects exactly those doubles. Only rows where the
-written steps differ from the correctly rounded value are kept, so that a rounding of the
-oracle would not pass. A row is "guarded" (kind 1) when a part of the written steps is off
+last place (of the sample type) of the oracle: the test expects exactly those samples. Only
+rows where the written steps differ from the correctly rounded value are kept, so that a
+rounding of the oracle would not pass; besides, up to three rows per function and build
+(correctly rounded or not) where the former steps (in double with the C library's log and
+atan2, rounded to the sample at the end) give another value. A row is "guarded" (kind 1) when a part of the written steps is off
 by more than 8 units (digits lost next to the real axis, next to the branch points, in the
 cancelling pi/2 - u): the test expects the oracle within a few units there.
 """
@@ -32,89 +36,71 @@ import random
 
 import mpmath as mp
 
-from written_rows import log, sqrt, row_kind, single
+from written_rows import Ambiguous, Build, old_differs, row_kind, single
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "math", "cplx_arc_steps_reference.inc")
-HALF_PI = math.pi / 2
+HALF_PI = "1.57079632679489661923"
 
 
-
-
-
-
-def arcsin_steps(x, y):
+def arcsin_steps(B, x, y):
     s = x * x + y * y + 1
-    f = 0.5 * sqrt(s + 2 * x)
-    g = 0.5 * sqrt(s - 2 * x)
+    f = B.sample(0.5) * B.sqrt(s + 2 * x)
+    g = B.sample(0.5) * B.sqrt(s - 2 * x)
     d = f - g
-    re = math.atan2(d, sqrt(1 - d * d))
+    re = B.atan2(d, B.sqrt(1 - d * d))
     h = f + g
-    m = log(h + sqrt(h * h - 1))
+    m = B.ln(h + B.sqrt(h * h - 1))
     if y > 0:
         im = m
     elif y < 0:
         im = -m
     else:
-        im = -m if x > 0 else (m if x < 0 else 0.0)
+        im = -m if x > 0 else (m if x < 0 else B.sample(0.0))
     return re, im
 
 
-def inv(x, y):
-    """1/Z as Inv gives it: k = 1/(x^2 + y^2) and the products at 64 bits (extended
-    precision, every operation rounded), each part rounded to a double."""
-    with mp.workprec(64):
-        X, Y = mp.mpf(x), mp.mpf(y)
-        k = 1 / (X * X + Y * Y)
-        return float(X * k), float(-Y * k)
-
-
-def idiv(x, y):
-    """i/Z = (y k, x k) the same way."""
-    with mp.workprec(64):
-        X, Y = mp.mpf(x), mp.mpf(y)
-        k = 1 / (X * X + Y * Y)
-        return float(Y * k), float(X * k)
-
-
-def arctan_steps(x, y):
+def arctan_steps(B, x, y):
     q = x * x + y * y
-    return 0.5 * math.atan2(2 * x, 1 - x * x - y * y), 0.25 * log((q + 1 + 2 * y) / (q + 1 - 2 * y))
+    return (B.sample(0.5) * B.atan2(2 * x, 1 - x * x - y * y),
+            B.sample(0.25) * B.ln((q + 1 + 2 * y) / (q + 1 - 2 * y)))
 
 
-def written(name, x, y):
+def written(B, name, x, y):
+    x, y = B.sample(x), B.sample(y)
+    half_pi = B.const(HALF_PI)
     if name == "ArcTan":
-        return arctan_steps(x, y)
+        return arctan_steps(B, x, y)
     if name == "ArcCot":
-        return arctan_steps(*inv(x, y))
+        return arctan_steps(B, *B.inv(x, y))
     if name == "ArcTanh":
-        u, v = arctan_steps(-y, x)
+        u, v = arctan_steps(B, -y, x)
         return v, -u
     if name == "ArcCoth":
-        u, v = arctan_steps(*idiv(x, y))
+        u, v = arctan_steps(B, *B.idiv(x, y))
         return v, -u
     if name == "ArcSin":
-        return arcsin_steps(x, y)
+        return arcsin_steps(B, x, y)
     if name == "ArcCos":
-        u, v = arcsin_steps(x, y)
-        return HALF_PI - u, -v
+        u, v = arcsin_steps(B, x, y)
+        return half_pi - u, -v
     if name == "ArcSec":
-        u, v = arcsin_steps(*inv(x, y))
-        return HALF_PI - u, -v
+        u, v = arcsin_steps(B, *B.inv(x, y))
+        return half_pi - u, -v
     if name == "ArcCsc":
-        return arcsin_steps(*inv(x, y))
+        return arcsin_steps(B, *B.inv(x, y))
     if name == "ArcSinh":
-        u, v = arcsin_steps(-y, x)
+        u, v = arcsin_steps(B, -y, x)
         return v, -u
     if name == "ArcCosh":
-        u, v = arcsin_steps(x, y)
-        return v, HALF_PI - u
+        u, v = arcsin_steps(B, x, y)
+        return v, half_pi - u
     if name == "ArcSech":
-        u, v = arcsin_steps(*inv(x, y))
-        return -v, u - HALF_PI
+        u, v = arcsin_steps(B, *B.inv(x, y))
+        return -v, u - half_pi
     if name == "ArcCsch":
-        u, v = arcsin_steps(*idiv(x, y))
+        u, v = arcsin_steps(B, *B.idiv(x, y))
         return v, -u
     raise ValueError(name)
 
@@ -163,7 +149,7 @@ def arguments(rng):
     """Points away from the real and imaginary axes, of moderate size, next to the axes and
     next to the branch points."""
     pts = []
-    for _ in range(60):
+    for _ in range(400):
         pts.append((rng.uniform(-3, 3), rng.uniform(-3, 3)))
     for _ in range(12):
         pts.append((rng.uniform(-0.9, 0.9), rng.choice([-1, 1]) * 10 ** rng.uniform(-12, -6)))
@@ -175,29 +161,42 @@ def arguments(rng):
 
 def main():
     rng = random.Random(20261218)
+    old = Build("c")
     rows = []
-    counts = {0: 0, 1: 0}
+    counts = {}
+    points = arguments(rng)
     for name in NAMES:
-        kept = {0: 0, 1: 0}
-        for x, y in arguments(rng):
-            if x == 0 or y == 0:
-                continue
-            wr, wi = written(name, x, y)
-            ore, oim = oracle(name, x, y)
-            kept_row = row_kind((wr, wi), (ore, oim))
-            if kept_row is None:
-                continue
-            kind, re, im = kept_row
-            if kept[kind] >= 8:
-                continue
-            kept[kind] += 1
-            counts[kind] += 1
-            rows.append('    {"%s", %d, %r, %r, %r, %r},' % (name, kind, x, y, re, im))
+        for build in (Build("d"), Build("s")):
+            kept = {0: 0, 1: 0, "old": 0}
+            for x, y in points:
+                if x == 0 or y == 0:
+                    continue
+                try:
+                    w = written(build, name, x, y)
+                except Ambiguous:
+                    continue
+                ore, oim = oracle(name, x, y)
+                differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
+                kept_row = row_kind(w, (ore, oim), build.bits, rounded_ok=differs)
+                if kept_row is None:
+                    continue
+                kind, re, im = kept_row
+                if kind == 0 and differs:
+                    kept["old"] += 1
+                elif kept[kind] >= 8:
+                    continue
+                else:
+                    kept[kind] += 1
+                rows.append("    {\"%s\", '%s', %d, %r, %r, %r, %r}," % (name, build.name, kind, x, y, re, im))
+            print(name, build.name, kept)
+            for k, v in kept.items():
+                counts[k] = counts.get(k, 0) + v
     with open(OUT, "w") as out:
-        out.write("// Generated by tools/numeric/math/cplx_arc_steps_reference.py (mpmath). Do not edit.\n\n")
+        out.write("// Generated by tools/numeric/math/cplx_arc_steps_reference.py (mpmath). Do not edit.\n")
+        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle), x, y, Re, Im}\n\n")
         out.write("const CplxArcStepsCase CplxArcStepsReference[] = {\n")
         out.write("\n".join(rows) + "\n};\n")
-    print("written rows", counts[0], "guarded rows", counts[1])
+    print("rows", counts)
 
 
 if __name__ == "__main__":

@@ -6,41 +6,44 @@ tests/numeric/math/test_cplx_math.cpp (CplxPowers.WrittenStepsInDouble).
 Writes tests/data/numeric/math/cplx_power_steps_reference.inc (run from the repository root
 with /usr/bin/python3).
 
-Two values per case, the arguments single-precision values (so that both builds run them)
-except for Sqr and Pythag: with single-precision parts their squares are exact in double and
-x*x - y*y is rounded once, so their rows take double arguments (the double build runs them):
-- the written steps in double arithmetic, every operation and every real function rounded
-  to a double (Python floats are doubles; math.sqrt/log/exp/sin/cos/atan2/pow call the C
-  library as the code's std:: calls on double do; atan2 takes a y of -0 as +0):
+Rows for each build ('d' double, 's' single), two values per case, the arguments
+single-precision values except for the double build's Sqr and Pythag rows (with
+single-precision parts their squares are exact in double and x*x - y*y is rounded once, so
+those take double arguments) and for the real double parameter of PowerRC, PowerCR, LogNRC
+and LogNCR in half of the cases:
+- the written steps in the build's sample type, every operation and square root rounded to
+  a sample, the real functions (Ln, Exp, Sin, Cos, ArcTan2, FixAngle, and Power on doubles)
+  the library's: formed in extended precision and rounded once (written_rows.Build):
     Sqrt     t = sqrt((sqrt(x*x + y*y) + |x|) / 2), d = y / (2t); (t, d) for x >= 0,
              (|d|, t with the sign of y) for x < 0
     Sqr      (x*x - y*y, 2*x*y)
     Pythag   Sqrt(Sqr(A) + Sqr(B)), the complex sum as the operator forms it (extended
-             precision, each part rounded to a double)
-    PowerRC  Base real, with L = log|Base|: e = exp(L p), t = L q for Base > 0;
-             e = exp(L p - pi q), t = pi p + L q for Base < 0; (e cos t, e sin t)
-    PowerCR  e = exp(E * (0.5 * log(x*x + y*y))), t = E * atan2(y, x); (e cos t, e sin t)
-    PowerCC  w = (p, q) * (0.5 * log(x*x + y*y), atan2(y, x)) as the complex product forms
-             it (extended, rounded to doubles); (exp(w.re) cos w.im, exp(w.re) sin w.im)
+             precision, each part rounded to a sample)
+    PowerRC  Base real, with L = Ln|Base|: e = Exp(L p), t = L q for Base > 0;
+             e = Exp(L p - pi q), t = pi p + L q for Base < 0; (e Cos t, e Sin t)
+    PowerCR  e = Exp(E * (0.5 * Ln(x*x + y*y))), t = E * ArcTan2(y, x); (e Cos t, e Sin t),
+             E a double in both builds (its products formed in double, rounded to a sample)
+    PowerCC  w = (p, q) * (0.5 * Ln(x*x + y*y), ArcTan2(y, x)) as the complex product forms
+             it (extended, rounded to samples); (Exp(w.re) Cos w.im, Exp(w.re) Sin w.im)
     IntPower m = |Z|^|N| by repeated squaring of sqrt(x*x + y*y) (1/m for N < 0),
-             t = N * atan2(y, x); (m cos t, m sin t)
-    Root     m = Power(sqrt(x*x + y*y), 1/N) with the library's real Power (real_power),
-             t = FixAngle((K * 2pi + atan2(y, x)) * (1/N)) with FixAngle as the real function forms it (extended: X - k 2pi, k the nearest
-             integer to X / 2pi, rounded once); (m cos t, m sin t)
-    LogNRC   (l.re * k, l.im * k) with l = Ln(X) = (log(sqrt(x*x + y*y)), atan2(y, x)),
-             k = 1 / log(Base), the products as the complex-times-real operator forms them
-    LogNCR   (p, q) = Ln(Base), w = log(X) / (p*p + q*q); (p w, -q w)
+             t = N * ArcTan2(y, x); (m Cos t, m Sin t)
+    Root     m = Power(sqrt(x*x + y*y), 1/N) (the real Power on doubles, rounded to a
+             sample), t = FixAngle((K * 2pi + ArcTan2(y, x)) * (1/N)); (m Cos t, m Sin t)
+    LogNRC   (l.re * k, l.im * k) with l = Ln(X) = (Ln(sqrt(x*x + y*y)), ArcTan2(y, x)),
+             k = 1 / Ln(Base), the products as the complex-times-real operator forms them
+    LogNCR   (p, q) = Ln(Base), w = Ln(X) / (p*p + q*q); (p w, -q w)
     LogNCC   Ln(X) / Ln(Base) as the complex quotient forms it: k = 1/(c*c + d*d),
-             ((c a + d b) k, (c b - d a) k) in extended precision, rounded to doubles
-    Abs      sqrt(x*x + y*y)
-    PolarToCart (r cos t, r sin t)
-    Expj     (cos W, sin W)
-  (extended precision: numpy.longdouble, the x87 80-bit format);
+             ((c a + d b) k, (c b - d a) k) in extended precision, rounded to samples
+    Abs      sqrt(x*x + y*y) in double in both builds (Abs gives a double)
+    PolarToCart (r Cos t, r Sin t)
+    Expj     (Cos W, Sin W)
 - the oracle: mpmath at 60 digits on the exact arguments (the exact 1/N and 2pi).
 
 A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
-last place of the oracle and differ from its correctly rounded value: the test expects
-exactly those doubles. A row is "guarded" (kind 1) when a part of the written steps is off
+last place (of the sample type) of the oracle and differ from its correctly rounded value:
+the test expects exactly those samples; besides, up to three rows per function and build
+(correctly rounded or not) where the former steps (in double with the C library's exp, log,
+sin, cos and atan2, rounded to the sample at the end) give another value. A row is "guarded" (kind 1) when a part of the written steps is off
 by more than 8 units (cancelling squares, large exponents, long chains of squarings,
 logarithms of bases next to the unit circle): the test expects the oracle within a few
 units there.
@@ -50,43 +53,23 @@ import os
 import random
 
 import mpmath as mp
-import numpy as np
 
-from written_rows import atan2, exp, log, sqrt, row_kind, single
+from written_rows import Ambiguous, Build, old_differs, row_kind, single
 
 mp.mp.dps = 60
 OUT = os.path.join("tests", "data", "numeric", "math", "cplx_power_steps_reference.inc")
-LD = np.longdouble
-LOG2E_LD = LD("1.44269504088896340735992468100189214")
+PI = "3.14159265358979323846"
+TWO_PI = "6.28318530717958647693"
 
 
-def real_power(base, exponent):
-    """The library's real Power: 2^(exponent * ln(base) * log2 e) in extended precision,
-    rounded to a double once."""
-    if exponent == 0:
-        return 1.0
-    return float(np.exp2(LD(exponent) * np.log(LD(base)) * LOG2E_LD))
-PI = 3.141592653589793
-TWO_PI = 6.283185307179586
-TWO_PI_L = LD("6.28318530717958647692528676655900577")
+def polar(B, m, t):
+    return m * B.cos(t), m * B.sin(t)
 
 
-
-
-
-
-
-
-
-
-def polar(m, t):
-    return m * math.cos(t), m * math.sin(t)
-
-
-def w_sqrt(x, y):
-    t = sqrt((sqrt(x * x + y * y) + abs(x)) / 2)
+def w_sqrt(B, x, y):
+    t = B.sqrt((B.sqrt(x * x + y * y) + abs(x)) / 2)
     if t == 0:
-        return 0.0, 0.0
+        return B.sample(0.0), B.sample(0.0)
     d = y / (2 * t)
     if x >= 0:
         return t, d
@@ -97,79 +80,87 @@ def w_sqr(x, y):
     return x * x - y * y, 2 * x * y
 
 
-def w_ln(x, y):
-    return log(sqrt(x * x + y * y)), atan2(y, x)
+def w_ln(B, x, y):
+    return B.ln(B.sqrt(x * x + y * y)), B.atan2(y, x)
 
 
-def stored_product(a, b):
-    ar, ai, br, bi = LD(a[0]), LD(a[1]), LD(b[0]), LD(b[1])
-    return float(ar * br - ai * bi), float(ai * br + ar * bi)
+def stored_product(B, a, b):
+    with mp.workprec(64):
+        ar, ai, br, bi = (mp.mpf(float(v)) for v in (a[0], a[1], b[0], b[1]))
+        return B.ext_round(ar * br - ai * bi), B.ext_round(ai * br + ar * bi)
 
 
-def stored_quotient(a, b):
-    ar, ai, br, bi = LD(a[0]), LD(a[1]), LD(b[0]), LD(b[1])
-    k = LD(1) / (br * br + bi * bi)
-    return float((br * ar + bi * ai) * k), float((br * ai - bi * ar) * k)
+def stored_quotient(B, a, b):
+    with mp.workprec(64):
+        ar, ai, br, bi = (mp.mpf(float(v)) for v in (a[0], a[1], b[0], b[1]))
+        k = 1 / (br * br + bi * bi)
+        return B.ext_round((br * ar + bi * ai) * k), B.ext_round((br * ai - bi * ar) * k)
 
 
-def fix_angle(x):
-    x = LD(x)
-    return float(x - np.rint(x / TWO_PI_L) * TWO_PI_L)
-
-
-def written(name, a, b):
-    x, y = a
+def written(B, name, a, b):
+    if name == "Abs":
+        B = Build("d")
+    half = B.sample(0.5)
+    x, y = B.sample(a[0]), B.sample(a[1])
     if name == "Sqrt":
-        return w_sqrt(x, y)
+        return w_sqrt(B, x, y)
     if name == "Sqr":
         return w_sqr(x, y)
     if name == "Pythag":
-        sa, sb = w_sqr(x, y), w_sqr(*b)
-        return w_sqrt(float(LD(sa[0]) + LD(sb[0])), float(LD(sa[1]) + LD(sb[1])))
+        sa, sb = w_sqr(x, y), w_sqr(B.sample(b[0]), B.sample(b[1]))
+        with mp.workprec(64):
+            re = B.ext_round(mp.mpf(float(sa[0])) + mp.mpf(float(sb[0])))
+            im = B.ext_round(mp.mpf(float(sa[1])) + mp.mpf(float(sb[1])))
+        return w_sqrt(B, re, im)
     if name == "PowerRC":
-        p, q = b
-        if x > 0:
-            l = log(x)
-            return polar(exp(l * p), l * q)
-        l = log(-x)
-        return polar(exp(l * p - PI * q), PI * p + l * q)
+        p, q = B.sample(b[0]), B.sample(b[1])
+        if a[0] > 0:
+            l = B.ln(a[0])
+            return polar(B, B.exp(l * p), l * q)
+        l = B.ln(-a[0])
+        pi = B.const(PI)
+        return polar(B, B.exp(l * p - pi * q), pi * p + l * q)
     if name == "PowerCR":
-        e = b[0]
-        return polar(exp(e * (0.5 * log(x * x + y * y))), e * atan2(y, x))
+        # The exponent is a double in both builds: each product formed in double and rounded
+        # to a sample.
+        e = float(b[0])
+        return polar(B, B.exp(B.sample(e * float(half * B.ln(x * x + y * y)))), B.sample(e * float(B.atan2(y, x))))
     if name == "PowerCC":
-        w = stored_product(b, (0.5 * log(x * x + y * y), atan2(y, x)))
-        return polar(exp(w[0]), w[1])
+        w = stored_product(B, (B.sample(b[0]), B.sample(b[1])), (half * B.ln(x * x + y * y), B.atan2(y, x)))
+        return polar(B, B.exp(w[0]), w[1])
     if name == "IntPower":
         n = int(b[0])
-        bits, m, base = abs(n), 1.0, sqrt(x * x + y * y)
+        bits, m, base = abs(n), B.sample(1.0), B.sqrt(x * x + y * y)
         while bits:
             if bits & 1:
-                m *= base
-            base *= base
+                m = m * base
+            base = base * base
             bits >>= 1
         if n < 0:
             m = 1 / m
-        return polar(m, float(n) * atan2(y, x))
+        return polar(B, m, B.sample(n) * B.atan2(y, x))
     if name == "Root":
         k, n = int(b[0]), int(b[1])
-        inv = 1.0 / n
-        return polar(real_power(sqrt(x * x + y * y), inv), fix_angle((k * TWO_PI + atan2(y, x)) * inv))
+        inv = B.sample(1.0) / B.sample(n)
+        m = B.sample(B.power(B.sqrt(x * x + y * y), inv))
+        return polar(B, m, B.fix_angle((B.sample(k) * B.const(TWO_PI) + B.atan2(y, x)) * inv))
     if name == "LogNRC":
-        l = w_ln(*b)
-        k = 1 / log(x)
-        return float(LD(l[0]) * LD(k)), float(LD(l[1]) * LD(k))
+        l = w_ln(B, B.sample(b[0]), B.sample(b[1]))
+        k = 1 / B.ln(a[0])
+        with mp.workprec(64):
+            return B.ext_round(mp.mpf(float(l[0])) * float(k)), B.ext_round(mp.mpf(float(l[1])) * float(k))
     if name == "LogNCR":
-        p, q = w_ln(x, y)
-        w = log(b[0]) / (p * p + q * q)
+        p, q = w_ln(B, x, y)
+        w = B.ln(b[0]) / (p * p + q * q)
         return p * w, -q * w
     if name == "LogNCC":
-        return stored_quotient(w_ln(*b), w_ln(x, y))
+        return stored_quotient(B, w_ln(B, B.sample(b[0]), B.sample(b[1])), w_ln(B, x, y))
     if name == "Abs":
-        return sqrt(x * x + y * y), 0.0
+        return B.sqrt(x * x + y * y), 0.0
     if name == "PolarToCart":
-        return polar(x, y)
+        return polar(B, x, y)
     if name == "Expj":
-        return math.cos(x), math.sin(x)
+        return B.cos(a[0]), B.sin(a[0])
     raise ValueError(name)
 
 
@@ -260,47 +251,64 @@ def cases(name, rng):
 NAMES = ["Sqrt", "Sqr", "Pythag", "PowerRC", "PowerCR", "PowerCC", "IntPower", "Root", "LogNRC",
          "LogNCR", "LogNCC", "Abs", "PolarToCart", "Expj"]
 # With single-precision parts the squares are exact in double and x*x - y*y is rounded once:
-# Sqr and Pythag take double arguments, which only the double-precision build runs.
+# the double build's Sqr and Pythag rows take double arguments.
 DOUBLE_ARGUMENTS = ("Sqr", "Pythag")
+# The real parameter that is a double in both builds (the base of PowerRC and LogNRC, the
+# exponent of PowerCR, the argument of LogNCR): half the cases give it a value that is not
+# a float.
+REAL_DOUBLE = {"PowerRC": "A", "LogNRC": "A", "PowerCR": "B", "LogNCR": "B"}
 
 
 def main():
     rng = random.Random(20261218)
+    old = Build("c")
     rows = []
     for name in NAMES:
-        kept = {0: 0, 1: 0}
-        gen = cases(name, rng)
-        for _ in range(3000):
-            a, b = next(gen)
-            if name not in DOUBLE_ARGUMENTS:
-                a = (single(a[0]), single(a[1]))
-                b = (single(b[0]), single(b[1]))
-            if name == "LogNRC" and a[0] == 1:
-                continue
-            if a[1] == 0 and name not in ("PowerRC", "LogNRC", "Expj"):
-                continue
-            wr, wi = written(name, a, b)
-            ore, oim = oracle(name, a, b)
-            kept_row = row_kind((wr, wi), (ore, oim))
-            if kept_row is None:
-                continue
-            kind, re, im = kept_row
-            # Root also keeps written rows whose real Power differs from the C library's pow
-            # in the last place, so that a root taken with pow fails.
-            power_row = (name == "Root" and kind == 0 and
-                         real_power(sqrt(a[0] * a[0] + a[1] * a[1]), 1.0 / int(b[1])) !=
-                         math.pow(sqrt(a[0] * a[0] + a[1] * a[1]), 1.0 / int(b[1])))
-            if power_row and kept.get("power", 0) < 3:
-                kept["power"] = kept.get("power", 0) + 1
-            elif kept[kind] >= (6 if kind == 0 else 3):
-                continue
-            else:
-                kept[kind] += 1
-            rows.append('    {"%s", %d, %r, %r, %r, %r, %r, %r},' % (name, kind, a[0], a[1], b[0], b[1], re, im))
-        print(name, "written rows", kept[0], "guarded rows", kept[1], "power rows", kept.get("power", 0))
+        for build in (Build("d"), Build("s")):
+            kept = {0: 0, 1: 0, "old": 0}
+            gen = cases(name, rng)
+            for _ in range(3000):
+                a, b = next(gen)
+                if name not in DOUBLE_ARGUMENTS or build.single:
+                    real = REAL_DOUBLE.get(name)
+                    a0, b0 = a[0], b[0]
+                    a = (single(a[0]), single(a[1]))
+                    b = (single(b[0]), single(b[1]))
+                    # Every other case keeps the digits of its real double parameter.
+                    if real == "A" and rng.random() < 0.5:
+                        a = (a0, a[1])
+                    elif real == "B" and rng.random() < 0.5:
+                        b = (b0, b[1])
+                if name == "LogNRC" and a[0] == 1:
+                    continue
+                if a[1] == 0 and name not in ("PowerRC", "LogNRC", "Expj"):
+                    continue
+                try:
+                    w = written(build, name, a, b)
+                    was = written(old, name, a, b)
+                except Ambiguous:
+                    continue
+                ore, oim = oracle(name, a, b)
+                # Abs gives a double in both builds.
+                differs = name != "Abs" and kept["old"] < 3 and old_differs(build, was, w)
+                kept_row = row_kind(w, (ore, oim), 53 if name == "Abs" else build.bits, rounded_ok=differs)
+                if kept_row is None:
+                    continue
+                kind, re, im = kept_row
+                if kind == 0 and differs:
+                    kept["old"] += 1
+                elif kept[kind] >= (6 if kind == 0 else 3):
+                    continue
+                else:
+                    kept[kind] += 1
+                rows.append("    {\"%s\", '%s', %d, %r, %r, %r, %r, %r, %r}," %
+                            (name, build.name, kind, a[0], a[1], b[0], b[1], re, im))
+                if kept[0] >= 6 and kept[1] >= 3 and kept["old"] >= 3:
+                    break
+            print(name, build.name, kept)
     with open(OUT, "w") as out:
-        out.write("// Generated by tools/numeric/math/cplx_power_steps_reference.py (numpy, mpmath). Do not edit.\n")
-        out.write("// {function, kind (0 written steps, 1 oracle), A, B, Re, Im}\n\n")
+        out.write("// Generated by tools/numeric/math/cplx_power_steps_reference.py (mpmath). Do not edit.\n")
+        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle), A, B, Re, Im}\n\n")
         out.write("const CplxPowerStepsCase CplxPowerStepsReference[] = {\n")
         out.write("\n".join(rows) + "\n};\n")
 

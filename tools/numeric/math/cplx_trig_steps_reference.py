@@ -2,32 +2,35 @@
 """Reference rows for the complex exponentials (Exp, Exp2, Exp10), the trigonometric and
 hyperbolic functions (Sin, Cos, Sinh, Cosh), their reciprocals (Sec, Csc, Sech, Csch) and
 quotients (Tan, Cot, Tanh, Coth), for tests/numeric/math/test_cplx_math.cpp
-(CplxExponentials.ProductStepsInDouble and CplxTrigonometric.DoubleAngleQuotientsAsWritten).
+(CplxExponentials.ProductStepsInSamples and CplxTrigonometric.DoubleAngleQuotientsAsWritten).
 
 Writes tests/data/numeric/math/cplx_trig_steps_reference.inc (run from anywhere with
 /usr/bin/python3).
 
-Two values per argument:
-- the written steps in double arithmetic, every operation and every real function (exp,
-  sin, cos: the C library's, as Python's math module calls them) rounded to a double:
-  Exp e^x (cos y, sin y); Exp2 and Exp10 the same at (x c, y c) with c = ln 2, ln 10 as
-  doubles; cosh t and sinh t as (E + 1/E)/2 and (E - 1/E)/2 with E = e^t; Sin
-  (sin x cosh y, cos x sinh y), Cos (cos x cosh y, -sin x sinh y), Sinh (sinh x cos y,
-  cosh x sin y), Cosh (cosh x cos y, sinh x sin y); Sec, Csc, Sech, Csch the reciprocal of
-  the written Cos, Sin, Cosh, Sinh as Inv forms it ((u k, -v k), k = 1/(u^2 + v^2), in
-  extended precision, each part rounded to a double once); Tan (sin 2x, sinh 2y) /
-  (cos 2x + cosh 2y), Cot (sin 2x, -sinh 2y) / (cosh 2y - cos 2x), Tanh (sinh 2x, sin 2y) /
-  (cosh 2x + cos 2y), Coth (sinh 2x, -sin 2y) / (cosh 2x - cos 2y), the hyperbolic parts
-  from E = e^(2y) (or e^(2x));
+Rows for each build ('d' double, 's' single; the arguments are single-precision values), two
+values per argument:
+- the written steps in the build's sample type, every operation rounded to a sample and the
+  real functions Exp, Sin, Cos the library's (formed in extended precision, rounded once to
+  a sample; written_rows.Build): Exp Exp(x) (Cos y, Sin y); Exp2 and Exp10 the same at
+  (x c, y c) with c = ln 2, ln 10 as samples; cosh t and sinh t as (E + 1/E)/2 and
+  (E - 1/E)/2 with E = Exp(t); Sin (Sin x cosh y, Cos x sinh y), Cos (Cos x cosh y,
+  -Sin x sinh y), Sinh (sinh x Cos y, cosh x Sin y), Cosh (cosh x Cos y, sinh x Sin y);
+  Sec, Csc, Sech, Csch the reciprocal of the written Cos, Sin, Cosh, Sinh as Inv forms it
+  ((u k, -v k), k = 1/(u^2 + v^2), in extended precision, each part rounded to a sample
+  once); Tan (Sin 2x, sinh 2y) / (Cos 2x + cosh 2y), Cot (Sin 2x, -sinh 2y) /
+  (cosh 2y - Cos 2x), Tanh (sinh 2x, Sin 2y) / (cosh 2x + Cos 2y), Coth (sinh 2x, -Sin 2y) /
+  (cosh 2x - Cos 2y), the hyperbolic parts from E = Exp(2y) (or Exp(2x));
 - the oracle: mpmath at 60 digits on the exact argument.
 
 A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
-last place of the oracle: the test expects exactly those doubles. Only rows where the
-written steps differ from the correctly rounded value are kept, so that a rounding of the
-oracle would not pass. A row is "guarded" (kind 1) when a part of the written steps is off
-by more than 8 units (sinh next to 0, the quotients next to their zeros and poles, the
-phase y c for large |y|, e^x past the range while the value is not): the test expects the
-oracle within a few units there.
+last place (of the sample type) of the oracle: the test expects exactly those samples. Only
+rows where the written steps differ from the correctly rounded value are kept, so that a
+rounding of the oracle would not pass; besides, up to three rows per function and build
+(correctly rounded or not) where the former steps (in double with the C library's exp, sin and cos, rounded to the
+sample at the end) give another value. A row is "guarded" (kind 1) when a part of the
+written steps is off by more than 8 units (sinh next to 0, the quotients next to their
+zeros and poles, the phase y c for large |y|, e^x past the range while the value is not):
+the test expects the oracle within a few units there.
 """
 import math
 import os
@@ -35,85 +38,67 @@ import random
 
 import mpmath as mp
 
-from written_rows import exp, row_kind, single
+from written_rows import Ambiguous, Build, old_differs, row_kind, single
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "math", "cplx_trig_steps_reference.inc")
-LN2 = 0.6931471805599453
-LN10 = 2.302585092994046
+LN2 = "0.69314718055994530942"
+LN10 = "2.30258509299404568402"
 
 
-
-
-def mul(a, b):
-    """a * b in double with IEEE special values (INF * 0 = NaN)."""
-    return a * b
-
-
-def div(a, b):
-    if b == 0:
-        if a == 0 or a != a:
-            return math.nan
-        return math.copysign(math.inf, a) * math.copysign(1.0, b)
-    return a / b
-
-
-def cosh_sinh(t):
-    e = exp(t)
-    r = div(1.0, e)
+def cosh_sinh(B, t):
+    e = B.exp(t)
+    r = 1 / e
     return (e + r) / 2, (e - r) / 2
 
 
-def exp_steps(x, y):
-    e = exp(x)
-    return mul(e, math.cos(y)), mul(e, math.sin(y))
+def exp_steps(B, x, y):
+    e = B.exp(x)
+    return e * B.cos(y), e * B.sin(y)
 
 
-def inv(u, v):
+def inv(B, u, v):
     """1/Z as Inv gives it: k = 1/(u^2 + v^2) and the products at 64 bits (extended
-    precision, every operation rounded), each part rounded to a double."""
+    precision, every operation rounded), each part rounded to a sample."""
     if not (math.isfinite(u) and math.isfinite(v)):
         return math.nan, math.nan
-    with mp.workprec(64):
-        U, V = mp.mpf(u), mp.mpf(v)
-        k = 1 / (U * U + V * V)
-        return float(U * k), float(-V * k)
+    return B.inv(u, v)
 
 
-def written(name, x, y):
+def written(B, name, x, y):
+    x, y = B.sample(x), B.sample(y)
     if name == "Exp":
-        return exp_steps(x, y)
-    if name == "Exp2":
-        return exp_steps(LN2 * x, LN2 * y)
-    if name == "Exp10":
-        return exp_steps(LN10 * x, LN10 * y)
+        return exp_steps(B, x, y)
+    if name in ("Exp2", "Exp10"):
+        c = B.const(LN2 if name == "Exp2" else LN10)
+        return exp_steps(B, c * x, c * y)
     if name in ("Sin", "Cos", "Sec", "Csc"):
-        ch, sh = cosh_sinh(y)
-        sin_z = (mul(math.sin(x), ch), mul(math.cos(x), sh))
-        cos_z = (mul(math.cos(x), ch), mul(-math.sin(x), sh))
-        return {"Sin": sin_z, "Cos": cos_z, "Sec": inv(*cos_z), "Csc": inv(*sin_z)}[name]
+        ch, sh = cosh_sinh(B, y)
+        sin_z = (B.sin(x) * ch, B.cos(x) * sh)
+        cos_z = (B.cos(x) * ch, -B.sin(x) * sh)
+        return {"Sin": sin_z, "Cos": cos_z, "Sec": inv(B, *cos_z), "Csc": inv(B, *sin_z)}[name]
     if name in ("Sinh", "Cosh", "Sech", "Csch"):
-        ch, sh = cosh_sinh(x)
-        sinh_z = (mul(sh, math.cos(y)), mul(ch, math.sin(y)))
-        cosh_z = (mul(ch, math.cos(y)), mul(sh, math.sin(y)))
-        return {"Sinh": sinh_z, "Cosh": cosh_z, "Sech": inv(*cosh_z), "Csch": inv(*sinh_z)}[name]
+        ch, sh = cosh_sinh(B, x)
+        sinh_z = (sh * B.cos(y), ch * B.sin(y))
+        cosh_z = (ch * B.cos(y), sh * B.sin(y))
+        return {"Sinh": sinh_z, "Cosh": cosh_z, "Sech": inv(B, *cosh_z), "Csch": inv(B, *sinh_z)}[name]
     if name in ("Tan", "Cot"):
-        ch, sh = cosh_sinh(2 * y)
-        s2, c2 = math.sin(2 * x), math.cos(2 * x)
+        ch, sh = cosh_sinh(B, 2 * y)
+        s2, c2 = B.sin(2 * x), B.cos(2 * x)
         if name == "Tan":
             d = c2 + ch
-            return div(s2, d), div(sh, d)
+            return s2 / d, sh / d
         d = ch - c2
-        return div(s2, d), div(-sh, d)
+        return s2 / d, -sh / d
     if name in ("Tanh", "Coth"):
-        ch, sh = cosh_sinh(2 * x)
-        s2, c2 = math.sin(2 * y), math.cos(2 * y)
+        ch, sh = cosh_sinh(B, 2 * x)
+        s2, c2 = B.sin(2 * y), B.cos(2 * y)
         if name == "Tanh":
             d = ch + c2
-            return div(sh, d), div(s2, d)
+            return sh / d, s2 / d
         d = ch - c2
-        return div(sh, d), div(-s2, d)
+        return sh / d, -s2 / d
     raise ValueError(name)
 
 
@@ -137,11 +122,26 @@ NAMES = ["Exp", "Exp2", "Exp10", "Sin", "Cos", "Sinh", "Cosh", "Sec", "Csc", "Se
 
 
 
+def differing_angles(rng, count):
+    """Single-precision angles in (-4, 4) where the real Sin or Cos of the double build differ
+    from the C library's sin or cos."""
+    d = Build("d")
+    found = []
+    while len(found) < count:
+        a = single(rng.uniform(-4, 4))
+        try:
+            if float(d.sin(a)) != math.sin(a) or float(d.cos(a)) != math.cos(a):
+                found.append(a)
+        except Ambiguous:
+            pass
+    return found
+
+
 def arguments(rng, name):
     """Points of moderate size, with a larger part, next to the axes (where sinh cancels),
     next to the zeros and poles of the quotients, and past the range of e^x."""
     pts = []
-    for _ in range(60):
+    for _ in range(600):
         pts.append((rng.uniform(-4, 4), rng.uniform(-4, 4)))
     for _ in range(10):
         pts.append((rng.uniform(-30, 30), rng.uniform(-30, 30)))
@@ -150,6 +150,18 @@ def arguments(rng, name):
         k = rng.randint(-3, 3) * math.pi / 2
         pts.append((k + rng.uniform(-1e-5, 1e-5), rng.choice([-1, 1]) * 10 ** rng.uniform(-7, -3)))
         pts.append((rng.choice([-1, 1]) * 10 ** rng.uniform(-7, -3), k + rng.uniform(-1e-5, 1e-5)))
+    # Angles whose real Sin or Cos (rounded once from extended precision) differ from the
+    # C library's double sin or cos, as the factor of a part.
+    for a in differing_angles(rng, 12):
+        t = rng.uniform(-2, 2)
+        if name in ("Sin", "Cos", "Sec", "Csc"):
+            pts.append((a, t))
+        elif name in ("Tan", "Cot"):
+            pts.append((a / 2, t))
+        elif name in ("Tanh", "Coth"):
+            pts.append((t, a / 2))
+        else:
+            pts.append((t, a))
     if name in ("Exp", "Exp2", "Exp10"):
         for _ in range(6):
             pts.append((rng.uniform(-5, 5), rng.choice([-1, 1]) * rng.uniform(1e4, 1e6)))
@@ -163,32 +175,44 @@ def arguments(rng, name):
 
 def main():
     rng = random.Random(20261218)
+    old = Build("c")
     rows = []
-    counts = {0: 0, 1: 0}
+    counts = {}
     for name in NAMES:
-        kept = {0: 0, 1: 0}
-        for x, y in arguments(rng, name):
-            if x == 0 or y == 0:
-                continue
-            wr, wi = written(name, x, y)
-            ore, oim = oracle(name, x, y)
-            if not (math.isfinite(float(ore)) and math.isfinite(float(oim))):
-                continue
-            kept_row = row_kind((wr, wi), (ore, oim))
-            if kept_row is None:
-                continue
-            kind, re, im = kept_row
-            if kept[kind] >= 8:
-                continue
-            kept[kind] += 1
-            counts[kind] += 1
-            rows.append('    {"%s", %d, %r, %r, %r, %r},' % (name, kind, x, y, re, im))
-        print(name, kept)
+        points = arguments(rng, name)
+        for build in (Build("d"), Build("s")):
+            kept = {0: 0, 1: 0, "old": 0}
+            for x, y in points:
+                if x == 0 or y == 0:
+                    continue
+                try:
+                    w = written(build, name, x, y)
+                except Ambiguous:
+                    continue
+                ore, oim = oracle(name, x, y)
+                if not (math.isfinite(float(ore)) and math.isfinite(float(oim))):
+                    continue
+                differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
+                kept_row = row_kind(w, (ore, oim), build.bits, rounded_ok=differs)
+                if kept_row is None:
+                    continue
+                kind, re, im = kept_row
+                if kind == 0 and differs:
+                    kept["old"] += 1
+                elif kept[kind] >= 8:
+                    continue
+                else:
+                    kept[kind] += 1
+                rows.append("    {\"%s\", '%s', %d, %r, %r, %r, %r}," % (name, build.name, kind, x, y, re, im))
+            print(name, build.name, kept)
+            for k, v in kept.items():
+                counts[k] = counts.get(k, 0) + v
     with open(OUT, "w") as out:
-        out.write("// Generated by tools/numeric/math/cplx_trig_steps_reference.py (mpmath). Do not edit.\n\n")
+        out.write("// Generated by tools/numeric/math/cplx_trig_steps_reference.py (mpmath). Do not edit.\n")
+        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle), x, y, Re, Im}\n\n")
         out.write("const CplxTrigStepsCase CplxTrigStepsReference[] = {\n")
         out.write("\n".join(rows) + "\n};\n")
-    print("written rows", counts[0], "guarded rows", counts[1])
+    print("rows", counts)
 
 
 if __name__ == "__main__":

@@ -26,8 +26,10 @@ ArcTanh below 2^-40, ArcCsch of a negative X above -2^-21) and for |X| of 2^40 a
 The complex Sin, Cos, Sinh, Cosh and Exp are their written products in double arithmetic,
 the hyperbolic factors from e = e^x (e^y) as (e + 1/e)/2 and (e - 1/e)/2:
 (sin x cosh y, cos x sinh y), (cos x cosh y, -sin x sinh y), (sinh x cos y, cosh x sin y),
-(cosh x cos y, sinh x sin y), e^x (cos y, sin y), every real function (the C library's exp,
-sin, cos, as Python's math module calls them) and every operation rounded to a double. Their
+(cosh x cos y, sinh x sin y), e^x (cos y, sin y), every operation rounded to a double and
+every real function the library's Exp, Sin and Cos (formed in extended precision and rounded
+once to a double, as written_rows.Build("d") emulates them; arguments where an extended
+value lies next to a rounding boundary of the double are left out). Their
 rows keep the arguments where those parts lie within 2 units in the last place of the
 correctly rounded ones without being them (tools/numeric/math/cplx_trig_steps_reference.py
 has the rows where the written products lose their digits).
@@ -51,6 +53,8 @@ import os
 import random
 
 import mpmath as mp
+
+from written_rows import Ambiguous, Build
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "numeric", "math",
                    "hyperbolic_forms_reference.inc")
@@ -271,19 +275,23 @@ def rows(count, keep):
 
 
 def complex_parts(name, x, y):
-    """The two parts as written, in double arithmetic."""
+    """The two parts as written, in double arithmetic with the library's real functions."""
+    B = Build("d")
+    x, y = B.sample(x), B.sample(y)
     t = y if name in ("Sin", "Cos") else x
-    e = math.exp(t)
+    e = B.exp(t)
     ch, sh = (e + 1 / e) / 2, (e - 1 / e) / 2
     if name == "Sin":
-        return math.sin(x) * ch, math.cos(x) * sh
-    if name == "Cos":
-        return math.cos(x) * ch, -math.sin(x) * sh
-    if name == "Sinh":
-        return sh * math.cos(y), ch * math.sin(y)
-    if name == "Cosh":
-        return ch * math.cos(y), sh * math.sin(y)
-    return e * math.cos(y), e * math.sin(y)  # Exp
+        v = B.sin(x) * ch, B.cos(x) * sh
+    elif name == "Cos":
+        v = B.cos(x) * ch, -B.sin(x) * sh
+    elif name == "Sinh":
+        v = sh * B.cos(y), ch * B.sin(y)
+    elif name == "Cosh":
+        v = ch * B.cos(y), sh * B.sin(y)
+    else:
+        v = e * B.cos(y), e * B.sin(y)  # Exp
+    return float(v[0]), float(v[1])
 
 
 def complex_exact(name, x, y):
@@ -306,7 +314,10 @@ def complex_rows(count, keep):
         for _ in range(count):
             small, large = random.uniform(-3, 3), random.uniform(0.5, 300) * random.choice((1, -1))
             x, y = (small, large) if name in ("Sin", "Cos") else (large, small)
-            d = complex_parts(name, x, y)
+            try:
+                d = complex_parts(name, x, y)
+            except Ambiguous:
+                continue
             exact = complex_exact(name, x, y)
             ok = within_two_units(d[0], exact[0]) and within_two_units(d[1], exact[1])
             ex = (float(exact[0]), float(exact[1]))
