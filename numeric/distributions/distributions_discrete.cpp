@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <type_traits>
+#include <vector>
 
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
@@ -130,23 +131,70 @@ bool ComplementPowerKept(double p, double q, double n) {
     return q < 0.5 || n * std::fabs(dq) / q <= 4 * Eps;
 }
 
-// The binomial mass as written, Binomial(n, x)·p^x·(1 − p)^(n − x) ((1 − p)^n and p^n by
-// Power at the ends), where that keeps its digits: the coefficient exact, 1 − p rounded by
-// less than its power can carry, and a result in the normal range. Elsewhere (coefficients
-// past 2^53 or the range, powers that underflow, a rounded 1 − p) the saddle-point form.
-double BinomialMass(double x, int n, double p) {
+// Coefficients C(n, k) with min(k, n − k) past this are beyond the double range for every n
+// (C(1030, 515) already is): the written product is not formed there.
+constexpr int BinomialFiniteEnd = 520;
+
+// The products special::Binomial forms for C(n, k), k = 0 .. BinomialFiniteEnd, before it
+// rounds them: r := n, then r := r·(n − b + 1)/b for b = 2 .. k. Each is the one before
+// times a factor, so they are kept as they are formed: a walk over the counts costs one
+// step per coefficient, not min(k, n − k).
+class TBinomialProducts {
+public:
+    explicit TBinomialProducts(int n) : N(n) { R.push_back(1); }
+    // The product for k = min(x, n − x) ≤ BinomialFiniteEnd.
+    long double operator()(int k) {
+        while (static_cast<int>(R.size()) <= k) {
+            const int b = static_cast<int>(R.size());
+            if (b == 1) {
+                R.push_back(N);
+                continue;
+            }
+            const long double r = R.back(), t = r * (static_cast<long double>(N) - b + 1);
+            R.push_back(std::isfinite(t) ? t / b : r / b * (static_cast<long double>(N) - b + 1));
+        }
+        return R[k];
+    }
+
+private:
+    int N;
+    std::vector<long double> R;
+};
+
+// The binomial mass as written, Binomial(n, x)·IntPower(p, x)·IntPower(1 − p, n − x)
+// ((1 − p)^n and p^n by Power at the ends), wherever it agrees to 4 units in the last place
+// with the same product in long double: the coefficient before its rounding, and
+// (1 − p)^(n − x) by powl of 1 − p formed in long double where that is exact, through log1p
+// where it is not, so that the rounding of 1 − p, which the written power gathers n − x
+// times over, costs no digits. That product also serves where the written one leaves the
+// normal numbers on the way (a power that underflows next to a large coefficient); the
+// saddle-point form where the coefficient is past the double range or the mass below the
+// normal numbers.
+double BinomialMass(double x, int n, double p, TBinomialProducts& products) {
     const double q = 1 - p;
-    // Coefficients of n over more than 28 exceed 2^53 (C(58, 29) does).
-    if (x >= 0 && x <= n && p > 0 && q > 0 && std::min(x, n - x) <= 28 && ComplementPowerKept(p, q, n - x)) {
-        const double c = special::Binomial(n, static_cast<int>(x));
-        if (c < 0x1p53) {
-            const double v = x == 0   ? Power(q, n)
-                             : x == n ? Power(p, n)
-                                      : c * IntPower(p, static_cast<int>(x)) * IntPower(q, n - static_cast<int>(x));
-            if (v >= std::numeric_limits<double>::min() && v <= 1) return v;
+    if (x >= 0 && x <= n && p > 0 && q > 0 && std::min<double>(x, n - x) <= BinomialFiniteEnd) {
+        const int k = static_cast<int>(x), m = std::min(k, n - k);
+        const long double r = products(m);
+        const long double pl = p, ql = 1 - pl;
+        const long double power = 1 - ql == pl ? std::pow(ql, n - k) : std::exp((n - k) * std::log1p(-pl));
+        const long double kept = r * std::pow(pl, k) * power;
+        if (kept >= std::numeric_limits<double>::min() && kept <= 1) {
+            // special::Binomial(n, k), rounded from the same product.
+            const double c = m == 0 ? 1 : static_cast<double>(std::trunc(r + 0.5L));
+            const double written = k == 0   ? Power(q, n)
+                                   : k == n ? Power(p, n)
+                                            : c * IntPower(p, k) * IntPower(q, n - k);
+            if (std::isfinite(written) && written >= std::numeric_limits<double>::min() && c < DInf)
+                return kernels::WrittenOrKept(written, static_cast<double>(kept));
+            return static_cast<double>(kept);
         }
     }
     return BinomialMassRaw(x, n, p, q);
+}
+
+double BinomialMass(double x, int n, double p) {
+    TBinomialProducts products(n);
+    return BinomialMass(x, n, p, products);
 }
 
 // The Poisson mass e^(−lambda)·lambda^x/x! for x ≥ 1 from the saddle-point form, which keeps
@@ -321,7 +369,8 @@ double BinomCDFInv(double y, int n, double p) {
     if (std::isnan(y) || std::isnan(p) || n < 0 || p < 0 || p > 1 || y < 0 || y > 1) return DNaN;
     if (y == 1) return n;  // the walk's end, where a sum rounded to 1 would stop it early
     const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
-    const double k = RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p); });
+    TBinomialProducts products(n);
+    const double k = RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p, products); });
     if (y <= 0.5) return k;
     // The mass above j is I_p(j + 1, n − j).
     return SettleOnUpperTail(k, 0, n, [&](double j) {
