@@ -289,15 +289,6 @@ double NegBinomMass(double x, double R, double P) {
 
 bool HypGeometricValid(int M, int K, int N) { return M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K; }
 
-// C(K, x)·C(M − K, N − x)/C(M, N) for 0 ≤ x ≤ min(K, N), 0 below the support: the
-// three coefficients as binomial masses of one p = N/M, whose powers cancel.
-double HypGeometricMass(double x, int M, int K, int N) {
-    if (x < 0 || static_cast<int64_t>(M) + static_cast<int64_t>(x) - K - N < 0) return 0;
-    if (M == 0) return 1;
-    const double p = double(N) / M, q = double(M - N) / M;
-    return BinomialMassRaw(x, K, p, q) * BinomialMassRaw(N - x, double(M) - K, p, q) / BinomialMassRaw(N, M, p, q);
-}
-
 // ln(1 − p) as written where 1 − p is exact; by log1p where its rounding would cost the
 // digits of a small p.
 double LnComplement(double p) {
@@ -432,28 +423,63 @@ double LnChoose(double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - L
 // where they are exact integers (C(M, N) below 2^53), their products in long double for
 // populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
 // small: their roundings cost the written form its digits as the population grows.
-double HypGeometricWrittenMass(int x, int M, int K, int N) {
-    const double kept = HypGeometricMass(x, M, K, N);
-    if (x < 0 || kept == 0) return kept;
-    double exact = kept;
-    // With min(N, M − N) ≥ 60, C(M, N) ≥ C(120, 60) > 2^53: not formed.
-    const double all = std::min(N, M - N) < 60 ? special::Binomial(M, N) : DInf;
-    if (all < 0x1p53) {
-        const long double marked = special::Binomial(K, x), rest = special::Binomial(M - K, N - x);
-        exact = static_cast<double>(marked * rest / all);
-    } else if (M <= 2000) {
-        // The three coefficients as products of ratios in long double: at most 2·M roundings of
-        // 2^-64 each, far below a unit in the last place of a double, where the saddle-point
-        // masses each carry a rounding of their exponent.
-        long double product = 1;
-        for (int i = 0; i < x; ++i) product = product * (K - i) / (x - i);
-        for (int j = 0; j < N - x; ++j) product = product * (M - K - j) / (N - x - j);
-        for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
-        if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
+// The distribution function and its inverse ask for the masses of one population count
+// after count: the terms that do not depend on the count (LnGamma(K + 1),
+// LnGamma(M − K + 1), lnC(M, N), C(M, N) and the saddle-point mass of the N draws) are
+// formed once, each entering its sums as it would at every count.
+class THypGeometricWrittenMasses {
+public:
+    THypGeometricWrittenMasses(int M, int K, int N)
+        : M(M), K(K), N(N), LnGammaMarked(LnGamma(double(K) + 1)), LnGammaRest(LnGamma((double(M) - K) + 1)),
+          LnChooseAll(LnChoose(M, N)), All(std::min(N, M - N) < 60 ? special::Binomial(M, N) : DInf) {
+        // With min(N, M − N) ≥ 60, C(M, N) ≥ C(120, 60) > 2^53: not formed.
+        if (M != 0) {
+            P = double(N) / M;
+            Q = double(M - N) / M;
+            DrawsMass = BinomialMassRaw(N, M, P, Q);
+        }
     }
-    const double written = std::exp(LnChoose(K, x) + LnChoose(double(M) - K, double(N) - x) - LnChoose(M, N));
-    return WrittenWhereItAgrees(written, exact);
-}
+
+    double operator()(int x) const {
+        const double kept = Kept(x);
+        if (x < 0 || kept == 0) return kept;
+        double exact = kept;
+        if (All < 0x1p53) {
+            const long double marked = special::Binomial(K, x), rest = special::Binomial(M - K, N - x);
+            exact = static_cast<double>(marked * rest / All);
+        } else if (M <= 2000) {
+            // The three coefficients as products of ratios in long double: at most 2·M roundings
+            // of 2^-64 each, far below a unit in the last place of a double, where the
+            // saddle-point masses each carry a rounding of their exponent.
+            long double product = 1;
+            for (int i = 0; i < x; ++i) product = product * (K - i) / (x - i);
+            for (int j = 0; j < N - x; ++j) product = product * (M - K - j) / (N - x - j);
+            for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
+            if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
+        }
+        // lnC(K, x) + lnC(M − K, N − x) − lnC(M, N).
+        const double rest = double(M) - K, draws = double(N) - x;
+        const double lnMarked = LnGammaMarked - LnGamma(double(x) + 1) - LnGamma(double(K) - x + 1);
+        const double lnOthers = LnGammaRest - LnGamma(draws + 1) - LnGamma(rest - draws + 1);
+        const double written = std::exp(lnMarked + lnOthers - LnChooseAll);
+        return WrittenWhereItAgrees(written, exact);
+    }
+
+private:
+    // C(K, x)·C(M − K, N − x)/C(M, N) for 0 ≤ x ≤ min(K, N), 0 below the support: the
+    // three coefficients as binomial masses of one p = N/M, whose powers cancel.
+    double Kept(int x) const {
+        if (x < 0 || static_cast<int64_t>(M) + x - K - N < 0) return 0;
+        if (M == 0) return 1;
+        return BinomialMassRaw(x, K, P, Q) * BinomialMassRaw(N - x, double(M) - K, P, Q) / DrawsMass;
+    }
+
+    int M, K, N;
+    double LnGammaMarked, LnGammaRest, LnChooseAll, All;
+    double P = 0, Q = 0, DrawsMass = 1;
+};
+
+double HypGeometricWrittenMass(int x, int M, int K, int N) { return THypGeometricWrittenMasses(M, K, N)(x); }
 
 }  // namespace
 
@@ -483,7 +509,8 @@ double HypGeometricCDF(int x, int M, int K, int N) {
     if (!HypGeometricValid(M, K, N) || N < x || K < x || x < 0) return DNaN;
     // The masses below max(0, N + K − M) are 0.
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
-    const auto mass = [&](double i) { return HypGeometricMass(i, M, K, N); };
+    const THypGeometricWrittenMasses masses(M, K, N);
+    const auto mass = [&](double i) { return masses(int(i)); };
     // For populations in the millions the masses stay exactly 0 far beyond that start:
     // stepped over by bisection (the walk over them took minutes).
     int64_t start = std::max<int64_t>(0, int64_t(N) + K - M);
@@ -496,7 +523,8 @@ double HypGeometricCDFInv(double p, int M, int K, int N) {
     if (std::isnan(p) || !HypGeometricValid(M, K, N) || p < 0 || p > 1) return DNaN;
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
     const double top = std::min(N, K);
-    const auto mass = [&](double k) { return HypGeometricMass(k, M, K, N); };
+    const THypGeometricWrittenMasses masses(M, K, N);
+    const auto mass = [&](double k) { return masses(int(k)); };
     const double k = RunningSumInverse(p - Eps, 0, top, mode, mass);
     if (p <= 0.5) return k;
     // The mass above j: below the mode 1 minus the distribution function (about a half and

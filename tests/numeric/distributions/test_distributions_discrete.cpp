@@ -410,6 +410,31 @@ TEST(DiscreteDistributions, BinomialInverseWalksTheMasses) {
     }
 }
 
+// The hypergeometric distribution function sums the masses as written, and its inverse
+// walks those same sums: at a probability whose slack eps leaves exactly a partial sum it
+// stops at that count, just above it at the next.
+TEST(DiscreteDistributions, HypergeometricDistributionSumsTheWrittenMasses) {
+    namespace ds = distributions;
+    const int populations[][3] = {{20, 8, 9}, {60, 25, 20}, {300, 120, 90}, {1000, 300, 200}, {2000, 70, 60}};
+    for (const auto& [M, K, N] : populations) {
+        double sum = 0;
+        for (int x = 0; x <= std::min(K, N); ++x) {
+            const double mass = ds::HypGeometricPDF(x, M, K, N);
+            sum += mass;
+            EXPECT_EQ(ds::HypGeometricCDF(x, M, K, N), std::min(sum, 1.0)) << M << " " << K << " " << N << " " << x;
+            if (sum > 0.5 || sum < 1e-6 || x == std::min(K, N)) continue;
+            // p − eps is exactly the sum where p is (sums below 1/2 have units finer than eps).
+            const double p = sum + distributions::Eps;
+            if (p - distributions::Eps != sum) continue;
+            EXPECT_EQ(ds::HypGeometricCDFInv(p, M, K, N), x) << M << " " << K << " " << N << " " << x;
+            const double above = std::nextafter(sum, 1.0) + distributions::Eps;
+            if (above - distributions::Eps > sum) {
+                EXPECT_EQ(ds::HypGeometricCDFInv(above, M, K, N), x + 1) << M << " " << K << " " << N << " " << x;
+            }
+        }
+    }
+}
+
 // Values that were wrong as probabilities, and walks that never ended.
 TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
     const double norm10 = 2.9289682539682538;  // H(10)
