@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <type_traits>
+#include <vector>
 
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
@@ -130,23 +131,70 @@ bool ComplementPowerKept(double p, double q, double n) {
     return q < 0.5 || n * std::fabs(dq) / q <= 4 * Eps;
 }
 
-// The binomial mass as written, Binomial(n, x)·p^x·(1 − p)^(n − x) ((1 − p)^n and p^n by
-// Power at the ends), where that keeps its digits: the coefficient exact, 1 − p rounded by
-// less than its power can carry, and a result in the normal range. Elsewhere (coefficients
-// past 2^53 or the range, powers that underflow, a rounded 1 − p) the saddle-point form.
-double BinomialMass(double x, int n, double p) {
+// Coefficients C(n, k) with min(k, n − k) past this are beyond the double range for every n
+// (C(1030, 515) already is): the written product is not formed there.
+constexpr int BinomialFiniteEnd = 520;
+
+// The products special::Binomial forms for C(n, k), k = 0 .. BinomialFiniteEnd, before it
+// rounds them: r := n, then r := r·(n − b + 1)/b for b = 2 .. k. Each is the one before
+// times a factor, so they are kept as they are formed: a walk over the counts costs one
+// step per coefficient, not min(k, n − k).
+class TBinomialProducts {
+public:
+    explicit TBinomialProducts(int n) : N(n) { R.push_back(1); }
+    // The product for k = min(x, n − x) ≤ BinomialFiniteEnd.
+    long double operator()(int k) {
+        while (static_cast<int>(R.size()) <= k) {
+            const int b = static_cast<int>(R.size());
+            if (b == 1) {
+                R.push_back(N);
+                continue;
+            }
+            const long double r = R.back(), t = r * (static_cast<long double>(N) - b + 1);
+            R.push_back(std::isfinite(t) ? t / b : r / b * (static_cast<long double>(N) - b + 1));
+        }
+        return R[k];
+    }
+
+private:
+    int N;
+    std::vector<long double> R;
+};
+
+// The binomial mass as written, Binomial(n, x)·IntPower(p, x)·IntPower(1 − p, n − x)
+// ((1 − p)^n and p^n by Power at the ends), wherever it agrees to 4 units in the last place
+// with the same product in long double: the coefficient before its rounding, and
+// (1 − p)^(n − x) by powl of 1 − p formed in long double where that is exact, through log1p
+// where it is not, so that the rounding of 1 − p, which the written power gathers n − x
+// times over, costs no digits. That product also serves where the written one leaves the
+// normal numbers on the way (a power that underflows next to a large coefficient); the
+// saddle-point form where the coefficient is past the double range or the mass below the
+// normal numbers.
+double BinomialMass(double x, int n, double p, TBinomialProducts& products) {
     const double q = 1 - p;
-    // Coefficients of n over more than 28 exceed 2^53 (C(58, 29) does).
-    if (x >= 0 && x <= n && p > 0 && q > 0 && std::min(x, n - x) <= 28 && ComplementPowerKept(p, q, n - x)) {
-        const double c = special::Binomial(n, static_cast<int>(x));
-        if (c < 0x1p53) {
-            const double v = x == 0   ? Power(q, n)
-                             : x == n ? Power(p, n)
-                                      : c * IntPower(p, static_cast<int>(x)) * IntPower(q, n - static_cast<int>(x));
-            if (v >= std::numeric_limits<double>::min() && v <= 1) return v;
+    if (x >= 0 && x <= n && p > 0 && q > 0 && std::min<double>(x, n - x) <= BinomialFiniteEnd) {
+        const int k = static_cast<int>(x), m = std::min(k, n - k);
+        const long double r = products(m);
+        const long double pl = p, ql = 1 - pl;
+        const long double power = 1 - ql == pl ? std::pow(ql, n - k) : std::exp((n - k) * std::log1p(-pl));
+        const long double kept = r * std::pow(pl, k) * power;
+        if (kept >= std::numeric_limits<double>::min() && kept <= 1) {
+            // special::Binomial(n, k), rounded from the same product.
+            const double c = m == 0 ? 1 : static_cast<double>(std::trunc(r + 0.5L));
+            const double written = k == 0   ? Power(q, n)
+                                   : k == n ? Power(p, n)
+                                            : c * IntPower(p, k) * IntPower(q, n - k);
+            if (std::isfinite(written) && written >= std::numeric_limits<double>::min() && c < DInf)
+                return kernels::WrittenOrKept(written, static_cast<double>(kept));
+            return static_cast<double>(kept);
         }
     }
     return BinomialMassRaw(x, n, p, q);
+}
+
+double BinomialMass(double x, int n, double p) {
+    TBinomialProducts products(n);
+    return BinomialMass(x, n, p, products);
 }
 
 // The Poisson mass e^(−lambda)·lambda^x/x! for x ≥ 1 from the saddle-point form, which keeps
@@ -241,15 +289,6 @@ double NegBinomMass(double x, double R, double P) {
 
 bool HypGeometricValid(int M, int K, int N) { return M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K; }
 
-// C(K, x)·C(M − K, N − x)/C(M, N) for 0 ≤ x ≤ min(K, N), 0 below the support: the
-// three coefficients as binomial masses of one p = N/M, whose powers cancel.
-double HypGeometricMass(double x, int M, int K, int N) {
-    if (x < 0 || static_cast<int64_t>(M) + static_cast<int64_t>(x) - K - N < 0) return 0;
-    if (M == 0) return 1;
-    const double p = double(N) / M, q = double(M - N) / M;
-    return BinomialMassRaw(x, K, p, q) * BinomialMassRaw(N - x, double(M) - K, p, q) / BinomialMassRaw(N, M, p, q);
-}
-
 // ln(1 − p) as written where 1 − p is exact; by log1p where its rounding would cost the
 // digits of a small p.
 double LnComplement(double p) {
@@ -321,7 +360,8 @@ double BinomCDFInv(double y, int n, double p) {
     if (std::isnan(y) || std::isnan(p) || n < 0 || p < 0 || p > 1 || y < 0 || y > 1) return DNaN;
     if (y == 1) return n;  // the walk's end, where a sum rounded to 1 would stop it early
     const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
-    const double k = RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p); });
+    TBinomialProducts products(n);
+    const double k = RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p, products); });
     if (y <= 0.5) return k;
     // The mass above j is I_p(j + 1, n − j).
     return SettleOnUpperTail(k, 0, n, [&](double j) {
@@ -383,28 +423,63 @@ double LnChoose(double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - L
 // where they are exact integers (C(M, N) below 2^53), their products in long double for
 // populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
 // small: their roundings cost the written form its digits as the population grows.
-double HypGeometricWrittenMass(int x, int M, int K, int N) {
-    const double kept = HypGeometricMass(x, M, K, N);
-    if (x < 0 || kept == 0) return kept;
-    double exact = kept;
-    // With min(N, M − N) ≥ 60, C(M, N) ≥ C(120, 60) > 2^53: not formed.
-    const double all = std::min(N, M - N) < 60 ? special::Binomial(M, N) : DInf;
-    if (all < 0x1p53) {
-        const long double marked = special::Binomial(K, x), rest = special::Binomial(M - K, N - x);
-        exact = static_cast<double>(marked * rest / all);
-    } else if (M <= 2000) {
-        // The three coefficients as products of ratios in long double: at most 2·M roundings of
-        // 2^-64 each, far below a unit in the last place of a double, where the saddle-point
-        // masses each carry a rounding of their exponent.
-        long double product = 1;
-        for (int i = 0; i < x; ++i) product = product * (K - i) / (x - i);
-        for (int j = 0; j < N - x; ++j) product = product * (M - K - j) / (N - x - j);
-        for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
-        if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
+// The distribution function and its inverse ask for the masses of one population count
+// after count: the terms that do not depend on the count (LnGamma(K + 1),
+// LnGamma(M − K + 1), lnC(M, N), C(M, N) and the saddle-point mass of the N draws) are
+// formed once, each entering its sums as it would at every count.
+class THypGeometricWrittenMasses {
+public:
+    THypGeometricWrittenMasses(int M, int K, int N)
+        : M(M), K(K), N(N), LnGammaMarked(LnGamma(double(K) + 1)), LnGammaRest(LnGamma((double(M) - K) + 1)),
+          LnChooseAll(LnChoose(M, N)), All(std::min(N, M - N) < 60 ? special::Binomial(M, N) : DInf) {
+        // With min(N, M − N) ≥ 60, C(M, N) ≥ C(120, 60) > 2^53: not formed.
+        if (M != 0) {
+            P = double(N) / M;
+            Q = double(M - N) / M;
+            DrawsMass = BinomialMassRaw(N, M, P, Q);
+        }
     }
-    const double written = std::exp(LnChoose(K, x) + LnChoose(double(M) - K, double(N) - x) - LnChoose(M, N));
-    return WrittenWhereItAgrees(written, exact);
-}
+
+    double operator()(int x) const {
+        const double kept = Kept(x);
+        if (x < 0 || kept == 0) return kept;
+        double exact = kept;
+        if (All < 0x1p53) {
+            const long double marked = special::Binomial(K, x), rest = special::Binomial(M - K, N - x);
+            exact = static_cast<double>(marked * rest / All);
+        } else if (M <= 2000) {
+            // The three coefficients as products of ratios in long double: at most 2·M roundings
+            // of 2^-64 each, far below a unit in the last place of a double, where the
+            // saddle-point masses each carry a rounding of their exponent.
+            long double product = 1;
+            for (int i = 0; i < x; ++i) product = product * (K - i) / (x - i);
+            for (int j = 0; j < N - x; ++j) product = product * (M - K - j) / (N - x - j);
+            for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
+            if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
+        }
+        // lnC(K, x) + lnC(M − K, N − x) − lnC(M, N).
+        const double rest = double(M) - K, draws = double(N) - x;
+        const double lnMarked = LnGammaMarked - LnGamma(double(x) + 1) - LnGamma(double(K) - x + 1);
+        const double lnOthers = LnGammaRest - LnGamma(draws + 1) - LnGamma(rest - draws + 1);
+        const double written = std::exp(lnMarked + lnOthers - LnChooseAll);
+        return WrittenWhereItAgrees(written, exact);
+    }
+
+private:
+    // C(K, x)·C(M − K, N − x)/C(M, N) for 0 ≤ x ≤ min(K, N), 0 below the support: the
+    // three coefficients as binomial masses of one p = N/M, whose powers cancel.
+    double Kept(int x) const {
+        if (x < 0 || static_cast<int64_t>(M) + x - K - N < 0) return 0;
+        if (M == 0) return 1;
+        return BinomialMassRaw(x, K, P, Q) * BinomialMassRaw(N - x, double(M) - K, P, Q) / DrawsMass;
+    }
+
+    int M, K, N;
+    double LnGammaMarked, LnGammaRest, LnChooseAll, All;
+    double P = 0, Q = 0, DrawsMass = 1;
+};
+
+double HypGeometricWrittenMass(int x, int M, int K, int N) { return THypGeometricWrittenMasses(M, K, N)(x); }
 
 }  // namespace
 
@@ -434,7 +509,8 @@ double HypGeometricCDF(int x, int M, int K, int N) {
     if (!HypGeometricValid(M, K, N) || N < x || K < x || x < 0) return DNaN;
     // The masses below max(0, N + K − M) are 0.
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
-    const auto mass = [&](double i) { return HypGeometricMass(i, M, K, N); };
+    const THypGeometricWrittenMasses masses(M, K, N);
+    const auto mass = [&](double i) { return masses(int(i)); };
     // For populations in the millions the masses stay exactly 0 far beyond that start:
     // stepped over by bisection (the walk over them took minutes).
     int64_t start = std::max<int64_t>(0, int64_t(N) + K - M);
@@ -447,7 +523,8 @@ double HypGeometricCDFInv(double p, int M, int K, int N) {
     if (std::isnan(p) || !HypGeometricValid(M, K, N) || p < 0 || p > 1) return DNaN;
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
     const double top = std::min(N, K);
-    const auto mass = [&](double k) { return HypGeometricMass(k, M, K, N); };
+    const THypGeometricWrittenMasses masses(M, K, N);
+    const auto mass = [&](double k) { return masses(int(k)); };
     const double k = RunningSumInverse(p - Eps, 0, top, mode, mass);
     if (p <= 0.5) return k;
     // The mass above j: below the mode 1 minus the distribution function (about a half and

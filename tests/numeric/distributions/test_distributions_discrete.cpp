@@ -372,6 +372,69 @@ TEST(DiscreteDistributions, HypergeometricMassIsWrittenWhereItKeepsItsDigits) {
     EXPECT_GE(apart, 10);
 }
 
+// The binomial mass is Binomial(n, x)·IntPower(p, x)·IntPower(1 − p, n − x) as written
+// ((1 − p)^n and p^n by Power at the ends) wherever that keeps its digits (mpmath masses),
+// also for coefficients past 2^53 up to the end of the double range; where the rounding of
+// 1 − p, gathered by its power, costs it more, the mass keeps its digits.
+TEST(DiscreteDistributions, BinomialMassIsWrittenWhereItKeepsItsDigits) {
+    namespace ds = distributions;
+    for (const auto& row : ReadOracleTable("numeric/distributions/binomial_mass.txt")) {
+        const int x = int(row.values[0]), n = int(row.values[1]);
+        const double p = row.values[2], exact = row.values[3];
+        const double got = ds::BinomPDF(x, n, p);
+        const double form = x == 0   ? Power(1 - p, n)
+                            : x == n ? Power(p, n)
+                                     : special::Binomial(n, x) * IntPower(p, x) * IntPower(1 - p, n - x);
+        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", n " << n << ", p " << p;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", n " << n << ", p " << p << ": " << got;
+        }
+    }
+}
+
+// The running-sum inverse of the binomial walks those masses: at a probability equal to a
+// partial sum of them it stops at that count, just above it at the next.
+TEST(DiscreteDistributions, BinomialInverseWalksTheMasses) {
+    namespace ds = distributions;
+    const std::pair<int, double> cases[] = {{60, 0.5}, {100, 0.37}, {333, 0.625}, {1000, 0.25}, {1028, 0.7}};
+    for (const auto& [n, p] : cases) {
+        double sum = 0;
+        for (int k = 0; k < n; ++k) {
+            sum += ds::BinomPDF(k, n, p);
+            if (sum > 0.5) break;
+            if (sum < 1e-6) continue;
+            EXPECT_EQ(ds::BinomCDFInv(sum, n, p), k) << n << " " << p << " " << k;
+            EXPECT_EQ(ds::BinomCDFInv(std::nextafter(sum, 1.0), n, p), k + 1) << n << " " << p << " " << k;
+        }
+    }
+}
+
+// The hypergeometric distribution function sums the masses as written, and its inverse
+// walks those same sums: at a probability whose slack eps leaves exactly a partial sum it
+// stops at that count, just above it at the next.
+TEST(DiscreteDistributions, HypergeometricDistributionSumsTheWrittenMasses) {
+    namespace ds = distributions;
+    const int populations[][3] = {{20, 8, 9}, {60, 25, 20}, {300, 120, 90}, {1000, 300, 200}, {2000, 70, 60}};
+    for (const auto& [M, K, N] : populations) {
+        double sum = 0;
+        for (int x = 0; x <= std::min(K, N); ++x) {
+            const double mass = ds::HypGeometricPDF(x, M, K, N);
+            sum += mass;
+            EXPECT_EQ(ds::HypGeometricCDF(x, M, K, N), std::min(sum, 1.0)) << M << " " << K << " " << N << " " << x;
+            if (sum > 0.5 || sum < 1e-6 || x == std::min(K, N)) continue;
+            // p − eps is exactly the sum where p is (sums below 1/2 have units finer than eps).
+            const double p = sum + distributions::Eps;
+            if (p - distributions::Eps != sum) continue;
+            EXPECT_EQ(ds::HypGeometricCDFInv(p, M, K, N), x) << M << " " << K << " " << N << " " << x;
+            const double above = std::nextafter(sum, 1.0) + distributions::Eps;
+            if (above - distributions::Eps > sum) {
+                EXPECT_EQ(ds::HypGeometricCDFInv(above, M, K, N), x + 1) << M << " " << K << " " << N << " " << x;
+            }
+        }
+    }
+}
+
 // Values that were wrong as probabilities, and walks that never ended.
 TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
     const double norm10 = 2.9289682539682538;  // H(10)
