@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "numeric/distributions/detail/distributions.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/zeta.h"
 
@@ -20,12 +21,10 @@ constexpr double Zeta3 = 1.2020569;
 // its negative); the excess kurtosis of both is 12/5.
 const double GumbelSkewness = 12 * std::sqrt(6.0) * Zeta3 / (Pi * Pi * Pi);
 
-// The formula as written wherever it agrees to a few units in the last place with the
+// The formula as written wherever it lies within four units in the last place of the
 // form that keeps its digits (no cancellation, no partial result that overflows,
 // underflows or turns subnormal); elsewhere that form.
-double WrittenOr(double written, double safe) {
-    return std::fabs(written - safe) <= 8 * distributions::Eps * std::fabs(safe) ? written : safe;
-}
+double WrittenOr(double written, double safe) { return kernels::WrittenOrKept(written, safe); }
 
 struct Moments {
     double mean = DNaN, variance = DNaN, skewness = DNaN, kurtosis = DNaN;
@@ -52,13 +51,16 @@ Moments BetaMoments(double a, double b) {
     // 6 (s P + Q) s^2 / (a b (s + 2)(s + 3)) with P = x^3 - 2x^2 y + y^3 - 2x y^2 and
     // Q = x^2 + y^2 - 4x y, each factor s/(s + k) followed by the division by one
     // parameter (the larger first), so that no partial result leaves the range.
+    // Each moment stays as written wherever it lies within four units in the last place of
+    // that form.
     if (std::isfinite(s) && (!(r.variance > 0) || !std::isfinite(r.variance) || !std::isfinite(r.skewness) ||
                              !std::isfinite(r.kurtosis))) {
         const double x = a / s, y = b / s;
-        r.variance = x * y / (s + 1);
-        r.skewness = 2 * ((b - a) / (s + 2)) * (std::sqrt(s + 1) / (std::sqrt(a) * std::sqrt(b)));
+        r.variance = WrittenOr(r.variance, x * y / (s + 1));
+        r.skewness = WrittenOr(r.skewness, 2 * ((b - a) / (s + 2)) * (std::sqrt(s + 1) / (std::sqrt(a) * std::sqrt(b))));
         const double P = x * x * x - 2 * x * x * y + y * y * y - 2 * x * y * y, Q = x * x + y * y - 4 * x * y;
-        r.kurtosis = 6 * ((s * P + Q) * (s / (s + 2)) / std::fmax(a, b) * (s / (s + 3)) / std::fmin(a, b));
+        r.kurtosis = WrittenOr(r.kurtosis,
+                               6 * ((s * P + Q) * (s / (s + 2)) / std::fmax(a, b) * (s / (s + 3)) / std::fmin(a, b)));
     }
     return r;
 }
@@ -485,9 +487,11 @@ Moments ParetoMoments(double a, double b) {
     r.variance = a > 2 ? WrittenOr(a * (b * b) / ((a - 1) * (a - 1) * (a - 2)), spread * (a / (a - 2)) * spread) : DInf;
     if (a > 3) r.skewness = std::sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3);
     if (a > 4) {
-        const double x = 1 / a;
-        r.kurtosis = WrittenOr(6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4)),
-                               6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x)));
+        // The same quotient in long double, whose range holds a^3 for every double a and
+        // whose digits keep a − 4 and the sum above exact enough next to a = 4.
+        const long double A = a;
+        const long double kept = 6 * (A * A * A + A * A - 6 * A - 2) / (A * (A - 3) * (A - 4));
+        r.kurtosis = WrittenOr(6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4)), static_cast<double>(kept));
     }
     return r;
 }
@@ -537,25 +541,23 @@ Moments StudentMoments(int Nu) {
 Moments TriangularMoments(double a, double b, double c) {
     Moments r;
     if (!(a < b && a <= c && c <= b)) return r;
-    // Everything from the differences of the points (no cancellation for points close
-    // together), divided by the largest magnitude s (no overflow): g = a^2 + b^2 + c^2 -
-    // ab - ac - bc is half the sum of the squared differences, the skewness does not
-    // depend on the scale, and the variance is s^2 g / 18.
-    const double s = std::fmax(std::fabs(a), std::fmax(std::fabs(b), std::fabs(c)));
-    const auto scaled = [s](double x, double y) {
-        const double d = x - y;
-        return std::isfinite(d) ? d / s : x / s - y / s;
-    };
-    const double ab = scaled(a, b), ac = scaled(a, c), bc = scaled(b, c);
-    const double g = (ab * ab + ac * ac + bc * bc) / 2;
+    // The kept forms in long double, whose range holds every square of a double: g = a^2 +
+    // b^2 + c^2 - ab - ac - bc as half the sum of the squared differences of the points (no
+    // cancellation for points close together), the three factors of the skewness in their
+    // written order (each exact next to its zero, where the points are close or lie
+    // symmetric about one of them).
+    const long double A = a, B = b, C = c;
+    const long double dab = A - B, dac = A - C, dbc = B - C;
+    const long double gk = (dab * dab + dac * dac + dbc * dbc) / 2;
+    const double varianceKept = static_cast<double>(gk / 18);
+    const double skewnessKept =
+        static_cast<double>(std::sqrt(2.0L) * ((A + B) - 2 * C) * ((2 * A - B) - C) * ((A - 2 * B) + C) / (5 * gk * std::sqrt(gk)));
     r.mean = (a + b + c) / 3;
-    r.variance = s * (s * (g / 18));
-    r.skewness = std::sqrt(2.0) * (ac + bc) * (ab + ac) * (ab - bc) / (5 * std::pow(g, 1.5));
-    // As written where that agrees to its rounding.
-    const double written = a * a + b * b + c * c - a * b - a * c - b * c;
-    r.variance = WrittenOr(written / 18, r.variance);
-    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(written, 1.5)),
-                           r.skewness);
+    // As written where that lies within four units in the last place of the kept forms.
+    const double g = a * a + b * b + c * c - a * b - a * c - b * c;
+    r.variance = WrittenOr(g / 18, varianceKept);
+    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(g, 1.5)),
+                           skewnessKept);
     r.kurtosis = 2.4;
     return r;
 }
