@@ -240,44 +240,63 @@ SmallShapeMoments MomentsOfSmallShape(double x) {
     return m;
 }
 
+// The moments as written from g_i = Gamma(1 − i·k), for k < 1/4 (each raw moment exists):
+// mu + sigma (g1 − 1)/k, sigma² (g2 − g1²)/k², (3 g1 g2 − g3 − 2 g1³)/(g2 − g1²)^1.5 and
+// (6 g1² g2 + g4 − 4 g1 g3 − 3 g1⁴)/(g2 − g1²)².
+Moments GenExtValueWritten(double k, double mu, double sigma) {
+    const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
+    Moments w;
+    w.mean = mu + sigma * (g1 - 1) / k;
+    w.variance = sigma * sigma * (g2 - g1 * g1) / (k * k);
+    w.skewness = (3 * g1 * g2 - g3 - 2 * (g1 * g1 * g1)) / std::pow(g2 - g1 * g1, 1.5);
+    w.kurtosis = (6 * (g1 * g1) * g2 + g4 - 4 * g1 * g3 - 3 * (g1 * g1 * g1 * g1)) / ((g2 - g1 * g1) * (g2 - g1 * g1));
+    return w;
+}
+
 // The i-th raw moment of the standardised variable exists for k < 1/i. The mean and the
 // variance grow without bound at their limits; skewness and kurtosis are left undefined
-// beyond theirs.
+// beyond theirs. The skewness is the law's, which carries the sign of k: the written
+// quotient for k < 0, its negative for k > 0.
 Moments GenExtValueMoments(double k, double mu, double sigma) {
     Moments r;
     if (!(sigma > 0 && k != 0) || std::isnan(k)) return r;
-    // Near k = 0 the differences of the g_i lose 1/|k|^m of the digits: from the series.
+    // Near k = 0 the differences of the g_i lose 1/|k|^m of the digits: from the series,
+    // each moment as written wherever it lies within four units in the last place of that.
     if (std::fabs(k) <= 0.125) {
         const SmallShapeMoments m = MomentsOfSmallShape(-k);
         const double t = -k * m.lnMeanOverX;
-        r.mean = mu + sigma * (t != 0 ? std::expm1(t) / t : 1.0) * -m.lnMeanOverX;
         const double g1 = std::exp(t);
-        r.variance = (sigma * g1) * (sigma * g1) * m.relVariance;
-        r.skewness = -m.skewness;
-        r.kurtosis = m.kurtosis;
+        const Moments w = GenExtValueWritten(k, mu, sigma);
+        r.mean = WrittenOr(w.mean, mu + sigma * (t != 0 ? std::expm1(t) / t : 1.0) * -m.lnMeanOverX);
+        r.variance = WrittenOr(w.variance, (sigma * g1) * (sigma * g1) * m.relVariance);
+        r.skewness = k < 0 ? WrittenOr(w.skewness, -m.skewness) : -m.skewness;
+        r.kurtosis = WrittenOr(w.kurtosis, m.kurtosis);
         return r;
     }
-    const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
+    const double g4 = Gamma(1 - 4 * k);
     // For a large negative k the g_i overflow while the moments may fit: as for the Weibull
     // law of a small shape, the mean and the variance joined in logarithms and the shape
-    // moments from g_i/g2^(i/2) (g1 itself then outweighs the 1 beside it by far).
+    // moments from g_i/g2^(i/2) (g1 itself then outweighs the 1 beside it by far); each as
+    // written wherever that lies within four units in the last place of these.
     if (k < 0 && !std::isfinite(g4)) {
         const double n1 = LnGamma(1 - k), n2 = LnGamma(1 - 2 * k), n3 = LnGamma(1 - 3 * k), n4 = LnGamma(1 - 4 * k);
         const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
         const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
         const double lnScale = std::log(sigma) - std::log(-k);
-        r.mean = mu - std::exp(n1 + lnScale);
-        r.variance = std::exp(n2 + 2 * lnScale) * spread;
-        r.skewness = -(r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
-        r.kurtosis = std::isinf(r4) ? DInf
-                                    : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+        const Moments w = GenExtValueWritten(k, mu, sigma);
+        r.mean = WrittenOr(w.mean, mu - std::exp(n1 + lnScale));
+        r.variance = WrittenOr(w.variance, std::exp(n2 + 2 * lnScale) * spread);
+        r.skewness = WrittenOr(w.skewness, -(r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread)));
+        r.kurtosis = WrittenOr(w.kurtosis, std::isinf(r4) ? DInf
+                                                          : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) /
+                                                                (spread * spread));
         return r;
     }
-    const double spread = g2 - g1 * g1;
-    r.mean = k < 1 ? mu + sigma * (g1 - 1) / k : DInf;
-    r.variance = k < 0.5 ? sigma * sigma * spread / (k * k) : DInf;
-    if (k < 1.0 / 3) r.skewness = (k > 0 ? 1 : -1) * (g3 - 3 * g1 * g2 + 2 * g1 * g1 * g1) / std::pow(spread, 1.5);
-    if (k < 0.25) r.kurtosis = (6 * g1 * g1 * g2 + g4 - 4 * g1 * g3 - 3 * g1 * g1 * g1 * g1) / (spread * spread);
+    const Moments w = GenExtValueWritten(k, mu, sigma);
+    r.mean = k < 1 ? w.mean : DInf;
+    r.variance = k < 0.5 ? w.variance : DInf;
+    if (k < 1.0 / 3) r.skewness = k > 0 ? -w.skewness : w.skewness;
+    if (k < 0.25) r.kurtosis = w.kurtosis;
     return r;
 }
 
@@ -583,52 +602,63 @@ Moments UniformDMoments(int N) {
     return r;
 }
 
+// The moments as written with λ = a^(−1/b), Γi = Gamma(1 + i/b) and σ = √variance: Γ1·λ,
+// Γ2·λ² − mean², (Γ3·λ³ − 3·mean·σ² − mean³)/σ³ and
+// (Γ4·λ⁴ − 4·skew·mean·σ³ − 6·mean²·σ² − mean⁴)/σ⁴, the powers as products.
+Moments WeibullWritten(double a, double b) {
+    const double lambda = std::pow(a, -1 / b);
+    const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
+    Moments w;
+    const double mean = g1 * lambda;
+    w.mean = mean;
+    w.variance = g2 * (lambda * lambda) - mean * mean;
+    const double sd = std::sqrt(w.variance);
+    w.skewness = (g3 * (lambda * lambda * lambda) - 3 * mean * (sd * sd) - mean * mean * mean) / (sd * sd * sd);
+    w.kurtosis = (g4 * (lambda * lambda * lambda * lambda) - 4 * w.skewness * mean * (sd * sd * sd) -
+                  6 * (mean * mean) * (sd * sd) - mean * mean * mean * mean) /
+                 (sd * sd * sd * sd);
+    return w;
+}
+
 // F(x) = 1 − exp(−a·x^b): scale a^(−1/b), shape b.
 Moments WeibullMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
+    const Moments w = WeibullWritten(a, b);
     // For a large b the raw moments nearly agree and their differences lose b^m of the
-    // digits: from the series of ln Γ near 1 instead.
+    // digits: from the series of ln Γ near 1 instead, each moment as written wherever it
+    // lies within four units in the last place of that.
     if (b >= 8) {
         const SmallShapeMoments m = MomentsOfSmallShape(1 / b);
-        r.mean = Gamma(1 + 1 / b) * std::pow(a, -1 / b);
-        r.variance = (r.mean / b) * (r.mean / b) * m.relVariance;
-        r.skewness = m.skewness;
-        r.kurtosis = m.kurtosis;
+        const double mean = Gamma(1 + 1 / b) * std::pow(a, -1 / b);
+        r.mean = WrittenOr(w.mean, mean);
+        r.variance = WrittenOr(w.variance, (mean / b) * (mean / b) * m.relVariance);
+        r.skewness = WrittenOr(w.skewness, m.skewness);
+        r.kurtosis = WrittenOr(w.kurtosis, m.kurtosis);
         return r;
     }
-    // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i.
+    // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i:
+    // as written wherever no partial result leaves the range.
     const double lambda = std::pow(a, -1 / b);
-    const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
+    const double g4 = Gamma(1 + 4 / b);
     const double l4 = lambda * lambda * lambda * lambda;
-    if (std::isfinite(g4) && std::isnormal(l4) && std::isfinite(l4) && std::isfinite(g4 * l4)) {
-        const double mean = g1 * lambda;
-        const double variance = g2 * lambda * lambda - mean * mean;
-        const double sd = std::sqrt(variance);
-        const double l3 = lambda * lambda * lambda;
-        const double skewness = (g3 * l3 - 3 * mean * variance - mean * mean * mean) / (variance * sd);
-        r.mean = mean;
-        r.variance = variance;
-        r.skewness = skewness;
-        r.kurtosis = (g4 * l3 * lambda - 4 * skewness * mean * variance * sd - 6 * mean * mean * variance -
-                      mean * mean * mean * mean) /
-                     (variance * variance);
-        return r;
-    }
+    if (std::isfinite(g4) && std::isnormal(l4) && std::isfinite(l4) && std::isfinite(g4 * l4)) return w;
     // For small b the gamma values and the power overflow or underflow apart while the
     // moments stay finite: the mean and the variance are joined in logarithms, and the
-    // skewness and kurtosis, which do not depend on lambda, come from gi/g2^(i/2).
+    // skewness and kurtosis, which do not depend on lambda, come from gi/g2^(i/2); each as
+    // written wherever that lies within four units in the last place of these.
     const double lnLambda = -std::log(a) / b;
     const double n1 = LnGamma(1 + 1 / b), n2 = LnGamma(1 + 2 / b), n3 = LnGamma(1 + 3 / b), n4 = LnGamma(1 + 4 / b);
     const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
     const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
-    r.mean = std::exp(n1 + lnLambda);
-    r.variance = std::exp(n2 + 2 * lnLambda) * spread;
-    r.skewness = (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
+    r.mean = WrittenOr(w.mean, std::exp(n1 + lnLambda));
+    r.variance = WrittenOr(w.variance, std::exp(n2 + 2 * lnLambda) * spread);
+    r.skewness = WrittenOr(w.skewness, (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread)));
     // Where g4/g2² itself leaves the range it outweighs the other terms by far more: an
     // infinite kurtosis, not the NaN of INF − INF.
-    r.kurtosis = std::isinf(r4) ? DInf
-                                : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+    r.kurtosis = WrittenOr(w.kurtosis, std::isinf(r4) ? DInf
+                                                      : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) /
+                                                            (spread * spread));
     return r;
 }
 

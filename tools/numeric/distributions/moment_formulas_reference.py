@@ -7,7 +7,9 @@ Writes tests/data/numeric/distributions/moment_formulas.txt, one line per parame
 The written values are the formulas evaluated step by step in double (Python floats; the
 square roots, exponentials, logarithms and powers are the C library's), powers as repeated
 products (x² = x·x) taken before the products around them, which run left to right; the
-exact values are the same formulas in mpmath at 40 digits. A moment the procedure leaves
+exact values are the same formulas in mpmath at 40 digits (80 where the raw moments of the
+Weibull and extreme value laws cancel). Gamma in the written forms is the correctly
+rounded value; points where that rounding is a close call are left out. A moment the procedure leaves
 undefined (a dash, below its bound or outside the guard) is nan in both. Parameters are
 single-precision numbers (so that the single build reads the same points) over ordinary
 values, a few found by search where the written double is not the correctly rounded one,
@@ -432,7 +434,71 @@ def chisquare_x(nu):
     return [nu, 2 * nu, mp.sqrt(8 / nu), 12 / nu]
 
 
+class Unsafe(Exception):
+    pass
+
+
+def gam(x):
+    # Gamma(x) rounded to double; the point is refused where the exact value lies within
+    # 1/64 of a unit in the last place of a rounding boundary, where a Gamma accurate to
+    # some digits beyond the double's might round it the other way.
+    g = mp.gamma(mp.mpf(x))
+    d = float(g)
+    if math.isfinite(d) and d != 0 and abs(mp.mpf(d) - g) / math.ulp(d) > 0.5 - 1 / 64:
+        raise Unsafe
+    return d
+
+
+def weibull_w(a, b):
+    # lambda = a^(-1/b), Gi = Gamma(1 + i/b), sd = sqrt(variance) and its powers as products.
+    if not (a > 0 and b > 0):
+        return [NAN] * 4
+    lam = pw(a, -1 / b)
+    g1, g2, g3, g4 = (gam(1 + i / b) for i in range(1, 5))
+    mean = g1 * lam
+    var = g2 * (lam * lam) - mean * mean
+    sd = sqrt(var)
+    skew = div(g3 * (lam * lam * lam) - 3 * mean * (sd * sd) - mean * mean * mean, sd * sd * sd)
+    kurt = div(g4 * (lam * lam * lam * lam) - 4 * skew * mean * (sd * sd * sd) - 6 * (mean * mean) * (sd * sd) -
+               mean * mean * mean * mean, sd * sd * sd * sd)
+    return [mean, var, skew, kurt]
+
+
+def weibull_x(a, b):
+    a, b = mp.mpf(a), mp.mpf(b)
+    with mp.workdps(80):
+        lam = a ** (-1 / b)
+        g = [mp.gamma(1 + i / b) for i in range(5)]
+        m1 = g[1] * lam
+        var = g[2] * lam**2 - m1**2
+        mu3 = g[3] * lam**3 - 3 * m1 * g[2] * lam**2 + 2 * m1**3
+        mu4 = g[4] * lam**4 - 4 * m1 * g[3] * lam**3 + 6 * m1**2 * g[2] * lam**2 - 3 * m1**4
+        return [+m1, +var, mu3 / var**1.5, mu4 / var**2]
+
+
+def genextvalue_w(k, mu, sigma):
+    # gi = Gamma(1 - i k). The skewness of a positive k (the procedure gives the law's, with
+    # the sign of k) and the moments at and beyond their poles are left to the sweep.
+    if not (sigma > 0 and k != 0 and k < 0.25):
+        return [NAN] * 4
+    g1, g2, g3, g4 = (gam(1 - i * k) for i in range(1, 5))
+    return [mu + sigma * (g1 - 1) / k, sigma * sigma * (g2 - g1 * g1) / (k * k),
+            div(3 * g1 * g2 - g3 - 2 * (g1 * g1 * g1), pw(g2 - g1 * g1, 1.5)) if k < 0 else NAN,
+            div(6 * (g1 * g1) * g2 + g4 - 4 * g1 * g3 - 3 * (g1 * g1 * g1 * g1), (g2 - g1 * g1) * (g2 - g1 * g1))]
+
+
+def genextvalue_x(k, mu, sigma):
+    k, mu, sigma = mp.mpf(k), mp.mpf(mu), mp.mpf(sigma)
+    with mp.workdps(80):
+        g = [mp.gamma(1 - i * k) for i in range(5)]
+        spread = g[2] - g[1] ** 2
+        return [mu + sigma * (g[1] - 1) / k, sigma**2 * spread / k**2,
+                (3 * g[1] * g[2] - g[3] - 2 * g[1] ** 3) / spread**1.5,
+                (6 * g[1] ** 2 * g[2] + g[4] - 4 * g[1] * g[3] - 3 * g[1] ** 4) / spread**2]
+
+
 LAWS = {
+    "Weibull": (weibull_w, weibull_x), "GenExtValue": (genextvalue_w, genextvalue_x),
     "Beta": (beta_w, beta_x), "Bernoulli": (bernoulli_w, bernoulli_x), "Binom": (binom_w, binom_x),
     "ChiSquare": (chisquare_w, chisquare_x), "Erlang": (erlang_w, erlang_x), "Exponent": (exponent_w, exponent_x),
     "F": (fdist_w, fdist_x), "Gamma": (gamma_w, gamma_x), "GenPareto": (genpareto_w, genpareto_x),
@@ -465,6 +531,9 @@ def unit():
 
 
 DRAWS = {
+    "Weibull": lambda: [real(0.01, 100), real(0.3, 7.9) if rng.random() < 0.8 else real(8, 50)],
+    "GenExtValue": lambda: [f32(-logu(0.13, 3) if rng.random() < 0.7 else rng.choice([-1, 1]) * logu(1e-3, 0.24)),
+                            f32(rng.uniform(-5, 5)), real(0.01, 100)],
     "Beta": lambda: [real(0.05, 50), real(0.05, 50)],
     "Bernoulli": lambda: [unit()],
     "Binom": lambda: [rng.randint(1, 5000), unit()],
@@ -547,6 +616,9 @@ WIDE = {
 }
 
 CONSTANT = {"Rayleigh": (2, 3), "Maxwell": (2, 3), "LogWeibull": (2,)}
+# The raw moments of these laws cancel in their central ones by a factor that grows with the
+# shape: their rows claim the written double only where it keeps its digits.
+CANCELLING = ("Weibull", "GenExtValue")
 
 # Points at which the written double is not the correctly rounded value: found by search.
 SEARCH = 400
@@ -570,11 +642,15 @@ def main():
     rows = []
     for name in sorted(LAWS):
         w, x = LAWS[name]
-        points = [DRAWS[name]() for _ in range(12)]
+        points = [DRAWS[name]() for _ in range(40 if name in CANCELLING else 12)]
         # A few more where the written double rounds away from the exact value.
         found = 0
         for _ in range(SEARCH):
             p = DRAWS[name]()
+            try:
+                w(*p)
+            except Unsafe:
+                continue
             if any(ulps(a, num(b)) >= 1 for a, b in zip(w(*p), x(*p)) if a == a and b is not None):
                 points.append(p)
                 found += 1
@@ -583,13 +659,16 @@ def main():
         points += [[f32(v) if isinstance(v, float) else v for v in p] for p in EXTREMES.get(name, [])]
         points += WIDE.get(name, [])
         for p in points:
-            wv = w(*p)
+            try:
+                wv = w(*p)
+            except Unsafe:
+                continue
             xv = [num(v) for v in x(*p)]
             xv = [xi if wi == wi else NAN for wi, xi in zip(wv, xv)]
             # The constant moments (the Rayleigh and Maxwell shapes, the log-Weibull skewness)
             # are the written doubles themselves; where their own cancellation takes digits,
             # the same at every parameter, the row makes no claim about them.
-            for i in CONSTANT.get(name, ()):
+            for i in CONSTANT.get(name, range(4) if name in CANCELLING else ()):
                 if ulps(wv[i], xv[i]) > 2:
                     wv[i] = xv[i] = NAN
             rows.append(" ".join([name + "Stat"] + [str(v) if isinstance(v, int) else fmt(v) for v in p] +
