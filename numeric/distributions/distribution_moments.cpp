@@ -402,25 +402,26 @@ Moments LaplaceMoments(double m, double b) {
 Moments LogarithmicMoments(double p) {
     Moments r;
     if (!(p > 0 && p < 1)) return r;
-    const double l = std::log1p(-p);
-    // The variance as −((p + ln(1 − p))/p)·q² with q = p/((1 − p) ln(1 − p)); for p < 1/2
-    // (p + ln(1 − p))/p is summed as −(p/2 + p²/3 + ...), where the two terms would
+    // Kept in long double (a few units of its last place, well inside the half unit of the
+    // double): the variance as −((p + ln(1 − p))/p)·q² with q = p/((1 − p) ln(1 − p)); for
+    // p < 1/2 (p + ln(1 − p))/p is summed as −(p/2 + p²/3 + ...), where the two terms would
     // cancel down to p²/2.
-    double pl = (p + l) / p;
+    const long double P = p, L = std::log1p(-P);
+    long double pl = (P + L) / P;
     if (p < 0.5) {
-        pl = -0.5 * p;
-        double pk = p;
-        for (int k = 3; k < 80; ++k) {
-            pk *= p;
-            const double t = pk / k;
+        pl = -0.5L * P;
+        long double pk = P;
+        for (int k = 3; k < 120; ++k) {
+            pk *= P;
+            const long double t = pk / k;
             pl -= t;
-            if (t < 1e-18 * -pl) break;
+            if (t < 1e-22L * -pl) break;
         }
     }
-    const double q = p / ((1 - p) * l);
+    const long double q = P / ((1 - P) * L);
     const double ln = std::log(1 - p);
-    r.mean = WrittenOr(-p / ((1 - p) * ln), -q);
-    r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), -pl * q * q);
+    r.mean = WrittenOr(-p / ((1 - p) * ln), static_cast<double>(-q));
+    r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), static_cast<double>(-pl * q * q));
     return r;
 }
 

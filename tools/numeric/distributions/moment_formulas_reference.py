@@ -497,7 +497,21 @@ def genextvalue_x(k, mu, sigma):
                 (6 * g[1] ** 2 * g[2] + g[4] - 4 * g[1] * g[3] - 3 * g[1] ** 4) / spread**2]
 
 
+def hypgeometric_w(M, K, N):
+    # Population M, K marked, N drawn. The shape moments are left to the sweep (the law's).
+    if not (M >= 0 and K >= 0 and N >= 0 and M >= N and M >= K and M > 1):
+        return [NAN] * 4
+    m, k, n = float(M), float(K), float(N)
+    return [div(k * n, m), div(k * n * (m - n) * (m - k), m * m * (m - 1)), NAN, NAN]
+
+
+def hypgeometric_x(M, K, N):
+    m, k, n = mp.mpf(M), mp.mpf(K), mp.mpf(N)
+    return [k * n / m, k * n * (m - n) * (m - k) / (m**2 * (m - 1)), None, None]
+
+
 LAWS = {
+    "HypGeometric": (hypgeometric_w, hypgeometric_x),
     "Weibull": (weibull_w, weibull_x), "GenExtValue": (genextvalue_w, genextvalue_x),
     "Beta": (beta_w, beta_x), "Bernoulli": (bernoulli_w, bernoulli_x), "Binom": (binom_w, binom_x),
     "ChiSquare": (chisquare_w, chisquare_x), "Erlang": (erlang_w, erlang_x), "Exponent": (exponent_w, exponent_x),
@@ -531,6 +545,7 @@ def unit():
 
 
 DRAWS = {
+    "HypGeometric": lambda: (lambda M: [M, rng.randint(1, M - 1), rng.randint(1, M - 1)])(int(logu(4, 2**31 - 1))),
     "Weibull": lambda: [real(0.01, 100), real(0.3, 7.9) if rng.random() < 0.8 else real(8, 50)],
     "GenExtValue": lambda: [f32(-logu(0.13, 3) if rng.random() < 0.7 else rng.choice([-1, 1]) * logu(1e-3, 0.24)),
                             f32(rng.uniform(-5, 5)), real(0.01, 100)],
@@ -590,6 +605,7 @@ EXTREMES = {
     "F": [[1, 9], [2147483647, 2147483647], [3, 2147483647], [2147483647, 9]],
     "Student": [[1], [2], [3], [5], [2147483647]],
     "ChiSquare": [[1], [2147483647]],
+    "HypGeometric": [[2147483647, 2147483646, 2147483645], [2147483647, 1, 1], [10, 3, 4], [5, 5, 2]],
 }
 
 # Extremes beyond the single range (the single build leaves these rows to the double one).
