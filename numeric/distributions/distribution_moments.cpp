@@ -639,22 +639,33 @@ Moments WeibullMoments(double a, double b) {
         return r;
     }
     // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i:
-    // as written wherever no partial result leaves the range.
+    // each moment as written wherever no partial result it takes leaves the normal range.
     const double lambda = std::pow(a, -1 / b);
-    const double g4 = Gamma(1 + 4 / b);
-    const double l4 = lambda * lambda * lambda * lambda;
-    if (std::isfinite(g4) && std::isnormal(l4) && std::isfinite(l4) && std::isfinite(g4 * l4)) return w;
+    const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
+    const double mean = g1 * lambda;
+    const bool meanFits = std::isnormal(lambda) && std::isnormal(mean);
+    const bool varianceFits = meanFits && std::isnormal(lambda * lambda) && std::isnormal(g2 * (lambda * lambda)) &&
+                              std::isnormal(mean * mean) && std::isnormal(w.variance);
+    const bool skewnessFits = varianceFits && std::isnormal(lambda * lambda * lambda) &&
+                              std::isnormal(g3 * (lambda * lambda * lambda)) && std::isnormal(mean * mean * mean) &&
+                              std::isfinite(w.skewness);
+    const bool kurtosisFits = skewnessFits && std::isnormal(lambda * lambda * lambda * lambda) &&
+                              std::isnormal(g4 * (lambda * lambda * lambda * lambda)) &&
+                              std::isnormal(mean * mean * mean * mean) && std::isfinite(w.kurtosis);
+    if (kurtosisFits) return w;
     // For small b the gamma values and the power overflow or underflow apart while the
     // moments stay finite: the mean and the variance are joined in logarithms, and the
-    // skewness and kurtosis, which do not depend on lambda, come from gi/g2^(i/2); each as
-    // written wherever that lies within four units in the last place of these.
+    // skewness and kurtosis, which do not depend on lambda, come from gi/g2^(i/2); each
+    // moment as written where its own partial results fit, or where it lies within four
+    // units in the last place of these.
     const double lnLambda = -std::log(a) / b;
     const double n1 = LnGamma(1 + 1 / b), n2 = LnGamma(1 + 2 / b), n3 = LnGamma(1 + 3 / b), n4 = LnGamma(1 + 4 / b);
     const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
     const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
-    r.mean = WrittenOr(w.mean, std::exp(n1 + lnLambda));
-    r.variance = WrittenOr(w.variance, std::exp(n2 + 2 * lnLambda) * spread);
-    r.skewness = WrittenOr(w.skewness, (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread)));
+    r.mean = meanFits ? w.mean : WrittenOr(w.mean, std::exp(n1 + lnLambda));
+    r.variance = varianceFits ? w.variance : WrittenOr(w.variance, std::exp(n2 + 2 * lnLambda) * spread);
+    r.skewness = skewnessFits ? w.skewness
+                              : WrittenOr(w.skewness, (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread)));
     // Where g4/g2² itself leaves the range it outweighs the other terms by far more: an
     // infinite kurtosis, not the NaN of INF − INF.
     r.kurtosis = WrittenOr(w.kurtosis, std::isinf(r4) ? DInf
