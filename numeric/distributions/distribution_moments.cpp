@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "numeric/distributions/detail/distributions.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/zeta.h"
 
@@ -20,12 +21,10 @@ constexpr double Zeta3 = 1.2020569;
 // its negative); the excess kurtosis of both is 12/5.
 const double GumbelSkewness = 12 * std::sqrt(6.0) * Zeta3 / (Pi * Pi * Pi);
 
-// The formula as written wherever it agrees to a few units in the last place with the
+// The formula as written wherever it lies within four units in the last place of the
 // form that keeps its digits (no cancellation, no partial result that overflows,
 // underflows or turns subnormal); elsewhere that form.
-double WrittenOr(double written, double safe) {
-    return std::fabs(written - safe) <= 8 * distributions::Eps * std::fabs(safe) ? written : safe;
-}
+double WrittenOr(double written, double safe) { return kernels::WrittenOrKept(written, safe); }
 
 struct Moments {
     double mean = DNaN, variance = DNaN, skewness = DNaN, kurtosis = DNaN;
@@ -52,13 +51,16 @@ Moments BetaMoments(double a, double b) {
     // 6 (s P + Q) s^2 / (a b (s + 2)(s + 3)) with P = x^3 - 2x^2 y + y^3 - 2x y^2 and
     // Q = x^2 + y^2 - 4x y, each factor s/(s + k) followed by the division by one
     // parameter (the larger first), so that no partial result leaves the range.
+    // Each moment stays as written wherever it lies within four units in the last place of
+    // that form.
     if (std::isfinite(s) && (!(r.variance > 0) || !std::isfinite(r.variance) || !std::isfinite(r.skewness) ||
                              !std::isfinite(r.kurtosis))) {
         const double x = a / s, y = b / s;
-        r.variance = x * y / (s + 1);
-        r.skewness = 2 * ((b - a) / (s + 2)) * (std::sqrt(s + 1) / (std::sqrt(a) * std::sqrt(b)));
+        r.variance = WrittenOr(r.variance, x * y / (s + 1));
+        r.skewness = WrittenOr(r.skewness, 2 * ((b - a) / (s + 2)) * (std::sqrt(s + 1) / (std::sqrt(a) * std::sqrt(b))));
         const double P = x * x * x - 2 * x * x * y + y * y * y - 2 * x * y * y, Q = x * x + y * y - 4 * x * y;
-        r.kurtosis = 6 * ((s * P + Q) * (s / (s + 2)) / std::fmax(a, b) * (s / (s + 3)) / std::fmin(a, b));
+        r.kurtosis = WrittenOr(r.kurtosis,
+                               6 * ((s * P + Q) * (s / (s + 2)) / std::fmax(a, b) * (s / (s + 3)) / std::fmin(a, b)));
     }
     return r;
 }
@@ -238,44 +240,63 @@ SmallShapeMoments MomentsOfSmallShape(double x) {
     return m;
 }
 
+// The moments as written from g_i = Gamma(1 − i·k), for k < 1/4 (each raw moment exists):
+// mu + sigma (g1 − 1)/k, sigma² (g2 − g1²)/k², (3 g1 g2 − g3 − 2 g1³)/(g2 − g1²)^1.5 and
+// (6 g1² g2 + g4 − 4 g1 g3 − 3 g1⁴)/(g2 − g1²)².
+Moments GenExtValueWritten(double k, double mu, double sigma) {
+    const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
+    Moments w;
+    w.mean = mu + sigma * (g1 - 1) / k;
+    w.variance = sigma * sigma * (g2 - g1 * g1) / (k * k);
+    w.skewness = (3 * g1 * g2 - g3 - 2 * (g1 * g1 * g1)) / std::pow(g2 - g1 * g1, 1.5);
+    w.kurtosis = (6 * (g1 * g1) * g2 + g4 - 4 * g1 * g3 - 3 * (g1 * g1 * g1 * g1)) / ((g2 - g1 * g1) * (g2 - g1 * g1));
+    return w;
+}
+
 // The i-th raw moment of the standardised variable exists for k < 1/i. The mean and the
 // variance grow without bound at their limits; skewness and kurtosis are left undefined
-// beyond theirs.
+// beyond theirs. The skewness is the law's, which carries the sign of k: the written
+// quotient for k < 0, its negative for k > 0.
 Moments GenExtValueMoments(double k, double mu, double sigma) {
     Moments r;
     if (!(sigma > 0 && k != 0) || std::isnan(k)) return r;
-    // Near k = 0 the differences of the g_i lose 1/|k|^m of the digits: from the series.
+    // Near k = 0 the differences of the g_i lose 1/|k|^m of the digits: from the series,
+    // each moment as written wherever it lies within four units in the last place of that.
     if (std::fabs(k) <= 0.125) {
         const SmallShapeMoments m = MomentsOfSmallShape(-k);
         const double t = -k * m.lnMeanOverX;
-        r.mean = mu + sigma * (t != 0 ? std::expm1(t) / t : 1.0) * -m.lnMeanOverX;
         const double g1 = std::exp(t);
-        r.variance = (sigma * g1) * (sigma * g1) * m.relVariance;
-        r.skewness = -m.skewness;
-        r.kurtosis = m.kurtosis;
+        const Moments w = GenExtValueWritten(k, mu, sigma);
+        r.mean = WrittenOr(w.mean, mu + sigma * (t != 0 ? std::expm1(t) / t : 1.0) * -m.lnMeanOverX);
+        r.variance = WrittenOr(w.variance, (sigma * g1) * (sigma * g1) * m.relVariance);
+        r.skewness = k < 0 ? WrittenOr(w.skewness, -m.skewness) : -m.skewness;
+        r.kurtosis = WrittenOr(w.kurtosis, m.kurtosis);
         return r;
     }
-    const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
+    const double g4 = Gamma(1 - 4 * k);
     // For a large negative k the g_i overflow while the moments may fit: as for the Weibull
     // law of a small shape, the mean and the variance joined in logarithms and the shape
-    // moments from g_i/g2^(i/2) (g1 itself then outweighs the 1 beside it by far).
+    // moments from g_i/g2^(i/2) (g1 itself then outweighs the 1 beside it by far); each as
+    // written wherever that lies within four units in the last place of these.
     if (k < 0 && !std::isfinite(g4)) {
         const double n1 = LnGamma(1 - k), n2 = LnGamma(1 - 2 * k), n3 = LnGamma(1 - 3 * k), n4 = LnGamma(1 - 4 * k);
         const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
         const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
         const double lnScale = std::log(sigma) - std::log(-k);
-        r.mean = mu - std::exp(n1 + lnScale);
-        r.variance = std::exp(n2 + 2 * lnScale) * spread;
-        r.skewness = -(r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
-        r.kurtosis = std::isinf(r4) ? DInf
-                                    : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+        const Moments w = GenExtValueWritten(k, mu, sigma);
+        r.mean = WrittenOr(w.mean, mu - std::exp(n1 + lnScale));
+        r.variance = WrittenOr(w.variance, std::exp(n2 + 2 * lnScale) * spread);
+        r.skewness = WrittenOr(w.skewness, -(r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread)));
+        r.kurtosis = WrittenOr(w.kurtosis, std::isinf(r4) ? DInf
+                                                          : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) /
+                                                                (spread * spread));
         return r;
     }
-    const double spread = g2 - g1 * g1;
-    r.mean = k < 1 ? mu + sigma * (g1 - 1) / k : DInf;
-    r.variance = k < 0.5 ? sigma * sigma * spread / (k * k) : DInf;
-    if (k < 1.0 / 3) r.skewness = (k > 0 ? 1 : -1) * (g3 - 3 * g1 * g2 + 2 * g1 * g1 * g1) / std::pow(spread, 1.5);
-    if (k < 0.25) r.kurtosis = (6 * g1 * g1 * g2 + g4 - 4 * g1 * g3 - 3 * g1 * g1 * g1 * g1) / (spread * spread);
+    const Moments w = GenExtValueWritten(k, mu, sigma);
+    r.mean = k < 1 ? w.mean : DInf;
+    r.variance = k < 0.5 ? w.variance : DInf;
+    if (k < 1.0 / 3) r.skewness = k > 0 ? -w.skewness : w.skewness;
+    if (k < 0.25) r.kurtosis = w.kurtosis;
     return r;
 }
 
@@ -381,25 +402,26 @@ Moments LaplaceMoments(double m, double b) {
 Moments LogarithmicMoments(double p) {
     Moments r;
     if (!(p > 0 && p < 1)) return r;
-    const double l = std::log1p(-p);
-    // The variance as −((p + ln(1 − p))/p)·q² with q = p/((1 − p) ln(1 − p)); for p < 1/2
-    // (p + ln(1 − p))/p is summed as −(p/2 + p²/3 + ...), where the two terms would
+    // Kept in long double (a few units of its last place, well inside the half unit of the
+    // double): the variance as −((p + ln(1 − p))/p)·q² with q = p/((1 − p) ln(1 − p)); for
+    // p < 1/2 (p + ln(1 − p))/p is summed as −(p/2 + p²/3 + ...), where the two terms would
     // cancel down to p²/2.
-    double pl = (p + l) / p;
+    const long double P = p, L = std::log1p(-P);
+    long double pl = (P + L) / P;
     if (p < 0.5) {
-        pl = -0.5 * p;
-        double pk = p;
-        for (int k = 3; k < 80; ++k) {
-            pk *= p;
-            const double t = pk / k;
+        pl = -0.5L * P;
+        long double pk = P;
+        for (int k = 3; k < 120; ++k) {
+            pk *= P;
+            const long double t = pk / k;
             pl -= t;
-            if (t < 1e-18 * -pl) break;
+            if (t < 1e-22L * -pl) break;
         }
     }
-    const double q = p / ((1 - p) * l);
+    const long double q = P / ((1 - P) * L);
     const double ln = std::log(1 - p);
-    r.mean = WrittenOr(-p / ((1 - p) * ln), -q);
-    r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), -pl * q * q);
+    r.mean = WrittenOr(-p / ((1 - p) * ln), static_cast<double>(-q));
+    r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), static_cast<double>(-pl * q * q));
     return r;
 }
 
@@ -485,9 +507,11 @@ Moments ParetoMoments(double a, double b) {
     r.variance = a > 2 ? WrittenOr(a * (b * b) / ((a - 1) * (a - 1) * (a - 2)), spread * (a / (a - 2)) * spread) : DInf;
     if (a > 3) r.skewness = std::sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3);
     if (a > 4) {
-        const double x = 1 / a;
-        r.kurtosis = WrittenOr(6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4)),
-                               6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x)));
+        // The same quotient in long double, whose range holds a^3 for every double a and
+        // whose digits keep a − 4 and the sum above exact enough next to a = 4.
+        const long double A = a;
+        const long double kept = 6 * (A * A * A + A * A - 6 * A - 2) / (A * (A - 3) * (A - 4));
+        r.kurtosis = WrittenOr(6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4)), static_cast<double>(kept));
     }
     return r;
 }
@@ -537,25 +561,23 @@ Moments StudentMoments(int Nu) {
 Moments TriangularMoments(double a, double b, double c) {
     Moments r;
     if (!(a < b && a <= c && c <= b)) return r;
-    // Everything from the differences of the points (no cancellation for points close
-    // together), divided by the largest magnitude s (no overflow): g = a^2 + b^2 + c^2 -
-    // ab - ac - bc is half the sum of the squared differences, the skewness does not
-    // depend on the scale, and the variance is s^2 g / 18.
-    const double s = std::fmax(std::fabs(a), std::fmax(std::fabs(b), std::fabs(c)));
-    const auto scaled = [s](double x, double y) {
-        const double d = x - y;
-        return std::isfinite(d) ? d / s : x / s - y / s;
-    };
-    const double ab = scaled(a, b), ac = scaled(a, c), bc = scaled(b, c);
-    const double g = (ab * ab + ac * ac + bc * bc) / 2;
+    // The kept forms in long double, whose range holds every square of a double: g = a^2 +
+    // b^2 + c^2 - ab - ac - bc as half the sum of the squared differences of the points (no
+    // cancellation for points close together), the three factors of the skewness in their
+    // written order (each exact next to its zero, where the points are close or lie
+    // symmetric about one of them).
+    const long double A = a, B = b, C = c;
+    const long double dab = A - B, dac = A - C, dbc = B - C;
+    const long double gk = (dab * dab + dac * dac + dbc * dbc) / 2;
+    const double varianceKept = static_cast<double>(gk / 18);
+    const double skewnessKept =
+        static_cast<double>(std::sqrt(2.0L) * ((A + B) - 2 * C) * ((2 * A - B) - C) * ((A - 2 * B) + C) / (5 * gk * std::sqrt(gk)));
     r.mean = (a + b + c) / 3;
-    r.variance = s * (s * (g / 18));
-    r.skewness = std::sqrt(2.0) * (ac + bc) * (ab + ac) * (ab - bc) / (5 * std::pow(g, 1.5));
-    // As written where that agrees to its rounding.
-    const double written = a * a + b * b + c * c - a * b - a * c - b * c;
-    r.variance = WrittenOr(written / 18, r.variance);
-    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(written, 1.5)),
-                           r.skewness);
+    // As written where that lies within four units in the last place of the kept forms.
+    const double g = a * a + b * b + c * c - a * b - a * c - b * c;
+    r.variance = WrittenOr(g / 18, varianceKept);
+    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(g, 1.5)),
+                           skewnessKept);
     r.kurtosis = 2.4;
     return r;
 }
@@ -581,52 +603,74 @@ Moments UniformDMoments(int N) {
     return r;
 }
 
+// The moments as written with λ = a^(−1/b), Γi = Gamma(1 + i/b) and σ = √variance: Γ1·λ,
+// Γ2·λ² − mean², (Γ3·λ³ − 3·mean·σ² − mean³)/σ³ and
+// (Γ4·λ⁴ − 4·skew·mean·σ³ − 6·mean²·σ² − mean⁴)/σ⁴, the powers as products.
+Moments WeibullWritten(double a, double b) {
+    const double lambda = std::pow(a, -1 / b);
+    const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
+    Moments w;
+    const double mean = g1 * lambda;
+    w.mean = mean;
+    w.variance = g2 * (lambda * lambda) - mean * mean;
+    const double sd = std::sqrt(w.variance);
+    w.skewness = (g3 * (lambda * lambda * lambda) - 3 * mean * (sd * sd) - mean * mean * mean) / (sd * sd * sd);
+    w.kurtosis = (g4 * (lambda * lambda * lambda * lambda) - 4 * w.skewness * mean * (sd * sd * sd) -
+                  6 * (mean * mean) * (sd * sd) - mean * mean * mean * mean) /
+                 (sd * sd * sd * sd);
+    return w;
+}
+
 // F(x) = 1 − exp(−a·x^b): scale a^(−1/b), shape b.
 Moments WeibullMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
+    const Moments w = WeibullWritten(a, b);
     // For a large b the raw moments nearly agree and their differences lose b^m of the
-    // digits: from the series of ln Γ near 1 instead.
+    // digits: from the series of ln Γ near 1 instead, each moment as written wherever it
+    // lies within four units in the last place of that.
     if (b >= 8) {
         const SmallShapeMoments m = MomentsOfSmallShape(1 / b);
-        r.mean = Gamma(1 + 1 / b) * std::pow(a, -1 / b);
-        r.variance = (r.mean / b) * (r.mean / b) * m.relVariance;
-        r.skewness = m.skewness;
-        r.kurtosis = m.kurtosis;
+        const double mean = Gamma(1 + 1 / b) * std::pow(a, -1 / b);
+        r.mean = WrittenOr(w.mean, mean);
+        r.variance = WrittenOr(w.variance, (mean / b) * (mean / b) * m.relVariance);
+        r.skewness = WrittenOr(w.skewness, m.skewness);
+        r.kurtosis = WrittenOr(w.kurtosis, m.kurtosis);
         return r;
     }
-    // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i.
+    // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i:
+    // each moment as written wherever no partial result it takes leaves the normal range.
     const double lambda = std::pow(a, -1 / b);
     const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
-    const double l4 = lambda * lambda * lambda * lambda;
-    if (std::isfinite(g4) && std::isnormal(l4) && std::isfinite(l4) && std::isfinite(g4 * l4)) {
-        const double mean = g1 * lambda;
-        const double variance = g2 * lambda * lambda - mean * mean;
-        const double sd = std::sqrt(variance);
-        const double l3 = lambda * lambda * lambda;
-        const double skewness = (g3 * l3 - 3 * mean * variance - mean * mean * mean) / (variance * sd);
-        r.mean = mean;
-        r.variance = variance;
-        r.skewness = skewness;
-        r.kurtosis = (g4 * l3 * lambda - 4 * skewness * mean * variance * sd - 6 * mean * mean * variance -
-                      mean * mean * mean * mean) /
-                     (variance * variance);
-        return r;
-    }
+    const double mean = g1 * lambda;
+    const bool meanFits = std::isnormal(lambda) && std::isnormal(mean);
+    const bool varianceFits = meanFits && std::isnormal(lambda * lambda) && std::isnormal(g2 * (lambda * lambda)) &&
+                              std::isnormal(mean * mean) && std::isnormal(w.variance);
+    const bool skewnessFits = varianceFits && std::isnormal(lambda * lambda * lambda) &&
+                              std::isnormal(g3 * (lambda * lambda * lambda)) && std::isnormal(mean * mean * mean) &&
+                              std::isfinite(w.skewness);
+    const bool kurtosisFits = skewnessFits && std::isnormal(lambda * lambda * lambda * lambda) &&
+                              std::isnormal(g4 * (lambda * lambda * lambda * lambda)) &&
+                              std::isnormal(mean * mean * mean * mean) && std::isfinite(w.kurtosis);
+    if (kurtosisFits) return w;
     // For small b the gamma values and the power overflow or underflow apart while the
     // moments stay finite: the mean and the variance are joined in logarithms, and the
-    // skewness and kurtosis, which do not depend on lambda, come from gi/g2^(i/2).
+    // skewness and kurtosis, which do not depend on lambda, come from gi/g2^(i/2); each
+    // moment as written where its own partial results fit, or where it lies within four
+    // units in the last place of these.
     const double lnLambda = -std::log(a) / b;
     const double n1 = LnGamma(1 + 1 / b), n2 = LnGamma(1 + 2 / b), n3 = LnGamma(1 + 3 / b), n4 = LnGamma(1 + 4 / b);
     const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
     const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
-    r.mean = std::exp(n1 + lnLambda);
-    r.variance = std::exp(n2 + 2 * lnLambda) * spread;
-    r.skewness = (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
+    r.mean = meanFits ? w.mean : WrittenOr(w.mean, std::exp(n1 + lnLambda));
+    r.variance = varianceFits ? w.variance : WrittenOr(w.variance, std::exp(n2 + 2 * lnLambda) * spread);
+    r.skewness = skewnessFits ? w.skewness
+                              : WrittenOr(w.skewness, (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread)));
     // Where g4/g2² itself leaves the range it outweighs the other terms by far more: an
     // infinite kurtosis, not the NaN of INF − INF.
-    r.kurtosis = std::isinf(r4) ? DInf
-                                : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+    r.kurtosis = WrittenOr(w.kurtosis, std::isinf(r4) ? DInf
+                                                      : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) /
+                                                            (spread * spread));
     return r;
 }
 

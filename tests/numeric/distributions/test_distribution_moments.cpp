@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -210,7 +212,7 @@ TEST(DistributionMoments, WrittenFormulas) {
     const double mu = f(3.8091841959422492), l = f(0.1332638471045024), s = f(8.628192109789051);
     const double alpha = f(3.4342142385028147), pb = f(4.9927502273010269), va = f(4.1105184500278567);
     const double vb = f(8.1431723133609992), r = f(2.1121236879380727), lw = f(11.433870608732313);
-    const double bp = f(0.65575841357428521), np = f(0.25275970125307412), lm = f(0.13670818607853233);
+    const double bp = f(0.65575841357428521), np = f(0.06180277094244957), lm = f(0.13670818607853233);
     const double ls = f(0.31747695650006713), lk = f(0.36877330646294171), lq = f(0.2675569453934582);
     const double pa = f(6.6220310734924146), pbb = f(6.7501748503259078), qa = f(7.6801046919591851);
     const double qb = f(10.403152499793709), ka = f(5.1458597060126934);
@@ -273,6 +275,48 @@ TEST(DistributionMoments, WrittenFormulas) {
     if constexpr (sizeof(TSample) == sizeof(double)) {
         const double far = variance([](Out m, Out v, Out sk, Out ku) { GumbelStat(0, 1e154, m, v, sk, ku); });
         EXPECT_NEAR(far / (Pi * Pi / 6 * 1e308), 1, 1e-15);
+    }
+}
+
+// Units in the last place of the exact value (of the smallest normal one below it) by which
+// v misses it; equal infinities are 0 apart.
+double UlpsFromExact(double v, double exact) {
+    if (v == exact) return 0;
+    const double m = std::max(std::fabs(exact), std::numeric_limits<double>::min());
+    return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+}
+
+// tools/numeric/distributions/moment_formulas_reference.py: every moment formula of the table
+// evaluated as written in double, with its exact value. Where the written double is normal
+// and within 2 units in the last place of the exact value the procedure gives exactly that
+// double (also where it is not the correctly rounded one); where the written form is more
+// than 6 units off (a partial result that cancels, overflows or underflows) the procedure
+// keeps the digits. Rows whose parameters a float does not hold are left to the double build.
+TEST(DistributionMoments, FormulasAreWrittenWhereTheyKeepTheirDigits) {
+    const auto procedures = Procedures();
+    const auto rows = ReadOracleTable("numeric/distributions/moment_formulas.txt");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        const std::string& name = row.words.at(0);
+        const Args params(row.values.begin(), row.values.end() - 8);
+        bool held = true;
+        for (const double p : params) held = held && static_cast<double>(static_cast<TSample>(p)) == p;
+        if (!held) continue;
+        const Four got = procedures.at(name)(params);
+        for (int i = 0; i < 4; ++i) {
+            const double written = row.values[row.values.size() - 8 + i], exact = row.values[row.values.size() - 4 + i];
+            if (std::isnan(written)) continue;
+            const std::string where = name + " " + MomentNames[i] + " (line " + std::to_string(row.line) + ")";
+            if (std::isnormal(written) && UlpsFromExact(written, exact) <= 2) {
+                EXPECT_EQ(got[i], static_cast<TSample>(written)) << where;
+            } else if (!(UlpsFromExact(written, exact) <= 6)) {
+                if constexpr (sizeof(TSample) == sizeof(double))
+                    EXPECT_LE(UlpsFromExact(got[i], exact), 4) << where << ": got " << got[i] << ", exact " << exact;
+                else
+                    EXPECT_TRUE(OracleClose(got[i], exact, TPrecisionTraits::DistributionTolerance))
+                        << where << ": got " << got[i] << ", exact " << exact;
+            }
+        }
     }
 }
 
