@@ -642,12 +642,23 @@ namespace {
 
 // The sum as written (k = 1 .. n, term by term in double) where it agrees with the sum in
 // long double to 4 units in the last place; it loses about n·eps/2 over many terms, and its
-// long double twin stands for it there and past 4096 terms.
+// long double twin stands for it there. The loop ends early only where its value can no
+// longer change: a sum that is no longer finite, or falling terms (m > 0) once one of them
+// leaves the sum as it was (each later one is smaller still). The sum is not run past 2^26
+// reciprocals or 2^20 Power terms (about a quarter of a second each; a Power takes a quarter
+// of a microsecond): to 2^31 terms it would hold a call for 8 s and 9 minutes, again for
+// every point of the Zipf functions; the long double sum stands without it there.
 double ForwardSumOrKept(int n, double m, bool reciprocals) {
     const double kept = static_cast<double>(special::PowerSum(n, m));
-    if (n > 4096) return kept;
+    const int longest = reciprocals ? 1 << 26 : 1 << 20;
     double written = 0;
-    for (int k = 1; k <= n; ++k) written += reciprocals ? 1.0 / k : Power(double(k), -m);
+    for (int k = 1; k <= n; ++k) {
+        const double next = written + (reciprocals ? 1.0 / k : Power(double(k), -m));
+        if (next == written && m > 0) break;
+        written = next;
+        if (!std::isfinite(written)) break;  // INF and NaN stay as they are
+        if (k == longest && k < n) return kept;
+    }
     return kernels::WrittenOrKept(written, kept);
 }
 

@@ -34,7 +34,7 @@ with open(os.path.join(HERE, "../../../tests/data/numeric/math/jacobi_dn_referen
         f.write("%r %r %r\n" % (u, m, float(mp.ellipfun("dn", mp.mpf(u), m=mp.mpf(m)))))
 
 # Harmonic numbers and power sums Σ_{k=1..n} k^(-m), exact: the written forward sum in double
-# keeps its digits to a few units for these n (and loses more past a few thousand terms).
+# keeps its digits to a few units for these n (it loses more at most n past a few thousand terms).
 with open(os.path.join(HERE, "../../../tests/data/numeric/math/harmonic_reference.txt"), "w") as f:
     f.write("# written by tools/numeric/math/written_steps_reference.py: n m exact (m = 1: Harmonic)\n")
     for n in (5, 10, 30, 100, 300, 1000, 4096):
@@ -42,3 +42,10 @@ with open(os.path.join(HERE, "../../../tests/data/numeric/math/harmonic_referenc
     for n in (10, 30, 100, 1000):
         for m in (1.5, 0.5, -1.25, 3.0):
             f.write("%d %r %r\n" % (n, m, float(mp.fsum(mp.mpf(k) ** (-mp.mpf(m)) for k in range(1, n + 1)))))
+    # Longer sums, where the forward sum in double lies within a unit of the exact value
+    # without being it (found by running it); the zeta differences give them exactly.
+    for n in (38883, 60817, 311064, 355929):
+        f.write("%d 1 %r\n" % (n, float(mp.harmonic(n))))
+    for n, m in ((10090, 1.5), (106954, 1.5), (9081, 0.5), (67603, 0.5), (50450, 3.0), (72648, 3.0),
+                 (11099, -1.25), (92828, -1.25)):
+        f.write("%d %r %r\n" % (n, m, float(mp.zeta(m) - mp.zeta(m, n + 1))))
