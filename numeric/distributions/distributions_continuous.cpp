@@ -115,7 +115,7 @@ double BetaCDF(double x, double a, double b) {
     if (!(a > 0) || !(b > 0) || IsNaN(x)) return DNaN;
     if (x >= 1) return 1;
     if (x <= 0) return 0;
-    return std::min(special::BetaTails(x, 1 - x, a, b).lower, 1.0);
+    return std::min(special::BetaIncomplete(x, a, b), 1.0);
 }
 
 namespace {
@@ -316,13 +316,17 @@ double FPDF(double x, int Nu1, int Nu2) {
 
 double FCDF(double x, int Nu1, int Nu2) {
     if (!(Nu1 > 0 && Nu2 > 0 && x >= 0)) return DNaN;
-    // 1 − I_y(Nu2/2, Nu1/2) with y = Nu2/(Nu2 + Nu1·x) and 1 − y formed directly; where
-    // Nu1·x leaves the range (x = INF too), y = Nu2/x/Nu1 and 1 − y = 1.
-    const double denominator = Nu2 + Nu1 * x;
-    const bool far = denominator == DInf;
-    const double y = far ? Nu2 / x / Nu1 : Nu2 / denominator;
-    const double complement = far ? 1 : Nu1 * x / denominator;
-    return special::BetaTails(y, complement, Nu2 / 2.0, Nu1 / 2.0).upper;
+    // The upper tail 1 − I_y(Nu2/2, Nu1/2) with y = Nu2/(Nu2 + Nu1·x) and 1 − y = Nu1·x/(Nu2 +
+    // Nu1·x) formed directly, in long double: rounded to double, 1 − y would cost the tail
+    // (1 − y)^(Nu1/2)·... about Nu1/4 units in the last place. At x = INF, y = 0 and 1 − y = 1.
+    const long double lx = x, lden = Nu2 + Nu1 * lx;
+    const bool far = std::isinf(lden);
+    const long double y = far ? 0 : Nu2 / lden, complement = far ? 1 : Nu1 * lx / lden;
+    const double kept = special::BetaTailsWide(y, complement, Nu2 / 2.0, Nu1 / 2.0).upper;
+    // 1 − BetaIncomplete(y, Nu2/2, Nu1/2) as written where it agrees with the tail to 4 units
+    // in the last place; for small x, where y nears 1, the difference cancels, and the rounding
+    // of y leaves 1 − y short.
+    return WrittenOrKept(1 - special::BetaIncomplete(Nu2 / (Nu2 + Nu1 * x), Nu2 / 2.0, Nu1 / 2.0), kept);
 }
 
 double FCDFInv(double p, int Nu1, int Nu2) {

@@ -542,6 +542,22 @@ TEST(ContinuousDistributions, BetaDensityIsItsWrittenExponential) {
     EXPECT_GE(written, 15);
 }
 
+// The beta distribution function is BetaIncomplete(x, a, b) capped at 1, and F's is
+// 1 − BetaIncomplete(Nu2/(Nu2 + Nu1·x), Nu2/2, Nu1/2), wherever those hold their digits (mpmath
+// values); where 1 − I cancels in F's upper tail, the function keeps at least as many digits.
+TEST(ContinuousDistributions, BetaAndFCDFsAreBuiltOnBetaIncomplete) {
+    const WrittenForms forms = {
+        {"BetaCDF", [](const auto& v) {
+             return std::pair{distributions::BetaCDF(v[0], v[1], v[2]), std::min(special::BetaIncomplete(v[0], v[1], v[2]), 1.0)};
+         }},
+        {"FCDF", [](const auto& v) {
+             const int n1 = int(v[1]), n2 = int(v[2]);
+             const double form = 1 - special::BetaIncomplete(n2 / (n2 + n1 * v[0]), n2 / 2.0, n1 / 2.0);
+             return std::pair{distributions::FCDF(v[0], n1, n2), form};
+         }}};
+    ExpectWrittenForms("numeric/distributions/beta_cdf_forms.txt", forms, 60);
+}
+
 // The gamma density is exp((a − 1)·ln x − x/b − LnGamma(a) − a·ln b) as written wherever that
 // form holds its digits (mpmath densities); where its large terms cost digits the density
 // keeps more of its own.
