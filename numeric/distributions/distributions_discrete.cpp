@@ -346,14 +346,18 @@ double BinomCDF(int x, int n, double p) {
     if (x < 0) return 0;
     if (x == n) return 1;
     if (x == 0) {
-        // IntPower(1 − p, n), or the mass at 0 where the power of the rounded 1 − p loses
-        // its digits or leaves the normal range.
-        const double v = IntPower(1 - p, n);
-        if (ComplementPowerKept(p, 1 - p, n) && v >= std::numeric_limits<double>::min()) return v;
-        return BinomialMass(0, n, p);
+        // IntPower(1 − p, n) as written wherever it agrees to 4 units in the last place with
+        // (1 − p)^n in long double (powl of 1 − p where that is exact there, through log1p where
+        // it is not): the written power gathers the rounding of 1 − p n times over. That value
+        // also serves where the power leaves the normal numbers.
+        const long double pl = p, ql = 1 - pl;
+        const long double kept = 1 - ql == pl ? std::pow(ql, n) : std::exp(n * std::log1p(-pl));
+        return WrittenWhereItAgrees(IntPower(1 - p, n), static_cast<double>(kept));
     }
-    // 1 − I_p(x + 1, n − x) without the cancellation of the subtraction.
-    return special::BetaTails(p, 1 - p, x + 1.0, double(n) - x).upper;
+    // 1 − BetaIncomplete(p, x + 1, n − x) as written wherever it agrees to 4 units in the last
+    // place with the upper tail formed on its own; in the upper tail the difference cancels.
+    return WrittenWhereItAgrees(1 - special::BetaIncomplete(p, x + 1.0, double(n) - x),
+                                special::BetaTails(p, 1 - p, x + 1.0, double(n) - x).upper);
 }
 
 double BinomCDFInv(double y, int n, double p) {

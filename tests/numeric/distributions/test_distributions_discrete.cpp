@@ -393,6 +393,25 @@ TEST(DiscreteDistributions, BinomialMassIsWrittenWhereItKeepsItsDigits) {
     }
 }
 
+// The binomial distribution function is IntPower(1 − p, n) at 0 and 1 − BetaIncomplete(p,
+// x + 1, n − x) between the ends, as written, wherever that keeps its digits (mpmath sums of
+// the masses); where the power gathers the rounding of 1 − p, or the difference cancels in
+// the upper tail, it keeps its digits.
+TEST(DiscreteDistributions, BinomialCDFIsWrittenWhereItKeepsItsDigits) {
+    namespace ds = distributions;
+    for (const auto& row : ReadOracleTable("numeric/distributions/binomial_cdf.txt")) {
+        const int x = int(row.values[0]), n = int(row.values[1]);
+        const double p = row.values[2], exact = row.values[3];
+        const double got = ds::BinomCDF(x, n, p);
+        const double form = x == 0 ? IntPower(1 - p, n) : 1 - special::BetaIncomplete(p, x + 1.0, double(n) - x);
+        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", n " << n << ", p " << p;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", n " << n << ", p " << p << ": " << got;
+        }
+    }
+}
+
 // The running-sum inverse of the binomial walks those masses: at a probability equal to a
 // partial sum of them it stops at that count, just above it at the next.
 TEST(DiscreteDistributions, BinomialInverseWalksTheMasses) {
