@@ -303,9 +303,16 @@ double Abs(const TCplx& Z) {
     const double x = Z.Re, y = Z.Im;
     const double written = std::sqrt(x * x + y * y);
     const double guarded = static_cast<double>(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im));
-    return WithinFourUnits(written, guarded) ? written : guarded;
+    return written == guarded || kernels::WithinFourUlps(written, guarded) ? written : guarded;
 }
-double Norm(const TCplx& Z) { return static_cast<double>(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im); }
+// x² + y² as written, in double, wherever it lies within 4 units in the last place of the sum
+// taken in long double; that sum where the squares leave the range of the doubles.
+double Norm(const TCplx& Z) {
+    const double x = Z.Re, y = Z.Im;
+    const double written = x * x + y * y;
+    const double guarded = static_cast<double>(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im);
+    return written == guarded || kernels::WithinFourUlps(written, guarded) ? written : guarded;
+}
 double CAbs1(const TCplx& Z) { return std::fabs(double(Z.Re)) + std::fabs(double(Z.Im)); }
 // ArcTan2 as the real function forms it, in extended precision, rounded once to a double.
 double Arg(const TCplx& Z) { return static_cast<double>(ArcTan2Of(LD(Z.Im), LD(Z.Re))); }

@@ -115,6 +115,23 @@ TEST(CplxArithmetic, ProceduresAndSimpleForms) {
     EXPECT_TRUE(CplxClose(Expj(M_PI / 3), 0.5, std::sqrt(3.0) / 2, SampleTol));
 }
 
+// |Z|² is x² + y² and |Z| its root as written, each square and the sum rounded to a double,
+// at points where that sum is not the exact one rounded once (9.465757262272767 against
+// 9.4657572622727688 at the first); where the squares leave the range they hold the value.
+TEST(CplxArithmetic, NormAndAbsAreTheirWrittenSums) {
+    const double points[][2] = {{1.1150572179129936, -2.8674735679780734}, {0.7, 0.1}, {-3.3, 1.9}, {1e-3, 7.25},
+                                {123.456, -654.321}, {0.3, -0.6}};
+    for (const auto& p : points) {
+        const TCplx z = C(p[0], p[1]);
+        volatile double x = z.Re, y = z.Im;
+        const double xx = x * x, yy = y * y, sum = xx + yy;
+        EXPECT_EQ(Norm(z), sum) << p[0] << " " << p[1];
+        EXPECT_EQ(Abs(z), std::sqrt(sum)) << p[0] << " " << p[1];
+    }
+    EXPECT_EQ(Norm(C(3e200, 4e200)), INF);
+    if constexpr (sizeof(TSample) == sizeof(double)) EXPECT_LE(std::fabs(Abs(C(3e200, 4e200)) - 5e200), 5e184);
+}
+
 TEST(CplxRoots, SquareRootBranchAndPowerSpecialCases) {
     struct Case { TCplx z; TCplx root; };
     const Case sqrts[] = {
