@@ -576,6 +576,7 @@ namespace special {
 // for n near 2^31 and gather its rounding over all the terms).
 long double PowerSum(int n, double m) {
     constexpr int Direct = 4096;
+    if (std::isnan(m) && n > 0) return DNaN;  // (the terms' powers of 1 would give 1)
     if (n <= Direct) {
         long double sum = 0;
         for (int k = n; k >= 1; --k) sum += m == 1 ? 1.0L / k : std::pow(static_cast<long double>(k), -m);

@@ -177,6 +177,7 @@ TEST(SpecialFunctions, InfiniteAndNaNArguments) {
         {"GenHarmonic(5000, INF)", GenHarmonic(5000, S(INF)), 1},
         {"GenHarmonic(5000, -INF)", GenHarmonic(5000, S(-INF)), INF},
         {"GenHarmonic(5000, NaN)", GenHarmonic(5000, S(NaN)), NaN},
+        {"GenHarmonic(1, NaN)", GenHarmonic(1, S(NaN)), NaN},
         // Lerch settles at its first terms for orders at the ends and shifts far below 0.
         {"Lerch(0.5, INF, 1)", Lerch(S(0.5), S(INF), 1), 1},
         {"Lerch(0.5, -INF, 1)", Lerch(S(0.5), S(-INF), 1), INF},

@@ -170,12 +170,10 @@ def zipf_cdfinv(p, s, N):
 
 def zipf_mean(s, N):
     """sum k^(1-s) / sum k^(-s); NaN for N <= 0 (0/0) and for NaN s."""
-    if N <= 0:
-        return NAN
+    if N <= 0 or math.isnan(s):
+        return NAN  # (also for N = 1: its sums are Power(1, NaN), NaN)
     if N == 1:
         return 1.0  # a single point
-    if math.isnan(s):
-        return NAN
     if s == INF:
         return 1.0
     if s == -INF:
