@@ -136,29 +136,44 @@ bool ComplementPowerKept(double p, double q, double n) {
 constexpr int BinomialFiniteEnd = 520;
 
 // The products special::Binomial forms for C(n, k), k = 0 .. BinomialFiniteEnd, before it
-// rounds them: r := n, then r := r·(n − b + 1)/b for b = 2 .. k. Each is the one before
-// times a factor, so they are kept as they are formed: a walk over the counts costs one
-// step per coefficient, not min(k, n − k).
+// rounds them: r := n, then r := r·(n − b + 1)/b for b = 2 .. k, exactly in long double and
+// as (n − b + 1)/b·r in double. Each is the one before times a factor, so they are kept as
+// they are formed: a walk over the counts costs one step per coefficient, not min(k, n − k).
 class TBinomialProducts {
 public:
-    explicit TBinomialProducts(int n) : N(n) { R.push_back(1); }
-    // The product for k = min(x, n − x) ≤ BinomialFiniteEnd.
+    explicit TBinomialProducts(int n) : N(n) {
+        R.push_back(1);
+        W.push_back(1);
+    }
+    // The exact product for k = min(x, n − x) ≤ BinomialFiniteEnd.
     long double operator()(int k) {
+        Extend(k);
+        return R[k];
+    }
+    // special::Binomial(n, k) for k = min(x, n − x) ≤ BinomialFiniteEnd, from the same products.
+    double Coefficient(int k) {
+        Extend(k);
+        return special::BinomialOfProducts(R[k], W[k]);
+    }
+
+private:
+    void Extend(int k) {
         while (static_cast<int>(R.size()) <= k) {
             const int b = static_cast<int>(R.size());
             if (b == 1) {
                 R.push_back(N);
+                W.push_back(N);
                 continue;
             }
             const long double r = R.back(), t = r * (static_cast<long double>(N) - b + 1);
             R.push_back(std::isfinite(t) ? t / b : r / b * (static_cast<long double>(N) - b + 1));
+            W.push_back((static_cast<double>(N) - b + 1) / b * W.back());
         }
-        return R[k];
     }
 
-private:
     int N;
     std::vector<long double> R;
+    std::vector<double> W;
 };
 
 // The binomial mass as written, Binomial(n, x)·IntPower(p, x)·IntPower(1 − p, n − x)
@@ -179,8 +194,8 @@ double BinomialMass(double x, int n, double p, TBinomialProducts& products) {
         const long double power = 1 - ql == pl ? std::pow(ql, n - k) : std::exp((n - k) * std::log1p(-pl));
         const long double kept = r * std::pow(pl, k) * power;
         if (kept >= std::numeric_limits<double>::min() && kept <= 1) {
-            // special::Binomial(n, k), rounded from the same product.
-            const double c = m == 0 ? 1 : static_cast<double>(std::trunc(r + 0.5L));
+            // special::Binomial(n, k), from the same products.
+            const double c = m == 0 ? 1 : products.Coefficient(m);
             const double written = k == 0   ? Power(q, n)
                                    : k == n ? Power(p, n)
                                             : c * IntPower(p, k) * IntPower(q, n - k);

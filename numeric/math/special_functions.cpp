@@ -190,14 +190,30 @@ double Binomial(int n, int k) {
     // Extended precision holds every partial product exactly as long as it fits 64 bits and
     // lets the last ones exceed the double range, so that only a result beyond it overflows.
     long double r = n;
+    double written = n;
     for (int b = 2; b <= k; ++b) {
         const long double t = r * (static_cast<long double>(n) - b + 1);
         r = std::isfinite(t) ? t / b : r / b * (static_cast<long double>(n) - b + 1);
+        written = (static_cast<double>(n) - b + 1) / b * written;
     }
-    return static_cast<double>(std::trunc(r + 0.5L));
+    return BinomialOfProducts(r, written);
 }
 
-double Beta(double x, double y) {
+// Below 2^53 every coefficient is an integer of the double format, and the double product
+// (n − b + 1)/b·r can miss it by a unit (C(54, 24) = 1402659561581460 comes out …459): the
+// exact product stands there. Above, the double product stands where it lies within 4 units
+// in the last place of the exact one rounded; past the double range, INF.
+double BinomialOfProducts(long double exact, double written) {
+    const double kept = static_cast<double>(std::trunc(exact + 0.5L));
+    if (kept < 0x1p53) return kept;
+    return kernels::WrittenOrKept(std::trunc(written + 0.5), kept);
+}
+
+namespace {
+
+// B(x, y) with its logarithm kept to its digits where the three logarithms of the written
+// form are large (see Beta).
+double BetaKept(double x, double y) {
     const double s = GammaSign(x) * GammaSign(y) * GammaSign(x + y);
     const double lxy = LnGamma(x + y);
     if (std::isinf(lxy)) return 0;
@@ -235,9 +251,19 @@ double Beta(double x, double y) {
         // Where Gamma(hi) or the tail leaves the range: Gamma(hi)·Gamma(1 − lo − hi)/Gamma(1 − lo)
         // = B(hi, 1 − lo − hi), whose second argument is positive, with r + (hi mod 2) exact.
         return std::sin(std::numbers::pi * (r + std::fmod(hi, 2.0))) / std::sin(std::numbers::pi * r) *
-               Beta(hi, 1 - lo - hi);
+               BetaKept(hi, 1 - lo - hi);
     }
     return s * std::exp(lx + ly - lxy);
+}
+
+}  // namespace
+
+// s·exp(LnGamma(x) + LnGamma(y) − LnGamma(x + y)) as written, where it lies within 4 units in
+// the last place of BetaKept; elsewhere the three logarithms, each rounded to eps of its own
+// size, have cost the difference its digits (or the value left the range).
+double Beta(double x, double y) {
+    const double s = GammaSign(x) * GammaSign(y) * GammaSign(x + y);
+    return kernels::WrittenOrKept(s * std::exp(LnGamma(x) + LnGamma(y) - LnGamma(x + y)), BetaKept(x, y));
 }
 
 // The masses, densities and power terms follow C. Loader, "Fast and accurate computation
@@ -315,33 +341,75 @@ double GammaPrefactor(double a, double x) {
     return std::exp(LnGammaPowerTerm(a, x));
 }
 
-double GammaSerCore(double a, double x) {
-    if (std::isnan(a) || std::isnan(x)) return DNaN;
-    if (std::isinf(x) || std::isinf(a)) {
-        if (x == DInf && a > 0 && !std::isinf(a)) return 1;
-        if (a == DInf && !std::isinf(x)) return 0;
-        return DNaN;
-    }
+// x^a·e^(−x)/Gamma(a) as written, exp(a·ln x − x − LnGamma(a)).
+double GammaPrefactorWritten(double a, double x) { return std::exp(a * std::log(x) - x - LnGammaOf(a)); }
+
+// The series' sum 1/a + x/(a(a + 1)) + ... of finite a and x; NaN where it does not settle.
+double GammaSeriesSum(double a, double x) {
     double sum = 1 / a, del = sum, ap = a;
     for (int i = 0; i < MaxIterations; ++i) {
         ap += 1;
         del *= x / ap;
         sum += del;
-        if (std::fabs(del) < std::fabs(sum) * EPS) return sum * GammaPrefactor(a, x);
+        if (std::fabs(del) < std::fabs(sum) * EPS) return sum;
         if (!std::isfinite(sum)) return DNaN;
     }
     return DNaN;
 }
 
-double GammaFracCore(double a, double x) {
+// The series' value at an infinite or NaN argument; finite arguments have none here.
+std::optional<double> GammaSerSpecial(double a, double x) {
     if (std::isnan(a) || std::isnan(x)) return DNaN;
     if (std::isinf(x) || std::isinf(a)) {
-        if (x == DInf && !std::isinf(a)) return 0;
-        if (a == DInf && !std::isinf(x)) return 1;
+        if (x == DInf && a > 0 && !std::isinf(a)) return 1.0;
+        if (a == DInf && !std::isinf(x)) return 0.0;
         return DNaN;
     }
+    return std::nullopt;
+}
+
+double GammaSerCore(double a, double x) {
+    if (const auto v = GammaSerSpecial(a, x)) return *v;
+    const double sum = GammaSeriesSum(a, x);
+    return std::isnan(sum) ? DNaN : sum * GammaPrefactor(a, x);
+}
+
+// The series with the prefactor as written, and its value with the prefactor that keeps its
+// digits for large shapes (GammaSerCore's).
+struct SeriesForms {
+    double written, kept;
+};
+SeriesForms GammaSerForms(double a, double x) {
+    if (const auto v = GammaSerSpecial(a, x)) return {*v, *v};
+    const double sum = GammaSeriesSum(a, x);
+    if (std::isnan(sum)) return {DNaN, DNaN};
+    return {sum * GammaPrefactorWritten(a, x), sum * GammaPrefactor(a, x)};
+}
+
+// The fraction's value at an infinite or NaN argument; finite arguments have none here.
+std::optional<double> GammaFracSpecial(double a, double x) {
+    if (std::isnan(a) || std::isnan(x)) return DNaN;
+    if (std::isinf(x) || std::isinf(a)) {
+        if (x == DInf && !std::isinf(a)) return 0.0;
+        if (a == DInf && !std::isinf(x)) return 1.0;
+        return DNaN;
+    }
+    return std::nullopt;
+}
+
+double GammaFracCore(double a, double x) {
+    if (const auto v = GammaFracSpecial(a, x)) return *v;
     const double h = GammaFraction(a, x);
     return std::isnan(h) ? DNaN : GammaPrefactor(a, x) * h;
+}
+
+// The fraction with the prefactor as written, exp(a·ln x − x − LnGamma(a))·h, and with
+// GammaFracCore's.
+SeriesForms GammaFracForms(double a, double x) {
+    if (const auto v = GammaFracSpecial(a, x)) return {*v, *v};
+    const double h = GammaFraction(a, x);
+    if (std::isnan(h)) return {DNaN, DNaN};
+    return {GammaPrefactorWritten(a, x) * h, GammaPrefactor(a, x) * h};
 }
 
 }  // namespace
@@ -379,24 +447,24 @@ bool Agrees(std::complex<double> v, std::complex<double> r) {
 // The series serves below x = a + 1 and the continued fraction above it. Each is also run on
 // the other side, but there the series' terms grow to about e^x before they settle (the sum
 // overflows past x ≈ 700, and its prefactor loses eps·x), and the fraction loses its digits
-// for small x or settles on a wrong value where x is well below a. Their value stands where
-// it keeps its digits, that is where it agrees with the tail computed on its own side to 4
-// units in the last place; elsewhere that tail is the result.
+// for small x or settles on a wrong value where x is well below a. There the written value,
+// with its prefactor exp(a·ln x − x − LnGamma(a)), stands where it agrees with the tail
+// computed on its own side to 4 units in the last place; elsewhere that tail is the result.
+// On their own side the written value stands where it lies within 4 units in the last place
+// of the same sum or fraction times the prefactor that keeps its digits (from a = 10 on, the
+// sum of a·ln x and LnGamma(a), each rounded to eps of its size, costs the written prefactor
+// up to eps·a·ln a).
 double GammaSer(double a, double x) {
-    const double own = GammaSerCore(a, x);
-    if (a > 0 && x >= a + 1 && std::isfinite(a) && std::isfinite(x)) {
-        const double tail = GammaTails(a, x).lower;
-        return Agrees(own, tail) ? own : tail;
-    }
-    return own;
+    const SeriesForms own = GammaSerForms(a, x);
+    if (a > 0 && x >= a + 1 && std::isfinite(a) && std::isfinite(x))
+        return kernels::WrittenOrKept(own.written, GammaTails(a, x).lower);
+    return kernels::WrittenOrKept(own.written, own.kept);
 }
 double GammaFrac(double a, double x) {
-    const double own = GammaFracCore(a, x);
-    if (a > 0 && x >= 0 && x < a + 1 && std::isfinite(a)) {
-        const double tail = GammaTails(a, x).upper;
-        return Agrees(own, tail) ? own : tail;
-    }
-    return own;
+    const SeriesForms own = GammaFracForms(a, x);
+    if (a > 0 && x >= 0 && x < a + 1 && std::isfinite(a))
+        return kernels::WrittenOrKept(own.written, GammaTails(a, x).upper);
+    return kernels::WrittenOrKept(own.written, own.kept);
 }
 
 Tails GammaTails(double a, double x) {
@@ -412,15 +480,23 @@ Tails GammaTails(double a, double x) {
     return {1 - q, q};
 }
 
+// P and Q as written, the series below x = a + 1 and the fraction above, each with its
+// written prefactor, where they lie within 4 units in the last place of the tails that keep
+// their digits; elsewhere the tails stand (Temme's expansion next to x = a for large shapes,
+// where the series and the fraction lose digits with the prefactor; for shapes below 1/32
+// the upper tail without the cancellation of 1 − P; and the prefactor that keeps its digits
+// from a = 10 on).
 double IGamma(double a, double x) {
     if (a <= 0 || x <= 0) return 0;
-    return GammaTails(a, x).lower;
+    const double written = x < a + 1 ? GammaSerForms(a, x).written : 1 - GammaFracForms(a, x).written;
+    return kernels::WrittenOrKept(written, GammaTails(a, x).lower);
 }
 
 double JGamma(double a, double x) {
     if (a <= 0 || x < 0) return 0;
     if (x == 0) return 1;
-    return GammaTails(a, x).upper;
+    const double written = x < a + 1 ? 1 - GammaSerForms(a, x).written : GammaFracForms(a, x).written;
+    return kernels::WrittenOrKept(written, GammaTails(a, x).upper);
 }
 
 namespace {

@@ -49,6 +49,9 @@ inline constexpr double MaxValue = 1.797693134862315e308;
 inline constexpr int MaxIterations = 1000000;
 
 double Binomial(int n, int k);
+// Binomial's value from its two products for C(n, k): the one formed exactly in long double
+// and the one formed in double as (n − b + 1)/b·r, b = 2 .. min(k, n − k), starting from r = n.
+double BinomialOfProducts(long double exact, double written);
 double Beta(double x, double y);
 
 // ln(n!) − (n + 1/2)·ln n + n − ln √(2π), the error of Stirling's formula (n ≥ 0; 0 at n = 0,

@@ -243,6 +243,58 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
     EXPECT_EQ(special::GammaSer(1, far), special::IGamma(1, far));
 }
 
+// Binomial, Beta and the real incomplete gamma functions take their written forms wherever
+// those lie within 2 units in the last place of the mpmath value; where they lie far from it
+// the value is within 4 units of it; below 2^53, where the double product misses the
+// integer, the coefficient is the integer.
+TEST(SpecialFunctions, BinomialBetaAndIncompleteGammaAreWrittenWhereTheyHoldTheirDigits) {
+    const auto prefactor = [](double a, double x) { return std::exp(a * std::log(x) - x - LnGamma(a)); };
+    const auto series = [&](double a, double x) {
+        double sum = 1 / a, del = sum, ap = a;
+        while (std::fabs(del) >= std::fabs(sum) * special::EPS) {
+            ap += 1;
+            del *= x / ap;
+            sum += del;
+        }
+        return sum * prefactor(a, x);
+    };
+    const auto fraction = [&](double a, double x) { return prefactor(a, x) * special::GammaFraction(a, x); };
+    const std::map<std::string, std::function<std::pair<double, double>(double, double)>> forms = {
+        {"Binomial",
+         [](double n, double k) {
+             double r = n;
+             for (int b = 2; b <= std::min(k, n - k); ++b) r = (n - b + 1) / b * r;
+             return std::pair{special::Binomial(int(n), int(k)), std::trunc(r + 0.5)};
+         }},
+        {"Beta",
+         [](double x, double y) {
+             const double s = GammaSign(x) * GammaSign(y) * GammaSign(x + y);
+             return std::pair{special::Beta(x, y), s * std::exp(LnGamma(x) + LnGamma(y) - LnGamma(x + y))};
+         }},
+        {"GammaSer", [&](double a, double x) { return std::pair{special::GammaSer(a, x), series(a, x)}; }},
+        {"GammaFrac", [&](double a, double x) { return std::pair{special::GammaFrac(a, x), fraction(a, x)}; }},
+        {"IGamma",
+         [&](double a, double x) {
+             return std::pair{special::IGamma(a, x), x < a + 1 ? series(a, x) : 1 - fraction(a, x)};
+         }},
+        {"JGamma",
+         [&](double a, double x) {
+             return std::pair{special::JGamma(a, x), x < a + 1 ? 1 - series(a, x) : fraction(a, x)};
+         }},
+    };
+    for (const auto& row : ReadOracleTable("numeric/math/gamma_beta_written.txt")) {
+        const double a = row.values[0], b = row.values[1], exact = row.values[2];
+        const auto [got, written] = forms.at(row.words[0])(a, b);
+        const std::string what = row.words[0] + "(" + std::to_string(a) + ", " + std::to_string(b) + ")";
+        if (row.words[0] == "Binomial" && exact < 0x1p53)
+            EXPECT_EQ(got, exact) << what << ", written " << written;
+        else if (Ulps(written, exact) <= 2)
+            EXPECT_EQ(got, written) << what;
+        else if (Ulps(written, exact) > 6)
+            EXPECT_LE(Ulps(got, exact), 4) << what << ": " << got;
+    }
+}
+
 // The continued fraction of I_x(a, b) runs its steps as written (h := h·d·c, left to right).
 TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
     const auto cf = [](double a, double b, double x) {

@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""Exact binomial coefficients, beta functions and incomplete gamma functions.
+
+Writes tests/data/numeric/math/gamma_beta_written.txt: name a b exact, from mpmath at 50
+digits, for Binomial(n, k), Beta(x, y), GammaSer(a, x) and IGamma(a, x) (the lower
+regularised P(a, x)), GammaFrac(a, x) and JGamma(a, x) (the upper Q(a, x)).
+
+The rows were picked where the written forms (the double product (n - b + 1)/b * r, the
+exponential of LnGamma(x) + LnGamma(y) - LnGamma(x + y), the series and the fraction with
+the prefactor exp(a*ln x - x - LnGamma(a))) are not the correctly rounded value but lie
+within 2 units in the last place of it, so that any other form is told apart from them;
+where they lie far from it (the large logarithms of the beta function, the prefactor next
+to x = a for large shapes, the upper tail for shapes below 1/32); and, for the binomial
+coefficient, where the double product misses the integer below 2^53. The written forms
+depend on the library's LnGamma, so the test forms them itself.
+"""
+import os
+
+import mpmath as mp
+
+mp.mp.dps = 50
+HERE = os.path.dirname(__file__)
+
+ROWS = [
+    ("Binomial", 57, 26),
+    ("Binomial", 54, 24),
+    ("Binomial", 54, 27),
+    ("Binomial", 55, 24),
+    ("Beta", 0.5, 33.5),
+    ("JGamma", 0.02, 0.0176),
+    ("IGamma", 31.8773, 33.901),
+    ("Binomial", 100, 35),
+    ("Binomial", 142, 35),
+    ("Binomial", 241, 36),
+    ("Binomial", 292, 40),
+    ("Binomial", 462, 14),
+    ("Binomial", 564, 43),
+    ("Binomial", 669, 126),
+    ("Binomial", 817, 45),
+    ("Binomial", 460, 168),
+    ("Binomial", 896, 276),
+    ("Binomial", 987, 261),
+    ("Binomial", 371, 145),
+    ("Beta", -19.232, 2.567),
+    ("Beta", -17.625, 1.129),
+    ("Beta", -16.291, 0.502),
+    ("Beta", 32.864, 1.996),
+    ("Beta", 9.967, 12.293),
+    ("Beta", 20.941, 2.012),
+    ("Beta", 13.19, 15.442),
+    ("GammaSer", 10.8885, 15.5897),
+    ("GammaSer", 16.6844, 30.0309),
+    ("GammaSer", 28.1751, 19.4046),
+    ("GammaSer", 64.6551, 72.019),
+    ("GammaSer", 18.3889, 21.3293),
+    ("GammaSer", 26.0932, 31.46),
+    ("GammaSer", 15.1554, 16.9786),
+    ("GammaFrac", 16.2587, 13.1855),
+    ("GammaFrac", 18.7607, 15.2869),
+    ("GammaFrac", 17.6496, 14.89),
+    ("GammaFrac", 13.0679, 11.3822),
+    ("GammaFrac", 47.6919, 45.2379),
+    ("GammaFrac", 76.5284, 72.7174),
+    ("IGamma", 10.12, 15.5056),
+    ("IGamma", 11.1868, 17.8291),
+    ("IGamma", 12.704, 20.4055),
+    ("IGamma", 14.533, 20.9069),
+    ("IGamma", 17.1209, 26.6069),
+    ("IGamma", 22.7136, 33.7438),
+    ("IGamma", 28.1751, 19.4046),
+    ("IGamma", 38.0973, 47.6029),
+    ("IGamma", 18.9175, 12.1017),
+    ("IGamma", 18.1087, 24.8824),
+    ("IGamma", 18.8115, 16.215),
+    ("IGamma", 64.6551, 72.019),
+    ("JGamma", 0.0273, 0.0343),
+    ("JGamma", 13.9482, 8.7858),
+    ("JGamma", 16.152, 9.4698),
+    ("JGamma", 18.2292, 9.8574),
+    ("JGamma", 19.3389, 9.4834),
+    ("JGamma", 30.8441, 18.6327),
+    ("JGamma", 38.6023, 24.2332),
+    ("JGamma", 58.6007, 44.5666),
+    ("JGamma", 17.6496, 14.89),
+    ("JGamma", 0.0282, 0.0394),
+    ("JGamma", 0.0095, 0.0323),
+    ("JGamma", 18.8115, 16.215),
+]
+
+
+def exact(name, a, b):
+    if name == "Binomial":
+        return mp.binomial(a, b)
+    if name == "Beta":
+        return mp.beta(mp.mpf(a), mp.mpf(b))
+    if name in ("GammaSer", "IGamma"):
+        return mp.gammainc(mp.mpf(a), 0, mp.mpf(b), regularized=True)
+    return mp.gammainc(mp.mpf(a), mp.mpf(b), mp.inf, regularized=True)
+
+
+with open(os.path.join(HERE, "../../../tests/data/numeric/math/gamma_beta_written.txt"), "w") as f:
+    f.write("# written by tools/numeric/math/gamma_beta_written_reference.py: name a b exact\n")
+    for name, a, b in ROWS:
+        f.write("%s %r %r %r\n" % (name, a, b, float(exact(name, a, b))))
