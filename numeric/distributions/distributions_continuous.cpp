@@ -187,9 +187,12 @@ double CauchyCDFInv(double p, double m, double b) {
     // In the tails tan((p − 0.5)·π) is −1/tan(π·p) and 1/tan(π·(1 − p)): the product of π
     // and the smaller tail keeps its relative digits, (p − 0.5)·π only its absolute ones.
     // At p = 0 and p = 1 the plain form gives its finite ends.
-    if (p > 0 && p < 0.25) return m - b / std::tan(Pi * p);
-    if (p > 0.75 && p < 1) return m + b / std::tan(Pi * (1 - p));
-    return m + b * std::tan((p - 0.5) * Pi);
+    // The plain form stands in the tails too wherever it agrees to 4 units in the last place
+    // with the tail form.
+    const double plain = m + b * std::tan((p - 0.5) * Pi);
+    if (p > 0 && p < 0.25) return WrittenOrKept(plain, m - b / std::tan(Pi * p));
+    if (p > 0.75 && p < 1) return WrittenOrKept(plain, m + b / std::tan(Pi * (1 - p)));
+    return plain;
 }
 
 // ---- Chi-square ----
@@ -270,7 +273,7 @@ double FatigueLifePDF(double x, double mu, double gamma, double beta) {
 double FatigueLifeCDF(double x, double mu, double gamma, double beta) {
     if (!(x > mu && gamma > 0 && beta > 0)) return DNaN;
     const double t = (x - mu) / beta;
-    return StdNormalCDF((std::sqrt(t) - std::sqrt(1 / t)) / gamma);
+    return NormalCDF((std::sqrt(t) - std::sqrt(1 / t)) / gamma, 0, 1);
 }
 
 double FatigueLifeCDFInv(double p, double mu, double gamma, double beta) {
@@ -280,7 +283,12 @@ double FatigueLifeCDFInv(double p, double mu, double gamma, double beta) {
     const double h = (gamma * z) * (gamma * z);  // g − 2
     const double larger = (h + 2 + std::sqrt(h * (h + 4))) / 2;
     const double root = p > 0.5 ? larger : 1 / larger;
-    return mu + beta * root;
+    // As written, on Φ⁻¹(p) = NormalCDFInv(p, 0, 1), where that agrees to 4 units in the last
+    // place with the forms above: √(h(h + 4)) keeps the digits g² − 4 loses near g = 2, and
+    // 1/larger those of the smaller root, whose difference cancels for large g.
+    const double zw = NormalCDFInv(p, 0, 1);
+    const double g = (gamma * zw) * (gamma * zw) + 2, d = std::sqrt(g * g - 4);
+    return WrittenOrKept(mu + beta * (p > 0.5 ? (g + d) / 2 : (g - d) / 2), mu + beta * root);
 }
 
 // ---- F ----
@@ -657,7 +665,12 @@ InverseGaussianPoint InverseGaussianTails(double x, double mu, double lambda) {
 
 double InverseGaussianCDF(double x, double mu, double lambda) {
     if (mu <= 0 || lambda <= 0 || !(x > 0)) return DNaN;
-    return InverseGaussianTails(x, mu, lambda).lower;
+    // (1 + Erf(q·(x/mu − 1)))/2 + e^(2·lambda/mu)·(1 − Erf(q·(x/mu + 1)))/2 as written where it
+    // agrees to 4 units in the last place with the tails above: in the lower tail 1 + Erf
+    // cancels, and far out e^(2·lambda/mu) overflows while 1 − Erf underflows.
+    const double q = std::sqrt(lambda / (2 * x));
+    const double written = (1 + special::Erf(q * (x / mu - 1))) / 2 + std::exp(2 * lambda / mu) * (1 - special::Erf(q * (x / mu + 1))) / 2;
+    return WrittenOrKept(written, InverseGaussianTails(x, mu, lambda).lower);
 }
 
 double InverseGaussianCDFInv(double p, double mu, double lambda) {
@@ -707,13 +720,20 @@ double JohnsonSBPDF(double x, double gamma, double delta, double lambda, double 
     const auto [u, v] = JohnsonSBShares(x, xi, lambda);
     if (u == 0 || v == 0) return 0;  // the density vanishes at both ends
     const double w = gamma + delta * std::log(u / v);
-    return delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * u * v);
+    // On u and 1 − u as written where that agrees to 4 units in the last place with the form
+    // on the shares; near the upper end 1 − u loses the digits v keeps.
+    const double ww = gamma + delta * std::log(u / (1 - u));
+    return WrittenOrKept(delta * std::exp(-ww * ww / 2) / (Sqrt2Pi * lambda * u * (1 - u)),
+                         delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * u * v));
 }
 
 double JohnsonSBCDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
     const auto [u, v] = JohnsonSBShares(x, xi, lambda);
-    return StdNormalCDF(gamma + delta * std::log(u / v));
+    // Φ(gamma + delta·ln(u/(1 − u))) as written, Φ = NormalCDF(·, 0, 1), where it agrees to 4
+    // units in the last place with Φ on the shares, which keeps the digits 1 − u loses near
+    // the upper end (and those of the lower tail).
+    return WrittenOrKept(NormalCDF(gamma + delta * std::log(u / (1 - u)), 0, 1), StdNormalCDF(gamma + delta * std::log(u / v)));
 }
 
 double JohnsonSBCDFInv(double p, double gamma, double delta, double lambda, double xi) {
@@ -722,26 +742,42 @@ double JohnsonSBCDFInv(double p, double gamma, double delta, double lambda, doub
     const double g = std::exp((z - gamma) / delta);
     // g/(1 + g), written so that g = INF gives 1.
     const double share = g > 1 ? 1 / (1 + 1 / g) : g / (1 + g);
-    return xi + lambda * share;
+    // xi + lambda·g/(1 + g) on Φ⁻¹(p) = NormalCDFInv(p, 0, 1) as written, where that agrees
+    // to 4 units in the last place with the form above (which also serves where lambda·g or g
+    // overflows).
+    const double gw = std::exp((NormalCDFInv(p, 0, 1) - gamma) / delta);
+    return WrittenOrKept(xi + lambda * gw / (1 + gw), xi + lambda * share);
 }
 
 double JohnsonUBPDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0) return DNaN;
     const double h = (x - xi) / lambda;
     const double w = gamma + delta * std::asinh(h);
-    return delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * std::hypot(h, 1.0));
+    // A = ln(h + √(h² + 1)) and √(h² + 1) as written where the density agrees to 4 units in
+    // the last place with the one on asinh and hypot: for h far below 0 the sum cancels, and
+    // h² overflows beyond 1e154.
+    const double r = std::sqrt(h * h + 1), ww = gamma + delta * std::log(h + r);
+    return WrittenOrKept(delta * std::exp(-ww * ww / 2) / (Sqrt2Pi * lambda * r),
+                         delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * std::hypot(h, 1.0)));
 }
 
 double JohnsonUBCDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0) return DNaN;
-    return StdNormalCDF(gamma + delta * std::asinh((x - xi) / lambda));
+    // Φ(gamma + delta·ln(h + √(h² + 1))) as written, Φ = NormalCDF(·, 0, 1), where it agrees
+    // to 4 units in the last place with Φ on asinh(h), which keeps the digits the sum loses for
+    // h far below 0 (and those of the lower tail).
+    const double h = (x - xi) / lambda;
+    return WrittenOrKept(NormalCDF(gamma + delta * std::log(h + std::sqrt(h * h + 1)), 0, 1), StdNormalCDF(gamma + delta * std::asinh(h)));
 }
 
 double JohnsonUBCDFInv(double p, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || p < 0 || p > 1) return DNaN;
     const double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInv(p);
-    // g/2 − 0.5/g with g = e^((z − gamma)/delta).
-    return xi + lambda * std::sinh((z - gamma) / delta);
+    // g/2 − 0.5/g with g = e^((z − gamma)/delta) on Φ⁻¹(p) = NormalCDFInv(p, 0, 1) as
+    // written where it agrees to 4 units in the last place with the sinh form, which keeps the
+    // digits the difference loses near g = 1.
+    const double g = std::exp((NormalCDFInv(p, 0, 1) - gamma) / delta);
+    return WrittenOrKept(xi + lambda * (g / 2 - 0.5 / g), xi + lambda * std::sinh((z - gamma) / delta));
 }
 
 // ---- Laplace ----
@@ -834,7 +870,9 @@ double LogNormalCDFInv(double p, double mu, double sigma) {
     if (p > 1 || p < 0 || sigma <= 0) return DNaN;
     if (p == 0) return 0;
     if (p == 1) return DInf;
-    return std::exp(StdNormalCDFInv(p) * sigma + mu);
+    // exp(ErfInv(2p − 1)·sigma·√2 + mu) where it agrees to 4 units in the last place with the
+    // form on Φ⁻¹(p); for small p the rounding of 2p − 1 costs the digits of the lower tail.
+    return WrittenOrKept(std::exp(special::ErfInv(2 * p - 1) * sigma * Sqrt2 + mu), std::exp(StdNormalCDFInv(p) * sigma + mu));
 }
 
 // ---- Log-Weibull ----
@@ -1026,7 +1064,10 @@ bool TriangularValid(double a, double b, double c) { return a < b && a <= c && c
 
 double TriangularPDF(double x, double a, double b, double c) {
     if (!TriangularValid(a, b, c) || !(x >= a && x <= b)) return DNaN;
-    if (x == c) return 2 / (b - a);  // the mode, also when it is an end point
+    if (x == c && c == a) return 2 / (b - a);  // the mode at the lower end, where 0/0
+    // At the mode the rising edge as written where it agrees to 4 units in the last place with
+    // 2/(b − a); (b − a)(c − a) may underflow.
+    if (x == c) return WrittenOrKept(2 * (x - a) / ((b - a) * (c - a)), 2 / (b - a));
     if (x < c) return 2 * (x - a) / ((b - a) * (c - a));
     return 2 * (b - x) / ((b - a) * (b - c));
 }

@@ -446,6 +446,68 @@ TEST(ContinuousDistributions, ShortFormsAreAsWritten) {
     ExpectWrittenForms("numeric/distributions/written_forms.txt", forms, 5);
 }
 
+// The distributions written on Φ, Φ⁻¹ (NormalCDF and NormalCDFInv with 0 and 1), ErfInv and Erf,
+// the Johnson densities on ln(h + √(h² + 1)) and u(1 − u), the Cauchy inverse in its tails and
+// the triangular density at its mode take their written forms wherever those hold their
+// digits (mpmath values); where they lose them (lower tails, p near 0 or 1/2, h far below 0,
+// the upper end of the Johnson SB support, an overflowing e^(2·lambda/mu)) the forms that
+// keep the digits serve.
+TEST(ContinuousDistributions, NormalBasedFormsAreAsWritten) {
+    const double sqrt2 = std::sqrt(2.0), pi = std::acos(-1.0), sqrt2pi = std::sqrt(2 * pi);
+    // Φ and Φ⁻¹ as the rows name them (their own written forms are checked above).
+    const auto phi = [](double z) { return distributions::NormalCDF(z, 0, 1); };
+    const auto phiInv = [](double p) { return distributions::NormalCDFInv(p, 0, 1); };
+    const WrittenForms forms = {
+        {"LogNormalCDFInv", [=](const auto& v) {
+             return std::pair{distributions::LogNormalCDFInv(v[0], v[1], v[2]), std::exp(special::ErfInv(2 * v[0] - 1) * v[2] * sqrt2 + v[1])};
+         }},
+        {"JohnsonSBCDF", [=](const auto& v) {
+             const double u = (v[0] - v[4]) / v[3];
+             return std::pair{distributions::JohnsonSBCDF(v[0], v[1], v[2], v[3], v[4]), phi(v[1] + v[2] * std::log(u / (1 - u)))};
+         }},
+        {"JohnsonUBCDF", [=](const auto& v) {
+             const double h = (v[0] - v[4]) / v[3];
+             return std::pair{distributions::JohnsonUBCDF(v[0], v[1], v[2], v[3], v[4]), phi(v[1] + v[2] * std::log(h + std::sqrt(h * h + 1)))};
+         }},
+        {"FatigueLifeCDF", [=](const auto& v) {
+             const double t = (v[0] - v[1]) / v[3];
+             return std::pair{distributions::FatigueLifeCDF(v[0], v[1], v[2], v[3]), phi((std::sqrt(t) - std::sqrt(1 / t)) / v[2])};
+         }},
+        {"JohnsonSBCDFInv", [=](const auto& v) {
+             const double g = std::exp((phiInv(v[0]) - v[1]) / v[2]);
+             return std::pair{distributions::JohnsonSBCDFInv(v[0], v[1], v[2], v[3], v[4]), v[4] + v[3] * g / (1 + g)};
+         }},
+        {"JohnsonUBCDFInv", [=](const auto& v) {
+             const double g = std::exp((phiInv(v[0]) - v[1]) / v[2]);
+             return std::pair{distributions::JohnsonUBCDFInv(v[0], v[1], v[2], v[3], v[4]), v[4] + v[3] * (g / 2 - 0.5 / g)};
+         }},
+        {"FatigueLifeCDFInv", [=](const auto& v) {
+             const double z = phiInv(v[0]), g = (v[2] * z) * (v[2] * z) + 2, d = std::sqrt(g * g - 4);
+             return std::pair{distributions::FatigueLifeCDFInv(v[0], v[1], v[2], v[3]), v[1] + v[3] * (v[0] > 0.5 ? (g + d) / 2 : (g - d) / 2)};
+         }},
+        {"JohnsonUBPDF", [=](const auto& v) {
+             const double h = (v[0] - v[4]) / v[3], r = std::sqrt(h * h + 1), w = v[1] + v[2] * std::log(h + r);
+             return std::pair{distributions::JohnsonUBPDF(v[0], v[1], v[2], v[3], v[4]), v[2] * std::exp(-w * w / 2) / (sqrt2pi * v[3] * r)};
+         }},
+        {"JohnsonSBPDF", [=](const auto& v) {
+             const double u = (v[0] - v[4]) / v[3], w = v[1] + v[2] * std::log(u / (1 - u));
+             return std::pair{distributions::JohnsonSBPDF(v[0], v[1], v[2], v[3], v[4]), v[2] * std::exp(-w * w / 2) / (sqrt2pi * v[3] * u * (1 - u))};
+         }},
+        {"CauchyCDFInv", [=](const auto& v) {
+             return std::pair{distributions::CauchyCDFInv(v[0], v[1], v[2]), v[1] + v[2] * std::tan((v[0] - 0.5) * pi)};
+         }},
+        {"InverseGaussianCDF", [=](const auto& v) {
+             const double x = v[0], mu = v[1], lambda = v[2], q = std::sqrt(lambda / (2 * x));
+             const double w = (1 + special::Erf(q * (x / mu - 1))) / 2 + std::exp(2 * lambda / mu) * (1 - special::Erf(q * (x / mu + 1))) / 2;
+             return std::pair{distributions::InverseGaussianCDF(x, mu, lambda), w};
+         }},
+        {"TriangularPDF", [=](const auto& v) {
+             const double x = v[0], a = v[1], b = v[2], c = v[3];
+             return std::pair{distributions::TriangularPDF(x, a, b, c), 2 * (x - a) / ((b - a) * (c - a))};
+         }}};
+    ExpectWrittenForms("numeric/distributions/normal_based_forms.txt", forms, 10);
+}
+
 // The log-normal CDF is (1 + Erf((ln x − mu)/(sigma·√2)))/2 and Student's CDF from two degrees
 // on is built on BetaIncomplete(Nu/(Nu + x²), Nu/2, 1/2) wherever those hold their digits
 // (mpmath values). Where they do not (1 + Erf cancels in the lower tail, the rounding of w
