@@ -209,16 +209,21 @@ double SampleUnits(TSample a, TSample b) {
     return std::fabs(double(a) - double(b)) / (double(std::nextafter(m, std::numeric_limits<TSample>::infinity())) - m);
 }
 
-// A row of a written-steps table: kind 0 expects exactly the written samples, kind 1 (where
-// the written steps lose digits) the oracle within a few units in the last place.
-void ExpectStepRow(const TCplx& v, int kind, double re, double im, const std::string& at) {
-    if (kind == 0) {
-        EXPECT_TRUE(SameParts(v, C(re, im))) << at << " = (" << v.Re << ", " << v.Im << "), written (" << re << ", "
-                                             << im << ")";
+// A row of a written-steps table, each part by itself: a written part is expected exactly, a
+// part where the written steps lose digits is expected to lie within a few units in the last
+// place of the oracle. Kind 0 has both parts written, kind 1 neither, kind 2 the real part
+// only and kind 3 the imaginary part only: a part that keeps its digits stays as written
+// though the other one does not.
+void ExpectStepPart(TSample v, double expected, bool written, const std::string& at) {
+    if (written) {
+        EXPECT_EQ(v, S(expected)) << at << " = " << v << ", written " << expected;
     } else {
-        EXPECT_LE(SampleUnits(v.Re, S(re)), 4) << at << " Re " << v.Re << ", oracle " << re;
-        EXPECT_LE(SampleUnits(v.Im, S(im)), 4) << at << " Im " << v.Im << ", oracle " << im;
+        EXPECT_LE(SampleUnits(v, S(expected)), 4) << at << " = " << v << ", oracle " << expected;
     }
+}
+void ExpectStepRow(const TCplx& v, int kind, double re, double im, const std::string& at) {
+    ExpectStepPart(v.Re, re, kind == 0 || kind == 2, at + " Re");
+    ExpectStepPart(v.Im, im, kind == 0 || kind == 3, at + " Im");
 }
 
 TEST(CplxInverseFunctions, ArcStepsInSamples) {
