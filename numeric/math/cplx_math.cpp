@@ -837,9 +837,16 @@ LC GammaL(const LC& z) {
 }
 }  // namespace
 
+// Exp(L) of L = LnGamma(Z) as the library rounds it, the cuts on its rounded real part. Where
+// a large |L| makes the rounding of L cost more than 4 units in the last place (or an axis
+// part that vanishes takes the rounding of Im L), ExpL of the extended L stands.
 TCplx Gamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
-    return Out(GammaL(L(Z)));
+    const LC l = LnGammaL(L(Z));
+    const TCplx rounded = Out(l);
+    if (rounded.Re >= 75) return Out({InfL, InfL});
+    if (rounded.Re < -200) return {0, 0};
+    return WrittenOrGuarded(Stored(Exp(rounded)), ExpL(l));
 }
 
 std::complex<double> special::ComplexGamma(std::complex<double> z) {

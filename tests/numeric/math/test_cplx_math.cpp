@@ -369,6 +369,24 @@ TEST(CplxGamma, PolesLimitsAndValues) {
     EXPECT_NEAR(farLeft.Im, -2501 * M_PI, 8 * TPrecisionTraits::Epsilon * 7858);
 }
 
+struct CplxGammaStepsCase { char Build; int Kind; double X, Y, Re, Im; };
+#include "tests/data/numeric/math/cplx_gamma_steps_reference.inc"
+
+// Gamma is Exp(L) of L = LnGamma(Z) as stored, each part wherever it keeps its digits: 24 at 5
+// is one unit above (the rounding of ln 24 moves it). Where a large |L| loses digits to its
+// rounding, the part is Gamma within a few units.
+TEST(CplxGamma, ExpOfTheStoredLnGamma) {
+    for (const auto& c : CplxGammaStepsReference) {
+        if (!ForThisBuild(c.Build)) continue;
+        const TCplx z = C(c.X, c.Y);
+        const std::string at = "Gamma(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
+        ExpectStepRow(Gamma(z), c.Kind, c.Re, c.Im, at);
+        if (c.Kind == 0) {
+            EXPECT_TRUE(SameParts(Gamma(z), Exp(LnGamma(z)))) << at;
+        }
+    }
+}
+
 // Next to the zeros of ln Gamma at 1 and 2 the recurrence subtracts logarithms that add up
 // to the Stirling value within a few units of its last place. Rounding each level's result
 // to a double leaves relative errors of 7e-9 and 2e-8 at the points below; carried in long
