@@ -31,7 +31,8 @@ constexpr LD Log10EL = 0.434294481903251827651128918916605082L;
 const LD InfL = std::numeric_limits<LD>::infinity();
 
 // Beyond this |argument| the tangent-like quotients are +-1 to every digit and their
-// hyperbolic parts would leave the long double range.
+// hyperbolic parts would leave the long double range (INF / INF). The limit is taken only
+// where the other part is finite: with a NaN or infinite one the quotient has no value.
 constexpr LD QuotientGuard = 2800;
 
 // A complex value in long double, used for the intermediate results.
@@ -601,7 +602,8 @@ TCplx Cos(const TCplx& Z) {
 
 TCplx Tan(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
+    if (std::fabs(y) > QuotientGuard && std::isfinite(x))
+        return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = c * c + sh * sh;
     const W x2 = 2 * Z.Re, c2 = ::Cos(x2);
@@ -611,7 +613,8 @@ TCplx Tan(const TCplx& Z) {
 
 TCplx Cot(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
+    if (std::fabs(y) > QuotientGuard && std::isfinite(x))
+        return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = s * s + sh * sh;
     const W x2 = 2 * Z.Re, c2 = ::Cos(x2);
@@ -656,7 +659,8 @@ TCplx Cosh(const TCplx& Z) {
 
 TCplx Tanh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
+    if (std::fabs(x) > QuotientGuard && std::isfinite(y))
+        return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + c * c;
     const W y2 = 2 * Z.Im, c2 = ::Cos(y2);
@@ -666,7 +670,8 @@ TCplx Tanh(const TCplx& Z) {
 
 TCplx Coth(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
+    if (std::fabs(x) > QuotientGuard && std::isfinite(y))
+        return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + s * s;
     const W y2 = 2 * Z.Im, c2 = ::Cos(y2);

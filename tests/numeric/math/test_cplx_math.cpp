@@ -258,6 +258,22 @@ TEST(CplxTrigonometric, QuotientsStayFiniteForLargeArguments) {
     }
 }
 
+// The +-1 limit stands for a finite other part only: with a NaN or infinite one the quotient
+// has no value, and both parts are NaN as it gives them (as they are short of the limit).
+TEST(CplxTrigonometric, LimitsNeedAFiniteOtherPart) {
+    struct Case { const char* name; CplxFn f; TCplx z; };
+    const Case cases[] = {
+        {"Tan", Tan, C(NaN, 3000)},   {"Tan", Tan, C(INF, 3000)},     {"Tan", Tan, C(NaN, 300)},
+        {"Cot", Cot, C(NaN, -3000)},  {"Cot", Cot, C(-INF, 6000)},    {"Tanh", Tanh, C(3000, NaN)},
+        {"Tanh", Tanh, C(-6000, INF)}, {"Coth", Coth, C(-3000, NaN)}, {"Coth", Coth, C(3000, -INF)},
+    };
+    for (const auto& c : cases) {
+        const TCplx v = c.f(c.z);
+        EXPECT_TRUE(std::isnan(v.Re) && std::isnan(v.Im))
+            << c.name << "(" << c.z.Re << ", " << c.z.Im << ") = (" << v.Re << ", " << v.Im << ")";
+    }
+}
+
 struct CplxTrigStepsCase { const char* Name; char Build; int Kind; double X, Y, Re, Im; };
 #include "tests/data/numeric/math/cplx_trig_steps_reference.inc"
 
