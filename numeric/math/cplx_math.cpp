@@ -31,7 +31,8 @@ constexpr LD Log10EL = 0.434294481903251827651128918916605082L;
 const LD InfL = std::numeric_limits<LD>::infinity();
 
 // Beyond this |argument| the tangent-like quotients are +-1 to every digit and their
-// hyperbolic parts would leave the long double range.
+// hyperbolic parts would leave the long double range (INF / INF). The limit is taken only
+// where the other part is finite: with a NaN or infinite one the quotient has no value.
 constexpr LD QuotientGuard = 2800;
 
 // A complex value in long double, used for the intermediate results.
@@ -55,14 +56,17 @@ struct DC {
 
 bool WithinFourUnits(W written, W guarded) { return written == guarded || kernels::WithinFourUlps(written, guarded); }
 
-// The written steps' value wherever both its parts lie within 4 units in the last place (of
-// the sample type) of the guarded form's; the guarded form where they lose digits or leave
-// the range.
+// Each part of the written steps' value wherever it lies within 4 units in the last place (of
+// the sample type) of the guarded form's part; the guarded form's part where it loses digits
+// or leaves the range. The parts are chosen one by one: a part that keeps its digits stays
+// as written though the other one does not.
 TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
     const W gr = static_cast<W>(guarded.re), gi = static_cast<W>(guarded.im);
-    if (WithinFourUnits(written.re, gr) && WithinFourUnits(written.im, gi)) return {written.re, written.im};
-    return Out(guarded);
+    return {WithinFourUnits(written.re, gr) ? written.re : gr, WithinFourUnits(written.im, gi) ? written.im : gi};
 }
+
+// A library function's result as a value of the written steps of a function composed of it.
+DC Stored(const TCplx& z) { return {z.Re, z.Im}; }
 
 // The real Sin, Cos and Ln at an argument that is a double whatever the sample type (the
 // angle of Expj, a real base or exponent): the library's own functions in the double build;
@@ -281,11 +285,12 @@ bool HoldsPart(TSample Rounded, LD Exact) {
     return std::isfinite(Rounded) && std::fabs(Rounded) >= std::numeric_limits<TSample>::min();
 }
 }  // namespace
-// Sqrt(Sqr(A) + Sqr(B)) as written: the squares as written, their sum as the complex sum
-// forms it (in long double, each part rounded to a sample), its root as written.
+// Sqrt(Sqr(A) + Sqr(B)) as composed: the library's Sqr of each, their sum as CplxAdd forms it
+// (in long double, each part rounded to a sample), the library's Sqrt of the sum.
 TCplx Pythag(const TCplx& A, const TCplx& B) {
-    const DC a = WrittenSqr(A.Re, A.Im), b = WrittenSqr(B.Re, B.Im);
-    const DC written = WrittenSqrt(static_cast<W>(LD(a.re) + b.re), static_cast<W>(LD(a.im) + b.im));
+    TCplx sum;
+    CplxAdd(Sqr(A), Sqr(B), sum);
+    const DC written = Stored(Sqrt(sum));
     const LC s = L(A) * L(A) + L(B) * L(B);
     const TCplx r = Out(s);
     // Where a part of the sum of squares leaves the range of the samples (or sinks below
@@ -334,7 +339,7 @@ TCplx Expj(double Omega) {
 namespace {
 // The logarithms as written, every operation rounded to a sample and the real Ln and ArcTan2:
 // Ln = (Ln √(x² + y²), ArcTan2(y, x)), Log10 and Log2 = (½·Ln(x² + y²)·c, ArcTan2(y, x)·c)
-// with c the sample log10 e or log2 e. These stand wherever both parts lie within 4 units in
+// with c the sample log10 e or log2 e. Each part stands wherever it lies within 4 units in
 // the last place of LnL's; next to the unit circle (where x² + y² rounds away the digits of
 // its distance from 1) and where x² + y² leaves the range of the samples, LnL's forms stand.
 DC WrittenLn(W x, W y) { return {::Ln(std::sqrt(x * x + y * y)), ::ArcTan2(y, x)}; }
@@ -355,30 +360,31 @@ DC StoredQuotient(const DC& a, const DC& b) {
 TCplx Ln(const TCplx& Z) { return WrittenOrGuarded(WrittenLn(Z.Re, Z.Im), LnL(L(Z))); }
 TCplx Log10(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log10E), LnL(L(Z)) * Log10EL); }
 TCplx Log2(const TCplx& Z) { return WrittenOrGuarded(WrittenLogScaled(Z.Re, Z.Im, Log2E), LnL(L(Z)) * Log2EL); }
-// Ln(X)·(1 / Ln(Base)): the reciprocal as written, the complex-times-real product as the
-// operator forms it.
+// Ln(X)·(1 / Ln(Base)) with the library's Ln(X): the reciprocal as written, the
+// complex-times-real product as the operator forms it.
 TCplx LogN(double Base, const TCplx& X) {
-    const DC l = WrittenLn(X.Re, X.Im);
+    const DC l = Stored(Ln(X));
     const W k = 1 / LnOfDouble(Base);
     return WrittenOrGuarded({static_cast<W>(LD(l.re) * k), static_cast<W>(LD(l.im) * k)},
                             LnL(L(X)) * (1 / std::log(LD(Base))));
 }
-// (p·w, −q·w) with (p, q) = Ln(Base) and w = Ln(X)/(p² + q²), as written.
+// (p·w, −q·w) with (p, q) = Ln(Base), the library's, and w = Ln(X)/(p² + q²), as written.
 TCplx LogN(const TCplx& Base, double X) {
-    const DC b = WrittenLn(Base.Re, Base.Im);
+    const DC b = Stored(Ln(Base));
     const W w = LnOfDouble(X) / (b.re * b.re + b.im * b.im);
     const LC lb = LnL(L(Base));
     const LD wl = std::log(LD(X)) / (lb.re * lb.re + lb.im * lb.im);
     return WrittenOrGuarded({b.re * w, -b.im * w}, {lb.re * wl, -lb.im * wl});
 }
+// Ln(X) / Ln(Base) of the library's Ln, divided as CplxDiv divides.
 TCplx LogN(const TCplx& Base, const TCplx& X) {
-    return WrittenOrGuarded(StoredQuotient(WrittenLn(X.Re, X.Im), WrittenLn(Base.Re, Base.Im)),
+    return WrittenOrGuarded(StoredQuotient(Stored(Ln(X)), Stored(Ln(Base))),
                             LnL(L(X)) / LnL(L(Base)));
 }
 
 namespace {
 // e^x · (cos y, sin y) as written: Exp(x), Cos(y) and Sin(y) the real functions, each
-// product rounded to a sample. It stands wherever both parts lie within 4 units in the last
+// product rounded to a sample. Each part stands wherever it lies within 4 units in the last
 // place of the extended-precision form; where e^x overflows while the product is finite, or
 // INF·0 gives NaN, the extended form stands.
 DC WrittenExp(W x, W y) {
@@ -414,10 +420,10 @@ TCplx Exp10(const TCplx& Z) {
 namespace {
 // The powers and roots as written, every operation rounded to a sample, the real functions
 // Ln, Exp, Power, ArcTan2, FixAngle, Sin and Cos the library's and the square roots rounded
-// to a sample; the complex product of Power(TCplx, TCplx) as the operator forms it. They
-// stand wherever both parts lie within 4 units in the last place of the long double forms,
-// which take over where an exponential or a square leaves the range of the samples or the
-// steps lose digits.
+// to a sample; the complex product of Power(TCplx, TCplx) as the operator forms it, and the
+// library's Exp of it. Each part stands wherever it lies within 4 units in the last place of
+// the long double forms, which take over where an exponential or a square leaves the range of
+// the samples or the steps lose digits.
 
 // m·(Cos t, Sin t).
 DC WrittenPolar(W m, W t) { return {m * ::Cos(t), m * ::Sin(t)}; }
@@ -452,10 +458,10 @@ DC WrittenPowerOfCplx(W x, W y, double exponent) {
     return WrittenPolar(e, static_cast<W>(exponent * ::ArcTan2(y, x)));
 }
 
-// Exp(Exponent·Ln(Base)), Ln(Base) = (½·Ln(x² + y²), Arg Base), Exp(w) = e^u·(cos v, sin v).
+// Exp(Exponent·Ln(Base)), Ln(Base) = (½·Ln(x² + y²), Arg Base), Exp the library's.
 DC WrittenPowerCplx(W x, W y, W p, W q) {
     const DC w = StoredProduct({p, q}, {Half * ::Ln(x * x + y * y), ::ArcTan2(y, x)});
-    return WrittenPolar(::Exp(w.re), w.im);
+    return Stored(Exp(TCplx{w.re, w.im}));
 }
 
 // |Z|^|N| by repeated squaring (its reciprocal for N < 0), angle N·Arg(Z).
@@ -553,7 +559,7 @@ TCplx Sqrt(const TCplx& Z) { return WrittenOrGuarded(WrittenSqrt(Z.Re, Z.Im), Sq
 // Trigonometric and hyperbolic functions. Each is first formed as written, every operation
 // rounded to a sample and the real Exp, Sin and Cos the library's, the hyperbolic parts from
 // E = Exp(t) as (E + 1/E)/2 and (E - 1/E)/2.
-// That value stands wherever both its parts lie within 4 units in the last place of the
+// Each part of that value stands wherever it lies within 4 units in the last place of the
 // extended-precision form; where it loses digits (sinh next to 0, the quotients next to
 // their zeros and poles) or leaves the range while the value does not, the extended form
 // stands. Its hyperbolic parts come from the real exponential's e^x (long_double.h); its
@@ -562,8 +568,6 @@ TCplx Sqrt(const TCplx& Z) { return WrittenOrGuarded(WrittenSqrt(Z.Re, Z.Im), Sq
 // double-angle forms near their zeros.
 
 namespace {
-DC WrittenInv(W x, W y);
-
 // cosh t and sinh t as written: (E + 1/E)/2 and (E - 1/E)/2, E = Exp(t).
 struct CoshSinhD {
     W c, s;
@@ -589,7 +593,6 @@ DC WrittenCosh(W x, W y) {
     const CoshSinhD h = WrittenCoshSinh(x);
     return {h.c * ::Cos(y), h.s * ::Sin(y)};
 }
-DC WrittenInv(const DC& w) { return WrittenInv(w.re, w.im); }
 }  // namespace
 
 TCplx Sin(const TCplx& Z) {
@@ -606,7 +609,8 @@ TCplx Cos(const TCplx& Z) {
 
 TCplx Tan(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
+    if (std::fabs(y) > QuotientGuard && std::isfinite(x))
+        return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = c * c + sh * sh;
     const W x2 = 2 * Z.Re, c2 = ::Cos(x2);
@@ -616,7 +620,8 @@ TCplx Tan(const TCplx& Z) {
 
 TCplx Cot(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
+    if (std::fabs(y) > QuotientGuard && std::isfinite(x))
+        return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
     const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
     const LD d = s * s + sh * sh;
     const W x2 = 2 * Z.Re, c2 = ::Cos(x2);
@@ -626,14 +631,14 @@ TCplx Cot(const TCplx& Z) {
 
 // Beyond QuotientGuard the reciprocals are 2e^(-|t|) times the unit factor (cosh t and
 // sinh t there equal e^|t| / 2 to every digit), as their squared magnitudes would leave
-// the long double range. Below it, the written Cos or Sin, inverted as Inv does it.
+// the long double range. Below it, Inv of the library's Cos or Sin.
 TCplx Sec(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
     if (std::fabs(y) > QuotientGuard) {
         const LD e = 2 * std::exp(-std::fabs(y));
         return Out({std::cos(x) * e, std::sin(x) * (y > 0 ? e : -e)});
     }
-    return WrittenOrGuarded(WrittenInv(WrittenCos(Z.Re, Z.Im)),
+    return WrittenOrGuarded(Stored(Inv(Cos(Z))),
                             InvL({std::cos(x) * CoshOfExpL(y), -std::sin(x) * SinhOfExpL(y)}));
 }
 
@@ -643,7 +648,7 @@ TCplx Csc(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(y));
         return Out({std::sin(x) * e, std::cos(x) * (y > 0 ? -e : e)});
     }
-    return WrittenOrGuarded(WrittenInv(WrittenSin(Z.Re, Z.Im)),
+    return WrittenOrGuarded(Stored(Inv(Sin(Z))),
                             InvL({std::sin(x) * CoshOfExpL(y), std::cos(x) * SinhOfExpL(y)}));
 }
 
@@ -661,7 +666,8 @@ TCplx Cosh(const TCplx& Z) {
 
 TCplx Tanh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
+    if (std::fabs(x) > QuotientGuard && std::isfinite(y))
+        return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + c * c;
     const W y2 = 2 * Z.Im, c2 = ::Cos(y2);
@@ -671,7 +677,8 @@ TCplx Tanh(const TCplx& Z) {
 
 TCplx Coth(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
+    if (std::fabs(x) > QuotientGuard && std::isfinite(y))
+        return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
     const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
     const LD d = sh * sh + s * s;
     const W y2 = 2 * Z.Im, c2 = ::Cos(y2);
@@ -685,7 +692,7 @@ TCplx Sech(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(x));
         return Out({std::cos(y) * e, std::sin(y) * (x > 0 ? -e : e)});
     }
-    return WrittenOrGuarded(WrittenInv(WrittenCosh(Z.Re, Z.Im)),
+    return WrittenOrGuarded(Stored(Inv(Cosh(Z))),
                             InvL({CoshOfExpL(x) * std::cos(y), SinhOfExpL(x) * std::sin(y)}));
 }
 
@@ -695,7 +702,7 @@ TCplx Csch(const TCplx& Z) {
         const LD e = 2 * std::exp(-std::fabs(x));
         return Out({std::cos(y) * (x > 0 ? e : -e), -std::sin(y) * e});
     }
-    return WrittenOrGuarded(WrittenInv(WrittenSinh(Z.Re, Z.Im)),
+    return WrittenOrGuarded(Stored(Inv(Sinh(Z))),
                             InvL({SinhOfExpL(x) * std::cos(y), CoshOfExpL(x) * std::sin(y)}));
 }
 
@@ -707,9 +714,9 @@ namespace {
 // The arc sine family as written, every step rounded to a sample, ArcTan2 and Ln the real
 // functions: s = x² + y² + 1, f = ½√(s + 2x), g = ½√(s − 2x), the real part
 // ArcTan2(f − g, √(1 − (f − g)²)), h = f + g, m = Ln(h + √(h² − 1)), the imaginary part m for y > 0, −m for y < 0 and on the
-// real axis −m for x > 0, m for x < 0. These values stand wherever both parts lie within 4
-// units in the last place of the extended-precision forms above; next to the real axis, the
-// branch points and where π/2 − u cancels they lose digits, and the extended forms stand.
+// real axis −m for x > 0, m for x < 0. Each part stands wherever it lies within 4 units in
+// the last place of the extended-precision form's; next to the real axis and the branch
+// points it loses digits, and the extended form's part stands.
 DC WrittenArcSin(W x, W y) {
     const W s = x * x + y * y + 1;
     const W f = Half * std::sqrt(s + 2 * x), g = Half * std::sqrt(s - 2 * x);
@@ -722,45 +729,43 @@ DC WrittenArcSin(W x, W y) {
     return {re, x > 0 ? -m : (x < 0 ? m : W(0))};
 }
 
-// 1/Z = (x k, −y k) and i/Z = (y k, x k), k = 1/(x² + y²), as Inv gives them: in long
-// double, each part rounded to a sample.
-DC WrittenInv(W x, W y) {
-    const LD k = 1 / (LD(x) * x + LD(y) * y);
-    return {static_cast<W>(x * k), static_cast<W>(-y * k)};
-}
+// i/Z = (y k, x k), k = 1/(x² + y²), as Inv forms 1/Z: in long double, each part rounded to a
+// sample.
 DC WrittenIDiv(W x, W y) {
     const LD k = 1 / (LD(x) * x + LD(y) * y);
     return {static_cast<W>(y * k), static_cast<W>(x * k)};
 }
-DC WrittenArcSin(const DC& w) { return WrittenArcSin(w.re, w.im); }
 
 
 }  // namespace
 
 TCplx ArcSin(const TCplx& Z) { return WrittenOrGuarded(WrittenArcSin(Z.Re, Z.Im), ArcSinL(L(Z))); }
 
+// RealMinusCplx(π/2, ArcSin(Z)) of the library's ArcSin; the arc cosine formed directly where
+// π/2 − u cancels.
 TCplx ArcCos(const TCplx& Z) {
     const ArcL a = ArcSinCosL(L(Z));
-    const DC w = WrittenArcSin(Z.Re, Z.Im);
-    return WrittenOrGuarded({HalfPi - w.re, -w.im}, {a.acosRe, -a.im});
+    return WrittenOrGuarded(Stored(RealMinusCplx(HalfPi, ArcSin(Z))), {a.acosRe, -a.im});
 }
 
 namespace {
 // The arc tangent as written, every step rounded to a sample, ArcTan2 and Ln the real functions:
 // (½·ArcTan2(2x, 1 − x² − y²), ¼·Ln((x² + y² + 1 + 2y) / (x² + y² + 1 − 2y))). As for the arc
-// sine, these values stand wherever both parts lie within 4 units in the last place of the
+// sine, each part stands wherever it lies within 4 units in the last place of the
 // extended-precision forms; next to ±i, next to the real axis (where the quotient is
 // next to 1) and where 1 − x² − y² cancels the extended forms stand.
 DC WrittenArcTan(W x, W y) {
     const W q = x * x + y * y;
     return {Half * ::ArcTan2(2 * x, 1 - x * x - y * y), W(0.25) * ::Ln((q + 1 + 2 * y) / (q + 1 - 2 * y))};
 }
-DC WrittenArcTan(const DC& w) { return WrittenArcTan(w.re, w.im); }
 }  // namespace
 
 TCplx ArcTan(const TCplx& Z) { return WrittenOrGuarded(WrittenArcTan(Z.Re, Z.Im), ArcTanL(L(Z))); }
+// The composed arcs take the library's ArcSin or ArcTan at the library's Inv(Z) (or i / Z as
+// Inv forms it); where that point's rounding moves the value next to a branch point, the
+// forms that take 1/Z or i/Z from Z itself stand.
 TCplx ArcCot(const TCplx& Z) {
-    return WrittenOrGuarded(WrittenArcTan(WrittenInv(Z.Re, Z.Im)),
+    return WrittenOrGuarded(Stored(ArcTan(Inv(Z))),
                             QuotientL(Z) ? ArcTanOfQuotientL(Z.Re, -LD(Z.Im)) : ArcTanL(InvL(L(Z))));
 }
 
@@ -773,13 +778,12 @@ ArcL ArcOfInverseL(const TCplx& Z) {
 
 TCplx ArcSec(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
-    const DC w = WrittenArcSin(WrittenInv(Z.Re, Z.Im));
-    return WrittenOrGuarded({HalfPi - w.re, -w.im}, {a.acosRe, -a.im});
+    return WrittenOrGuarded(Stored(RealMinusCplx(HalfPi, ArcSin(Inv(Z)))), {a.acosRe, -a.im});
 }
 
 TCplx ArcCsc(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
-    return WrittenOrGuarded(WrittenArcSin(WrittenInv(Z.Re, Z.Im)), {a.asinRe, a.im});
+    return WrittenOrGuarded(Stored(ArcSin(Inv(Z))), {a.asinRe, a.im});
 }
 
 TCplx ArcSinh(const TCplx& Z) {
@@ -793,25 +797,29 @@ TCplx ArcTanh(const TCplx& Z) {
 
 TCplx ArcCosh(const TCplx& Z) {
     const ArcL a = ArcSinCosL(L(Z));
-    const DC w = WrittenArcSin(Z.Re, Z.Im);
-    return WrittenOrGuarded({w.im, HalfPi - w.re}, {a.im, a.acosRe});
+    const TCplx w = ArcSin(Z);
+    return WrittenOrGuarded({w.Im, HalfPi - w.Re}, {a.im, a.acosRe});
 }
 
 TCplx ArcSech(const TCplx& Z) {
     const ArcL a = ArcOfInverseL(Z);
-    const DC w = WrittenArcSin(WrittenInv(Z.Re, Z.Im));
-    return WrittenOrGuarded({-w.im, w.re - HalfPi}, {-a.im, -a.acosRe});
+    const TCplx w = ArcSin(Inv(Z));
+    return WrittenOrGuarded({-w.Im, w.Re - HalfPi}, {-a.im, -a.acosRe});
 }
 
 TCplx ArcCsch(const TCplx& Z) {
-    const DC w = WrittenArcSin(WrittenIDiv(Z.Re, Z.Im));
+    const DC iz = WrittenIDiv(Z.Re, Z.Im);
+    const TCplx a0 = ArcSin(TCplx{iz.re, iz.im});
+    const DC w{a0.Re, a0.Im};
     if (!QuotientL(Z)) return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL(ArcSinL(IDivL(L(Z)))));
     const ArcL a = ArcSinCosOfQuotientL(Z.Im, Z.Re);
     return WrittenOrGuarded({w.im, -w.re}, MulByMinusIL({a.asinRe, a.im}));
 }
 
 TCplx ArcCoth(const TCplx& Z) {
-    const DC w = WrittenArcTan(WrittenIDiv(Z.Re, Z.Im));
+    const DC iz = WrittenIDiv(Z.Re, Z.Im);
+    const TCplx a0 = ArcTan(TCplx{iz.re, iz.im});
+    const DC w{a0.Re, a0.Im};
     return WrittenOrGuarded({w.im, -w.re},
                             MulByMinusIL(QuotientL(Z) ? ArcTanOfQuotientL(Z.Im, Z.Re) : ArcTanL(IDivL(L(Z)))));
 }
@@ -841,9 +849,16 @@ LC GammaL(const LC& z) {
 }
 }  // namespace
 
+// Exp(L) of L = LnGamma(Z) as the library rounds it, the cuts on its rounded real part. Where
+// a large |L| makes the rounding of L cost more than 4 units in the last place (or an axis
+// part that vanishes takes the rounding of Im L), ExpL of the extended L stands.
 TCplx Gamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
-    return Out(GammaL(L(Z)));
+    const LC l = LnGammaL(L(Z));
+    const TCplx rounded = Out(l);
+    if (rounded.Re >= 75) return Out({InfL, InfL});
+    if (rounded.Re < -200) return {0, 0};
+    return WrittenOrGuarded(Stored(Exp(rounded)), ExpL(l));
 }
 
 std::complex<double> special::ComplexGamma(std::complex<double> z) {

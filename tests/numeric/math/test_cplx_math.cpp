@@ -226,16 +226,21 @@ double SampleUnits(TSample a, TSample b) {
     return std::fabs(double(a) - double(b)) / (double(std::nextafter(m, std::numeric_limits<TSample>::infinity())) - m);
 }
 
-// A row of a written-steps table: kind 0 expects exactly the written samples, kind 1 (where
-// the written steps lose digits) the oracle within a few units in the last place.
-void ExpectStepRow(const TCplx& v, int kind, double re, double im, const std::string& at) {
-    if (kind == 0) {
-        EXPECT_TRUE(SameParts(v, C(re, im))) << at << " = (" << v.Re << ", " << v.Im << "), written (" << re << ", "
-                                             << im << ")";
+// A row of a written-steps table, each part by itself: a written part is expected exactly, a
+// part where the written steps lose digits is expected to lie within a few units in the last
+// place of the oracle. Kind 0 has both parts written, kind 1 neither, kind 2 the real part
+// only and kind 3 the imaginary part only: a part that keeps its digits stays as written
+// though the other one does not.
+void ExpectStepPart(TSample v, double expected, bool written, const std::string& at) {
+    if (written) {
+        EXPECT_EQ(v, S(expected)) << at << " = " << v << ", written " << expected;
     } else {
-        EXPECT_LE(SampleUnits(v.Re, S(re)), 4) << at << " Re " << v.Re << ", oracle " << re;
-        EXPECT_LE(SampleUnits(v.Im, S(im)), 4) << at << " Im " << v.Im << ", oracle " << im;
+        EXPECT_LE(SampleUnits(v, S(expected)), 4) << at << " = " << v << ", oracle " << expected;
     }
+}
+void ExpectStepRow(const TCplx& v, int kind, double re, double im, const std::string& at) {
+    ExpectStepPart(v.Re, re, kind == 0 || kind == 2, at + " Re");
+    ExpectStepPart(v.Im, im, kind == 0 || kind == 3, at + " Im");
 }
 
 TEST(CplxInverseFunctions, ArcStepsInSamples) {
@@ -267,6 +272,22 @@ TEST(CplxTrigonometric, QuotientsStayFiniteForLargeArguments) {
         const TCplx v = c.f(c.z);
         EXPECT_NEAR(v.Re, c.re, TPrecisionTraits::Epsilon) << c.name << "(" << c.z.Re << ", " << c.z.Im << ")";
         EXPECT_EQ(v.Im, S(c.im)) << c.name << "(" << c.z.Re << ", " << c.z.Im << ")";
+    }
+}
+
+// The +-1 limit stands for a finite other part only: with a NaN or infinite one the quotient
+// has no value, and both parts are NaN as it gives them (as they are short of the limit).
+TEST(CplxTrigonometric, LimitsNeedAFiniteOtherPart) {
+    struct Case { const char* name; CplxFn f; TCplx z; };
+    const Case cases[] = {
+        {"Tan", Tan, C(NaN, 3000)},   {"Tan", Tan, C(INF, 3000)},     {"Tan", Tan, C(NaN, 300)},
+        {"Cot", Cot, C(NaN, -3000)},  {"Cot", Cot, C(-INF, 6000)},    {"Tanh", Tanh, C(3000, NaN)},
+        {"Tanh", Tanh, C(-6000, INF)}, {"Coth", Coth, C(-3000, NaN)}, {"Coth", Coth, C(3000, -INF)},
+    };
+    for (const auto& c : cases) {
+        const TCplx v = c.f(c.z);
+        EXPECT_TRUE(std::isnan(v.Re) && std::isnan(v.Im))
+            << c.name << "(" << c.z.Re << ", " << c.z.Im << ") = (" << v.Re << ", " << v.Im << ")";
     }
 }
 
@@ -379,6 +400,24 @@ TEST(CplxGamma, PolesLimitsAndValues) {
     const TCplx farLeft = LnGamma(C(-2500.5, 0));
     EXPECT_NEAR(farLeft.Re, -17067.713465112278, 8 * TPrecisionTraits::Epsilon * 17068);
     EXPECT_NEAR(farLeft.Im, -2501 * M_PI, 8 * TPrecisionTraits::Epsilon * 7858);
+}
+
+struct CplxGammaStepsCase { char Build; int Kind; double X, Y, Re, Im; };
+#include "tests/data/numeric/math/cplx_gamma_steps_reference.inc"
+
+// Gamma is Exp(L) of L = LnGamma(Z) as stored, each part wherever it keeps its digits: 24 at 5
+// is one unit above (the rounding of ln 24 moves it). Where a large |L| loses digits to its
+// rounding, the part is Gamma within a few units.
+TEST(CplxGamma, ExpOfTheStoredLnGamma) {
+    for (const auto& c : CplxGammaStepsReference) {
+        if (!ForThisBuild(c.Build)) continue;
+        const TCplx z = C(c.X, c.Y);
+        const std::string at = "Gamma(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
+        ExpectStepRow(Gamma(z), c.Kind, c.Re, c.Im, at);
+        if (c.Kind == 0) {
+            EXPECT_TRUE(SameParts(Gamma(z), Exp(LnGamma(z)))) << at;
+        }
+    }
 }
 
 // Next to the zeros of ln Gamma at 1 and 2 the recurrence subtracts logarithms that add up

@@ -406,7 +406,8 @@ TEST(SpecialFunctions, ErrorFunctionsByTheIncompleteGammaFunction) {
 }
 
 // Left of Re z = 1/2 the eta and beta functions come from the reflection, a product of the
-// power, the sine, the gamma function and the series at 1 − z; where the gamma function is
+// power, the sine, the gamma function (ComplexGamma, formed from the extended ln Gamma) and
+// the series at 1 − z; where the gamma function is
 // beyond its cuts (e^75, e^-200) the value still comes out finite.
 TEST(ZetaFunctions, ReflectionIsTheProductOfItsFactors) {
     using C = std::complex<double>;
@@ -423,8 +424,9 @@ TEST(ZetaFunctions, ReflectionIsTheProductOfItsFactors) {
         const C zs{zc.Re, zc.Im}, w = 1.0 - zs;
         const TCplx wc(S(w.real()), S(w.imag()));
         const C etaProduct = (1.0 - power(2, w)) / (pi * (1.0 - power(2, zs))) * power(2 * pi, zs) *
-                             std::sin(pi * zs / 2.0) * c(Gamma(wc)) * c(DirichletEta(wc, 64));
-        const C betaProduct = power(2 / pi, w) * std::sin(pi * w / 2.0) * c(Gamma(wc)) * c(DirichletBeta(wc));
+                             std::sin(pi * zs / 2.0) * special::ComplexGamma(w) * c(DirichletEta(wc, 64));
+        const C betaProduct =
+            power(2 / pi, w) * std::sin(pi * w / 2.0) * special::ComplexGamma(w) * c(DirichletBeta(wc));
         if (sizeof(TSample) == sizeof(double)) {
             EXPECT_EQ(eta, etaProduct) << z;
             EXPECT_EQ(beta, betaProduct) << z;

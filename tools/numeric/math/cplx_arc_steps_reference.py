@@ -14,13 +14,19 @@ values per argument:
   g = sqrt(s - 2x)/2, Re = ArcTan2(f - g, sqrt(1 - (f - g)^2)), h = f + g,
   m = Ln(h + sqrt(h^2 - 1)), Im = m for y > 0, -m for y < 0; the reciprocal 1/Z as
   (x k, -y k) and i/Z as (y k, x k) with k = 1/(x^2 + y^2) as Inv forms them (in extended
-  precision, each part rounded to a sample once), and the other members from
-  (u, v) = ArcSin: ArcCos (pi/2 - u, -v), ArcCosh (v, pi/2 - u), ArcSech (-v, u - pi/2) at
-  1/Z, ArcSinh and ArcCsch as -i ArcSin(i Z) and -i ArcSin(i / Z); the arc tangent as
-  (ArcTan2(2x, 1 - x^2 - y^2)/2, Ln((x^2 + y^2 + 1 + 2y) / (x^2 + y^2 + 1 - 2y))/4), ArcCot
-  at 1/Z, ArcTanh and ArcCoth as -i ArcTan(i Z) and -i ArcTan(i / Z);
+  precision, each part rounded to a sample once), and the other members from the library's
+  (u, v) = ArcSin (each part the written one or, where that is off by more than 8 units,
+  the guarded one; written_rows.library) at Z, at the rounded 1/Z or i/Z or at i Z:
+  ArcCos (pi/2 - u, -v), ArcCosh (v, pi/2 - u), ArcSec and ArcSech (pi/2 - u, -v) and
+  (-v, u - pi/2) at 1/Z, ArcCsc at 1/Z, ArcSinh and ArcCsch as -i ArcSin(i Z) and
+  -i ArcSin(i / Z); the arc tangent as
+  (ArcTan2(2x, 1 - x^2 - y^2)/2, Ln((x^2 + y^2 + 1 + 2y) / (x^2 + y^2 + 1 - 2y))/4), and
+  the library's ArcTan at 1/Z for ArcCot, ArcTanh and ArcCoth as -i ArcTan(i Z) and
+  -i ArcTan(i / Z);
 - the oracle: mpmath at 60 digits on the exact argument.
 
+Each part is chosen by itself (written_rows.part_row_kind): kind 2 rows have a written real
+part and an oracle imaginary part, kind 3 rows the reverse.
 A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
 last place (of the sample type) of the oracle: the test expects exactly those samples. Only
 rows where the written steps differ from the correctly rounded value are kept, so that a
@@ -36,7 +42,8 @@ import random
 
 import mpmath as mp
 
-from written_rows import Ambiguous, Build, old_differs, row_kind, single
+from written_rows import (Ambiguous, Build, composed_differs, library, old_differs, part_row_kind, raw_steps,
+                          single)
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,40 +74,50 @@ def arctan_steps(B, x, y):
             B.sample(0.25) * B.ln((q + 1 + 2 * y) / (q + 1 - 2 * y)))
 
 
+def lib_arcsin(B, x, y):
+    """The library's ArcSin at the sample point (x, y)."""
+    return library(B, arcsin_steps(B, x, y), oracle("ArcSin", float(x), float(y)))
+
+
+def lib_arctan(B, x, y):
+    """The library's ArcTan at the sample point (x, y)."""
+    return library(B, arctan_steps(B, x, y), oracle("ArcTan", float(x), float(y)))
+
+
 def written(B, name, x, y):
     x, y = B.sample(x), B.sample(y)
     half_pi = B.const(HALF_PI)
     if name == "ArcTan":
         return arctan_steps(B, x, y)
     if name == "ArcCot":
-        return arctan_steps(B, *B.inv(x, y))
+        return lib_arctan(B, *B.inv(x, y))
     if name == "ArcTanh":
-        u, v = arctan_steps(B, -y, x)
+        u, v = lib_arctan(B, -y, x)
         return v, -u
     if name == "ArcCoth":
-        u, v = arctan_steps(B, *B.idiv(x, y))
+        u, v = lib_arctan(B, *B.idiv(x, y))
         return v, -u
     if name == "ArcSin":
         return arcsin_steps(B, x, y)
     if name == "ArcCos":
-        u, v = arcsin_steps(B, x, y)
+        u, v = lib_arcsin(B, x, y)
         return half_pi - u, -v
     if name == "ArcSec":
-        u, v = arcsin_steps(B, *B.inv(x, y))
+        u, v = lib_arcsin(B, *B.inv(x, y))
         return half_pi - u, -v
     if name == "ArcCsc":
-        return arcsin_steps(B, *B.inv(x, y))
+        return lib_arcsin(B, *B.inv(x, y))
     if name == "ArcSinh":
-        u, v = arcsin_steps(B, -y, x)
+        u, v = lib_arcsin(B, -y, x)
         return v, -u
     if name == "ArcCosh":
-        u, v = arcsin_steps(B, x, y)
+        u, v = lib_arcsin(B, x, y)
         return v, half_pi - u
     if name == "ArcSech":
-        u, v = arcsin_steps(B, *B.inv(x, y))
+        u, v = lib_arcsin(B, *B.inv(x, y))
         return -v, u - half_pi
     if name == "ArcCsch":
-        u, v = arcsin_steps(B, *B.idiv(x, y))
+        u, v = lib_arcsin(B, *B.idiv(x, y))
         return v, -u
     raise ValueError(name)
 
@@ -167,7 +184,7 @@ def main():
     points = arguments(rng)
     for name in NAMES:
         for build in (Build("d"), Build("s")):
-            kept = {0: 0, 1: 0, "old": 0}
+            kept = {0: 0, 1: 0, 2: 0, 3: 0, "old": 0, "restored": 0}
             for x, y in points:
                 if x == 0 or y == 0:
                     continue
@@ -176,12 +193,29 @@ def main():
                 except Ambiguous:
                     continue
                 ore, oim = oracle(name, x, y)
-                differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
-                kept_row = row_kind(w, (ore, oim), build.bits, rounded_ok=differs)
+                try:
+                    differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
+                except Ambiguous:
+                    differs = False
+                full = part_row_kind(w, (ore, oim), build.bits, rounded_ok=True)
+                if full is None:
+                    continue
+                # Rows whose expected samples the former choice (for the whole value, over the
+                # inner functions' raw written steps) does not give.
+                restored = False
+                if kept["restored"] < 4:
+                    try:
+                        raw = raw_steps(written, build, name, x, y)
+                        restored = composed_differs(full, raw, (ore, oim), build.bits)
+                    except Ambiguous:
+                        pass
+                kept_row = full if (restored or differs) else part_row_kind(w, (ore, oim), build.bits)
                 if kept_row is None:
                     continue
                 kind, re, im = kept_row
-                if kind == 0 and differs:
+                if restored:
+                    kept["restored"] += 1
+                elif kind == 0 and differs:
                     kept["old"] += 1
                 elif kept[kind] >= 8:
                     continue
@@ -193,7 +227,8 @@ def main():
                 counts[k] = counts.get(k, 0) + v
     with open(OUT, "w") as out:
         out.write("// Generated by tools/numeric/math/cplx_arc_steps_reference.py (mpmath). Do not edit.\n")
-        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle), x, y, Re, Im}\n\n")
+        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle, 2 Re written and Im\n"
+                  "// oracle, 3 Re oracle and Im written), x, y, Re, Im}\n\n")
         out.write("const CplxArcStepsCase CplxArcStepsReference[] = {\n")
         out.write("\n".join(rows) + "\n};\n")
     print("rows", counts)

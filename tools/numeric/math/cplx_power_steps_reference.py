@@ -17,28 +17,34 @@ and LogNCR in half of the cases:
     Sqrt     t = sqrt((sqrt(x*x + y*y) + |x|) / 2), d = y / (2t); (t, d) for x >= 0,
              (|d|, t with the sign of y) for x < 0
     Sqr      (x*x - y*y, 2*x*y)
-    Pythag   Sqrt(Sqr(A) + Sqr(B)), the complex sum as the operator forms it (extended
+    Pythag   Sqrt(Sqr(A) + Sqr(B)) of the library's Sqr and Sqrt (each part the written
+             one or, where that is off by more than 8 units, the guarded one;
+             written_rows.library), the complex sum as the operator forms it (extended
              precision, each part rounded to a sample)
     PowerRC  Base real, with L = Ln|Base|: e = Exp(L p), t = L q for Base > 0;
              e = Exp(L p - pi q), t = pi p + L q for Base < 0; (e Cos t, e Sin t)
     PowerCR  e = Exp(E * (0.5 * Ln(x*x + y*y))), t = E * ArcTan2(y, x); (e Cos t, e Sin t),
              E a double in both builds (its products formed in double, rounded to a sample)
     PowerCC  w = (p, q) * (0.5 * Ln(x*x + y*y), ArcTan2(y, x)) as the complex product forms
-             it (extended, rounded to samples); (Exp(w.re) Cos w.im, Exp(w.re) Sin w.im)
+             it (extended, rounded to samples); the library's Exp(w), written
+             (Exp(w.re) Cos w.im, Exp(w.re) Sin w.im)
     IntPower m = |Z|^|N| by repeated squaring of sqrt(x*x + y*y) (1/m for N < 0),
              t = N * ArcTan2(y, x); (m Cos t, m Sin t)
     Root     m = Power(sqrt(x*x + y*y), 1/N) (the real Power on doubles, rounded to a
              sample), t = FixAngle((K * 2pi + ArcTan2(y, x)) * (1/N)); (m Cos t, m Sin t)
-    LogNRC   (l.re * k, l.im * k) with l = Ln(X) = (Ln(sqrt(x*x + y*y)), ArcTan2(y, x)),
+    LogNRC   (l.re * k, l.im * k) with l = Ln(X) the library's (written
+             (Ln(sqrt(x*x + y*y)), ArcTan2(y, x))),
              k = 1 / Ln(Base), the products as the complex-times-real operator forms them
-    LogNCR   (p, q) = Ln(Base), w = Ln(X) / (p*p + q*q); (p w, -q w)
-    LogNCC   Ln(X) / Ln(Base) as the complex quotient forms it: k = 1/(c*c + d*d),
+    LogNCR   (p, q) = Ln(Base) the library's, w = Ln(X) / (p*p + q*q); (p w, -q w)
+    LogNCC   Ln(X) / Ln(Base) of the library's Ln as the complex quotient forms it: k = 1/(c*c + d*d),
              ((c a + d b) k, (c b - d a) k) in extended precision, rounded to samples
     Abs      sqrt(x*x + y*y) in double in both builds (Abs gives a double)
     PolarToCart (r Cos t, r Sin t)
     Expj     (Cos W, Sin W)
 - the oracle: mpmath at 60 digits on the exact arguments (the exact 1/N and 2pi).
 
+Each part is chosen by itself (written_rows.part_row_kind): kind 2 rows have a written real
+part and an oracle imaginary part, kind 3 rows the reverse.
 A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
 last place (of the sample type) of the oracle and differ from its correctly rounded value:
 the test expects exactly those samples; besides, up to three rows per function and build
@@ -54,7 +60,8 @@ import random
 
 import mpmath as mp
 
-from written_rows import Ambiguous, Build, old_differs, row_kind, single
+from written_rows import (Ambiguous, Build, composed_differs, library, old_differs, part_row_kind, raw_steps,
+                          single)
 
 mp.mp.dps = 60
 OUT = os.path.join("tests", "data", "numeric", "math", "cplx_power_steps_reference.inc")
@@ -84,6 +91,15 @@ def w_ln(B, x, y):
     return B.ln(B.sqrt(x * x + y * y)), B.atan2(y, x)
 
 
+def lib_ln(B, x, y):
+    """The library's Ln at the sample point (x, y) (the written one in the former steps)."""
+    if B.name == "c":
+        return w_ln(B, x, y)
+    with mp.workprec(200):
+        v = mp.log(mp.mpc(float(x), float(y)))
+    return library(B, w_ln(B, x, y), (v.real, v.imag))
+
+
 def stored_product(B, a, b):
     with mp.workprec(64):
         ar, ai, br, bi = (mp.mpf(float(v)) for v in (a[0], a[1], b[0], b[1]))
@@ -107,11 +123,19 @@ def written(B, name, a, b):
     if name == "Sqr":
         return w_sqr(x, y)
     if name == "Pythag":
-        sa, sb = w_sqr(x, y), w_sqr(B.sample(b[0]), B.sample(b[1]))
+        bx, by = B.sample(b[0]), B.sample(b[1])
+        if B.name == "c":
+            sa, sb = w_sqr(x, y), w_sqr(bx, by)
+            with mp.workprec(64):
+                re = B.ext_round(mp.mpf(float(sa[0])) + mp.mpf(float(sb[0])))
+                im = B.ext_round(mp.mpf(float(sa[1])) + mp.mpf(float(sb[1])))
+            return w_sqrt(B, re, im)
+        sa = library(B, w_sqr(x, y), oracle("Sqr", (float(x), float(y)), (0.0, 0.0)))
+        sb = library(B, w_sqr(bx, by), oracle("Sqr", (float(bx), float(by)), (0.0, 0.0)))
         with mp.workprec(64):
             re = B.ext_round(mp.mpf(float(sa[0])) + mp.mpf(float(sb[0])))
             im = B.ext_round(mp.mpf(float(sa[1])) + mp.mpf(float(sb[1])))
-        return w_sqrt(B, re, im)
+        return library(B, w_sqrt(B, re, im), oracle("Sqrt", (float(re), float(im)), (0.0, 0.0)))
     if name == "PowerRC":
         p, q = B.sample(b[0]), B.sample(b[1])
         if a[0] > 0:
@@ -127,7 +151,12 @@ def written(B, name, a, b):
         return polar(B, B.exp(B.sample(e * float(half * B.ln(x * x + y * y)))), B.sample(e * float(B.atan2(y, x))))
     if name == "PowerCC":
         w = stored_product(B, (B.sample(b[0]), B.sample(b[1])), (half * B.ln(x * x + y * y), B.atan2(y, x)))
-        return polar(B, B.exp(w[0]), w[1])
+        e = polar(B, B.exp(w[0]), w[1])
+        if B.name == "c":
+            return e
+        with mp.workprec(200):
+            v = mp.exp(mp.mpc(float(w[0]), float(w[1])))
+        return library(B, e, (v.real, v.imag))
     if name == "IntPower":
         n = int(b[0])
         bits, m, base = abs(n), B.sample(1.0), B.sqrt(x * x + y * y)
@@ -145,16 +174,16 @@ def written(B, name, a, b):
         m = B.sample(B.power(B.sqrt(x * x + y * y), inv))
         return polar(B, m, B.fix_angle((B.sample(k) * B.const(TWO_PI) + B.atan2(y, x)) * inv))
     if name == "LogNRC":
-        l = w_ln(B, B.sample(b[0]), B.sample(b[1]))
+        l = lib_ln(B, B.sample(b[0]), B.sample(b[1]))
         k = 1 / B.ln(a[0])
         with mp.workprec(64):
             return B.ext_round(mp.mpf(float(l[0])) * float(k)), B.ext_round(mp.mpf(float(l[1])) * float(k))
     if name == "LogNCR":
-        p, q = w_ln(B, x, y)
+        p, q = lib_ln(B, x, y)
         w = B.ln(b[0]) / (p * p + q * q)
         return p * w, -q * w
     if name == "LogNCC":
-        return stored_quotient(B, w_ln(B, B.sample(b[0]), B.sample(b[1])), w_ln(B, x, y))
+        return stored_quotient(B, lib_ln(B, B.sample(b[0]), B.sample(b[1])), lib_ln(B, x, y))
     if name == "Abs":
         return B.sqrt(x * x + y * y), 0.0
     if name == "PolarToCart":
@@ -265,7 +294,7 @@ def main():
     rows = []
     for name in NAMES:
         for build in (Build("d"), Build("s")):
-            kept = {0: 0, 1: 0, "old": 0}
+            kept = {0: 0, 1: 0, 2: 0, 3: 0, "old": 0, "restored": 0}
             gen = cases(name, rng)
             for _ in range(3000):
                 a, b = next(gen)
@@ -291,11 +320,25 @@ def main():
                 ore, oim = oracle(name, a, b)
                 # Abs gives a double in both builds.
                 differs = name != "Abs" and kept["old"] < 3 and old_differs(build, was, w)
-                kept_row = row_kind(w, (ore, oim), 53 if name == "Abs" else build.bits, rounded_ok=differs)
+                bits = 53 if name == "Abs" else build.bits
+                full = part_row_kind(w, (ore, oim), bits, rounded_ok=True)
+                if full is None:
+                    continue
+                # Rows whose expected samples the former choice (for the whole value, over the
+                # inner functions' raw written steps) does not give.
+                restored = False
+                if kept["restored"] < 4 and name != "Abs":
+                    try:
+                        restored = composed_differs(full, raw_steps(written, build, name, a, b), (ore, oim), bits)
+                    except Ambiguous:
+                        pass
+                kept_row = full if (restored or differs) else part_row_kind(w, (ore, oim), bits)
                 if kept_row is None:
                     continue
                 kind, re, im = kept_row
-                if kind == 0 and differs:
+                if restored:
+                    kept["restored"] += 1
+                elif kind == 0 and differs:
                     kept["old"] += 1
                 elif kept[kind] >= (6 if kind == 0 else 3):
                     continue
@@ -303,12 +346,13 @@ def main():
                     kept[kind] += 1
                 rows.append("    {\"%s\", '%s', %d, %r, %r, %r, %r, %r, %r}," %
                             (name, build.name, kind, a[0], a[1], b[0], b[1], re, im))
-                if kept[0] >= 6 and kept[1] >= 3 and kept["old"] >= 3:
+                if kept[0] >= 6 and kept[1] >= 3 and kept["old"] >= 3 and kept["restored"] >= 4:
                     break
             print(name, build.name, kept)
     with open(OUT, "w") as out:
         out.write("// Generated by tools/numeric/math/cplx_power_steps_reference.py (mpmath). Do not edit.\n")
-        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle), A, B, Re, Im}\n\n")
+        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle, 2 Re written and Im\n"
+                  "// oracle, 3 Re oracle and Im written), A, B, Re, Im}\n\n")
         out.write("const CplxPowerStepsCase CplxPowerStepsReference[] = {\n")
         out.write("\n".join(rows) + "\n};\n")
 

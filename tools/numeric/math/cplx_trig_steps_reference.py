@@ -15,13 +15,16 @@ values per argument:
   (x c, y c) with c = ln 2, ln 10 as samples; cosh t and sinh t as (E + 1/E)/2 and
   (E - 1/E)/2 with E = Exp(t); Sin (Sin x cosh y, Cos x sinh y), Cos (Cos x cosh y,
   -Sin x sinh y), Sinh (sinh x Cos y, cosh x Sin y), Cosh (cosh x Cos y, sinh x Sin y);
-  Sec, Csc, Sech, Csch the reciprocal of the written Cos, Sin, Cosh, Sinh as Inv forms it
-  ((u k, -v k), k = 1/(u^2 + v^2), in extended precision, each part rounded to a sample
-  once); Tan (Sin 2x, sinh 2y) / (Cos 2x + cosh 2y), Cot (Sin 2x, -sinh 2y) /
+  Sec, Csc, Sech, Csch the reciprocal of the library's Cos, Sin, Cosh, Sinh (each part the
+  written one or, where that is off by more than 8 units, the guarded one;
+  written_rows.library) as Inv forms it ((u k, -v k), k = 1/(u^2 + v^2), in extended
+  precision, each part rounded to a sample once); Tan (Sin 2x, sinh 2y) / (Cos 2x + cosh 2y), Cot (Sin 2x, -sinh 2y) /
   (cosh 2y - Cos 2x), Tanh (sinh 2x, Sin 2y) / (cosh 2x + Cos 2y), Coth (sinh 2x, -Sin 2y) /
   (cosh 2x - Cos 2y), the hyperbolic parts from E = Exp(2y) (or Exp(2x));
 - the oracle: mpmath at 60 digits on the exact argument.
 
+Each part is chosen by itself (written_rows.part_row_kind): kind 2 rows have a written real
+part and an oracle imaginary part, kind 3 rows the reverse.
 A row is "written" (kind 0) when both parts of the written steps lie within 2 units in the
 last place (of the sample type) of the oracle: the test expects exactly those samples. Only
 rows where the written steps differ from the correctly rounded value are kept, so that a
@@ -38,7 +41,8 @@ import random
 
 import mpmath as mp
 
-from written_rows import Ambiguous, Build, old_differs, row_kind, single
+from written_rows import (Ambiguous, Build, composed_differs, library, old_differs, part_row_kind, raw_steps,
+                          single)
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,6 +71,7 @@ def inv(B, u, v):
 
 
 def written(B, name, x, y):
+    x0, y0 = x, y
     x, y = B.sample(x), B.sample(y)
     if name == "Exp":
         return exp_steps(B, x, y)
@@ -77,12 +82,20 @@ def written(B, name, x, y):
         ch, sh = cosh_sinh(B, y)
         sin_z = (B.sin(x) * ch, B.cos(x) * sh)
         cos_z = (B.cos(x) * ch, -B.sin(x) * sh)
-        return {"Sin": sin_z, "Cos": cos_z, "Sec": inv(B, *cos_z), "Csc": inv(B, *sin_z)}[name]
+        if name == "Sec":
+            return inv(B, *library(B, cos_z, oracle("Cos", x0, y0)))
+        if name == "Csc":
+            return inv(B, *library(B, sin_z, oracle("Sin", x0, y0)))
+        return {"Sin": sin_z, "Cos": cos_z}[name]
     if name in ("Sinh", "Cosh", "Sech", "Csch"):
         ch, sh = cosh_sinh(B, x)
         sinh_z = (sh * B.cos(y), ch * B.sin(y))
         cosh_z = (ch * B.cos(y), sh * B.sin(y))
-        return {"Sinh": sinh_z, "Cosh": cosh_z, "Sech": inv(B, *cosh_z), "Csch": inv(B, *sinh_z)}[name]
+        if name == "Sech":
+            return inv(B, *library(B, cosh_z, oracle("Cosh", x0, y0)))
+        if name == "Csch":
+            return inv(B, *library(B, sinh_z, oracle("Sinh", x0, y0)))
+        return {"Sinh": sinh_z, "Cosh": cosh_z}[name]
     if name in ("Tan", "Cot"):
         ch, sh = cosh_sinh(B, 2 * y)
         s2, c2 = B.sin(2 * x), B.cos(2 * x)
@@ -181,7 +194,7 @@ def main():
     for name in NAMES:
         points = arguments(rng, name)
         for build in (Build("d"), Build("s")):
-            kept = {0: 0, 1: 0, "old": 0}
+            kept = {0: 0, 1: 0, 2: 0, 3: 0, "old": 0, "restored": 0}
             for x, y in points:
                 if x == 0 or y == 0:
                     continue
@@ -192,12 +205,29 @@ def main():
                 ore, oim = oracle(name, x, y)
                 if not (math.isfinite(float(ore)) and math.isfinite(float(oim))):
                     continue
-                differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
-                kept_row = row_kind(w, (ore, oim), build.bits, rounded_ok=differs)
+                try:
+                    differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
+                except Ambiguous:
+                    differs = False
+                full = part_row_kind(w, (ore, oim), build.bits, rounded_ok=True)
+                if full is None:
+                    continue
+                # Rows whose expected samples the former choice (for the whole value, over the
+                # inner functions' raw written steps) does not give.
+                restored = False
+                if kept["restored"] < 4:
+                    try:
+                        raw = raw_steps(written, build, name, x, y)
+                        restored = composed_differs(full, raw, (ore, oim), build.bits)
+                    except Ambiguous:
+                        pass
+                kept_row = full if (restored or differs) else part_row_kind(w, (ore, oim), build.bits)
                 if kept_row is None:
                     continue
                 kind, re, im = kept_row
-                if kind == 0 and differs:
+                if restored:
+                    kept["restored"] += 1
+                elif kind == 0 and differs:
                     kept["old"] += 1
                 elif kept[kind] >= 8:
                     continue
@@ -209,7 +239,8 @@ def main():
                 counts[k] = counts.get(k, 0) + v
     with open(OUT, "w") as out:
         out.write("// Generated by tools/numeric/math/cplx_trig_steps_reference.py (mpmath). Do not edit.\n")
-        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle), x, y, Re, Im}\n\n")
+        out.write("// {function, build ('d' double, 's' single), kind (0 written steps, 1 oracle, 2 Re written and Im\n"
+                  "// oracle, 3 Re oracle and Im written), x, y, Re, Im}\n\n")
         out.write("const CplxTrigStepsCase CplxTrigStepsReference[] = {\n")
         out.write("\n".join(rows) + "\n};\n")
     print("rows", counts)

@@ -304,3 +304,98 @@ def old_differs(build, old_written, written):
     """Whether the former written steps (in double with the C library), rounded to the
     build's sample, give another value than the written steps."""
     return any(build.rnd(float(o)) != float(w) for o, w in zip(old_written, written))
+
+
+def _guarded_part(exact, bits):
+    """A part of a guarded form (formed in extended precision, rounded once to a sample): the
+    oracle rounded to 64 bits and then to the sample, or Ambiguous where an error of 16 units
+    in the last extended place could move the sample."""
+    e = round64(exact)
+    if e == 0 or not mp.isfinite(e):
+        return _round_bits(e, bits)
+    u = mp.ldexp(1, int(mp.floor(mp.log(abs(e), 2))) - 63)
+    lo, hi = _round_bits(e - 16 * u, bits), _round_bits(e + 16 * u, bits)
+    if lo != hi:
+        raise Ambiguous("guarded part next to a rounding boundary")
+    return _round_bits(e, bits)
+
+
+def library(B, written, exact):
+    """The value a complex function of the library returns, from its written steps' pair and
+    its oracle pair: each part the written part where it lies within 2 units in the last
+    place of the oracle, the guarded part where it is off by more than 8 units (the library
+    chooses at 4 units against its guarded form); Ambiguous between. A function composed of
+    library functions takes these values as its inner results. Within raw_steps() the
+    written pair is taken as it is (the inner function's raw written steps)."""
+    if _RAW[0]:
+        return tuple(written)
+    parts = []
+    for w, e in zip(written, exact):
+        d = ulps(float(w), e, B.bits)
+        if d <= 2:
+            parts.append(B.S(float(w)))
+        elif d > 8:
+            parts.append(B.S(_guarded_part(e, B.bits)))
+        else:
+            raise Ambiguous("part between written and guarded")
+    return tuple(parts)
+
+
+def part_row_kind(written, exact, bits=53, rounded_ok=False):
+    """(kind, re, im) of a point as row_kind, each part chosen by itself: kind 0 both parts
+    written, 1 both the oracle, 2 Re written and Im the oracle, 3 Re the oracle and Im
+    written. A part within 2 units of the oracle is written, one off by more than 8 units is
+    the oracle's; points with a part between are not kept. Rows with one written part are
+    kept only where that part is not the correctly rounded value (so that a choice for the
+    whole value, which gives the oracle there, fails)."""
+    (wr, wi), (ore, oim) = written, exact
+    wr, wi = float(wr), float(wi)
+    dr, di = ulps(wr, ore, bits), ulps(wi, oim, bits)
+    if (2 < dr <= 8) or (2 < di <= 8):
+        return None
+    if dr <= 2 and di <= 2:
+        return row_kind(written, exact, bits, rounded_ok)
+    if dr > 8 and di > 8:
+        return 1, float(ore), float(oim)
+    if dr <= 2:
+        return (2, wr, float(oim)) if wr != correctly_rounded(ore, bits) else None
+    return (3, float(ore), wi) if wi != correctly_rounded(oim, bits) else None
+
+
+_RAW = [False]
+
+
+def raw_steps(f, *args):
+    """f(*args) with every library() value replaced by its raw written steps: the composition
+    of the inner functions' written steps, which a composed function formed before it took
+    the library's inner functions."""
+    _RAW[0] = True
+    try:
+        return f(*args)
+    finally:
+        _RAW[0] = False
+
+
+def whole_choice(written, exact, bits=53):
+    """The value of a choice for the whole value: the written pair where both parts lie within
+    2 units of the oracle, the oracle correctly rounded where a part is off by more than 8;
+    None between."""
+    d = [ulps(float(w), e, bits) for w, e in zip(written, exact)]
+    if all(v <= 2 for v in d):
+        return tuple(float(w) for w in written)
+    if any(v > 8 for v in d) and all(v <= 2 or v > 8 for v in d):
+        return tuple(correctly_rounded(e, bits) for e in exact)
+    return None
+
+
+def composed_differs(kept_row, raw, exact, bits=53):
+    """Whether a row (kind, re, im) of part_row_kind expects another value, in a part that it
+    expects exactly, than the whole choice over the raw written steps raw gives."""
+    if kept_row is None or kept_row[0] == 1:
+        return False
+    old = whole_choice(raw, exact, bits)
+    if old is None:
+        return False
+    kind, re, im = kept_row
+    exact_re, exact_im = kind in (0, 2), kind in (0, 3)
+    return (exact_re and old[0] != re) or (exact_im and old[1] != im)
