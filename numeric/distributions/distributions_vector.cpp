@@ -129,11 +129,30 @@ void BoseEinsteinPDF(const TVec& X, TSample mu, TSample s, TVec& Res) {
     Map(X, Res, XComplex, [&](double x) { return gas.PDF(x); });
 }
 
+namespace {
+
+// Res[i] := the block formula's value at X[i] where it lies within 4 units in the last place
+// of the scalar function's (which keeps its digits), the scalar value elsewhere; the scalar
+// function's guards (NaN for bad parameters and points) stand.
+template <class Formula, class Scalar>
+void MapFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula formula, Scalar scalar) {
+    Map(X, Res, ComplexMessage, [&](double x) {
+        const double kept = scalar(x);
+        return std::isnan(kept) ? kept : kernels::WrittenOrKept(formula(x), kept);
+    });
+}
+
+}  // namespace
+
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::CauchyPDF(x, m, b); });
 }
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::CauchyCDFInv(p, m, b); });
+    // b·tan((P − 0.5)·π) + m, the scalar form's tails where (P − 0.5)·π keeps too few digits
+    const double md = m, bd = b;
+    MapFormula(
+        P, Res, PComplex, [=](double p) { return bd * std::tan((p - 0.5) * std::numbers::pi) + md; },
+        [=](double p) { return ds::CauchyCDFInv(p, m, b); });
 }
 
 void ChiSquarePDF(const TVec& X, int Nu, TVec& Res) {
@@ -274,21 +293,6 @@ void LogisticCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
 void LogisticCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) { return ds::LogisticCDFInv(p, m, b); });
 }
-
-namespace {
-
-// Res[i] := the block formula's value at X[i] where it lies within 4 units in the last place
-// of the scalar function's (which keeps its digits), the scalar value elsewhere; the scalar
-// function's guards (NaN for bad parameters and points) stand.
-template <class Formula, class Scalar>
-void MapFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula formula, Scalar scalar) {
-    Map(X, Res, ComplexMessage, [&](double x) {
-        const double kept = scalar(x);
-        return std::isnan(kept) ? kept : kernels::WrittenOrKept(formula(x), kept);
-    });
-}
-
-}  // namespace
 
 void LogNormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     // exp(−(ln X − mu)²/(2·sigma²))/(X·sigma·√(2π))

@@ -96,7 +96,7 @@ std::vector<Form> Forms() {
     };
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
-        for (const char* name : {"LogNormalPDF", "ParetoPDF", "ParetoCDF", "PowerPDF", "RayleighPDF"})
+        for (const char* name : {"CauchyCDFInv", "LogNormalPDF", "ParetoPDF", "ParetoCDF", "PowerPDF", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -424,7 +424,7 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
     EXPECT_GT(rows, 0);
 }
 
-// The vector log-normal, Pareto, power and Rayleigh forms give their block formulas' values
+// The vector log-normal, Pareto, power and Rayleigh forms and the Cauchy inverse give their block formulas' values
 // (computed in double as written) wherever those hold their digits (mpmath values); where the
 // written difference 1 − (b/X)^a cancels, the scalar form's digits stand.
 TEST(VectorDistributions, BlockFormulasAsWritten) {
@@ -450,6 +450,11 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
              const double x = v[0], a = v[1], b = v[2];
              return Pair{[=](const TVec& X, TVec& R) { ParetoCDF(X, S(a), S(b), R); }, 1 - std::pow(b / x, a),
                          distributions::ParetoCDF(x, a, b)};
+         }},
+        {"CauchyCDFInv", [](const auto& v) {
+             const double p = v[0], m = v[1], b = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { CauchyCDFInv(X, S(m), S(b), R); },
+                         b * std::tan((p - 0.5) * 3.141592653589793) + m, distributions::CauchyCDFInv(p, m, b)};
          }},
         {"LogNormalPDF", [=](const auto& v) {
              const double x = v[0], mu = v[1], s = v[2], d = std::log(x) - mu;

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Exact values for the block formulas of the vector RayleighPDF, PowerPDF, ParetoPDF,
-ParetoCDF and LogNormalPDF.
+ParetoCDF and LogNormalPDF, and of the vector CauchyCDFInv.
 
 Writes tests/data/numeric/distributions/vector_block_forms.txt: name args... exact, from mpmath
 at 40 digits. The points are drawn from a fixed pseudo-random sequence; the rows kept are ones
@@ -59,6 +59,12 @@ FORMS = {
         lambda x, a, b: 1 - math.pow(b / x, a),
         lambda x, a, b: -math.expm1(a * math.log(b / x)),
         lambda x, a, b: 1 - (mp.mpf(b) / mp.mpf(x)) ** mp.mpf(a)),
+    "CauchyCDFInv": (
+        lambda r: (single(r.choice((r.uniform(0.002, 0.25), r.uniform(0.75, 0.998)))), single(r.uniform(-2, 2)),
+                   single(r.uniform(0.2, 3))),
+        lambda p, m, b: b * math.tan((p - 0.5) * math.pi) + m,
+        lambda p, m, b: m - b / math.tan(math.pi * p) if p < 0.25 else m + b / math.tan(math.pi * (1 - p)),
+        lambda p, m, b: mp.mpf(b) * mp.tan((mp.mpf(p) - mp.mpf(1) / 2) * mp.pi) + mp.mpf(m)),
     "LogNormalPDF": (
         lambda r: (single(r.uniform(0.05, 6)), single(r.uniform(-1, 1)), single(r.uniform(0.2, 2))),
         lambda x, mu, s: math.exp(-((math.log(x) - mu) ** 2) / (2 * (s * s))) / (x * s * SQRT2PI),
@@ -87,6 +93,11 @@ for name, (draw, written, scalar, exact) in FORMS.items():
 for x, a, b in ((1.0000001, 2.0, 1.0), (1.5000001, 0.5, 1.5), (2.0000002, 3.0, 2.0)):
     x, a, b = single(x), single(a), single(b)
     rows.append(("ParetoCDF", (x, a, b), 1 - (mp.mpf(b) / mp.mpf(x)) ** mp.mpf(a)))
+
+# Next to 0 and 1 (p - 0.5)·pi keeps only the absolute digits of the small tail.
+for p, m, b in ((1e-7, 0.5, 1.0), (3e-9, -1.0, 2.0), (1 - 2 ** -22, 0.25, 1.5)):
+    p, m, b = single(p), single(m), single(b)
+    rows.append(("CauchyCDFInv", (p, m, b), mp.mpf(b) * mp.tan((mp.mpf(p) - mp.mpf(1) / 2) * mp.pi) + mp.mpf(m)))
 
 with open(OUT, "w") as f:
     f.write("# name args... exact (mpmath, 40 digits)\n")
