@@ -14,6 +14,7 @@
 #include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/distributions/detail/quantum_gas.h"
 #include "numeric/kernels/rounding.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/math/scalar_math.h"
 #include "platform/float_int.h"
@@ -128,11 +129,30 @@ void BoseEinsteinPDF(const TVec& X, TSample mu, TSample s, TVec& Res) {
     Map(X, Res, XComplex, [&](double x) { return gas.PDF(x); });
 }
 
+namespace {
+
+// Res[i] := the block formula's value at X[i] where it lies within 4 units in the last place
+// of the scalar function's (which keeps its digits), the scalar value elsewhere; the scalar
+// function's guards (NaN for bad parameters and points) stand.
+template <class Formula, class Scalar>
+void MapFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula formula, Scalar scalar) {
+    Map(X, Res, ComplexMessage, [&](double x) {
+        const double kept = scalar(x);
+        return std::isnan(kept) ? kept : kernels::WrittenOrKept(formula(x), kept);
+    });
+}
+
+}  // namespace
+
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::CauchyPDF(x, m, b); });
 }
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::CauchyCDFInv(p, m, b); });
+    // b·tan((P − 0.5)·π) + m, the scalar form's tails where (P − 0.5)·π keeps too few digits
+    const double md = m, bd = b;
+    MapFormula(
+        P, Res, PComplex, [=](double p) { return bd * std::tan((p - 0.5) * std::numbers::pi) + md; },
+        [=](double p) { return ds::CauchyCDFInv(p, m, b); });
 }
 
 void ChiSquarePDF(const TVec& X, int Nu, TVec& Res) {
@@ -275,7 +295,15 @@ void LogisticCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
 }
 
 void LogNormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogNormalPDF(x, mu, sigma); });
+    // exp(−(ln X − mu)²/(2·sigma²))/(X·sigma·√(2π))
+    const double m = mu, s = sigma;
+    MapFormula(
+        X, Res, XComplex,
+        [=](double x) {
+            const double d = std::log(x) - m;
+            return std::exp(-(d * d) / (2 * (s * s))) / (x * s * std::sqrt(2 * std::numbers::pi));
+        },
+        [=](double x) { return ds::LogNormalPDF(x, mu, sigma); });
 }
 void LogNormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::LogNormalCDF(x, mu, sigma); });
@@ -325,10 +353,18 @@ void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
 }
 
 void ParetoPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::ParetoPDF(x, a, b); });
+    // a·b^a·X^(−a−1)
+    const double ad = a, bd = b;
+    MapFormula(
+        X, Res, Unguarded, [=](double x) { return ad * std::pow(bd, ad) * std::pow(x, -ad - 1); },
+        [=](double x) { return ds::ParetoPDF(x, a, b); });
 }
 void ParetoCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::ParetoCDF(x, a, b); });
+    // 1 − (b/X)^a
+    const double ad = a, bd = b;
+    MapFormula(
+        X, Res, Unguarded, [=](double x) { return 1 - std::pow(bd / x, ad); },
+        [=](double x) { return ds::ParetoCDF(x, a, b); });
 }
 void ParetoCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
     Map(P, Res, Unguarded, [=](double p) { return ds::ParetoCDFInv(p, a, b); });
@@ -342,7 +378,11 @@ void PoissonCDFInv(const TVec& P, TSample lambda, TVec& Res) {
 }
 
 void PowerPDF(const TVec& X, TSample alpha, TSample beta, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::PowerPDF(x, alpha, beta); });
+    // alpha·beta^alpha·X^(alpha−1)
+    const double a = alpha, b = beta;
+    MapFormula(
+        X, Res, XComplex, [=](double x) { return a * std::pow(b, a) * std::pow(x, a - 1); },
+        [=](double x) { return ds::PowerPDF(x, alpha, beta); });
 }
 void PowerCDF(const TVec& X, TSample alpha, TSample beta, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::PowerCDF(x, alpha, beta); });
@@ -352,7 +392,11 @@ void PowerCDFInv(const TVec& P, TSample alpha, TSample beta, TVec& Res) {
 }
 
 void RayleighPDF(const TVec& X, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::RayleighPDF(x, b); });
+    // X·e^(−X²/(2b²))/b²
+    const double bd = b;
+    MapFormula(
+        X, Res, XComplex, [=](double x) { return x * std::exp(-(x * x) / (2 * (bd * bd))) / (bd * bd); },
+        [=](double x) { return ds::RayleighPDF(x, b); });
 }
 void RayleighCDF(const TVec& X, TSample b, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::RayleighCDF(x, b); });
@@ -435,43 +479,27 @@ void UniformDCDFInv(const TVec& P, int N, TVec& Res) {
 
 void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma, the exponentials a block at a time and
-    // the quotients taken as products with the reciprocals (a division per element costs
-    // twice the whole form). The reciprocal's rounding of z reaches the result z² times
-    // over, as the scalar form's own rounding of z does. A subnormal sigma, whose
-    // reciprocal overflows, is divided by. An exponential below the normal range
-    // (subnormal or flushed to 0) holds few digits or none, which a small sigma then
-    // magnifies: those few are taken again from the scalar form's exp.
+    // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma, the exponentials a block at a time. An
+    // exponential below the normal range (subnormal or flushed to 0) holds few digits or
+    // none, which a small sigma then magnifies: those few are taken again from the scalar
+    // form's exp.
     const double m = mu, s = sigma;
-    const double invSigma = 1 / s, denominator = s * std::sqrt(2 * std::numbers::pi), scale = 1 / denominator;
-    const bool reciprocal = std::isfinite(invSigma) && std::isfinite(scale);
+    const double denominator = s * std::sqrt(2 * std::numbers::pi);
     Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
         std::array<double, DefaultBlockSize> exponent, e;
         for (int start = 0; start < n; start += DefaultBlockSize) {
             const int len = std::min(DefaultBlockSize, n - start);
             const TSample* xs = x + start;
             TSample* rs = r + start;
-            if (reciprocal) {
-                for (int i = 0; i < len; ++i) {
-                    const double z = (xs[i] - m) * invSigma;
-                    exponent[i] = -z * z / 2;
-                }
-            } else {
-                for (int i = 0; i < len; ++i) {
-                    const double z = (xs[i] - m) / s;
-                    exponent[i] = -z * z / 2;
-                }
+            for (int i = 0; i < len; ++i) {
+                const double z = (xs[i] - m) / s;
+                exponent[i] = -z * z / 2;
             }
             kernels::Exp(exponent.data(), e.data(), len);
-            bool tiny = false;
-            for (int i = 0; i < len; ++i) tiny |= e[i] < DBL_MIN;
-            if (reciprocal)
-                for (int i = 0; i < len; ++i) rs[i] = static_cast<TSample>(e[i] * scale);
-            else
-                for (int i = 0; i < len; ++i) rs[i] = static_cast<TSample>(e[i] / denominator);
-            if (tiny)
-                for (int i = 0; i < len; ++i)
-                    if (e[i] < DBL_MIN) rs[i] = static_cast<TSample>(std::exp(exponent[i]) / denominator);
+            for (int i = 0; i < len; ++i) {
+                const double ei = e[i] < DBL_MIN ? std::exp(exponent[i]) : e[i];
+                rs[i] = static_cast<TSample>(ei / denominator);
+            }
         }
     });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numeric/core/controller.h"
+#include "numeric/kernels/arith.h"
 #include "numeric/kernels/iir.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/math/sample_conversions.h"
@@ -32,6 +33,30 @@ void HornerBlock(const V* v, const C* c, int n, R* r, int len) {
     for (int k = 0; k < len; ++k) r[k] = R(c[0]);
     for (int i = 1; i < n; ++i)
         for (int k = 0; k < len; ++k) r[k] = r[k] * v[k] + c[i];
+}
+
+// Horner's rule over a block with complex results, in the steps of the vector arithmetic:
+// r := r·v element by element, then r := r + c[i], each by the vector kernels (whose
+// complex product rounds its two products and their sum in turn). With complex values and
+// real coefficients the first product is the real c[0] times the values.
+template <class V, class C>
+void ComplexHornerBlock(const V* v, const C* c, int n, TCplx* r, int len) {
+    int i = 1;
+    if constexpr (std::is_same_v<C, TSample>) {
+        if (n == 1) {
+            std::fill(r, r + len, TCplx(c[0], 0));
+            return;
+        }
+        kernels::MulC(v, c[0], r, len);
+        kernels::AddC(r, c[1], r, len);
+        i = 2;
+    } else {
+        std::fill(r, r + len, c[0]);
+    }
+    for (; i < n; ++i) {
+        kernels::Mul(r, v, r, len);
+        kernels::AddC(r, c[i], r, len);
+    }
 }
 
 void Check(kernels::Status Status) {
@@ -255,11 +280,11 @@ void PolyEval(const TVec& Values, const TVec& Coeff, TVec& Res) {
         if (!complex) {
             HornerBlock(Values.Values() + start, Coeff.Values(), n, Res.Values() + start, block);
         } else if (Values.Complex() && Coeff.Complex()) {
-            HornerBlock(Values.CValues() + start, Coeff.CValues(), n, Res.CValues() + start, block);
+            ComplexHornerBlock(Values.CValues() + start, Coeff.CValues(), n, Res.CValues() + start, block);
         } else if (Values.Complex()) {
-            HornerBlock(Values.CValues() + start, Coeff.Values(), n, Res.CValues() + start, block);
+            ComplexHornerBlock(Values.CValues() + start, Coeff.Values(), n, Res.CValues() + start, block);
         } else {
-            HornerBlock(Values.Values() + start, Coeff.CValues(), n, Res.CValues() + start, block);
+            ComplexHornerBlock(Values.Values() + start, Coeff.CValues(), n, Res.CValues() + start, block);
         }
     }
 }
@@ -270,11 +295,18 @@ void PolyCoeff(const TVec& Roots, TVec& Coeff) {
     Coeff.SetZero();
     // Multiply by (x - r) one root at a time: c[k] := c[k] - r·c[k-1].
     if (Roots.Complex()) {
+        // Tmp := c[0..i]·r, then c[1..i+1] := c[1..i+1] − Tmp, by the vector kernels.
+        TVec* tmp = nullptr;
+        CreateIt(tmp);
+        TFreeItGuard guard(tmp);
+        tmp->Size(m, true);
         TCplx* c = Coeff.CValues();
+        TCplx* t = tmp->CValues();
         c[0] = COne;
         for (int i = 0; i < m; ++i) {
             const TCplx r = Roots.CValues()[i];
-            for (int k = i + 1; k >= 1; --k) c[k] = c[k] - c[k - 1] * r;
+            kernels::MulC(c, r, t, i + 1);
+            kernels::Sub(t, c + 1, c + 1, i + 1);
         }
     } else {
         TSample* c = Coeff.Values();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/korvane_test_support.h"
@@ -12,6 +15,7 @@
 #include "numeric/distributions/distributions_discrete.h"
 #include "numeric/distributions/distributions_vector.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/vector_math.h"
 #include "tests/support/oracle_table.h"
 #include "platform/float_int.h"
 
@@ -90,6 +94,10 @@ std::vector<Form> Forms() {
         FORM(WeibullCDFInv, 2, t),
         FORM_INT(ZipfPDF, t, 10), FORM_INT(ZipfPDF, t, 0), FORM(ZipfCDFInv, t, 10),
     };
+    // Block formulas, which round otherwise than the scalar forms.
+    for (Form& form : f)
+        for (const char* name : {"CauchyCDFInv", "LogNormalPDF", "ParetoPDF", "ParetoCDF", "PowerPDF", "RayleighPDF"})
+            if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
                  [](TSample x) { return double(NormalPDF(x, 1, 2)); }, true});
@@ -358,6 +366,124 @@ TEST(VectorDistributions, UnguardedFormsReadRealParts) {
         ASSERT_FALSE(c.Complex());
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(Equal(c[i], expected[i], false)) << i;
     }
+}
+
+// The block form of the normal density is exp(−z²/2)/(sigma·√(2π)) with z = (x − mu)/sigma
+// divided, the exponential from the library's kernel (the C library's where it leaves the
+// normal range): compared exactly with those steps at every point, and with mpmath values to
+// the rounding that z² carries (one single rounding in the float build).
+TEST(VectorDistributions, NormalPDFDividesBySigma) {
+    const auto written = [](double x, double mu, double sigma) {
+        const double z = (x - mu) / sigma;
+        const double exponent = -z * z / 2;
+        double e = 0;
+        kernels::Exp(&exponent, &e, 1);
+        if (e < DBL_MIN) e = std::exp(exponent);
+        return static_cast<TSample>(e / (sigma * std::sqrt(2 * 3.141592653589793)));
+    };
+    struct Case {
+        double mu, sigma, from, to;
+    };
+    const Case cases[] = {{0.3, 0.7, -4, 4}, {-1.25, 0.3, -6, 3}, {2, 1.0 / 3, -1, 5}, {1e3, 7.1, 900, 1100},
+                          {0, 0.5, -20, 20}, {5, 1e-3, 4.97, 5.03}};
+    for (const Case& c : cases) {
+        const TSample mu = S(c.mu), sigma = S(c.sigma);
+        TVec x, res;
+        const int n = 2500;  // more than a block
+        x.Size(n);
+        for (int i = 0; i < n; ++i) x[i] = S(c.from + (c.to - c.from) * i / (n - 1));
+        NormalPDF(x, mu, sigma, res);
+        ASSERT_EQ(res.Length(), n);
+        int differ = 0;
+        for (int i = 0; i < n; ++i)
+            if (res[i] != written(x[i], mu, sigma) && ++differ <= 3)
+                ADD_FAILURE() << "mu " << c.mu << " sigma " << c.sigma << " x " << x[i] << ": " << res[i] << ", written "
+                              << written(x[i], mu, sigma);
+    }
+    // A subnormal sigma (its reciprocal overflows) is divided by as well.
+    const TSample tiny = std::numeric_limits<TSample>::denorm_min() * 3;
+    TVec x, res;
+    Load(x, {0, tiny, -2 * double(tiny)});
+    NormalPDF(x, 0, tiny, res);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(res[i], written(x[i], 0, tiny)) << i;
+    EXPECT_GT(res[0], 0);
+
+    const double eps = std::numeric_limits<TSample>::epsilon();
+    int rows = 0;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/normal_pdf_vector.txt")) {
+        const double xv = row.values[0], mu = row.values[1], sigma = row.values[2], exact = row.values[3];
+        Load(x, {xv});
+        NormalPDF(x, S(mu), S(sigma), res);
+        const double z = (xv - mu) / sigma;
+        // The written form's z² carries the rounding of z and of its square into the exponent.
+        const double ulps = TPrecisionTraits::Single ? 1 : 2 + z * z;
+        const double tolerance = ulps * eps * exact + std::numeric_limits<TSample>::denorm_min();
+        EXPECT_NEAR(res[0], exact, tolerance) << "line " << row.line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// The vector log-normal, Pareto, power and Rayleigh forms and the Cauchy inverse give their block formulas' values
+// (computed in double as written) wherever those hold their digits (mpmath values); where the
+// written difference 1 − (b/X)^a cancels, the scalar form's digits stand.
+TEST(VectorDistributions, BlockFormulasAsWritten) {
+    const double sqrt2pi = std::sqrt(2 * 3.141592653589793);
+    using Pair = std::tuple<std::function<void(const TVec&, TVec&)>, double, double>;
+    const std::map<std::string, std::function<Pair(const std::vector<double>&)>> forms = {
+        {"RayleighPDF", [](const auto& v) {
+             const double x = v[0], b = v[1];
+             return Pair{[=](const TVec& X, TVec& R) { RayleighPDF(X, S(b), R); }, x * std::exp(-(x * x) / (2 * (b * b))) / (b * b),
+                         distributions::RayleighPDF(x, b)};
+         }},
+        {"PowerPDF", [](const auto& v) {
+             const double x = v[0], a = v[1], b = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { PowerPDF(X, S(a), S(b), R); }, a * std::pow(b, a) * std::pow(x, a - 1),
+                         distributions::PowerPDF(x, a, b)};
+         }},
+        {"ParetoPDF", [](const auto& v) {
+             const double x = v[0], a = v[1], b = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { ParetoPDF(X, S(a), S(b), R); }, a * std::pow(b, a) * std::pow(x, -a - 1),
+                         distributions::ParetoPDF(x, a, b)};
+         }},
+        {"ParetoCDF", [](const auto& v) {
+             const double x = v[0], a = v[1], b = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { ParetoCDF(X, S(a), S(b), R); }, 1 - std::pow(b / x, a),
+                         distributions::ParetoCDF(x, a, b)};
+         }},
+        {"CauchyCDFInv", [](const auto& v) {
+             const double p = v[0], m = v[1], b = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { CauchyCDFInv(X, S(m), S(b), R); },
+                         b * std::tan((p - 0.5) * 3.141592653589793) + m, distributions::CauchyCDFInv(p, m, b)};
+         }},
+        {"LogNormalPDF", [=](const auto& v) {
+             const double x = v[0], mu = v[1], s = v[2], d = std::log(x) - mu;
+             return Pair{[=](const TVec& X, TVec& R) { LogNormalPDF(X, S(mu), S(s), R); },
+                         std::exp(-(d * d) / (2 * (s * s))) / (x * s * sqrt2pi), distributions::LogNormalPDF(x, mu, s)};
+         }}};
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    std::map<std::string, int> written;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/vector_block_forms.txt")) {
+        const std::string& name = row.words.at(0);
+        const double exact = row.values.back();
+        const auto [vector, form, scalar] = forms.at(name)(std::vector<double>(row.values.begin(), row.values.end() - 1));
+        TVec x, res;
+        Load(x, {row.values[0]});
+        vector(x, res);
+        ASSERT_EQ(res.Length(), 1);
+        if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2) {
+            EXPECT_EQ(res[0], static_cast<TSample>(form)) << name << " line " << row.line;
+            ++written[name];
+        } else if (ulps(form, exact) > 6 && ulps(form, scalar) > 6) {
+            // Where the formula loses digits (the cancelling difference) the scalar form's
+            // value stands.
+            EXPECT_EQ(res[0], static_cast<TSample>(scalar)) << name << " line " << row.line;
+        }
+    }
+    for (const auto& [name, form] : forms) EXPECT_GE(written[name], 12) << name;
 }
 
 #undef FORM

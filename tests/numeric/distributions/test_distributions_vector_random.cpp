@@ -298,6 +298,10 @@ std::vector<RandomForm> Forms() {
             const double m = (1 - p[0]) / p[0];
             return std::array<double, 2>{m, m + 1};
         };
+        // Block formulas: their own values within 4 units in the last place of the scalar's.
+        if (name == "CauchyCDFInv" || name == "LogNormalPDF" || name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" ||
+            name == "RayleighPDF")
+            form.ulps = 4;
     }
 
     // The forms that compute their own way, or raise for invalid parameters.

@@ -90,6 +90,93 @@ TEST(Polynomials, CoefficientsFromRootsAgreeWithNumpy) {
     }
 }
 
+// The complex coefficients from roots and the complex vector evaluation take the steps of
+// the vector arithmetic, Tmp := Coeff[0..L−1]·Roots[i], Coeff[1..L] −= Tmp, and Res := Res·Values,
+// Res := Res + Coeff[i]: they equal those steps taken with TVec's own Mul, Sub and Add exactly
+// (the complex product rounding each of its products and their sum), over more than a block.
+// Their accuracy is checked against numpy above.
+TEST(Polynomials, ComplexStepsAreTheVectorArithmetic) {
+    // Points and roots spread over the unit square and a little beyond, with digits in every
+    // place.
+    const auto point = [](int i, double scale) {
+        return TCplx(static_cast<TSample>(scale * std::sin(0.7 + 1.37 * i)),
+                     static_cast<TSample>(scale * std::cos(0.3 + 2.11 * i)));
+    };
+    for (const int m : {1, 3, 12, 20}) {
+        SCOPED_TRACE("roots " + std::to_string(m));
+        TVec roots, coeff, expected, tmp;
+        roots.Size(m, true);
+        for (int i = 0; i < m; ++i) roots.CValues()[i] = point(i, 1.3);
+        PolyCoeff(roots, coeff);
+        expected.Size(m + 1, true);
+        expected.SetZero();
+        expected.CValues()[0] = COne;
+        for (int i = 0; i < m; ++i) {
+            const int L = i + 1;
+            tmp.Size(L, true);
+            tmp.Copy(expected, 0, 0, L);
+            tmp.Mul(roots.CValues()[i]);
+            expected.Sub(tmp, 0, 1, L);
+        }
+        ASSERT_TRUE(coeff.Complex());
+        ASSERT_EQ(coeff.Length(), m + 1);
+        for (int k = 0; k <= m; ++k) {
+            EXPECT_EQ(coeff.CValues()[k].Re, expected.CValues()[k].Re) << k;
+            EXPECT_EQ(coeff.CValues()[k].Im, expected.CValues()[k].Im) << k;
+        }
+    }
+
+    const int len = 2300;
+    for (const int n : {1, 2, 5, 9}) {
+        for (const bool complexValues : {true, false})
+            for (const bool complexCoeff : {true, false}) {
+                if (!complexValues && !complexCoeff) continue;
+                SCOPED_TRACE("n " + std::to_string(n) + (complexValues ? " complex values" : " real values") +
+                             (complexCoeff ? " complex coefficients" : " real coefficients"));
+                TVec values, c, res, expected;
+                values.Size(len, complexValues);
+                for (int k = 0; k < len; ++k) {
+                    const TCplx p = point(k, 2.1);
+                    if (complexValues)
+                        values.CValues()[k] = p;
+                    else
+                        values.Values()[k] = p.Re;
+                }
+                c.Size(n, complexCoeff);
+                for (int i = 0; i < n; ++i) {
+                    const TCplx p = point(100 + i, 3.7);
+                    if (complexCoeff)
+                        c.CValues()[i] = p;
+                    else
+                        c.Values()[i] = p.Re;
+                }
+                PolyEval(values, c, res);
+                // Res := Coeff[0], then Res := Res·Values and Res := Res + Coeff[i].
+                expected.Size(len, complexCoeff);
+                if (complexCoeff)
+                    expected.SetVal(c.CValues()[0]);
+                else
+                    expected.SetVal(c.Values()[0]);
+                for (int i = 1; i < n; ++i) {
+                    expected.Mul(values);
+                    if (complexCoeff)
+                        expected.Add(c.CValues()[i]);
+                    else
+                        expected.Add(c.Values()[i]);
+                }
+                ASSERT_TRUE(res.Complex());
+                ASSERT_EQ(res.Length(), len);
+                int differ = 0;
+                for (int k = 0; k < len; ++k) {
+                    const TCplx e = expected.Complex() ? expected.CValues()[k] : TCplx(expected.Values()[k], 0);
+                    const TCplx g = res.CValues()[k];
+                    if ((g.Re != e.Re || g.Im != e.Im) && ++differ <= 3)
+                        ADD_FAILURE() << k << ": (" << g.Re << ", " << g.Im << "), steps (" << e.Re << ", " << e.Im << ")";
+                }
+            }
+    }
+}
+
 TEST(Polynomials, DeconvolutionAgreesWithScipy) {
     for (const OracleRow& row : EigenRows("deconv")) {
         SCOPED_TRACE("line " + std::to_string(row.line));
