@@ -188,10 +188,12 @@ double CauchyCDFInv(double p, double m, double b) {
     // and the smaller tail keeps its relative digits, (p − 0.5)·π only its absolute ones.
     // At p = 0 and p = 1 the plain form gives its finite ends.
     // The plain form stands in the tails too wherever it agrees to 4 units in the last place
-    // with the tail form.
+    // with the tail form. That is taken in long double, so that the sum with m keeps its
+    // digits where it cancels.
     const double plain = m + b * std::tan((p - 0.5) * Pi);
-    if (p > 0 && p < 0.25) return WrittenOrKept(plain, m - b / std::tan(Pi * p));
-    if (p > 0.75 && p < 1) return WrittenOrKept(plain, m + b / std::tan(Pi * (1 - p)));
+    constexpr long double PiWide = std::numbers::pi_v<long double>;
+    if (p > 0 && p < 0.25) return WrittenOrKept(plain, static_cast<double>(m - b / std::tan(PiWide * p)));
+    if (p > 0.75 && p < 1) return WrittenOrKept(plain, static_cast<double>(m + b / std::tan(PiWide * (1 - p))));
     return plain;
 }
 
@@ -264,6 +266,29 @@ double ExpCDFInv(double p, double mu) {
 
 // ---- Fatigue life ----
 
+namespace {
+
+// Φ(z) and Φ⁻¹(p) in long double, for the forms below that keep their digits where a sum of
+// rounded doubles (an argument of exp, z − gamma, xi + lambda·share) would lose some: erfcl of
+// t = −z/√2 in either tail, so that each tail keeps its relative digits.
+long double StdNormalCDFWide(long double z) {
+    const long double t = -z / std::numbers::sqrt2_v<long double>;
+    return t >= 0 ? std::erfc(t) / 2 : 1 - std::erfc(-t) / 2;
+}
+
+// Φ⁻¹(p) for 0 < p < 1 to long double digits: one Newton step from the double quantile, on
+// the smaller tail (1 − p is exact where it is the smaller one).
+long double StdNormalCDFInvWide(double p) {
+    const long double z = StdNormalCDFInv(p);
+    const long double density = std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<long double>);
+    if (!(density > 0)) return z;
+    if (z <= 0) return z - (StdNormalCDFWide(z) - p) / density;
+    const long double upper = std::erfc(z / std::numbers::sqrt2_v<long double>) / 2;
+    return z + (upper - static_cast<long double>(1 - p)) / density;
+}
+
+}  // namespace
+
 double FatigueLifePDF(double x, double mu, double gamma, double beta) {
     if (!(x > mu && gamma > 0 && beta > 0)) return DNaN;
     const double t = (x - mu) / beta, r = std::sqrt(t), ri = std::sqrt(1 / t);
@@ -279,16 +304,17 @@ double FatigueLifeCDF(double x, double mu, double gamma, double beta) {
 double FatigueLifeCDFInv(double p, double mu, double gamma, double beta) {
     if (p < 0 || p > 1 || gamma <= 0 || beta <= 0) return DNaN;
     // t + 1/t = g with g = (gamma·Φ⁻¹(p))² + 2: roots (g ± √(g² − 4))/2, whose product is 1.
-    const double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInv(p);
-    const double h = (gamma * z) * (gamma * z);  // g − 2
-    const double larger = (h + 2 + std::sqrt(h * (h + 4))) / 2;
-    const double root = p > 0.5 ? larger : 1 / larger;
+    // In long double, so that the sum mu + beta·root keeps its digits where it cancels.
+    const long double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInvWide(p);
+    const long double h = (gamma * z) * (gamma * z);  // g − 2
+    const long double larger = (h + 2 + std::sqrt(h * (h + 4))) / 2;
+    const long double root = p > 0.5 ? larger : 1 / larger;
     // As written, on Φ⁻¹(p) = NormalCDFInv(p, 0, 1), where that agrees to 4 units in the last
     // place with the forms above: √(h(h + 4)) keeps the digits g² − 4 loses near g = 2, and
     // 1/larger those of the smaller root, whose difference cancels for large g.
     const double zw = NormalCDFInv(p, 0, 1);
     const double g = (gamma * zw) * (gamma * zw) + 2, d = std::sqrt(g * g - 4);
-    return WrittenOrKept(mu + beta * (p > 0.5 ? (g + d) / 2 : (g - d) / 2), mu + beta * root);
+    return WrittenOrKept(mu + beta * (p > 0.5 ? (g + d) / 2 : (g - d) / 2), static_cast<double>(mu + beta * root));
 }
 
 // ---- F ----
@@ -701,16 +727,16 @@ double InverseGaussianCDFInv(double p, double mu, double lambda) {
 
 namespace {
 
-// The shares u = (x − xi)/lambda and v = 1 − u of the support that x divides. Near the
-// upper end v is formed from the exact difference x − xi (a sum s + e) as
-// ((lambda − s) − e)/lambda, where lambda − s is exact: rounding xi + lambda instead
-// would leave v with no digits there.
-std::pair<double, double> JohnsonSBShares(double x, double xi, double lambda) {
+// The shares u = (x − xi)/lambda and v = 1 − u of the support that x divides, in long double
+// and both from the exact difference x − xi (a sum s + e): near the upper end v is
+// ((lambda − s) − e)/lambda, where lambda − s is exact, and elsewhere rounding xi + lambda
+// and then x − (xi + lambda) would cost v digits that the slopes of Φ and of the density
+// magnify.
+std::pair<long double, long double> JohnsonSBShares(double x, double xi, double lambda) {
     const double s = x - xi;
     const double bv = s - x, e = (x - (s - bv)) + (-xi - bv);  // s + e = x − xi exactly
-    const double u = s / lambda;
-    if (u <= 0.5) return {u, (xi + lambda - x) / lambda};
-    return {u, ((lambda - s) - e) / lambda};
+    if (!std::isfinite(s)) return {(static_cast<long double>(x) - xi) / lambda, (static_cast<long double>(xi) + lambda - x) / lambda};
+    return {(static_cast<long double>(s) + e) / lambda, ((lambda - static_cast<long double>(s)) - e) / lambda};
 }
 
 }  // namespace
@@ -719,65 +745,74 @@ double JohnsonSBPDF(double x, double gamma, double delta, double lambda, double 
     if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
     const auto [u, v] = JohnsonSBShares(x, xi, lambda);
     if (u == 0 || v == 0) return 0;  // the density vanishes at both ends
-    const double w = gamma + delta * std::log(u / v);
+    const long double w = gamma + delta * std::log(u / v);
+    const long double kept = delta * std::exp(-w * w / 2) / (std::sqrt(2 * std::numbers::pi_v<long double>) * lambda * u * v);
     // On u and 1 − u as written where that agrees to 4 units in the last place with the form
     // on the shares; near the upper end 1 − u loses the digits v keeps.
-    const double ww = gamma + delta * std::log(u / (1 - u));
-    return WrittenOrKept(delta * std::exp(-ww * ww / 2) / (Sqrt2Pi * lambda * u * (1 - u)),
-                         delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * u * v));
+    const double uw = (x - xi) / lambda, ww = gamma + delta * std::log(uw / (1 - uw));
+    return WrittenOrKept(delta * std::exp(-ww * ww / 2) / (Sqrt2Pi * lambda * uw * (1 - uw)), static_cast<double>(kept));
 }
 
 double JohnsonSBCDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
     const auto [u, v] = JohnsonSBShares(x, xi, lambda);
     // Φ(gamma + delta·ln(u/(1 − u))) as written, Φ = NormalCDF(·, 0, 1), where it agrees to 4
-    // units in the last place with Φ on the shares, which keeps the digits 1 − u loses near
-    // the upper end (and those of the lower tail).
-    return WrittenOrKept(NormalCDF(gamma + delta * std::log(u / (1 - u)), 0, 1), StdNormalCDF(gamma + delta * std::log(u / v)));
+    // units in the last place with Φ on the shares in long double, which keeps the digits
+    // 1 − u loses near the upper end (and those of the lower tail).
+    const double uw = (x - xi) / lambda;
+    return WrittenOrKept(NormalCDF(gamma + delta * std::log(uw / (1 - uw)), 0, 1),
+                         static_cast<double>(StdNormalCDFWide(gamma + delta * std::log(u / v))));
 }
 
 double JohnsonSBCDFInv(double p, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || p < 0 || p > 1) return DNaN;
-    const double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInv(p);
-    const double g = std::exp((z - gamma) / delta);
+    // In long double, so that z − gamma and the sum xi + lambda·share keep their digits where
+    // they cancel.
+    const long double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInvWide(p);
+    const long double g = std::exp((z - gamma) / delta);
     // g/(1 + g), written so that g = INF gives 1.
-    const double share = g > 1 ? 1 / (1 + 1 / g) : g / (1 + g);
+    const long double share = g > 1 ? 1 / (1 + 1 / g) : g / (1 + g);
     // xi + lambda·g/(1 + g) on Φ⁻¹(p) = NormalCDFInv(p, 0, 1) as written, where that agrees
     // to 4 units in the last place with the form above (which also serves where lambda·g or g
     // overflows).
     const double gw = std::exp((NormalCDFInv(p, 0, 1) - gamma) / delta);
-    return WrittenOrKept(xi + lambda * gw / (1 + gw), xi + lambda * share);
+    return WrittenOrKept(xi + lambda * gw / (1 + gw), static_cast<double>(xi + lambda * share));
 }
 
 double JohnsonUBPDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0) return DNaN;
     const double h = (x - xi) / lambda;
-    const double w = gamma + delta * std::asinh(h);
+    // The density on asinh and hypot in long double, whose range holds h² and in which the
+    // roundings of h and of the exponent's argument leave the double result its digits.
+    const long double hl = (static_cast<long double>(x) - xi) / lambda, w = gamma + delta * std::asinh(hl);
+    const long double kept = delta * std::exp(-w * w / 2) / (std::sqrt(2 * std::numbers::pi_v<long double>) * lambda * std::hypot(hl, 1.0L));
     // A = ln(h + √(h² + 1)) and √(h² + 1) as written where the density agrees to 4 units in
-    // the last place with the one on asinh and hypot: for h far below 0 the sum cancels, and
-    // h² overflows beyond 1e154.
+    // the last place with the kept one: for h far below 0 the sum cancels, and h² overflows
+    // beyond 1e154.
     const double r = std::sqrt(h * h + 1), ww = gamma + delta * std::log(h + r);
-    return WrittenOrKept(delta * std::exp(-ww * ww / 2) / (Sqrt2Pi * lambda * r),
-                         delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * std::hypot(h, 1.0)));
+    return WrittenOrKept(delta * std::exp(-ww * ww / 2) / (Sqrt2Pi * lambda * r), static_cast<double>(kept));
 }
 
 double JohnsonUBCDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0) return DNaN;
     // Φ(gamma + delta·ln(h + √(h² + 1))) as written, Φ = NormalCDF(·, 0, 1), where it agrees
-    // to 4 units in the last place with Φ on asinh(h), which keeps the digits the sum loses for
-    // h far below 0 (and those of the lower tail).
+    // to 4 units in the last place with Φ on asinh(h) in long double, which keeps the digits
+    // the sum loses for h far below 0 (and those of the lower tail, where Φ's slope magnifies
+    // the rounding of its argument).
     const double h = (x - xi) / lambda;
-    return WrittenOrKept(NormalCDF(gamma + delta * std::log(h + std::sqrt(h * h + 1)), 0, 1), StdNormalCDF(gamma + delta * std::asinh(h)));
+    const long double kept = StdNormalCDFWide(gamma + delta * std::asinh((static_cast<long double>(x) - xi) / lambda));
+    return WrittenOrKept(NormalCDF(gamma + delta * std::log(h + std::sqrt(h * h + 1)), 0, 1), static_cast<double>(kept));
 }
 
 double JohnsonUBCDFInv(double p, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || p < 0 || p > 1) return DNaN;
-    const double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInv(p);
+    const long double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInvWide(p);
     // g/2 − 0.5/g with g = e^((z − gamma)/delta) on Φ⁻¹(p) = NormalCDFInv(p, 0, 1) as
-    // written where it agrees to 4 units in the last place with the sinh form, which keeps the
-    // digits the difference loses near g = 1.
+    // written where it agrees to 4 units in the last place with the sinh form in long double,
+    // which keeps the digits the difference loses near g = 1 (and those z − gamma and the sum
+    // lose where they cancel).
     const double g = std::exp((NormalCDFInv(p, 0, 1) - gamma) / delta);
-    return WrittenOrKept(xi + lambda * (g / 2 - 0.5 / g), xi + lambda * std::sinh((z - gamma) / delta));
+    return WrittenOrKept(xi + lambda * (g / 2 - 0.5 / g), static_cast<double>(xi + lambda * std::sinh((z - gamma) / delta)));
 }
 
 // ---- Laplace ----
@@ -862,8 +897,11 @@ double LogNormalCDF(double x, double mu, double sigma) {
     if (sigma <= 0 || !(x > 0)) return DNaN;
     // (1 + Erf((ln x − mu)/(sigma·√2)))/2, capped at 1, where it agrees to 4 units in the last
     // place with Φ of the deviation that keeps its digits; in the lower tail 1 + Erf cancels.
+    // That is formed in long double: Φ's slope magnifies the roundings of ln x − mu and of
+    // the quotient.
     const double written = std::min(1.0, (1 + special::Erf((std::log(x) - mu) / (sigma * Sqrt2))) / 2);
-    return WrittenOrKept(written, StdNormalCDF(LogDeviation(x, mu) / sigma));
+    const long double kept = StdNormalCDFWide((std::log(static_cast<long double>(x)) - mu) / sigma);
+    return WrittenOrKept(written, static_cast<double>(kept));
 }
 
 double LogNormalCDFInv(double p, double mu, double sigma) {
@@ -872,7 +910,10 @@ double LogNormalCDFInv(double p, double mu, double sigma) {
     if (p == 1) return DInf;
     // exp(ErfInv(2p − 1)·sigma·√2 + mu) where it agrees to 4 units in the last place with the
     // form on Φ⁻¹(p); for small p the rounding of 2p − 1 costs the digits of the lower tail.
-    return WrittenOrKept(std::exp(special::ErfInv(2 * p - 1) * sigma * Sqrt2 + mu), std::exp(StdNormalCDFInv(p) * sigma + mu));
+    // That form is taken in long double: exp turns the rounding of its argument into a
+    // relative error of |argument|·eps.
+    const long double kept = std::exp(StdNormalCDFInvWide(p) * sigma + mu);
+    return WrittenOrKept(std::exp(special::ErfInv(2 * p - 1) * sigma * Sqrt2 + mu), static_cast<double>(kept));
 }
 
 // ---- Log-Weibull ----

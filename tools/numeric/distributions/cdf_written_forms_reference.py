@@ -43,6 +43,13 @@ for x, nu in ((-5.678, 26), (-0.7746, 17)):
     rows.append(("StudentCDF", (x, nu), student_cdf(x, nu)))
 for x, nu in ((-1e3, 2), (-1e5, 5), (-300.0, 3)):
     rows.append(("StudentCDF", (x, nu), student_cdf(x, nu)))
+# More log-normal draws, where Phi's slope magnifies the roundings of ln x - mu and of the
+# quotient by sigma, with one where they cost the double form on them 5 units.
+for _ in range(400):
+    x, mu, sigma = rng.uniform(0.05, 20.0), rng.uniform(-1.0, 2.0), rng.uniform(0.3, 3.0)
+    rows.append(("LogNormalCDF", (x, mu, sigma), mp.ncdf((mp.log(M(x)) - M(mu)) / M(sigma))))
+x, mu, sigma = 0.15172391695187734, 1.3202899280268139, 1.7171125388065605
+rows.append(("LogNormalCDF", (x, mu, sigma), mp.ncdf((mp.log(M(x)) - M(mu)) / M(sigma))))
 for name, table in (("LogNormalCDF", "lognormal_cdf_forms.txt"), ("StudentCDF", "student_cdf_forms.txt")):
     path = os.path.join("tests", "data", "numeric", "distributions", table)
     chosen = [r for r in rows if r[0] == name]

@@ -13,8 +13,9 @@ at 60 digits:
   CauchyCDFInv(p, m, b)                      m + b*tan((p - 1/2)*pi)
   InverseGaussianCDF(x, mu, lambda)          Phi(r(x/mu - 1)) + e^(2 lambda/mu) Phi(-r(x/mu + 1)), r = sqrt(lambda/x)
   TriangularPDF(c, a, b, c)                  2/(b - a), the density at the mode
-The arguments are fixed draws of moderate size, where the written forms keep their digits,
-with a few points where they lose them (lower tails, p near 0 or 1/2, h far below 0, the
+The arguments are fixed draws of moderate size, where the written forms keep their digits
+(the Johnson SB ones with general xi and lambda; the inverses also where z - gamma or the final
+sum cancels), with a few points where they lose them (lower tails, p near 0 or 1/2, h far below 0, the
 upper end of the Johnson SB support, an overflowing e^(2 lambda/mu), an underflowing
 (b - a)(c - a)). For the forms that use only the C library's functions (the Cauchy inverse,
 the Johnson densities, the triangular mode) the draws keep points where the written form in
@@ -136,13 +137,11 @@ def sb_pdf_written(x, g, d, lam, xi):
 
 
 def sb_draw():
-    # xi and lambda on a grid of 2^-10, so that xi + lambda is exact and the share 1 - u that
-    # the library forms from it keeps its digits: there the written form's value can be judged.
-    xi, lam = round(rng.uniform(-2, 2) * 1024) / 1024, round(rng.uniform(0.5, 3) * 1024) / 1024
+    xi, lam = rng.uniform(-2, 2), rng.uniform(0.5, 3)
     return (xi + lam * rng.uniform(0.05, 0.95), rng.uniform(-1, 1), rng.uniform(0.5, 2), lam, xi)
 
 
-draw_until("JohnsonSBPDF", 30, sb_draw, sb_pdf_written, johnson_sb_pdf)
+draw_until("JohnsonSBPDF", 100, sb_draw, sb_pdf_written, johnson_sb_pdf)
 
 
 def ub_pdf_written(x, g, d, lam, xi):
@@ -157,7 +156,7 @@ def ub_draw():
     return (xi + lam * rng.uniform(-3, 3), rng.uniform(-1, 1), rng.uniform(0.5, 2), lam, xi)
 
 
-draw_until("JohnsonUBPDF", 30, ub_draw, ub_pdf_written, johnson_ub_pdf)
+draw_until("JohnsonUBPDF", 100, ub_draw, ub_pdf_written, johnson_ub_pdf)
 
 
 def tri_draw():
@@ -174,33 +173,55 @@ draw_until("TriangularPDF", 30, tri_draw, lambda x, a, b, c: 2 * (x - a) / ((b -
 for _ in range(40):
     p, mu, sigma = rng.uniform(0.01, 0.99), rng.uniform(-1, 2), rng.uniform(0.2, 2)
     add("LogNormalCDFInv", (p, mu, sigma), mp.exp(mu + sigma * ndtri(p)))
+# Where mu + sigma*Phi^-1(p) is large, exp turns a rounded argument into a relative error of
+# |argument|*eps.
+for _ in range(300):
+    p, mu, sigma = rng.uniform(0.001, 0.999), rng.uniform(-3, 3), rng.uniform(0.2, 3)
+    add("LogNormalCDFInv", (p, mu, sigma), mp.exp(mu + sigma * ndtri(p)))
 for _ in range(40):
     add("JohnsonSBCDF", sb_draw(), None)
-for _ in range(40):
+# General xi and lambda, where xi + lambda and x - (xi + lambda) are rounded: the share 1 - u
+# must keep its digits all the same, since Phi's slope magnifies its error.
+for _ in range(300):
+    add("JohnsonSBCDF", sb_draw(), None)
+add("JohnsonSBCDF", (-0.20850145754054628, -0.4328241702709579, 1.3820796419708847, 2.437004221290907,
+                     -0.8312369789628344), None)
+for _ in range(340):
     add("JohnsonUBCDF", ub_draw(), None)
 for _ in range(40):
     mu, beta = rng.uniform(-1, 2), rng.uniform(0.5, 3)
     add("FatigueLifeCDF", (mu + beta * rng.uniform(0.3, 4), mu, rng.uniform(0.3, 2), beta), None)
 # The inverses end in a sum xi + lambda*(...) or mu + beta*root, and the Johnson ones start
-# from Phi^-1(p) - gamma; the draws leave out points where a sum cancels, since there neither
-# form keeps the digits it loses.
+# from Phi^-1(p) - gamma: besides general draws, draws where these cancel by a factor of up to
+# a thousand (gamma near Phi^-1(p), xi or mu near minus the other term).
+def near(v):
+    return float(v) * (1 + rng.choice((1e-3, 1e-2, 0.1, 0.5)) * rng.uniform(-1, 1))
+
+
 def johnson_inv_draws(name, exact, count):
-    kept = 0
-    while kept < count:
-        args = (rng.uniform(0.01, 0.99), rng.uniform(-1, 1), rng.uniform(0.5, 2), rng.uniform(0.5, 3), rng.uniform(-2, 2))
-        z, part = ndtri(args[0]), exact(*args) - args[4]
-        if abs(z - args[1]) >= abs(args[1]) / 2 and abs(exact(*args)) >= max(abs(args[4]), abs(part)) / 2:
-            add(name, args, None)
-            kept += 1
+    for _ in range(count):
+        add(name, (rng.uniform(0.01, 0.99), rng.uniform(-1, 1), rng.uniform(0.5, 2), rng.uniform(0.5, 3), rng.uniform(-2, 2)), None)
+    for k in range(count):
+        p, d, lam = rng.uniform(0.01, 0.99), rng.uniform(0.5, 2), rng.uniform(0.5, 3)
+        g = near(ndtri(p)) if k % 2 == 0 else rng.uniform(-1, 1)
+        xi = -near(exact(p, g, d, lam, 0)) if k % 2 == 1 or rng.random() < 0.5 else rng.uniform(-2, 2)
+        add(name, (p, g, d, lam, xi), None)
 
 
-johnson_inv_draws("JohnsonSBCDFInv", johnson_sb_inv, 40)
-johnson_inv_draws("JohnsonUBCDFInv", johnson_ub_inv, 40)
+johnson_inv_draws("JohnsonSBCDFInv", johnson_sb_inv, 150)
+johnson_inv_draws("JohnsonUBCDFInv", johnson_ub_inv, 150)
 for _ in range(40):
     add("FatigueLifeCDFInv", (rng.uniform(0.01, 0.99), rng.uniform(0, 2), rng.uniform(0.3, 2), rng.uniform(0.5, 3)), None)
+for _ in range(150):
+    p, g, beta = rng.uniform(0.01, 0.99), rng.uniform(0.3, 2), rng.uniform(0.5, 3)
+    add("FatigueLifeCDFInv", (p, -near(fatigue_inv(p, 0, g, beta)), g, beta), None)
 for _ in range(40):
     mu, lam = rng.uniform(0.5, 3), rng.uniform(0.5, 5)
     add("InverseGaussianCDF", (mu * rng.uniform(0.3, 4), mu, lam), None)
+# The Cauchy inverse in its tails where m and b*tan((p - 1/2)*pi) cancel.
+for _ in range(100):
+    p, b = rng.choice((rng.uniform(0.005, 0.25), rng.uniform(0.75, 0.995))), rng.uniform(0.3, 3)
+    add("CauchyCDFInv", (p, -near(cauchy_inv(p, 0, b)), b), None)
 
 # Where the written forms lose their digits.
 for p in (1e-300, 1e-20, 1e-9):
