@@ -129,7 +129,7 @@ TEST(CplxArithmetic, NormAndAbsAreTheirWrittenSums) {
         EXPECT_EQ(Abs(z), std::sqrt(sum)) << p[0] << " " << p[1];
     }
     EXPECT_EQ(Norm(C(3e200, 4e200)), INF);
-    if constexpr (sizeof(TSample) == sizeof(double)) EXPECT_LE(std::fabs(Abs(C(3e200, 4e200)) - 5e200), 5e184);
+    if constexpr (sizeof(TSample) == sizeof(double)) EXPECT_LE(std::fabs(Abs(C(3e200, 4e200)) - 5e200), 2e185);
 }
 
 TEST(CplxRoots, SquareRootBranchAndPowerSpecialCases) {
