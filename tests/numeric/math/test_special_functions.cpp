@@ -62,6 +62,34 @@ double Ulps(double v, double exact) {
     return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
 }
 
+// The series and the continued fraction of the incomplete gamma functions as written, in the
+// library's complex arithmetic with its Ln, Exp, Abs and LnGamma.
+TCplx WrittenGammaSeries(double a, const TCplx& z) {
+    TCplx sum(1 / a, 0), del = sum;
+    double ap = a;
+    while (true) {
+        ap = ap + 1;
+        del = del * z / ap;
+        sum = sum + del;
+        if (Abs(del) < Abs(sum) * special::EPS) return sum * Exp(a * Ln(z) - z - LnGamma(a));
+    }
+}
+TCplx WrittenGammaFraction(double a, const TCplx& z) {
+    TCplx b = z + 1 - a, c(1 / special::FPMIN, 0), d = 1 / b, h = d;
+    for (int i = 1;; ++i) {
+        const double an = -i * (i - a);
+        b = b + 2;
+        d = d * an + b;
+        if (Abs(d) < special::FPMIN) d = TCplx(special::FPMIN, 0);
+        c = b + an / c;
+        if (Abs(c) < special::FPMIN) c = TCplx(special::FPMIN, 0);
+        d = 1 / d;
+        const TCplx del = d * c;
+        h = h * del;
+        if (Abs(del - 1) < special::EPS) return Exp(a * Ln(z) - z - LnGamma(a)) * h;
+    }
+}
+
 }  // namespace
 
 TEST(SpecialFunctions, AgreeWithOracleTable) {
@@ -219,27 +247,70 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
         else
             EXPECT_LE(Ulps(got, exact), 4) << row.words[0] << "(" << a << ", " << x << ")";
     }
-    // The complex forms off their side (|z| > a + 1 for the series, x < a + 1 for the
-    // fraction), run step by step for a = 1 where ln Gamma(a) = 0.
-    const auto series = [](std::complex<double> z) {
-        std::complex<double> sum = 1.0, del = sum;
-        double ap = 1;
-        while (true) {
-            ap += 1;
-            del = del * z / ap;
-            sum += del;
-            if (std::abs(del) < std::abs(sum) * special::EPS) return sum * std::exp(1.0 * std::log(z) - z - 0.0);
-        }
-    };
-    // (read at run time, so that the compiler does not fold the logarithm and exponential)
-    volatile double re = 2, im = 0.5;
-    const std::complex<double> z{re, im};
-    const std::complex<double> p = special::GammaSer(1, z), q = special::IGamma(1, z);
-    ASSERT_LE(std::abs(series(z) - q), 4 * special::EPS * std::abs(q));
-    EXPECT_EQ(p, series(z));
+    // The complex series off its side (|z| > a + 1), run step by step in the library's complex
+    // arithmetic (double build: the single build forms it in double, above its samples).
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        // (read at run time, so that the compiler does not fold the logarithm and exponential)
+        volatile double re = 2, im = 0.5;
+        const std::complex<double> z{re, im};
+        const std::complex<double> p = special::GammaSer(1, z), q = special::IGamma(1, z);
+        const TCplx written = WrittenGammaSeries(1, TCplx(re, im));
+        ASSERT_LE(std::abs(std::complex<double>(written.Re, written.Im) - q), 4 * special::EPS * std::abs(q));
+        EXPECT_EQ(p, std::complex<double>(written.Re, written.Im));
+    }
     // Far out the series overflows: the value is P's.
     const std::complex<double> far{800, 1};
     EXPECT_EQ(special::GammaSer(1, far), special::IGamma(1, far));
+}
+
+// The complex series and fraction, and P and Q by the side of Re z = a + 1, take their steps
+// in the library's complex arithmetic (TCplx, extended and rounded when stored) with its Ln,
+// Exp and Abs: where those steps keep their digits (within 2 units in the last place of the
+// mpmath value's magnitude) the results are theirs to the last bit. Off their own side (the
+// series beyond |z| = a + 1, the fraction inside it, P and Q where |z| > a + 1 but Re z < a + 1)
+// the written value stands where it agrees with the other side's to 4 units; elsewhere the
+// other side's value, which keeps its digits to 16 units here (the fraction just beyond
+// |z| = a + 1 and 1 − P where P cancels lose a few). (Double build; the single build forms
+// them in double.)
+TEST(SpecialFunctions, ComplexIncompleteGammaTakesItsWrittenSteps) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const auto ulps = [](TCplx v, double re, double im) {
+            const double m = std::abs(std::complex<double>(re, im));
+            return std::abs(std::complex<double>(v.Re - re, v.Im - im)) / (std::nextafter(m, INFINITY) - m);
+        };
+        int ownSide = 0, offSideWritten = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/cplx_gamma_reference.txt")) {
+            const double a = row.values.at(0);
+            const TCplx z(row.values.at(1), row.values.at(2));
+            const double pr = row.values.at(3), pi = row.values.at(4), qr = row.values.at(5), qi = row.values.at(6);
+            const double r = Abs(z);
+            const bool far = r > a + 1, fractionSide = a + 1 <= z.Re || (far && !(z.Re < 0 && r + z.Re <= 5));
+            const TCplx ser = WrittenGammaSeries(a, z), frac = WrittenGammaFraction(a, z);
+            const TCplx p = a + 1 > z.Re ? ser : 1 - frac, q = z.Re < 0 ? TCplx(0, 0) : a + 1 <= z.Re ? frac : 1 - ser;
+            const auto expect = [&](const TCplx& got, const TCplx& written, double er, double ei, bool offSide,
+                                    const char* name) {
+                if (ulps(written, er, ei) > 2) return;
+                const bool same = got.Re == written.Re && got.Im == written.Im;
+                if (offSide) {
+                    offSideWritten += same;
+                    EXPECT_TRUE(same || ulps(got, er, ei) <= 16) << name << "(" << a << ", (" << z.Re << ", " << z.Im << ")) " << ulps(got, er, ei);
+                } else {
+                    ++ownSide;
+                    EXPECT_TRUE(same) << name << "(" << a << ", (" << z.Re << ", " << z.Im << ")): " << got.Re << " " << got.Im;
+                }
+            };
+            const bool between = far && z.Re < a + 1;
+            expect(GammaSer(a, z), ser, pr, pi, far, "GammaSer");
+            expect(GammaFrac(a, z), frac, qr, qi, !fractionSide, "GammaFrac");
+            expect(IGamma(a, z), p, pr, pi, between, "IGamma");
+            expect(JGamma(a, z), q, qr, qi, between && z.Re >= 0, "JGamma");
+        }
+        EXPECT_GE(ownSide, 80);
+        EXPECT_GE(offSideWritten, 20);
+        // The point whose imaginary part the double complex arithmetic gave 6 units away.
+        const TCplx z(1, 1.3);
+        EXPECT_TRUE(GammaSer(0.5, z).Im == WrittenGammaSeries(0.5, z).Im);
+    }
 }
 
 // The continued fraction of I_x(a, b) runs its steps as written (h := h·d·c, left to right).
