@@ -443,9 +443,14 @@ TEST(ZetaFunctions, ReflectionIsTheProductOfItsFactors) {
         const C etaProduct = (1.0 - power(2, w)) / (pi * (1.0 - power(2, zs))) * power(2 * pi, zs) *
                              std::sin(pi * zs / 2.0) * c(Gamma(wc)) * c(DirichletEta(wc, 64));
         const C betaProduct = power(2 / pi, w) * std::sin(pi * w / 2.0) * c(Gamma(wc)) * c(DirichletBeta(wc));
-        if (sizeof(TSample) == sizeof(double)) {
-            EXPECT_EQ(eta, etaProduct) << z;
-            EXPECT_EQ(beta, betaProduct) << z;
+        if constexpr (sizeof(TSample) == sizeof(double)) {
+            // In the library's complex arithmetic with its Power, Sin and Gamma.
+            const TCplx wt = 1 - zc;
+            const TCplx etaSteps = (1 - Power(2.0, wt)) / (pi * (1 - Power(2.0, zc))) * Power(2 * pi, zc) *
+                                   Sin(pi * zc / 2) * Gamma(wt) * DirichletEta(wt, 64);
+            const TCplx betaSteps = Power(2 / pi, wt) * Sin(pi * wt / 2) * Gamma(wt) * DirichletBeta(wt);
+            EXPECT_EQ(eta, c(etaSteps)) << z;
+            EXPECT_EQ(beta, c(betaSteps)) << z;
         } else {
             // the single build forms the factors in double
             EXPECT_LE(std::abs(eta - etaProduct), 1e-5 * std::abs(etaProduct)) << z;
@@ -511,9 +516,12 @@ TEST(ZetaFunctions, EtaIsBorweinsSumAsWritten) {
                 t = t * 4 * (n - i) * (n + i) / ((2.0 * i + 1) * (2.0 * i + 2));
                 s = s + t;
             }
-            C sum = 0;
-            for (int j = 0; j < n; ++j) sum += (j % 2 == 0 ? 1.0 : -1.0) * (d[n] - d[j]) * std::exp(-z * std::log(j + 1.0));
-            return (1 / d[n]) * sum;
+            // In the library's complex arithmetic with its Power of a real base.
+            const TCplx w(z.real(), z.imag());
+            TCplx sum = CZero;
+            for (int j = 0; j < n; ++j) sum = sum + (j % 2 == 0 ? 1.0 : -1.0) * (d[n] - d[j]) * Power(j + 1.0, -w);
+            const TCplx e = (1 / d[n]) * sum;
+            return C(e.Re, e.Im);
         };
         volatile double parts[][2] = {{0.5, 14.1}, {2, 0}, {3.3, -1.7}, {0.9, 0.2}, {7, 25}, {1.5, 3}};
         for (const int n : {64, 10}) {
@@ -523,6 +531,61 @@ TEST(ZetaFunctions, EtaIsBorweinsSumAsWritten) {
                 EXPECT_EQ(C(e.Re, e.Im), eta(z, n)) << z << ", n = " << n;
             }
         }
+    }
+}
+
+// The eta, beta, zeta and lambda functions take their steps in the library's complex arithmetic
+// with its Power of a real base, Sin and Gamma: where those keep their digits (within 2 units in
+// the last place of the mpmath value's magnitude) the values are theirs to the last bit.
+TEST(ZetaFunctions, SeriesAndReflectionsTakeTheLibrarysComplexSteps) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const double pi = std::numbers::pi;
+        const auto borwein = [](const TCplx& w) {
+            const int n = 64;
+            std::vector<double> d(n + 1);
+            double t = 1, s = 1;
+            for (int i = 0; i <= n; ++i) {
+                d[i] = s;
+                t = t * 4 * (n - i) * (n + i) / ((2.0 * i + 1) * (2.0 * i + 2));
+                s = s + t;
+            }
+            TCplx sum = CZero;
+            for (int j = 0; j < n; ++j) sum = sum + (j % 2 == 0 ? 1.0 : -1.0) * (d[n] - d[j]) * Power(j + 1.0, -w);
+            return (1 / d[n]) * sum;
+        };
+        const auto ulps = [](const TCplx& v, double re, double im) {
+            const double m = std::abs(std::complex<double>(re, im));
+            return std::abs(std::complex<double>(v.Re - re, v.Im - im)) / (std::nextafter(m, INFINITY) - m);
+        };
+        int stepwise = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/cplx_zeta_reference.txt")) {
+            const TCplx z(row.values.at(0), row.values.at(1));
+            const double er = row.values.at(2), ei = row.values.at(3);
+            const std::string& name = row.words.at(0);
+            const TCplx w = 1 - z;
+            TCplx written, got;
+            if (name == "Eta") {
+                written = z.Re >= 0.5 ? borwein(z)
+                                      : (1 - Power(2.0, w)) / (pi * (1 - Power(2.0, z))) * Power(2 * pi, z) *
+                                            Sin(pi * z / 2) * Gamma(w) * borwein(w);
+                got = DirichletEta(z, 64);
+            } else if (name == "Beta") {
+                if (z.Re >= 0.5) continue;  // (the weights' sum is the direct side's own)
+                written = Power(2 / pi, w) * Sin(pi * w / 2) * Gamma(w) * DirichletBeta(w);
+                got = DirichletBeta(z);
+            } else {
+                const TCplx p = Power(2.0, z), eta = DirichletEta(z, 64);
+                written = name == "Zeta" ? eta * p / (p - 2) : eta * (p - 1) / (p - 2);
+                got = name == "Zeta" ? RiemannZeta(z, 64) : DirichletLambda(z, 64);
+            }
+            if (ulps(written, er, ei) > 2) continue;
+            EXPECT_TRUE(got.Re == written.Re && got.Im == written.Im)
+                << name << "(" << z.Re << ", " << z.Im << "): " << got.Re << " " << got.Im;
+            ++stepwise;
+        }
+        EXPECT_GE(stepwise, 8);
+        // The point whose imaginary part the double complex arithmetic gave 5 units away.
+        EXPECT_TRUE(DirichletEta(TCplx(1.5, 0.5), 64).Im == borwein(TCplx(1.5, 0.5)).Im);
     }
 }
 
@@ -536,9 +599,10 @@ TEST(ZetaFunctions, ZetaAndLambdaDivideByTwoToTheZMinusTwo) {
         for (const auto& v : parts) {
             const C z{v[0], v[1]};
             const TCplx zc(z.real(), z.imag());
-            const C p = std::exp(z * std::log(2.0)), eta = c(DirichletEta(zc, 64));
-            EXPECT_EQ(c(RiemannZeta(zc, 64)), eta * p / (p - 2.0)) << z;
-            EXPECT_EQ(c(DirichletLambda(zc, 64)), eta * (p - 1.0) / (p - 2.0)) << z;
+            // In the library's complex arithmetic with its Power of a real base.
+            const TCplx p = Power(2.0, zc), eta = DirichletEta(zc, 64);
+            EXPECT_EQ(c(RiemannZeta(zc, 64)), c(eta * p / (p - 2))) << z;
+            EXPECT_EQ(c(DirichletLambda(zc, 64)), c(eta * (p - 1) / (p - 2))) << z;
         }
     }
     // ζ(1 + 2^-20) (mpmath): p − 2 keeps only 9 digits there.

@@ -46,3 +46,16 @@ with open(os.path.join(DATA, "jacobi_phase_reference.txt"), "w") as f:
         sn = mp.ellipfun("sn", mp.mpf(u), m=mp.mpf(m))
         cn = mp.ellipfun("cn", mp.mpf(u), m=mp.mpf(m))
         f.write("%r %r %r %r\n" % (u, m, float(sn), float(cn)))
+
+# The Dirichlet eta, beta and Riemann zeta functions on both sides of Re z = 1/2 (the eta
+# function's Borwein sum of 64 terms and the beta function's 65 weights hold every digit here).
+# Writes tests/data/numeric/math/cplx_zeta_reference.txt: name re im value_re value_im.
+zeta_points = [(1.5, 0.5), (0.6, 2.3), (2.2, -1.4), (3.7, 0.9), (0.8, -4.1), (1.1, 6.5), (5.5, 2.0),
+               (2.9, 3.3), (0.55, 0.35), (-0.7, 1.3), (-2.3, -0.6), (0.1, 2.7), (-4.6, 1.9), (0.3, -0.8)]
+with open(os.path.join(DATA, "cplx_zeta_reference.txt"), "w") as f:
+    f.write("# written by tools/numeric/math/cplx_special_reference.py: name re im value_re value_im\n")
+    for re, im in zeta_points:
+        z = mp.mpc(re, im)
+        for name, v in (("Eta", mp.altzeta(z)), ("Beta", mp.dirichlet(z, [0, 1, 0, -1])), ("Zeta", mp.zeta(z)),
+                        ("Lambda", (1 - mp.power(2, -z)) * mp.zeta(z))):
+            f.write("%s %r %r %r %r\n" % (name, re, im, float(v.real), float(v.imag)))
