@@ -683,7 +683,34 @@ TCplx KeptBeta(const TCplx& zc) {
 
 }  // namespace
 
-TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }
+namespace {
+
+// The sum as written: term := z^k/(a + k)^s by Power (a skipped a + k = 0 keeps the previous
+// term), until |term| ≤ 1e-10·(|sum| + 1). Beyond |z| = 1 the series does not converge: there
+// the sum is not run past 4000 terms (NaN, where it has not stopped), within it to 2^20.
+double WrittenLerchSum(double z, double s, double a) {
+    const int longest = std::fabs(z) > 1 ? 4000 : 1 << 20;
+    double sum = 0, term = std::numeric_limits<double>::max(), zk = 1;
+    for (int k = 0; k < longest; ++k) {
+        if (a + k != 0) {
+            term = zk / Power(a + k, s);
+            sum = sum + term;
+        }
+        zk = zk * z;
+        if (std::fabs(term) <= 1e-10 * (std::fabs(sum) + 1)) return sum;
+    }
+    return DNaN;
+}
+
+}  // namespace
+
+// The written sum where it agrees with the value that keeps its digits to 4 units in the last
+// place; its stop leaves a remainder of up to 1e-10 of the sum, and the latter stands there.
+TSample Lerch(TSample z, TSample s, TSample a) {
+    const double kept = special::Lerch(z, s, a);
+    if (!std::isfinite(kept)) return static_cast<TSample>(kept);
+    return static_cast<TSample>(kernels::WrittenOrKept(WrittenLerchSum(z, s, a), kept));
+}
 
 namespace {
 

@@ -589,6 +589,40 @@ TEST(ZetaFunctions, SeriesAndReflectionsTakeTheLibrarysComplexSteps) {
     }
 }
 
+// Lerch is the sum as written (Power per term, until |term| ≤ 1e-10·(|sum| + 1)) where that
+// keeps its digits (within 2 units in the last place of the mpmath value): where the terms fall
+// fast enough that the stop leaves nothing in the last digits.
+TEST(ZetaFunctions, LerchIsItsWrittenSumWhereThatSettles) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const auto written = [](double z, double s, double a) {
+            double sum = 0, term = 1.797693134862315e308, zk = 1;
+            for (int k = 0;; ++k) {
+                if (a + k != 0) {
+                    term = zk / Power(a + k, s);
+                    sum = sum + term;
+                }
+                zk = zk * z;
+                if (std::fabs(term) <= 1e-10 * (std::fabs(sum) + 1)) return sum;
+            }
+        };
+        int stepwise = 0, stoppedShort = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/lerch_written_reference.txt")) {
+            const double z = row.values.at(0), s = row.values.at(1), a = row.values.at(2), exact = row.values.at(3);
+            const double sum = written(z, s, a), got = Lerch(z, s, a);
+            if (Ulps(sum, exact) <= 2) {
+                EXPECT_EQ(got, sum) << "Lerch(" << z << ", " << s << ", " << a << ")";
+                ++stepwise;
+            } else if (Ulps(sum, exact) > 100) {
+                // The stop left a remainder: the value keeps its digits.
+                EXPECT_LE(Ulps(got, exact), 4) << "Lerch(" << z << ", " << s << ", " << a << ")";
+                ++stoppedShort;
+            }
+        }
+        EXPECT_GE(stepwise, 8);
+        EXPECT_GE(stoppedShort, 2);
+    }
+}
+
 // Zeta and lambda divide by p − 2, p = 2^z, as written; next to the pole at z = 1, where that
 // difference cancels, by 2·(2^(z − 1) − 1).
 TEST(ZetaFunctions, ZetaAndLambdaDivideByTwoToTheZMinusTwo) {

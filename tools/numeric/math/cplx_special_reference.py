@@ -59,3 +59,14 @@ with open(os.path.join(DATA, "cplx_zeta_reference.txt"), "w") as f:
         for name, v in (("Eta", mp.altzeta(z)), ("Beta", mp.dirichlet(z, [0, 1, 0, -1])), ("Zeta", mp.zeta(z)),
                         ("Lambda", (1 - mp.power(2, -z)) * mp.zeta(z))):
             f.write("%s %r %r %r %r\n" % (name, re, im, float(v.real), float(v.imag)))
+
+# The Lerch transcendent where its terms fall fast (small |z|, large s), so that the written sum
+# stops within the last digits, and a few where it stops 1e-10 short.
+# Writes tests/data/numeric/math/lerch_written_reference.txt: z s a exact.
+lerch_points = [(1e-6, 1.0, 2.0), (1e-5, 2.0, 1.5), (-3e-6, 1.0, 0.7), (2e-7, 3.0, 1.0), (1e-4, 4.0, 3.0),
+                (-2e-5, 2.5, 2.0), (5e-6, 0.5, 1.25), (3e-8, 1.5, 0.3), (-1e-7, 2.0, 4.5), (0.5, 1.0, 1.0),
+                (0.9, 2.0, 1.0), (-0.5, 3.0, 2.0), (1e-3, 1.0, 1.0), (7e-6, 6.0, 1.1), (-4e-6, 1.0, 3.3)]
+with open(os.path.join(DATA, "lerch_written_reference.txt"), "w") as f:
+    f.write("# written by tools/numeric/math/cplx_special_reference.py: z s a exact\n")
+    for z, s, a in lerch_points:
+        f.write("%r %r %r %r\n" % (z, s, a, float(mp.re(mp.lerchphi(mp.mpf(z), mp.mpf(s), mp.mpf(a))))))
