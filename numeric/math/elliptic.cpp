@@ -28,6 +28,23 @@ double PhaseArcSin(double X) {
     }
 }
 
+// Sine and cosine at the precision of the phases: the library's own in the double build;
+// in the single build their form at double precision, the extended value rounded once.
+double PhaseSin(double X) {
+    if constexpr (std::is_same_v<TSample, double>) {
+        return Sin(X);
+    } else {
+        return static_cast<double>(std::sin(static_cast<long double>(X)));
+    }
+}
+double PhaseCos(double X) {
+    if constexpr (std::is_same_v<TSample, double>) {
+        return Cos(X);
+    } else {
+        return static_cast<double>(std::cos(static_cast<long double>(X)));
+    }
+}
+
 }  // namespace
 
 TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
@@ -102,8 +119,8 @@ void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TS
     const size_t N = i;
     // Ascending phases; sine and cosine are taken of the phases wrapped into [-pi, pi].
     double phi = std::ldexp(A[N] * double(u), static_cast<int>(N));
-    for (size_t k = N; k >= 1; --k) phi = (PhaseArcSin(C[k] / A[k] * std::sin(Wrapped(phi))) + phi) / 2;
-    const double s = std::sin(Wrapped(phi)), c = std::cos(Wrapped(phi));
+    for (size_t k = N; k >= 1; --k) phi = (PhaseArcSin(C[k] / A[k] * PhaseSin(Wrapped(phi))) + phi) / 2;
+    const double s = PhaseSin(Wrapped(phi)), c = PhaseCos(Wrapped(phi));
     sn = static_cast<TSample>(s);
     cn = static_cast<TSample>(c);
     // dn = √(1 − m·sn²) where it agrees with √((1 − m) + m·cn²), whose two terms cannot

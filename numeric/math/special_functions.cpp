@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "numeric/core/errors.h"
+#include "numeric/math/cplx_math.h"
 #include "numeric/math/detail/incomplete_gamma_coefficients.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/kernels/ulps.h"
@@ -578,45 +579,151 @@ std::complex<double> SmallShapeUpper(double a, std::complex<double> z) {
     return oneMinusG - a * g * sum;
 }
 
-}  // namespace
-
-// The series serves within |z| = a + 1 and the fraction where UseFraction says; elsewhere
-// their digits may cancel, they may overflow or not settle. Their own value stands where it
-// agrees with P of IGamma, or Q of JGamma (here also left of the imaginary axis), to 4 units
-// in the last place of its magnitude; elsewhere that value is the result.
-std::complex<double> GammaSer(double a, std::complex<double> z) {
-    const std::complex<double> own = GammaSerCore(a, z);
-    if (a > 0 && FarFromOrigin(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) {
-        const std::complex<double> tail = IGamma(a, z);
-        return Agrees(own, tail) ? own : tail;
-    }
-    return own;
-}
-
-std::complex<double> GammaFrac(double a, std::complex<double> z) {
-    const std::complex<double> own = GammaFracCore(a, z);
-    if (a > 0 && !UseFraction(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) {
-        const std::complex<double> tail =
-            std::abs(z) == 0 ? 1.0 : a < SmallShape ? SmallShapeUpper(a, z) : 1.0 - IGamma(a, z);
-        return Agrees(own, tail) ? own : tail;
-    }
-    return own;
-}
-
-std::complex<double> IGamma(double a, std::complex<double> z) {
+// P(a, z) and Q(a, z) in double that keep their digits: the series within |z| = a + 1, the
+// fraction where UseFraction says, the transformed series next to the negative axis, and Q of
+// a small shape apart from 1 − P.
+std::complex<double> KeptLower(double a, std::complex<double> z) {
     if (a <= 0 || std::abs(z) == 0) return 0;
     if (FarFromOrigin(a, z) && NearNegativeAxis(z)) return KummerSeries(a, z);
     if (!UseFraction(a, z)) return GammaSerCore(a, z);
     return 1.0 - GammaFracCore(a, z);
 }
 
-std::complex<double> JGamma(double a, std::complex<double> z) {
+std::complex<double> KeptUpper(double a, std::complex<double> z) {
     if (a <= 0 || z.real() < 0) return 0;
     if (std::abs(z) == 0) return 1;
     if (UseFraction(a, z)) return GammaFracCore(a, z);
     // 1 − P loses the digits of a result of the order of a.
     if (a < SmallShape) return SmallShapeUpper(a, z);
     return 1.0 - GammaSerCore(a, z);
+}
+
+// The series serves within |z| = a + 1 and the fraction where UseFraction says; elsewhere
+// their digits may cancel, they may overflow or not settle. Their own value stands where it
+// agrees with P of KeptLower, or Q of KeptUpper (here also left of the imaginary axis), to 4
+// units in the last place of its magnitude; elsewhere that value is the result.
+std::complex<double> KeptSeries(double a, std::complex<double> z) {
+    const std::complex<double> own = GammaSerCore(a, z);
+    if (a > 0 && FarFromOrigin(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) {
+        const std::complex<double> tail = KeptLower(a, z);
+        return Agrees(own, tail) ? own : tail;
+    }
+    return own;
+}
+
+std::complex<double> KeptFraction(double a, std::complex<double> z) {
+    const std::complex<double> own = GammaFracCore(a, z);
+    if (a > 0 && !UseFraction(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) {
+        const std::complex<double> tail =
+            std::abs(z) == 0 ? 1.0 : a < SmallShape ? SmallShapeUpper(a, z) : 1.0 - KeptLower(a, z);
+        return Agrees(own, tail) ? own : tail;
+    }
+    return own;
+}
+
+// The written steps in the library's complex arithmetic (TCplx: formed in extended precision,
+// rounded to samples when stored) with its complex Ln, Exp and Abs and its real LnGamma.
+// They serve the double build, where TCplx holds doubles; the single build forms the complex
+// functions in double, above its samples, by the forms above.
+constexpr bool CplxHoldsDoubles = sizeof(TSample) == sizeof(double);
+
+TCplx AsCplx(std::complex<double> z) { return {static_cast<TSample>(z.real()), static_cast<TSample>(z.imag())}; }
+std::complex<double> AsComplex(const TCplx& z) { return {z.Re, z.Im}; }
+
+// z^a·e^(−z)/Gamma(a) times f as written: f·Exp(a·Ln z − z − LnGamma(a)).
+TCplx WrittenPrefactorTimes(const TCplx& f, TSample a, const TCplx& z) {
+    return f * ::Exp(a * ::Ln(z) - z - ::LnGamma(a));
+}
+
+std::complex<double> WrittenSeries(double ad, std::complex<double> zd) {
+    if (std::isnan(ad) || IsNaN(zd)) return ComplexNaN;
+    const TSample a = static_cast<TSample>(ad);
+    const TCplx z = AsCplx(zd);
+    TCplx sum(static_cast<TSample>(1 / a), 0), del = sum;
+    TSample ap = a;
+    for (int i = 0; i < MaxIterations; ++i) {
+        ap = ap + 1;
+        del = del * z / ap;
+        sum = sum + del;
+        if (::Abs(del) < ::Abs(sum) * EPS) return AsComplex(WrittenPrefactorTimes(sum, a, z));
+        if (IsNaN(AsComplex(sum)) || std::isinf(::Abs(sum))) return ComplexNaN;
+    }
+    return ComplexNaN;
+}
+
+std::complex<double> WrittenFraction(double ad, std::complex<double> zd) {
+    if (std::isnan(ad) || IsNaN(zd)) return ComplexNaN;
+    const TSample a = static_cast<TSample>(ad);
+    const TCplx z = AsCplx(zd);
+    const TSample tiny = static_cast<TSample>(FPMIN);
+    TCplx b = z + TSample(1) - a, c(static_cast<TSample>(1 / FPMIN), 0), d = TSample(1) / b, h = d;
+    for (int i = 1; i <= MaxIterations; ++i) {
+        const TSample an = static_cast<TSample>(-i * (i - ad));
+        b = b + TSample(2);
+        d = d * an + b;
+        if (::Abs(d) < FPMIN) d = TCplx(tiny, 0);
+        c = b + an / c;
+        if (::Abs(c) < FPMIN) c = TCplx(tiny, 0);
+        d = TSample(1) / d;
+        const TCplx del = d * c;
+        h = h * del;
+        if (::Abs(del - TSample(1)) < EPS) return AsComplex(WrittenPrefactorTimes(h, a, z));
+        if (IsNaN(AsComplex(h))) return ComplexNaN;
+    }
+    return ComplexNaN;
+}
+
+bool IsFiniteCplx(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+// Where the kept form runs the same steps as the written one, the written value, unless it is
+// not finite (where the prefactor's exponential overflows the kept form keeps the signed
+// infinite parts, not INF − INF); where the kept form is a guard (the other side of a + 1,
+// the transformed series, the small shapes' Q), the written value where it agrees with the
+// guard to 4 units in the last place of the latter's magnitude, the guard elsewhere.
+std::complex<double> WrittenOrKeptCplx(std::complex<double> written, std::complex<double> kept, bool sameSteps) {
+    if (sameSteps) return IsFiniteCplx(written) ? written : kept;
+    return Agrees(written, kept) ? written : kept;
+}
+
+}  // namespace
+
+// The complex forms take their written steps in the library's complex arithmetic; the forms
+// above stand where those cancel, overflow or do not settle. (The single build takes the forms
+// above, in double.)
+std::complex<double> GammaSer(double a, std::complex<double> z) {
+    if constexpr (!CplxHoldsDoubles) return KeptSeries(a, z);
+    const bool guarded = a > 0 && FarFromOrigin(a, z) && std::isfinite(a) && std::isfinite(std::abs(z));
+    return WrittenOrKeptCplx(WrittenSeries(a, z), guarded ? KeptLower(a, z) : KeptSeries(a, z), !guarded);
+}
+
+std::complex<double> GammaFrac(double a, std::complex<double> z) {
+    if constexpr (!CplxHoldsDoubles) return KeptFraction(a, z);
+    const bool guarded = a > 0 && !UseFraction(a, z) && std::isfinite(a) && std::isfinite(std::abs(z));
+    return WrittenOrKeptCplx(WrittenFraction(a, z), KeptFraction(a, z), !guarded);
+}
+
+// P is the series where a + 1 > Re z, else 1 − Q by the fraction.
+std::complex<double> IGamma(double a, std::complex<double> z) {
+    const std::complex<double> kept = KeptLower(a, z);
+    if constexpr (!CplxHoldsDoubles) return kept;
+    if (a <= 0 || std::abs(z) == 0 || std::isnan(a) || IsNaN(z)) return kept;
+    const bool bySeries = a + 1 > z.real();
+    const bool keptBySeries = !(FarFromOrigin(a, z) && NearNegativeAxis(z)) && !UseFraction(a, z);
+    const std::complex<double> written =
+        bySeries ? WrittenSeries(a, z) : AsComplex(TSample(1) - AsCplx(WrittenFraction(a, z)));
+    return WrittenOrKeptCplx(written, kept, bySeries == keptBySeries);
+}
+
+// Q is the fraction where a + 1 ≤ Re z, else 1 − P by the series.
+std::complex<double> JGamma(double a, std::complex<double> z) {
+    const std::complex<double> kept = KeptUpper(a, z);
+    if constexpr (!CplxHoldsDoubles) return kept;
+    if (a <= 0 || z.real() < 0 || std::abs(z) == 0 || std::isnan(a) || IsNaN(z)) return kept;
+    const bool byFraction = a + 1 <= z.real();
+    const bool sameSteps = UseFraction(a, z) ? byFraction : !byFraction && a >= SmallShape;
+    const std::complex<double> written =
+        byFraction ? WrittenFraction(a, z) : AsComplex(TSample(1) - AsCplx(WrittenSeries(a, z)));
+    return WrittenOrKeptCplx(written, kept, sameSteps);
 }
 
 namespace {

@@ -525,21 +525,143 @@ double Lerch(double z, double s, double a) {
 
 }  // namespace special
 
-TCplx DirichletEta(const TCplx& z, int n) { return ToCplx(Eta(ToComplex(z), n)); }
+namespace {
+
+// ===== The written steps in the library's complex arithmetic ===============================
+//
+// The series and reflections take their steps in TCplx arithmetic (formed in extended
+// precision, rounded to samples when stored) with the library's Power of a real base, its
+// complex Sin and Gamma. They serve the double build, where TCplx holds doubles; the single
+// build forms the functions in double, above its samples, by the forms above. Where the
+// written value is not finite, or the gamma factor of a reflection fell to its cut at 0, the
+// forms above stand (they join the factors in logarithms).
+constexpr bool ZetaCplxHoldsDoubles = sizeof(TSample) == sizeof(double);
+
+bool IsFiniteCplx(const TCplx& z) { return std::isfinite(z.Re) && std::isfinite(z.Im); }
+
+TCplx WrittenEtaSeries(const TCplx& w, int n) {
+    if (n <= 0) return CZero;
+    BorweinWeights first(n);
+    double dn = 0;
+    for (int i = 0; i <= n; ++i) {
+        dn = first.Next();
+        // The weights overflow beyond n ≈ 400, where the sum is undefined.
+        if (std::isinf(dn)) return CNAN;
+    }
+    BorweinWeights weights(n);
+    TCplx sum = CZero;
+    for (int j = 0; j < n; ++j) {
+        const double dj = weights.Next();
+        const double c = j % 2 == 0 ? dn - dj : -(dn - dj);
+        sum = sum + c * Power(j + 1.0, -w);
+    }
+    return (1 / dn) * sum;
+}
+
+// The written value of Eta for z off its special values, and whether it stands (finite, and
+// no gamma factor cut to 0).
+bool WrittenEta(const TCplx& z, int n, TCplx& result) {
+    const bool direct = z.Re >= 0.5;
+    const TCplx w = direct ? z : 1 - z;
+    const TCplx e = WrittenEtaSeries(w, n);
+    if (direct) {
+        result = e;
+        return IsFiniteCplx(e);
+    }
+    const TCplx ratio = (1 - Power(2.0, 1 - z)) / (PiD * (1 - Power(2.0, z)));
+    const TCplx sine = Sin(PiD * z / 2);
+    const TCplx g = Gamma(1 - z);
+    result = ratio * Power(2 * PiD, z) * sine * g * e;
+    return IsFiniteCplx(result) && (g.Re != 0 || g.Im != 0);
+}
+
+bool IsEtaSpecial(const TCplx& z) {
+    return IsNan(z) || (z.Im == 0 && ((z.Re < 0 && std::nearbyint(z.Re / 2) == z.Re / 2) || z.Re == 0 || z.Re == 1));
+}
+
+TCplx EtaValue(const TCplx& z, int n) {
+    const TCplx kept = ToCplx(Eta(ToComplex(z), n));
+    if constexpr (!ZetaCplxHoldsDoubles) return kept;
+    if (IsEtaSpecial(z)) return kept;
+    TCplx written;
+    return WrittenEta(z, n, written) ? written : kept;
+}
+
+// p − 2 for p = 2^z as written where it agrees with 2·(2^(z − 1) − 1) to 4 units in the last
+// place of its magnitude; next to z = 1 the difference cancels and the latter stands.
+TCplx WrittenPowerOfTwoMinusTwo(const TCplx& p, const TCplx& z) {
+    const TCplx written = p - 2;
+    const Complex kept = PowerOfTwoMinusTwo(ToComplex(z));
+    const double m = std::abs(kept);
+    const bool agrees = IsFiniteCplx(written) && std::isfinite(m) &&
+                        std::abs(ToComplex(written) - kept) <= 4 * (std::nextafter(m, DInf) - m);
+    return agrees ? written : ToCplx(kept);
+}
+
+// Eta(z)·f(p)/(p − 2) for p = 2^z, in TCplx arithmetic with the library's Power; the form in
+// double where that is not finite (and in the single build).
+template <class F>
+TCplx EtaTimesPowerQuotient(const TCplx& z, int n, F f) {
+    const Complex pk = RealPower(2, ToComplex(z));
+    if constexpr (!ZetaCplxHoldsDoubles) {
+        if (pk == Complex(2, 0)) return CINF;
+        return ToCplx(Eta(ToComplex(z), n) * f(pk) / PowerOfTwoMinusTwo(pk, ToComplex(z)));
+    } else {
+        const TCplx p = Power(2.0, z);
+        if (p.Re == 2 && p.Im == 0) return CINF;
+        const TCplx written = EtaValue(z, n) * f(p) / WrittenPowerOfTwoMinusTwo(p, z);
+        if (IsFiniteCplx(written)) return written;
+        if (pk == Complex(2, 0)) return CINF;
+        return ToCplx(Eta(ToComplex(z), n) * f(pk) / PowerOfTwoMinusTwo(pk, ToComplex(z)));
+    }
+}
+
+}  // namespace
+
+TCplx DirichletEta(const TCplx& z, int n) { return EtaValue(z, n); }
 
 TCplx DirichletLambda(const TCplx& z, int n) {
-    const Complex p = RealPower(2, ToComplex(z));
-    if (p == Complex(2, 0)) return CINF;
-    return ToCplx(Eta(ToComplex(z), n) * (p - 1.0) / PowerOfTwoMinusTwo(p, ToComplex(z)));
+    return EtaTimesPowerQuotient(z, n, [](const auto& p) { return p - 1.0; });
 }
 
 TCplx RiemannZeta(const TCplx& z, int n) {
-    const Complex p = RealPower(2, ToComplex(z));
-    if (p == Complex(2, 0)) return CINF;
-    return ToCplx(Eta(ToComplex(z), n) * p / PowerOfTwoMinusTwo(p, ToComplex(z)));
+    return EtaTimesPowerQuotient(z, n, [](const auto& p) { return p; });
 }
 
-TCplx DirichletBeta(const TCplx& zc) {
+namespace {
+
+// DirichletBeta's written value off its special values, and whether it stands.
+bool WrittenBeta(const TCplx& z, TCplx& result) {
+    const bool direct = z.Re >= 0.5;
+    const TCplx w = direct ? z : 1 - z;
+    TCplx sum = CZero;
+    for (int j = 64; j >= 0; --j) sum = sum + BetaWeights[j] * Power(2.0 * j + 1, -w);
+    if (direct) {
+        result = sum;
+        return IsFiniteCplx(sum);
+    }
+    const TCplx g = Gamma(w);
+    result = Power(2 / PiD, w) * Sin(PiD * w / 2) * g * sum;
+    return IsFiniteCplx(result) && (g.Re != 0 || g.Im != 0);
+}
+
+TCplx KeptBeta(const TCplx& zc);
+
+}  // namespace
+
+TCplx DirichletBeta(const TCplx& z) {
+    const TCplx kept = KeptBeta(z);
+    if constexpr (!ZetaCplxHoldsDoubles) return kept;
+    if (IsNan(z) || (z.Im == 0 && ((z.Re < 0 && std::trunc((z.Re + 1) / 2) == (z.Re + 1) / 2) || z.Re == 0))) return kept;
+    TCplx written;
+    return WrittenBeta(z, written) ? written : kept;
+}
+
+namespace {
+
+// DirichletBeta in double: the reflection's factors joined in logarithms where one leaves the
+// range.
+TCplx KeptBeta(const TCplx& zc) {
     const Complex z = ToComplex(zc);
     if (IsNaN(z)) return CNAN;
     if (z.imag() == 0 && z.real() < 0 && std::trunc((z.real() + 1) / 2) == (z.real() + 1) / 2) return CZero;
@@ -559,7 +681,36 @@ TCplx DirichletBeta(const TCplx& zc) {
     return ToCplx(IsFinite(joined) ? joined : r);
 }
 
-TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }
+}  // namespace
+
+namespace {
+
+// The sum as written: term := z^k/(a + k)^s by Power (a skipped a + k = 0 keeps the previous
+// term), until |term| ≤ 1e-10·(|sum| + 1). Beyond |z| = 1 the series does not converge: there
+// the sum is not run past 4000 terms (NaN, where it has not stopped), within it to 2^20.
+double WrittenLerchSum(double z, double s, double a) {
+    const int longest = std::fabs(z) > 1 ? 4000 : 1 << 20;
+    double sum = 0, term = std::numeric_limits<double>::max(), zk = 1;
+    for (int k = 0; k < longest; ++k) {
+        if (a + k != 0) {
+            term = zk / Power(a + k, s);
+            sum = sum + term;
+        }
+        zk = zk * z;
+        if (std::fabs(term) <= 1e-10 * (std::fabs(sum) + 1)) return sum;
+    }
+    return DNaN;
+}
+
+}  // namespace
+
+// The written sum where it agrees with the value that keeps its digits to 4 units in the last
+// place; its stop leaves a remainder of up to 1e-10 of the sum, and the latter stands there.
+TSample Lerch(TSample z, TSample s, TSample a) {
+    const double kept = special::Lerch(z, s, a);
+    if (!std::isfinite(kept)) return static_cast<TSample>(kept);
+    return static_cast<TSample>(kernels::WrittenOrKept(WrittenLerchSum(z, s, a), kept));
+}
 
 namespace {
 

@@ -106,9 +106,10 @@ TEST(Elliptic, JacobiFunctionsAtTheEnds) {
     EXPECT_TRUE(std::isnan(sn) && std::isnan(cn) && std::isnan(dn));
 }
 
-// The descending phases take the library's ArcSin and the phases wrapped by FixAngle; sn
-// and cn are then the sine and cosine of the last phase, to the last bit. (The double build
-// only: the single build carries the phases in double, above the sample's ArcSin.)
+// The descending phases take the library's ArcSin, Sin and Cos and the phases wrapped by
+// FixAngle; sn and cn are then the library's sine and cosine of the last phase, to the last
+// bit. (The double build only: the single build carries the phases in double, above the
+// sample's functions.)
 TEST(Elliptic, JacobiPhasesFollowTheAveraging) {
     if constexpr (sizeof(TSample) == sizeof(double)) {
         const auto phases = [](double u, double m, double& sn, double& cn) {
@@ -121,9 +122,9 @@ TEST(Elliptic, JacobiPhasesFollowTheAveraging) {
                 ++i;
             }
             double phi = std::ldexp(A[i] * u, int(i));
-            for (size_t k = i; k >= 1; --k) phi = (ArcSin(C[k] / A[k] * std::sin(FixAngle(phi))) + phi) / 2;
-            sn = std::sin(FixAngle(phi));
-            cn = std::cos(FixAngle(phi));
+            for (size_t k = i; k >= 1; --k) phi = (ArcSin(C[k] / A[k] * Sin(FixAngle(phi))) + phi) / 2;
+            sn = Sin(FixAngle(phi));
+            cn = Cos(FixAngle(phi));
         };
         // Points where another arcsine gives other last bits of sn or cn, and a few plain ones.
         const struct {
@@ -140,6 +141,30 @@ TEST(Elliptic, JacobiPhasesFollowTheAveraging) {
             EXPECT_EQ(sn, refSn) << "u " << c.u << ", m " << c.m;
             EXPECT_EQ(cn, refCn) << "u " << c.u << ", m " << c.m;
         }
+        // Points where the C library's double sine or cosine rounds otherwise than Sin and Cos
+        // (mpmath values): where the steps keep their digits (2 units in the last place) the
+        // results are theirs.
+        const auto ulps = [](double v, double exact) {
+            const double m = std::fabs(exact);
+            return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+        };
+        int stepwise = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/jacobi_phase_reference.txt")) {
+            const double u = row.values.at(0), m = row.values.at(1);
+            double refSn, refCn;
+            phases(u, m, refSn, refCn);
+            TSample sn, cn, dn;
+            EllipJacoby(u, m, Eps, sn, cn, dn);
+            if (ulps(refSn, row.values.at(2)) <= 2) {
+                EXPECT_EQ(sn, refSn) << "u " << u << ", m " << m;
+                ++stepwise;
+            }
+            if (ulps(refCn, row.values.at(3)) <= 2) {
+                EXPECT_EQ(cn, refCn) << "u " << u << ", m " << m;
+                ++stepwise;
+            }
+        }
+        EXPECT_GE(stepwise, 20);
     }
 }
 

@@ -62,6 +62,34 @@ double Ulps(double v, double exact) {
     return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
 }
 
+// The series and the continued fraction of the incomplete gamma functions as written, in the
+// library's complex arithmetic with its Ln, Exp, Abs and LnGamma.
+TCplx WrittenGammaSeries(double a, const TCplx& z) {
+    TCplx sum(1 / a, 0), del = sum;
+    double ap = a;
+    while (true) {
+        ap = ap + 1;
+        del = del * z / ap;
+        sum = sum + del;
+        if (Abs(del) < Abs(sum) * special::EPS) return sum * Exp(a * Ln(z) - z - LnGamma(a));
+    }
+}
+TCplx WrittenGammaFraction(double a, const TCplx& z) {
+    TCplx b = z + 1 - a, c(1 / special::FPMIN, 0), d = 1 / b, h = d;
+    for (int i = 1;; ++i) {
+        const double an = -i * (i - a);
+        b = b + 2;
+        d = d * an + b;
+        if (Abs(d) < special::FPMIN) d = TCplx(special::FPMIN, 0);
+        c = b + an / c;
+        if (Abs(c) < special::FPMIN) c = TCplx(special::FPMIN, 0);
+        d = 1 / d;
+        const TCplx del = d * c;
+        h = h * del;
+        if (Abs(del - 1) < special::EPS) return Exp(a * Ln(z) - z - LnGamma(a)) * h;
+    }
+}
+
 }  // namespace
 
 TEST(SpecialFunctions, AgreeWithOracleTable) {
@@ -220,24 +248,17 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
         else
             EXPECT_LE(Ulps(got, exact), 4) << row.words[0] << "(" << a << ", " << x << ")";
     }
-    // The complex forms off their side (|z| > a + 1 for the series, x < a + 1 for the
-    // fraction), run step by step for a = 1 where ln Gamma(a) = 0.
-    const auto series = [](std::complex<double> z) {
-        std::complex<double> sum = 1.0, del = sum;
-        double ap = 1;
-        while (true) {
-            ap += 1;
-            del = del * z / ap;
-            sum += del;
-            if (std::abs(del) < std::abs(sum) * special::EPS) return sum * std::exp(1.0 * std::log(z) - z - 0.0);
-        }
-    };
-    // (read at run time, so that the compiler does not fold the logarithm and exponential)
-    volatile double re = 2, im = 0.5;
-    const std::complex<double> z{re, im};
-    const std::complex<double> p = special::GammaSer(1, z), q = special::IGamma(1, z);
-    ASSERT_LE(std::abs(series(z) - q), 4 * special::EPS * std::abs(q));
-    EXPECT_EQ(p, series(z));
+    // The complex series off its side (|z| > a + 1), run step by step in the library's complex
+    // arithmetic (double build: the single build forms it in double, above its samples).
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        // (read at run time, so that the compiler does not fold the logarithm and exponential)
+        volatile double re = 2, im = 0.5;
+        const std::complex<double> z{re, im};
+        const std::complex<double> p = special::GammaSer(1, z), q = special::IGamma(1, z);
+        const TCplx written = WrittenGammaSeries(1, TCplx(re, im));
+        ASSERT_LE(std::abs(std::complex<double>(written.Re, written.Im) - q), 4 * special::EPS * std::abs(q));
+        EXPECT_EQ(p, std::complex<double>(written.Re, written.Im));
+    }
     // Far out the series overflows: the value is P's.
     const std::complex<double> far{800, 1};
     EXPECT_EQ(special::GammaSer(1, far), special::IGamma(1, far));
@@ -292,6 +313,56 @@ TEST(SpecialFunctions, BinomialBetaAndIncompleteGammaAreWrittenWhereTheyHoldThei
             EXPECT_EQ(got, written) << what;
         else if (Ulps(written, exact) > 6)
             EXPECT_LE(Ulps(got, exact), 4) << what << ": " << got;
+    }
+}
+
+// The complex series and fraction, and P and Q by the side of Re z = a + 1, take their steps
+// in the library's complex arithmetic (TCplx, extended and rounded when stored) with its Ln,
+// Exp and Abs: where those steps keep their digits (within 2 units in the last place of the
+// mpmath value's magnitude) the results are theirs to the last bit. Off their own side (the
+// series beyond |z| = a + 1, the fraction inside it, P and Q where |z| > a + 1 but Re z < a + 1)
+// the written value stands where it agrees with the other side's to 4 units; elsewhere the
+// other side's value, which keeps its digits to 16 units here (the fraction just beyond
+// |z| = a + 1 and 1 − P where P cancels lose a few). (Double build; the single build forms
+// them in double.)
+TEST(SpecialFunctions, ComplexIncompleteGammaTakesItsWrittenSteps) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const auto ulps = [](TCplx v, double re, double im) {
+            const double m = std::abs(std::complex<double>(re, im));
+            return std::abs(std::complex<double>(v.Re - re, v.Im - im)) / (std::nextafter(m, INFINITY) - m);
+        };
+        int ownSide = 0, offSideWritten = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/cplx_gamma_reference.txt")) {
+            const double a = row.values.at(0);
+            const TCplx z(row.values.at(1), row.values.at(2));
+            const double pr = row.values.at(3), pi = row.values.at(4), qr = row.values.at(5), qi = row.values.at(6);
+            const double r = Abs(z);
+            const bool far = r > a + 1, fractionSide = a + 1 <= z.Re || (far && !(z.Re < 0 && r + z.Re <= 5));
+            const TCplx ser = WrittenGammaSeries(a, z), frac = WrittenGammaFraction(a, z);
+            const TCplx p = a + 1 > z.Re ? ser : 1 - frac, q = z.Re < 0 ? TCplx(0, 0) : a + 1 <= z.Re ? frac : 1 - ser;
+            const auto expect = [&](const TCplx& got, const TCplx& written, double er, double ei, bool offSide,
+                                    const char* name) {
+                if (ulps(written, er, ei) > 2) return;
+                const bool same = got.Re == written.Re && got.Im == written.Im;
+                if (offSide) {
+                    offSideWritten += same;
+                    EXPECT_TRUE(same || ulps(got, er, ei) <= 16) << name << "(" << a << ", (" << z.Re << ", " << z.Im << ")) " << ulps(got, er, ei);
+                } else {
+                    ++ownSide;
+                    EXPECT_TRUE(same) << name << "(" << a << ", (" << z.Re << ", " << z.Im << ")): " << got.Re << " " << got.Im;
+                }
+            };
+            const bool between = far && z.Re < a + 1;
+            expect(GammaSer(a, z), ser, pr, pi, far, "GammaSer");
+            expect(GammaFrac(a, z), frac, qr, qi, !fractionSide, "GammaFrac");
+            expect(IGamma(a, z), p, pr, pi, between, "IGamma");
+            expect(JGamma(a, z), q, qr, qi, between && z.Re >= 0, "JGamma");
+        }
+        EXPECT_GE(ownSide, 80);
+        EXPECT_GE(offSideWritten, 20);
+        // The point whose imaginary part the double complex arithmetic gave 6 units away.
+        const TCplx z(1, 1.3);
+        EXPECT_TRUE(GammaSer(0.5, z).Im == WrittenGammaSeries(0.5, z).Im);
     }
 }
 
@@ -424,12 +495,16 @@ TEST(ZetaFunctions, ReflectionIsTheProductOfItsFactors) {
         const C zs{zc.Re, zc.Im}, w = 1.0 - zs;
         const TCplx wc(S(w.real()), S(w.imag()));
         const C etaProduct = (1.0 - power(2, w)) / (pi * (1.0 - power(2, zs))) * power(2 * pi, zs) *
-                             std::sin(pi * zs / 2.0) * special::ComplexGamma(w) * c(DirichletEta(wc, 64));
-        const C betaProduct =
-            power(2 / pi, w) * std::sin(pi * w / 2.0) * special::ComplexGamma(w) * c(DirichletBeta(wc));
-        if (sizeof(TSample) == sizeof(double)) {
-            EXPECT_EQ(eta, etaProduct) << z;
-            EXPECT_EQ(beta, betaProduct) << z;
+                             std::sin(pi * zs / 2.0) * c(Gamma(wc)) * c(DirichletEta(wc, 64));
+        const C betaProduct = power(2 / pi, w) * std::sin(pi * w / 2.0) * c(Gamma(wc)) * c(DirichletBeta(wc));
+        if constexpr (sizeof(TSample) == sizeof(double)) {
+            // In the library's complex arithmetic with its Power, Sin and Gamma.
+            const TCplx wt = 1 - zc;
+            const TCplx etaSteps = (1 - Power(2.0, wt)) / (pi * (1 - Power(2.0, zc))) * Power(2 * pi, zc) *
+                                   Sin(pi * zc / 2) * Gamma(wt) * DirichletEta(wt, 64);
+            const TCplx betaSteps = Power(2 / pi, wt) * Sin(pi * wt / 2) * Gamma(wt) * DirichletBeta(wt);
+            EXPECT_EQ(eta, c(etaSteps)) << z;
+            EXPECT_EQ(beta, c(betaSteps)) << z;
         } else {
             // the single build forms the factors in double
             EXPECT_LE(std::abs(eta - etaProduct), 1e-5 * std::abs(etaProduct)) << z;
@@ -495,9 +570,12 @@ TEST(ZetaFunctions, EtaIsBorweinsSumAsWritten) {
                 t = t * 4 * (n - i) * (n + i) / ((2.0 * i + 1) * (2.0 * i + 2));
                 s = s + t;
             }
-            C sum = 0;
-            for (int j = 0; j < n; ++j) sum += (j % 2 == 0 ? 1.0 : -1.0) * (d[n] - d[j]) * std::exp(-z * std::log(j + 1.0));
-            return (1 / d[n]) * sum;
+            // In the library's complex arithmetic with its Power of a real base.
+            const TCplx w(z.real(), z.imag());
+            TCplx sum = CZero;
+            for (int j = 0; j < n; ++j) sum = sum + (j % 2 == 0 ? 1.0 : -1.0) * (d[n] - d[j]) * Power(j + 1.0, -w);
+            const TCplx e = (1 / d[n]) * sum;
+            return C(e.Re, e.Im);
         };
         volatile double parts[][2] = {{0.5, 14.1}, {2, 0}, {3.3, -1.7}, {0.9, 0.2}, {7, 25}, {1.5, 3}};
         for (const int n : {64, 10}) {
@@ -507,6 +585,95 @@ TEST(ZetaFunctions, EtaIsBorweinsSumAsWritten) {
                 EXPECT_EQ(C(e.Re, e.Im), eta(z, n)) << z << ", n = " << n;
             }
         }
+    }
+}
+
+// The eta, beta, zeta and lambda functions take their steps in the library's complex arithmetic
+// with its Power of a real base, Sin and Gamma: where those keep their digits (within 2 units in
+// the last place of the mpmath value's magnitude) the values are theirs to the last bit.
+TEST(ZetaFunctions, SeriesAndReflectionsTakeTheLibrarysComplexSteps) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const double pi = std::numbers::pi;
+        const auto borwein = [](const TCplx& w) {
+            const int n = 64;
+            std::vector<double> d(n + 1);
+            double t = 1, s = 1;
+            for (int i = 0; i <= n; ++i) {
+                d[i] = s;
+                t = t * 4 * (n - i) * (n + i) / ((2.0 * i + 1) * (2.0 * i + 2));
+                s = s + t;
+            }
+            TCplx sum = CZero;
+            for (int j = 0; j < n; ++j) sum = sum + (j % 2 == 0 ? 1.0 : -1.0) * (d[n] - d[j]) * Power(j + 1.0, -w);
+            return (1 / d[n]) * sum;
+        };
+        const auto ulps = [](const TCplx& v, double re, double im) {
+            const double m = std::abs(std::complex<double>(re, im));
+            return std::abs(std::complex<double>(v.Re - re, v.Im - im)) / (std::nextafter(m, INFINITY) - m);
+        };
+        int stepwise = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/cplx_zeta_reference.txt")) {
+            const TCplx z(row.values.at(0), row.values.at(1));
+            const double er = row.values.at(2), ei = row.values.at(3);
+            const std::string& name = row.words.at(0);
+            const TCplx w = 1 - z;
+            TCplx written, got;
+            if (name == "Eta") {
+                written = z.Re >= 0.5 ? borwein(z)
+                                      : (1 - Power(2.0, w)) / (pi * (1 - Power(2.0, z))) * Power(2 * pi, z) *
+                                            Sin(pi * z / 2) * Gamma(w) * borwein(w);
+                got = DirichletEta(z, 64);
+            } else if (name == "Beta") {
+                if (z.Re >= 0.5) continue;  // (the weights' sum is the direct side's own)
+                written = Power(2 / pi, w) * Sin(pi * w / 2) * Gamma(w) * DirichletBeta(w);
+                got = DirichletBeta(z);
+            } else {
+                const TCplx p = Power(2.0, z), eta = DirichletEta(z, 64);
+                written = name == "Zeta" ? eta * p / (p - 2) : eta * (p - 1) / (p - 2);
+                got = name == "Zeta" ? RiemannZeta(z, 64) : DirichletLambda(z, 64);
+            }
+            if (ulps(written, er, ei) > 2) continue;
+            EXPECT_TRUE(got.Re == written.Re && got.Im == written.Im)
+                << name << "(" << z.Re << ", " << z.Im << "): " << got.Re << " " << got.Im;
+            ++stepwise;
+        }
+        EXPECT_GE(stepwise, 8);
+        // The point whose imaginary part the double complex arithmetic gave 5 units away.
+        EXPECT_TRUE(DirichletEta(TCplx(1.5, 0.5), 64).Im == borwein(TCplx(1.5, 0.5)).Im);
+    }
+}
+
+// Lerch is the sum as written (Power per term, until |term| ≤ 1e-10·(|sum| + 1)) where that
+// keeps its digits (within 2 units in the last place of the mpmath value): where the terms fall
+// fast enough that the stop leaves nothing in the last digits.
+TEST(ZetaFunctions, LerchIsItsWrittenSumWhereThatSettles) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const auto written = [](double z, double s, double a) {
+            double sum = 0, term = 1.797693134862315e308, zk = 1;
+            for (int k = 0;; ++k) {
+                if (a + k != 0) {
+                    term = zk / Power(a + k, s);
+                    sum = sum + term;
+                }
+                zk = zk * z;
+                if (std::fabs(term) <= 1e-10 * (std::fabs(sum) + 1)) return sum;
+            }
+        };
+        int stepwise = 0, stoppedShort = 0;
+        for (const OracleRow& row : ReadOracleTable("numeric/math/lerch_written_reference.txt")) {
+            const double z = row.values.at(0), s = row.values.at(1), a = row.values.at(2), exact = row.values.at(3);
+            const double sum = written(z, s, a), got = Lerch(z, s, a);
+            if (Ulps(sum, exact) <= 2) {
+                EXPECT_EQ(got, sum) << "Lerch(" << z << ", " << s << ", " << a << ")";
+                ++stepwise;
+            } else if (Ulps(sum, exact) > 100) {
+                // The stop left a remainder: the value keeps its digits.
+                EXPECT_LE(Ulps(got, exact), 4) << "Lerch(" << z << ", " << s << ", " << a << ")";
+                ++stoppedShort;
+            }
+        }
+        EXPECT_GE(stepwise, 8);
+        EXPECT_GE(stoppedShort, 2);
     }
 }
 
@@ -520,9 +687,10 @@ TEST(ZetaFunctions, ZetaAndLambdaDivideByTwoToTheZMinusTwo) {
         for (const auto& v : parts) {
             const C z{v[0], v[1]};
             const TCplx zc(z.real(), z.imag());
-            const C p = std::exp(z * std::log(2.0)), eta = c(DirichletEta(zc, 64));
-            EXPECT_EQ(c(RiemannZeta(zc, 64)), eta * p / (p - 2.0)) << z;
-            EXPECT_EQ(c(DirichletLambda(zc, 64)), eta * (p - 1.0) / (p - 2.0)) << z;
+            // In the library's complex arithmetic with its Power of a real base.
+            const TCplx p = Power(2.0, zc), eta = DirichletEta(zc, 64);
+            EXPECT_EQ(c(RiemannZeta(zc, 64)), c(eta * p / (p - 2))) << z;
+            EXPECT_EQ(c(DirichletLambda(zc, 64)), c(eta * (p - 1) / (p - 2))) << z;
         }
     }
     // ζ(1 + 2^-20) (mpmath): p − 2 keeps only 9 digits there.
