@@ -707,6 +707,9 @@ double WrittenLerchSum(double z, double s, double a) {
 // The written sum where it agrees with the value that keeps its digits to 4 units in the last
 // place; its stop leaves a remainder of up to 1e-10 of the sum, and the latter stands there.
 TSample Lerch(TSample z, TSample s, TSample a) {
+    // Beyond z = 1 the terms, all positive for a ≥ 0, grow past every bound: the sum as written
+    // ends at +INF once one of them overflows (next to z = 1 only after hours of terms).
+    if (z > 1 && a >= 0 && std::isfinite(s)) return std::numeric_limits<TSample>::infinity();
     const double kept = special::Lerch(z, s, a);
     if (!std::isfinite(kept)) return static_cast<TSample>(kept);
     return static_cast<TSample>(kernels::WrittenOrKept(WrittenLerchSum(z, s, a), kept));

@@ -541,11 +541,16 @@ TEST(ZetaFunctions, FixedValuesAndPoles) {
 }
 
 TEST(ZetaFunctions, LerchIsNaNWhereTheSeriesDivergesAndNoContinuationServes) {
+    // Beyond z = 1 the positive terms grow until the sum overflows: +INF.
+    for (const double z : {1.5, 1.0 + 1e-6, 3.0, INF}) {
+        EXPECT_EQ(Lerch(S(z), 2, 1), INF) << z;
+        EXPECT_EQ(Lerch(S(z), -1.5, 0), INF) << z;
+    }
     // Φ(z, s, 0) leaves out the k = 0 term: Σ_{k≥1} 0.5^k/k = ln 2.
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 0), std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 1), 2 * std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
     const double diverging[][3] = {
-        {1.5, 2, 1},    // z > 1: the integral meets the pole of its kernel
+        {1.5, 2, -0.5}, // z > 1 with a negative base to a fractional power
         {-INF, 2, 1},   // no finite z
         {1, 1, 1},      // harmonic series
         {1, -2, 1},     // growing terms
