@@ -123,14 +123,6 @@ double BinomialMassRaw(double x, double n, double p, double q) {
     return std::exp(lc) / std::sqrt(2 * std::numbers::pi * x * (n - x) / n);
 }
 
-// Whether (1 − p)^n, formed as a power of the rounded q = 1 − p, keeps its digits: the
-// rounding of q moves the power by n·|δq|/q, which must stay within a few units of the
-// last place.
-bool ComplementPowerKept(double p, double q, double n) {
-    const double dq = (1 - q) - p;  // the rounding of q (1 − q is exact for q ≥ 1/2)
-    return q < 0.5 || n * std::fabs(dq) / q <= 4 * Eps;
-}
-
 // Coefficients C(n, k) with min(k, n − k) past this are beyond the double range for every n
 // (C(1030, 515) already is): the written product is not formed there.
 constexpr int BinomialFiniteEnd = 520;
@@ -282,24 +274,69 @@ private:
 };
 
 // Γ(R + x)/(x!·Γ(R))·P^R·(1−P)^x for 0 ≤ P ≤ 1, R > 0, x ≥ 0: R/(R + x) times the
-// binomial mass of R successes in R + x trials.
-// The written form, Round(exp(LnGamma(R + x) − LnGamma(x + 1) − LnGamma(R)))·P^R·(1 −
-// P)^x, serves where its rounded coefficient is the exact count C(R + x − 1, x) (a whole
-// R, and exp of the logarithms still within half a unit of it), 1 − P keeps the digits its
-// power needs and the mass is a normal number; elsewhere (a fractional R, whose rounded
-// coefficient is not its own, larger coefficients, a rounded 1 − P) the saddle-point form.
+// binomial mass of R successes in R + x trials, by the saddle-point form.
+double NegBinomSaddleMass(double x, double R, double P, double Q) {
+    return R / (R + x) * BinomialMassRaw(R, R + x, P, Q);
+}
+
+// C(big + m, m) = (big + 1)·…·(big + m)/m! in long double for m ≤ BinomialFiniteEnd: the
+// numerator and m! each as a product of two interleaved halves, one division at the end,
+// so that the few thousand masses of a walk over the counts cost little each. Each
+// rounding is below 2^−64, the 2m + 1 of them together below a unit in the last place of a
+// double. Where the numerator leaves the long double range the quotient is formed factor
+// by factor.
+long double NegBinomCoefficientLong(int m, double big) {
+    const long double g = big;
+    long double num0 = 1, num1 = 1, den0 = 1, den1 = 1;
+    int b = 1;
+    for (; b < m; b += 2) {
+        num0 *= g + b;
+        num1 *= g + (b + 1);
+        den0 *= b;
+        den1 *= b + 1;
+    }
+    if (b == m) {
+        num0 *= g + b;
+        den0 *= b;
+    }
+    const long double r = num0 * num1 / (den0 * den1);
+    if (std::isfinite(r)) return r;
+    long double q = 1;
+    for (b = 1; b <= m; ++b) q = q * (g + b) / b;
+    return q;
+}
+
+// For a whole R: the mass as written, Round(exp(LnGamma(R + x) − LnGamma(x + 1) −
+// LnGamma(R)))·P^R·IntPower(1 − P, x), wherever it agrees to 4 units in the last place with
+// the same product in long double: the coefficient C(R + x − 1, x) from its factors, P^R
+// by powl, and (1 − P)^x by powl of 1 − P formed in long
+// double where that is exact there, through log1p where it is not (the written power
+// gathers the rounding of 1 − P x times over). That product also serves where the written
+// one loses more (a coefficient past 2^53, whose logarithms no longer round it to the
+// count) or leaves the normal numbers on the way. The saddle-point form where the mass is
+// below the normal numbers, where the coefficient is past the double range (min(x, R − 1)
+// beyond BinomialFiniteEnd), and for a fractional R, whose rounded coefficient is not its
+// own: there the coefficient stays unrounded.
 double NegBinomMass(double x, double R, double P) {
     if (x < 0 || P == 0) return 0;
     if (P == 1) return x == 0 ? 1 : 0;
     const double Q = 1 - P;
-    if (R == std::floor(R) && R + x - 1 <= INT32_MAX && std::min(x, R - 1) <= 28 && ComplementPowerKept(P, Q, x)) {
-        const double c = std::round(std::exp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
-        if (c < 0x1p53 && c == special::Binomial(static_cast<int>(R + x - 1), static_cast<int>(x))) {
-            const double v = c * Power(P, R) * IntPower(Q, static_cast<int>(x));
-            if (v >= std::numeric_limits<double>::min() && v <= 1) return v;
+    const double m = std::min(x, R - 1);
+    if (R == std::floor(R) && R + x <= 0x1p53 && m <= BinomialFiniteEnd && x <= INT32_MAX) {
+        const long double r = NegBinomCoefficientLong(static_cast<int>(m), std::max(x, R - 1));
+        const long double pl = P, ql = 1 - pl;
+        const long double power = 1 - ql == pl ? std::pow(ql, static_cast<long double>(x))
+                                                : std::exp(x * std::log1p(-pl));
+        const long double kept = r * std::pow(pl, static_cast<long double>(R)) * power;
+        if (kept >= std::numeric_limits<double>::min() && kept <= 1) {
+            const double c = std::nearbyint(std::exp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
+            const double written = c * Power(P, R) * IntPower(Q, static_cast<int>(x));
+            if (std::isfinite(written) && written >= std::numeric_limits<double>::min())
+                return kernels::WrittenOrKept(written, static_cast<double>(kept));
+            return static_cast<double>(kept);
         }
     }
-    return R / (R + x) * BinomialMassRaw(R, R + x, P, Q);
+    return NegBinomSaddleMass(x, R, P, Q);
 }
 
 bool HypGeometricValid(int M, int K, int N) { return M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K; }

@@ -454,6 +454,47 @@ TEST(DiscreteDistributions, HypergeometricDistributionSumsTheWrittenMasses) {
     }
 }
 
+// The negative binomial mass of a whole R is Round(exp(LnGamma(R + x) − LnGamma(x + 1) −
+// LnGamma(R)))·P^R·IntPower(1 − P, x) as written wherever that keeps its digits (mpmath
+// masses), for every count whose coefficient is in the double range, past 2^53 too; where
+// the rounding of 1 − P, gathered by its power, or the logarithms of a large coefficient
+// cost it more, the mass keeps its digits.
+TEST(DiscreteDistributions, NegativeBinomialMassIsWrittenWhereItKeepsItsDigits) {
+    namespace ds = distributions;
+    for (const auto& row : ReadOracleTable("numeric/distributions/negbinom_mass.txt")) {
+        const int x = int(row.values[0]);
+        const double R = row.values[1], P = row.values[2], exact = row.values[3];
+        const double got = ds::NegBinomPDF(x, R, P);
+        const double c = std::nearbyint(std::exp(LnGamma(R + x) - LnGamma(x + 1.0) - LnGamma(R)));
+        const double form = c * Power(P, R) * IntPower(1 - P, x);
+        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
+            EXPECT_EQ(got, form) << "x " << x << ", R " << R << ", P " << P;
+        } else if (!(Ulps(form, exact) <= 6)) {
+            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", R " << R << ", P " << P << ": " << got;
+        }
+    }
+}
+
+// The negative binomial distribution function sums those masses, and its inverse walks
+// them: at a probability equal to a partial sum it stops at that count, a little above it
+// (past the walk's tolerance eps) at the next.
+TEST(DiscreteDistributions, NegativeBinomialSumsAndWalksTheMasses) {
+    namespace ds = distributions;
+    const std::pair<double, double> cases[] = {{5, 0.3}, {45, 0.37}, {64, 0.7}, {200, 0.5}, {520, 0.9}};
+    for (const auto& [R, P] : cases) {
+        double sum = 0;
+        for (int k = 0;; ++k) {
+            sum += ds::NegBinomPDF(k, R, P);
+            EXPECT_EQ(ds::NegBinomCDF(k, R, P), sum) << R << " " << P << " " << k;
+            if (sum > 0.5) break;
+            if (sum < 1e-6) continue;
+            EXPECT_EQ(ds::NegBinomCDFInv(sum, R, P), k) << R << " " << P << " " << k;
+            const double above = sum + 2 * std::numeric_limits<double>::epsilon();
+            EXPECT_EQ(ds::NegBinomCDFInv(above, R, P), k + 1) << R << " " << P << " " << k;
+        }
+    }
+}
+
 // Values that were wrong as probabilities, and walks that never ended.
 TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
     const double norm10 = 2.9289682539682538;  // H(10)
