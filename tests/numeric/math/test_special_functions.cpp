@@ -542,7 +542,7 @@ TEST(ZetaFunctions, FixedValuesAndPoles) {
 
 TEST(ZetaFunctions, LerchIsNaNWhereTheSeriesDivergesAndNoContinuationServes) {
     // Beyond z = 1 the positive terms grow until the sum overflows: +INF.
-    for (const double z : {1.5, 1.0 + 1e-6, 3.0, INF}) {
+    for (const double z : {1.5, 1.0 + 1e-6, 3.0, double(INF)}) {
         EXPECT_EQ(Lerch(S(z), 2, 1), INF) << z;
         EXPECT_EQ(Lerch(S(z), -1.5, 0), INF) << z;
     }
