@@ -1,5 +1,4 @@
 // The matrix's stream header and the Matrix Market export.
-#include <ctime>
 #include <limits>
 
 #include "numeric/core/errors.h"
@@ -7,6 +6,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/math/sample_conversions.h"
 #include "numeric/core/stream_header.h"
+#include "platform/format_settings.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -32,15 +32,6 @@ std::string MatrixMarketNumber(TSample X) {
         for (char& c : text)
             if (c == separator) c = '.';
     return text;
-}
-
-std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    const size_t n = std::strftime(text, sizeof text, "%x", &local);
-    return std::string(text, n);
 }
 
 }  // namespace
@@ -129,7 +120,7 @@ void TRix::SaveToMatrixMarketFile(const std::string& FileName) const {
     TStringList lines;
     lines.Add(std::string("%%MatrixMarket matrix array ") + (FComplex ? "complex " : "real ") + "general ");
     lines.Add("%Created with Korvane version " + std::to_string(StreamVersion));
-    lines.Add("%Date: " + TodayText());
+    lines.Add("%Date: " + TodayShortDateText());
     lines.Add(std::to_string(FRows) + " " + std::to_string(FCols) + " ");
     for (int c = 0; c < FCols; c++)
         for (int r = 0; r < FRows; r++) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -795,6 +796,35 @@ TEST(MatrixMarket, WritesThePointAsDecimalSeparator) {
         EXPECT_GT(date.size(), 7u);
         std::remove(path.c_str());
     }
+}
+
+// Line 3 is today's date as the process writes a short date: day, month and four-digit
+// year joined by the date separator of the format settings.
+TEST(MatrixMarket, TheDateLineFollowsTheFormatSettings) {
+    TFormatSettingsGuard guard;
+    FormatSettings.DateSeparator = '-';
+    auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%d-%m-%Y", &local);
+        return std::string(text);
+    };
+    TRix m;
+    m.SetIt(1, 1, false, {2});
+    const std::string path = testing::TempDir() + "/" + TPrecisionTraits::Name + "_matrix_market_date.mtx";
+    const std::string before = today();
+    m.SaveToMatrixMarketFile(path);
+    const std::string after = today();
+    const Bytes written = ReadFile(path);
+    std::remove(path.c_str());
+    const std::string text(written.begin(), written.end());
+    size_t start = 0;
+    for (int line = 0; line < 2; line++) start = text.find("\r\n", start) + 2;
+    const std::string date = text.substr(start, text.find("\r\n", start) - start);
+    // The clock may pass midnight between the two readings.
+    EXPECT_TRUE(date == "%Date: " + before || date == "%Date: " + after) << date << " / " << before;
 }
 
 // ---------------------------------------------------------------------------------
