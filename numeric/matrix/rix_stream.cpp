@@ -83,16 +83,14 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     const int32_t subDiag = HeaderInt(header[14]);
     if (superDiag < 0 || subDiag < 0) throw EKorvaneException(WrongFormat);
 
-    // The shape must be one the writer makes (counts a header value holds exactly, a
-    // product the storage counts hold). A stream that ends inside the values is no
-    // fault here: ReadValues reports the bytes it got. Beyond the values a vector header
-    // may ask for, the values must be in the stream: a damaged header of a few bytes
-    // would otherwise size a matrix of gigabytes.
+    // The shape must be one the storage counts hold. A stream that ends inside the
+    // values is no fault here: ReadValues reports the bytes it got. Beyond the values a
+    // vector header may ask for, the values must be in the stream: a damaged header of
+    // a few bytes would otherwise size a matrix of gigabytes.
     const bool complex = HeaderInt(header[0]) != 0;
     const int32_t rows = HeaderInt(header[1]);
     const int32_t cols = HeaderInt(header[2]);
-    if (rows < 0 || cols < 0 || rows > MaxHeaderCount || cols > MaxHeaderCount)
-        throw EKorvaneException(MatrixReadError);
+    if (rows < 0 || cols < 0) throw EKorvaneException(MatrixReadError);
     const int64_t elements = int64_t{rows} * cols;
     const int64_t values = elements * (complex ? 2 : 1);
     if (values > std::numeric_limits<int32_t>::max() ||

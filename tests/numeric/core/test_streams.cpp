@@ -1102,22 +1102,73 @@ TEST(RefusedStreams, AListIsLeftAsItWasWhenALaterVectorIsRefused) {
     EXPECT_EQ((*list[1])[2], 5);
 }
 
-TEST(RefusedStreams, CountsNoWriterMakesAreRefused) {
+// Counts above 16777216 are read as the header gives them; only where the stream does
+// not hold the values that such a count asks for is the header refused.
+TEST(LongStreams, CountsBeyondTheExactRangeLoadWhereTheStreamHoldsTheValues) {
     const Bytes& matrix = Stream("rix_complex_single_le.");
     const std::string readError = "TRix: Error reading stream!";
-    // 0 rows and 2147483520 columns: no values, but no writer makes such a header.
+    // Shapes without values: the stream holds all of none.
     const std::pair<float, float> shapes[] = {{0, 2147483520.0f}, {2147483520.0f, 0}, {16777218, 0}, {0, 16777218}};
     for (const auto& [rows, cols] : shapes) {
         SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
-        ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(Patched(matrix, 1, rows), 2, cols), 0, 0), readError);
+        TRix m;
+        TMemoryStream in(Patched(Patched(Patched(matrix, 1, rows), 2, cols), 0, 0));
+        EXPECT_EQ(m.LoadFromStream(in), 0);
+        EXPECT_EQ(m.Rows(), static_cast<int>(rows));
+        EXPECT_EQ(m.Cols(), static_cast<int>(cols));
+        EXPECT_EQ(m.Length(), 0);
     }
-    // A vector header beyond the largest count, with the values in the stream.
+
+    // A vector of 16777218 one-byte values, the last two after the longest a writer
+    // stores; and the same header one value short.
+    constexpr int longer = 16777218;
     TVec bytes;
     bytes.Size(16777216);
+    bytes.SetZero();
+    bytes.Values()[0] = 3;
     bytes.SetPrecision(prByte);
-    Bytes longer = Saved(bytes);
-    longer.insert(longer.end(), 2, 0);
-    ExpectVectorRefuses<EKorvaneException>(Patched(longer, 1, 16777218), "Error reading stream!");
+    Bytes vecStream = Patched(Saved(bytes), 1, float(longer));
+    bytes.Size(0);
+    vecStream.push_back(7);
+    ExpectVectorRefuses<EKorvaneException>(vecStream, "Error reading stream!");
+    vecStream.push_back(9);
+    {
+        TVec v;
+        TMemoryStream in(vecStream);
+        EXPECT_EQ(v.LoadFromStream(in), longer);
+        ASSERT_EQ(v.Length(), longer);
+        EXPECT_EQ(v[0], 3);
+        EXPECT_EQ(v[longer - 3], 0);
+        EXPECT_EQ(v[longer - 2], 7);
+        EXPECT_EQ(v[longer - 1], 9);
+    }
+    vecStream.clear();
+
+    // A 1 x 16777218 matrix the same way, then 16777218 x 1.
+    TRix row;
+    row.Size(1, 16777216);
+    row.SetZero();
+    row.Values()[0] = 4;
+    row.SetPrecision(prByte);
+    Bytes rixStream = Saved(row);
+    row.Size(0, 0);
+    rixStream.push_back(7);
+    for (const auto& [rows, cols] : {std::pair{1, longer}, std::pair{longer, 1}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+        const Bytes stream = Patched(Patched(rixStream, 1, float(rows)), 2, float(cols));
+        ExpectMatrixRefuses<EKorvaneException>(stream, readError);
+        Bytes whole = stream;
+        whole.push_back(9);
+        TRix m;
+        TMemoryStream in(whole);
+        EXPECT_EQ(m.LoadFromStream(in), longer);
+        ASSERT_EQ(m.Rows(), rows);
+        ASSERT_EQ(m.Cols(), cols);
+        EXPECT_EQ(m.Values1D()[0], 4);
+        EXPECT_EQ(m.Values1D()[longer - 3], 0);
+        EXPECT_EQ(m.Values1D()[longer - 2], 7);
+        EXPECT_EQ(m.Values1D()[longer - 1], 9);
+    }
 }
 
 }  // namespace test_streams
