@@ -79,9 +79,10 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     const auto balance = static_cast<TBalanceType>(HeaderOrdinal(header[6], btFull));
     const auto conditionNumber = static_cast<TConditionNumber>(HeaderOrdinal(header[8], cnNormInf));
     const auto triangleForm = static_cast<TTriangleForm>(HeaderOrdinal(header[11], tfUpper));
+    // Band widths are stored as they stand; the band routines refuse negative ones
+    // where they use them.
     const int32_t superDiag = HeaderInt(header[13]);
     const int32_t subDiag = HeaderInt(header[14]);
-    if (superDiag < 0 || subDiag < 0) throw EKorvaneException(WrongFormat);
 
     // The shape must be one the storage counts hold. A stream that ends inside the
     // values is no fault here: ReadValues reports the bytes it got. Beyond the values a

@@ -478,8 +478,8 @@ TEST(MatrixStream, RefusesDamagedStreams) {
     const std::string readError = "TRix: Error reading stream!";
     const std::string wrongFormat = "Wrong file format!";
     ExpectMatrixRefuses<EKorvaneException>(Patched(good, 18, 64018), wrongFormat);
-    // Settings outside their enumerations, negative band widths, unknown precisions.
-    const std::pair<int, float> settings[] = {{9, 11}, {9, -1}, {6, 4}, {8, 3}, {11, 2}, {13, -1}, {14, NAN}};
+    // Settings outside their enumerations, unknown precisions.
+    const std::pair<int, float> settings[] = {{9, 11}, {9, -1}, {6, 4}, {8, 3}, {11, 2}};
     for (const auto& [word, value] : settings) {
         SCOPED_TRACE(word);
         ExpectMatrixRefuses<EKorvaneException>(Patched(good, word, value), wrongFormat);
@@ -524,6 +524,41 @@ TEST(MatrixStream, RefusesDamagedStreams) {
     EXPECT_EQ(atLimit.Rows(), 4096);
     EXPECT_EQ(atLimit.Cols(), 2048);
     EXPECT_TRUE((atLimit.CValues1D()[0] == TCplx(1, -1)));
+}
+
+// The band widths go to their setters as read, negative ones included; a band routine
+// refuses them where it uses them.
+TEST(MatrixStream, BandWidthsAreStoredAsRead) {
+    const Bytes& good = Stream("rix_complex_single_le.");
+    struct Case {
+        float Super, Sub;
+        int WantSuper, WantSub;
+    };
+    const Case cases[] = {{-1, 1, -1, 1}, {2, -5, 2, -5}, {-1, -1, -1, -1}, {3, NAN, 3, INT32_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Super) + " / " + std::to_string(c.Sub));
+        TRix m;
+        TMemoryStream in(Patched(Patched(good, 13, c.Super), 14, c.Sub));
+        EXPECT_EQ(m.LoadFromStream(in), 48);
+        EXPECT_EQ(m.SuperDiag(), c.WantSuper);
+        EXPECT_EQ(m.SubDiag(), c.WantSub);
+        EXPECT_EQ(m.Rows(), 2);
+        EXPECT_EQ(m.Cols(), 3);
+        EXPECT_TRUE((m.CValues1D()[5] == TCplx(-6, 6)));
+    }
+    // A loaded 1 x 1 matrix with SuperDiag -1 is refused by the band solver.
+    TRix one;
+    one.SetIt(1, 1, false, {2});
+    one.SetPrecision(prSingle);
+    TRix m, rix, orig;
+    TMemoryStream out;
+    one.SaveToStream(out);
+    TMemoryStream in(Patched(out.Bytes(), 13, -1));
+    m.LoadFromStream(in);
+    ASSERT_EQ(m.SuperDiag(), -1);
+    TVecInt pivots;
+    ExpectRaises<EKorvaneException>([&] { m.LUSolve(mtBandGeneral, rix, orig, pivots); },
+                                    "SubDiag < 0 or SuperDiag < 0");
 }
 
 TEST(MatrixStream, RefusesToWriteShapesBeyondTheHeader) {
