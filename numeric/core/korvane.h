@@ -868,7 +868,8 @@ public:
     // values of a smaller Length is left to ReadValues), "Korvane: Out of memory!"
     // (EOutOfMemory) for more values than the storage counts hold, the window's message
     // (CheckStreamShape), "Wrong file format!" (EKorvaneInvalidArgument) for a wrong
-    // identifier or precision.
+    // identifier or precision, the platform's read error (EReadError) for a stream that
+    // ends inside the caption.
     virtual TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian);
     // Raises, changing nothing, when Self cannot take the shape a stream header gives
     // (a window over another object's values keeps its storage).

@@ -783,7 +783,8 @@ class TRix : public TDenseKorvane {
     // stream!" for a short header, a negative count, more values than the storage
     // counts hold, or more than 16777216 values the stream does not hold (a stream that
     // ends inside fewer values is left to ReadValues), "Wrong file format!" for a wrong
-    // identifier or a setting outside its range (both EKorvaneException).
+    // identifier or a setting outside its range (both EKorvaneException), the platform's
+    // read error (EReadError) for a stream that ends inside the caption.
     TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian) override;
     // The Matrix Market array format: banner, creator and date comments, the size line,
     // then the elements column after column (complex: real and imaginary part), always

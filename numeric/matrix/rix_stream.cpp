@@ -73,7 +73,7 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (version > LastUntaggedVersion) {
         if (HeaderInt(header[18]) != StreamIdentifier) throw EKorvaneException(WrongFormat);
         tag = HeaderInt(header[17]);
-        caption = ReadStreamCaption(SrcStream, MatrixReadError);
+        caption = ReadStreamCaption(SrcStream);
     }
     const auto precision = static_cast<TPrecision>(HeaderOrdinal(header[9], prInt24));
     const auto balance = static_cast<TBalanceType>(HeaderOrdinal(header[6], btFull));

@@ -64,7 +64,7 @@ TPrecision TKorvane::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (version > LastUntaggedVersion) {
         if (HeaderInt(header[8]) != StreamIdentifier) throw EKorvaneInvalidArgument(WrongFormat);
         tag = HeaderInt(header[7]);
-        caption = ReadStreamCaption(SrcStream, VectorReadError);
+        caption = ReadStreamCaption(SrcStream);
     }
     const int precision = HeaderPrecision(header[4]);
     if (precision < 0) throw EKorvaneInvalidArgument(WrongFormat);

@@ -265,11 +265,16 @@ TEST(VectorStream, RefusesDamagedStreams) {
         SCOPED_TRACE(length);
         ExpectVectorRefuses<EKorvaneException>(Patched(good, 1, length), readError);
     }
-    for (size_t size : {size_t{0}, size_t{43}, size_t{46}}) {
+    for (size_t size : {size_t{0}, size_t{43}}) {
         SCOPED_TRACE(size);
         ExpectVectorRefuses<EKorvaneException>(Truncated(good, size), readError);
     }
-    // A caption count beyond the stream is the platform's read error.
+    // A stream cut inside the caption count or the caption, and a caption count beyond
+    // the stream, are the platform's read error.
+    for (size_t size : {size_t{44}, size_t{46}, size_t{49}}) {
+        SCOPED_TRACE(size);
+        ExpectVectorRefuses<EReadError>(Truncated(good, size), "Stream read error");
+    }
     ExpectVectorRefuses<EReadError>(PatchedInt(good, 11, 1000), "Stream read error");
 }
 
@@ -496,9 +501,14 @@ TEST(MatrixStream, RefusesDamagedStreams) {
     // not in the stream: nothing of 16 GB is allocated.
     ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(Patched(good, 0, 0), 1, 46340), 2, 46340), readError);
     ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(good, 1, 4096), 2, 2049), readError);
-    for (size_t size : {size_t{0}, size_t{103}, size_t{106}}) {
+    for (size_t size : {size_t{0}, size_t{103}}) {
         SCOPED_TRACE(size);
         ExpectMatrixRefuses<EKorvaneException>(Truncated(good, size), readError);
+    }
+    // A stream cut inside the caption count or the caption is the platform's read error.
+    for (size_t size : {size_t{104}, size_t{106}, size_t{108}}) {
+        SCOPED_TRACE(size);
+        ExpectMatrixRefuses<EReadError>(Truncated(good, size), "Stream read error");
     }
 
     // A stream that ends inside the values is read as far as it goes.
