@@ -806,7 +806,8 @@ class TRix : public TDenseKorvane {
                          const std::string& ImFormat) const;
     // Rows Row .. Row+RowCount-1, columns Col .. Col+ColCount-1 to lines ListIndex, ...
     // (existing lines replaced, missing ones appended). "TRix.ValuesToStrings: (Row +
-    // RowCount) > FRows", "TRix.ValuesToStrings: (Col + ColCount) > FCols".
+    // RowCount) > FRows", "TRix.ValuesToStrings: (Col + ColCount) > FCols", "(Row < 0)
+    // or (Col < 0)". A negative RowCount writes no line, a negative ColCount empty lines.
     void ValuesToStrings(TStringList& AList, int ListIndex, int Row, int Col, int RowCount, int ColCount,
                          const std::string& Delimiter, const std::string& ReFormat,
                          const std::string& ImFormat) const;
