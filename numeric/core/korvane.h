@@ -863,10 +863,13 @@ public:
     // Reads and checks the header and the caption, then sets Complex, Length,
     // ConditionCheck (and Tag, Caption from version 105 on); returns the precision of
     // the values. Nothing changes when it raises: "Error reading stream!"
-    // (EKorvaneException) for a short header or a Length outside 0 .. 16777216 (a
-    // stream that ends inside the values is left to ReadValues), the window's message
-    // (CheckStreamShape), "Wrong
-    // file format!" (EKorvaneInvalidArgument) for a wrong identifier or precision.
+    // (EKorvaneException) for a short header, a negative Length, or a Length above
+    // 16777216 whose values the stream does not hold (a stream that ends inside the
+    // values of a smaller Length is left to ReadValues), "Korvane: Out of memory!"
+    // (EOutOfMemory) for more values than the storage counts hold, the window's message
+    // (CheckStreamShape), "Wrong file format!" (EKorvaneInvalidArgument) for a wrong
+    // identifier or precision, the platform's read error (EReadError) for a stream that
+    // ends inside the caption.
     virtual TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian);
     // Raises, changing nothing, when Self cannot take the shape a stream header gives
     // (a window over another object's values keeps its storage).

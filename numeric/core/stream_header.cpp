@@ -58,11 +58,15 @@ void CheckHeaderCount(int64_t Count, const char* Name) {
         throw EKorvaneInvalidArgument(std::string(Name) + " > 16777216 can not be stored in a stream header!");
 }
 
-std::string ReadStreamCaption(TStream& Stream, const char* Message) {
-    if (Stream.Remaining() < 4) throw EKorvaneException(Message);
+std::string ReadStreamCaption(TStream& Stream) {
     std::string caption;
     ReadAnsiString(Stream, caption);
     return caption;
+}
+
+std::string ReadStreamCaption(TStream& Stream, const char* Message) {
+    if (Stream.Remaining() < 4) throw EKorvaneException(Message);
+    return ReadStreamCaption(Stream);
 }
 
 bool StreamHolds(TStream& Stream, int64_t Count, TPrecision Precision, bool Complex) {

@@ -52,8 +52,11 @@ void SetRecordedHeaderVersion(int Version);
 void CheckStreamPrecision(TPrecision Precision);
 void CheckHeaderCount(int64_t Count, const char* Name);
 
-// Reads the caption that follows a header. When the stream cannot hold even the count
-// the read is refused with EKorvaneException Message; a short caption raises EReadError.
+// Reads the caption that follows a header; a stream that ends inside its count or its
+// bytes raises the platform's read error (EReadError).
+std::string ReadStreamCaption(TStream& Stream);
+// The same, but a stream that cannot hold even the count is refused with
+// EKorvaneException Message (the integer vector's header).
 std::string ReadStreamCaption(TStream& Stream, const char* Message);
 
 // Whether Count values of Precision (Complex doubles them) fit in what the stream still

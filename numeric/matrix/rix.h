@@ -780,10 +780,11 @@ class TRix : public TDenseKorvane {
     void WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) override;
     // Reads and checks the header and the caption, then sizes Self and sets the solver
     // settings, Tag and Caption. Nothing changes when it raises: "TRix: Error reading
-    // stream!" for a short header or a shape no writer makes (a stream that ends
-    // inside the values is left to ReadValues), "Wrong file
-    // format!" for a wrong identifier or a setting outside its range (both
-    // EKorvaneException).
+    // stream!" for a short header, a negative count, more values than the storage
+    // counts hold, or more than 16777216 values the stream does not hold (a stream that
+    // ends inside fewer values is left to ReadValues), "Wrong file format!" for a wrong
+    // identifier or a setting outside its range (both EKorvaneException), the platform's
+    // read error (EReadError) for a stream that ends inside the caption.
     TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian) override;
     // The Matrix Market array format: banner, creator and date comments, the size line,
     // then the elements column after column (complex: real and imaginary part), always
@@ -805,7 +806,8 @@ class TRix : public TDenseKorvane {
                          const std::string& ImFormat) const;
     // Rows Row .. Row+RowCount-1, columns Col .. Col+ColCount-1 to lines ListIndex, ...
     // (existing lines replaced, missing ones appended). "TRix.ValuesToStrings: (Row +
-    // RowCount) > FRows", "TRix.ValuesToStrings: (Col + ColCount) > FCols".
+    // RowCount) > FRows", "TRix.ValuesToStrings: (Col + ColCount) > FCols", "(Row < 0)
+    // or (Col < 0)". A negative RowCount writes no line, a negative ColCount empty lines.
     void ValuesToStrings(TStringList& AList, int ListIndex, int Row, int Col, int RowCount, int ColCount,
                          const std::string& Delimiter, const std::string& ReFormat,
                          const std::string& ImFormat) const;

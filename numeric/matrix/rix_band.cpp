@@ -87,12 +87,15 @@ void TRix::BandedToDense(const TRix& Src) {
     SetZero();
     const TSample* band = Src.Values1D();
     TSample* a = Values1D();
-    for (int k = 0; k <= ku + kl; ++k) {
+    // The last band row in 64 bits: negative widths name none, also where their sum
+    // would leave the integer range.
+    const int64_t last = int64_t(ku) + kl;
+    for (int64_t k = 0; k <= last; ++k) {
         // Band row k holds the diagonal r - c = k - ku.
-        const int64_t shift = int64_t(k) - ku;
+        const int64_t shift = k - ku;
         for (int c = 0; c < n; ++c) {
             const int64_t r = c + shift;
-            if (r >= 0 && r < n) a[r * n + c] = band[int64_t(k) * n + c];
+            if (r >= 0 && r < n) a[r * n + c] = band[k * n + c];
         }
     }
 }

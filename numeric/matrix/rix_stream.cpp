@@ -1,5 +1,4 @@
 // The matrix's stream header and the Matrix Market export.
-#include <ctime>
 #include <limits>
 
 #include "numeric/core/errors.h"
@@ -7,6 +6,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/math/sample_conversions.h"
 #include "numeric/core/stream_header.h"
+#include "platform/format_settings.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -32,15 +32,6 @@ std::string MatrixMarketNumber(TSample X) {
         for (char& c : text)
             if (c == separator) c = '.';
     return text;
-}
-
-std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    const size_t n = std::strftime(text, sizeof text, "%x", &local);
-    return std::string(text, n);
 }
 
 }  // namespace
@@ -82,26 +73,25 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (version > LastUntaggedVersion) {
         if (HeaderInt(header[18]) != StreamIdentifier) throw EKorvaneException(WrongFormat);
         tag = HeaderInt(header[17]);
-        caption = ReadStreamCaption(SrcStream, MatrixReadError);
+        caption = ReadStreamCaption(SrcStream);
     }
     const auto precision = static_cast<TPrecision>(HeaderOrdinal(header[9], prInt24));
     const auto balance = static_cast<TBalanceType>(HeaderOrdinal(header[6], btFull));
     const auto conditionNumber = static_cast<TConditionNumber>(HeaderOrdinal(header[8], cnNormInf));
     const auto triangleForm = static_cast<TTriangleForm>(HeaderOrdinal(header[11], tfUpper));
+    // Band widths are stored as they stand; the band routines refuse negative ones
+    // where they use them.
     const int32_t superDiag = HeaderInt(header[13]);
     const int32_t subDiag = HeaderInt(header[14]);
-    if (superDiag < 0 || subDiag < 0) throw EKorvaneException(WrongFormat);
 
-    // The shape must be one the writer makes (counts a header value holds exactly, a
-    // product the storage counts hold). A stream that ends inside the values is no
-    // fault here: ReadValues reports the bytes it got. Beyond the values a vector header
-    // may ask for, the values must be in the stream: a damaged header of a few bytes
-    // would otherwise size a matrix of gigabytes.
+    // The shape must be one the storage counts hold. A stream that ends inside the
+    // values is no fault here: ReadValues reports the bytes it got. Beyond the values a
+    // vector header may ask for, the values must be in the stream: a damaged header of
+    // a few bytes would otherwise size a matrix of gigabytes.
     const bool complex = HeaderInt(header[0]) != 0;
     const int32_t rows = HeaderInt(header[1]);
     const int32_t cols = HeaderInt(header[2]);
-    if (rows < 0 || cols < 0 || rows > MaxHeaderCount || cols > MaxHeaderCount)
-        throw EKorvaneException(MatrixReadError);
+    if (rows < 0 || cols < 0) throw EKorvaneException(MatrixReadError);
     const int64_t elements = int64_t{rows} * cols;
     const int64_t values = elements * (complex ? 2 : 1);
     if (values > std::numeric_limits<int32_t>::max() ||
@@ -129,7 +119,7 @@ void TRix::SaveToMatrixMarketFile(const std::string& FileName) const {
     TStringList lines;
     lines.Add(std::string("%%MatrixMarket matrix array ") + (FComplex ? "complex " : "real ") + "general ");
     lines.Add("%Created with Korvane version " + std::to_string(StreamVersion));
-    lines.Add("%Date: " + TodayText());
+    lines.Add("%Date: " + TodayShortDateText());
     lines.Add(std::to_string(FRows) + " " + std::to_string(FCols) + " ");
     for (int c = 0; c < FCols; c++)
         for (int r = 0; r < FRows; r++) {

@@ -19,10 +19,11 @@ std::string RowText(const TRix& R, int Row, int Col, int ColCount, const std::st
     return line;
 }
 
-// The block tests of the text writers; they run whatever ConditionCheck says.
+// The block tests of the text writers; they run whatever ConditionCheck says. A
+// negative start would read before the values; a negative count reads nothing.
 void CheckBlock(const TRix& R, int Row, int Col, int RowCount, int ColCount, const char* RowsName,
                 const char* ColsName) {
-    if (Row < 0 || Col < 0 || RowCount < 0 || ColCount < 0) RaiseKorvaneError("(Row < 0) or (Col < 0)");
+    if (Row < 0 || Col < 0) RaiseKorvaneError("(Row < 0) or (Col < 0)");
     if (int64_t(Row) + RowCount > R.Rows())
         RaiseKorvaneError(std::string("TRix.ValuesToStrings: (Row + RowCount) > ") + RowsName);
     if (int64_t(Col) + ColCount > R.Cols())

@@ -1,6 +1,7 @@
 // The binary stream of vectors (the header shared by every TKorvane but TRix) and the
 // value runs of vectors and matrices.
 #include <algorithm>
+#include <cstdint>
 
 #include "numeric/core/errors.h"
 #include "numeric/core/korvane.h"
@@ -63,15 +64,22 @@ TPrecision TKorvane::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (version > LastUntaggedVersion) {
         if (HeaderInt(header[8]) != StreamIdentifier) throw EKorvaneInvalidArgument(WrongFormat);
         tag = HeaderInt(header[7]);
-        caption = ReadStreamCaption(SrcStream, VectorReadError);
+        caption = ReadStreamCaption(SrcStream);
     }
     const int precision = HeaderPrecision(header[4]);
     if (precision < 0) throw EKorvaneInvalidArgument(WrongFormat);
     const bool complex = HeaderInt(header[0]) != 0;
     const int32_t length = HeaderInt(header[1]);
-    // Only a length a writer makes (one a header value holds exactly). A stream that
-    // ends inside the values is no fault here: ReadValues reports the bytes it got.
-    if (length < 0 || length > MaxHeaderCount) throw EKorvaneException(VectorReadError);
+    // A stream that ends inside the values is no fault here: ReadValues reports the
+    // bytes it got. A length beyond what a header value holds exactly must have its
+    // values in the stream: a damaged header of a few bytes would otherwise size a
+    // vector of gigabytes.
+    if (length < 0 ||
+        (length > MaxHeaderCount && !StreamHolds(SrcStream, length, static_cast<TPrecision>(precision), complex)))
+        throw EKorvaneException(VectorReadError);
+    // More values than the storage counts hold: refused as the sizing would refuse it,
+    // before anything changes.
+    if (int64_t{length} * (complex ? 2 : 1) > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
     CheckStreamShape(length, complex);
 
     SetComplex(complex);

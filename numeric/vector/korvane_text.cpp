@@ -63,8 +63,8 @@ std::string ComplexValuesText(const std::string& Head, const TKorvane& Self) {
     return DisplayValuesText(Head, Self.Length(), [values](int i) { return DisplayValue(values[i]); });
 }
 
-void RefuseNegativeRange(int Index, int Len, int Length) {
-    if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, Length);
+void RefuseNegativeIndex(int Index, int Len, int Length) {
+    if (Index < 0) RaiseSelfRangeError(Index, Len, Length);
 }
 
 std::string ToolTipText(int Rows, int Cols, const std::function<std::string(int, int)>& Item) {

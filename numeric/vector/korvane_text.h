@@ -35,9 +35,10 @@ std::string DisplayValue(const TCplx& Z);
 std::string RealValuesText(const std::string& Head, const TKorvane& Self);
 std::string ComplexValuesText(const std::string& Head, const TKorvane& Self);
 
-// A negative start or count of the text forms raises the Self range error, whatever
-// ConditionCheck says: they read and write lists and strings the caller cannot guard.
-void RefuseNegativeRange(int Index, int Len, int Length);
+// A negative start of the text forms raises the Self range error, whatever
+// ConditionCheck says: it would read before the values. A negative count reads and
+// writes nothing.
+void RefuseNegativeIndex(int Index, int Len, int Length);
 
 // The tool-tip table of a Rows x Cols matrix whose value (r, c) reads Item(r, c).
 std::string ToolTipText(int Rows, int Cols, const std::function<std::string(int, int)>& Item);

@@ -464,7 +464,9 @@ public:
                          const std::string& ImFormat) const;
     // Elements Index .. Index+Len-1 (Len = -1: to the end; the range tested with
     // ConditionCheck on) to lines ListIndex, ListIndex+1, ...: an existing line is
-    // replaced, a missing one appended at the end.
+    // replaced, a missing one appended at the end. A negative Index and a range past
+    // the end are refused whatever ConditionCheck says; with the checks off a negative
+    // Len writes nothing.
     void ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len, const std::string& ReFormat,
                          const std::string& ImFormat) const;
     // Length := AList.Count (Complex kept), then every line parsed into its element. The
@@ -472,11 +474,13 @@ public:
     TVec& StringsToValues(const TStringList& AList);
     // Len lines from ListIndex (negative Len: AList.Count - ListIndex) parsed as complex
     // numbers into elements Index ..; always tested: "(Index + Len) > fLength", "ListIndex
-    // + Len > AList.Count" (and a negative Index, ListIndex or Len: the Self range
-    // error). A parsed non-zero imaginary part turns a real Self complex; otherwise a
+    // + Len > AList.Count" (and a negative Index or ListIndex: the Self range error; a
+    // Len still negative sizes the parsed values: "TVec.Length can not be smaller than
+    // zero!"). A parsed non-zero imaginary part turns a real Self complex; otherwise a
     // real Self receives the real parts.
     TVec& StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len);
-    // Text := the elements (of the range), each followed by CR LF. "Index + Len > Length".
+    // Text := the elements (of the range), each followed by CR LF. "Index + Len > Length";
+    // a negative Index is the Self range error, a negative Len gives an empty text.
     void ValuesToText(std::string& Text, const std::string& ReFormat, const std::string& ImFormat) const;
     void ValuesToText(std::string& Text, int Index, int Len, const std::string& ReFormat,
                       const std::string& ImFormat) const;

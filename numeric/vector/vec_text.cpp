@@ -29,7 +29,7 @@ void TVec::ValuesToStrings(TStringList& AList, const std::string& ReFormat, cons
 void TVec::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len, const std::string& ReFormat,
                            const std::string& ImFormat) const {
     ValidateParams(Index, Len);
-    RefuseNegativeRange(Index, Len, FLength);
+    RefuseNegativeIndex(Index, Len, FLength);
     if (int64_t(Index) + Len > FLength) RaiseSelfRangeError(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, ElementText(*this, Index + k, ReFormat, ImFormat));
 }
@@ -67,7 +67,7 @@ TVec& TVec::StringsToValues(const TStringList& AList, int ListIndex, int Index, 
     if (Len < 0) Len = AList.Count() - ListIndex;
     if (int64_t(Index) + Len > FLength) RaiseKorvaneError("(Index + Len) > fLength");
     if (AList.Count() < int64_t(ListIndex) + Len) RaiseKorvaneError("ListIndex + Len > AList.Count");
-    RefuseNegativeRange(Index, Len, FLength);
+    RefuseNegativeIndex(Index, Len, FLength);
     if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
     if (Len == 0) return *this;
     TVec* parsed;
@@ -95,7 +95,7 @@ void TVec::ValuesToText(std::string& Text, int Index, int Len, const std::string
                         const std::string& ImFormat) const {
     Text.clear();
     if (int64_t(Index) + Len > FLength) RaiseKorvaneError("Index + Len > Length");
-    RefuseNegativeRange(Index, Len, FLength);
+    RefuseNegativeIndex(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) {
         Text += ElementText(*this, Index + k, ReFormat, ImFormat);
         Text += "\r\n";

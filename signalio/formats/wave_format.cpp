@@ -279,14 +279,7 @@ std::string WaveDateText() {
         std::lock_guard<std::mutex> g(DateSourceLock());
         if (DateSource()) return DateSource()();
     }
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    const char sep = FormatSettings.DateSeparator;
-    std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", local.tm_mday, sep, local.tm_mon + 1, sep,
-                  local.tm_year + 1900);
-    return text;
+    return TodayShortDateText();
 }
 
 // ---------------------------------------------------------------------------------

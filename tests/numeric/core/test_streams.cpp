@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -264,11 +265,16 @@ TEST(VectorStream, RefusesDamagedStreams) {
         SCOPED_TRACE(length);
         ExpectVectorRefuses<EKorvaneException>(Patched(good, 1, length), readError);
     }
-    for (size_t size : {size_t{0}, size_t{43}, size_t{46}}) {
+    for (size_t size : {size_t{0}, size_t{43}}) {
         SCOPED_TRACE(size);
         ExpectVectorRefuses<EKorvaneException>(Truncated(good, size), readError);
     }
-    // A caption count beyond the stream is the platform's read error.
+    // A stream cut inside the caption count or the caption, and a caption count beyond
+    // the stream, are the platform's read error.
+    for (size_t size : {size_t{44}, size_t{46}, size_t{49}}) {
+        SCOPED_TRACE(size);
+        ExpectVectorRefuses<EReadError>(Truncated(good, size), "Stream read error");
+    }
     ExpectVectorRefuses<EReadError>(PatchedInt(good, 11, 1000), "Stream read error");
 }
 
@@ -477,8 +483,8 @@ TEST(MatrixStream, RefusesDamagedStreams) {
     const std::string readError = "TRix: Error reading stream!";
     const std::string wrongFormat = "Wrong file format!";
     ExpectMatrixRefuses<EKorvaneException>(Patched(good, 18, 64018), wrongFormat);
-    // Settings outside their enumerations, negative band widths, unknown precisions.
-    const std::pair<int, float> settings[] = {{9, 11}, {9, -1}, {6, 4}, {8, 3}, {11, 2}, {13, -1}, {14, NAN}};
+    // Settings outside their enumerations, unknown precisions.
+    const std::pair<int, float> settings[] = {{9, 11}, {9, -1}, {6, 4}, {8, 3}, {11, 2}};
     for (const auto& [word, value] : settings) {
         SCOPED_TRACE(word);
         ExpectMatrixRefuses<EKorvaneException>(Patched(good, word, value), wrongFormat);
@@ -495,9 +501,14 @@ TEST(MatrixStream, RefusesDamagedStreams) {
     // not in the stream: nothing of 16 GB is allocated.
     ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(Patched(good, 0, 0), 1, 46340), 2, 46340), readError);
     ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(good, 1, 4096), 2, 2049), readError);
-    for (size_t size : {size_t{0}, size_t{103}, size_t{106}}) {
+    for (size_t size : {size_t{0}, size_t{103}}) {
         SCOPED_TRACE(size);
         ExpectMatrixRefuses<EKorvaneException>(Truncated(good, size), readError);
+    }
+    // A stream cut inside the caption count or the caption is the platform's read error.
+    for (size_t size : {size_t{104}, size_t{106}, size_t{108}}) {
+        SCOPED_TRACE(size);
+        ExpectMatrixRefuses<EReadError>(Truncated(good, size), "Stream read error");
     }
 
     // A stream that ends inside the values is read as far as it goes.
@@ -523,6 +534,41 @@ TEST(MatrixStream, RefusesDamagedStreams) {
     EXPECT_EQ(atLimit.Rows(), 4096);
     EXPECT_EQ(atLimit.Cols(), 2048);
     EXPECT_TRUE((atLimit.CValues1D()[0] == TCplx(1, -1)));
+}
+
+// The band widths go to their setters as read, negative ones included; a band routine
+// refuses them where it uses them.
+TEST(MatrixStream, BandWidthsAreStoredAsRead) {
+    const Bytes& good = Stream("rix_complex_single_le.");
+    struct Case {
+        float Super, Sub;
+        int WantSuper, WantSub;
+    };
+    const Case cases[] = {{-1, 1, -1, 1}, {2, -5, 2, -5}, {-1, -1, -1, -1}, {3, NAN, 3, INT32_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Super) + " / " + std::to_string(c.Sub));
+        TRix m;
+        TMemoryStream in(Patched(Patched(good, 13, c.Super), 14, c.Sub));
+        EXPECT_EQ(m.LoadFromStream(in), 48);
+        EXPECT_EQ(m.SuperDiag(), c.WantSuper);
+        EXPECT_EQ(m.SubDiag(), c.WantSub);
+        EXPECT_EQ(m.Rows(), 2);
+        EXPECT_EQ(m.Cols(), 3);
+        EXPECT_TRUE((m.CValues1D()[5] == TCplx(-6, 6)));
+    }
+    // A loaded 1 x 1 matrix with SuperDiag -1 is refused by the band solver.
+    TRix one;
+    one.SetIt(1, 1, false, {2});
+    one.SetPrecision(prSingle);
+    TRix m, rix, orig;
+    TMemoryStream out;
+    one.SaveToStream(out);
+    TMemoryStream in(Patched(out.Bytes(), 13, -1));
+    m.LoadFromStream(in);
+    ASSERT_EQ(m.SuperDiag(), -1);
+    TVecInt pivots;
+    ExpectRaises<EKorvaneException>([&] { m.LUSolve(mtBandGeneral, rix, orig, pivots); },
+                                    "SubDiag < 0 or SuperDiag < 0");
 }
 
 TEST(MatrixStream, RefusesToWriteShapesBeyondTheHeader) {
@@ -795,6 +841,35 @@ TEST(MatrixMarket, WritesThePointAsDecimalSeparator) {
         EXPECT_GT(date.size(), 7u);
         std::remove(path.c_str());
     }
+}
+
+// Line 3 is today's date as the process writes a short date: day, month and four-digit
+// year joined by the date separator of the format settings.
+TEST(MatrixMarket, TheDateLineFollowsTheFormatSettings) {
+    TFormatSettingsGuard guard;
+    FormatSettings.DateSeparator = '-';
+    auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%d-%m-%Y", &local);
+        return std::string(text);
+    };
+    TRix m;
+    m.SetIt(1, 1, false, {2});
+    const std::string path = testing::TempDir() + "/" + TPrecisionTraits::Name + "_matrix_market_date.mtx";
+    const std::string before = today();
+    m.SaveToMatrixMarketFile(path);
+    const std::string after = today();
+    const Bytes written = ReadFile(path);
+    std::remove(path.c_str());
+    const std::string text(written.begin(), written.end());
+    size_t start = 0;
+    for (int line = 0; line < 2; line++) start = text.find("\r\n", start) + 2;
+    const std::string date = text.substr(start, text.find("\r\n", start) - start);
+    // The clock may pass midnight between the two readings.
+    EXPECT_TRUE(date == "%Date: " + before || date == "%Date: " + after) << date << " / " << before;
 }
 
 // ---------------------------------------------------------------------------------
@@ -1072,22 +1147,73 @@ TEST(RefusedStreams, AListIsLeftAsItWasWhenALaterVectorIsRefused) {
     EXPECT_EQ((*list[1])[2], 5);
 }
 
-TEST(RefusedStreams, CountsNoWriterMakesAreRefused) {
+// Counts above 16777216 are read as the header gives them; only where the stream does
+// not hold the values that such a count asks for is the header refused.
+TEST(LongStreams, CountsBeyondTheExactRangeLoadWhereTheStreamHoldsTheValues) {
     const Bytes& matrix = Stream("rix_complex_single_le.");
     const std::string readError = "TRix: Error reading stream!";
-    // 0 rows and 2147483520 columns: no values, but no writer makes such a header.
+    // Shapes without values: the stream holds all of none.
     const std::pair<float, float> shapes[] = {{0, 2147483520.0f}, {2147483520.0f, 0}, {16777218, 0}, {0, 16777218}};
     for (const auto& [rows, cols] : shapes) {
         SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
-        ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(Patched(matrix, 1, rows), 2, cols), 0, 0), readError);
+        TRix m;
+        TMemoryStream in(Patched(Patched(Patched(matrix, 1, rows), 2, cols), 0, 0));
+        EXPECT_EQ(m.LoadFromStream(in), 0);
+        EXPECT_EQ(m.Rows(), static_cast<int>(rows));
+        EXPECT_EQ(m.Cols(), static_cast<int>(cols));
+        EXPECT_EQ(m.Length(), 0);
     }
-    // A vector header beyond the largest count, with the values in the stream.
+
+    // A vector of 16777218 one-byte values, the last two after the longest a writer
+    // stores; and the same header one value short.
+    constexpr int longer = 16777218;
     TVec bytes;
     bytes.Size(16777216);
+    bytes.SetZero();
+    bytes.Values()[0] = 3;
     bytes.SetPrecision(prByte);
-    Bytes longer = Saved(bytes);
-    longer.insert(longer.end(), 2, 0);
-    ExpectVectorRefuses<EKorvaneException>(Patched(longer, 1, 16777218), "Error reading stream!");
+    Bytes vecStream = Patched(Saved(bytes), 1, float(longer));
+    bytes.Size(0);
+    vecStream.push_back(7);
+    ExpectVectorRefuses<EKorvaneException>(vecStream, "Error reading stream!");
+    vecStream.push_back(9);
+    {
+        TVec v;
+        TMemoryStream in(vecStream);
+        EXPECT_EQ(v.LoadFromStream(in), longer);
+        ASSERT_EQ(v.Length(), longer);
+        EXPECT_EQ(v[0], 3);
+        EXPECT_EQ(v[longer - 3], 0);
+        EXPECT_EQ(v[longer - 2], 7);
+        EXPECT_EQ(v[longer - 1], 9);
+    }
+    vecStream.clear();
+
+    // A 1 x 16777218 matrix the same way, then 16777218 x 1.
+    TRix row;
+    row.Size(1, 16777216);
+    row.SetZero();
+    row.Values()[0] = 4;
+    row.SetPrecision(prByte);
+    Bytes rixStream = Saved(row);
+    row.Size(0, 0);
+    rixStream.push_back(7);
+    for (const auto& [rows, cols] : {std::pair{1, longer}, std::pair{longer, 1}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+        const Bytes stream = Patched(Patched(rixStream, 1, float(rows)), 2, float(cols));
+        ExpectMatrixRefuses<EKorvaneException>(stream, readError);
+        Bytes whole = stream;
+        whole.push_back(9);
+        TRix m;
+        TMemoryStream in(whole);
+        EXPECT_EQ(m.LoadFromStream(in), longer);
+        ASSERT_EQ(m.Rows(), rows);
+        ASSERT_EQ(m.Cols(), cols);
+        EXPECT_EQ(m.Values1D()[0], 4);
+        EXPECT_EQ(m.Values1D()[longer - 3], 0);
+        EXPECT_EQ(m.Values1D()[longer - 2], 7);
+        EXPECT_EQ(m.Values1D()[longer - 1], 9);
+    }
 }
 
 }  // namespace test_streams

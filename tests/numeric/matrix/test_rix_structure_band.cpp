@@ -110,5 +110,22 @@ TEST(RixBand, UnpackingRefusals) {
     }
 }
 
+// Negative widths (a stream or a component stream may give them) name no band row: the
+// matrix is unpacked to zeros, also where their sum leaves the integer range.
+TEST(RixBand, NegativeWidthsUnpackNothing) {
+    TRix band, self, want;
+    SetRows(band, {{1, 2}, {3, 4}});
+    SetRows(want, {{0, 0}, {0, 0}});
+    const std::pair<int, int> widths[] = {{-1, 0}, {0, -1}, {-3, 2}, {INT32_MIN, -1}, {-1, INT32_MIN}};
+    for (const auto& [super, sub] : widths) {
+        SCOPED_TRACE(std::to_string(super) + " / " + std::to_string(sub));
+        band.SetSuperDiag(super);
+        band.SetSubDiag(sub);
+        SetRows(self, {{9}});
+        self.BandedToDense(band);
+        EXPECT_TRUE(SameMatrix(self, want));
+    }
+}
+
 }  // namespace test_rix_structure_band
 }  // namespace

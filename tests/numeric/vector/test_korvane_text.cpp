@@ -179,6 +179,47 @@ TEST(VecText, RangeErrorsOfTheWriters) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+// A negative count names no element: the writers read and write nothing for it, while
+// a negative start (before the values) stays refused.
+TEST(VecText, NegativeCountsWriteNothing) {
+    TVec v;
+    SetVector(v, {1, 2, 3});
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check);
+        v.SetConditionCheck(check);
+        for (const auto& [index, len] : {std::pair{0, -1}, std::pair{2, -5}, std::pair{3, -1}}) {
+            std::string text = "old";
+            v.ValuesToText(text, index, len, "", "");
+            EXPECT_EQ(text, "") << index << " " << len;
+        }
+        std::string text;
+        ExpectRaises<EKorvaneRangeError>([&] { v.ValuesToText(text, -1, -1, "", ""); },
+                                         "Self params out of range: Index: -1, Len: -1,Length: 3");
+    }
+    // The line form tests the range with ConditionCheck on; off, a negative count writes
+    // no line.
+    TStringList list;
+    Fill(list, {"a"});
+    v.SetConditionCheck(true);
+    ExpectRaises<EKorvaneRangeError>([&] { v.ValuesToStrings(list, 0, 0, -2, "", ""); },
+                                     "Self params out of range: Index: 0, Len: -2,Length: 3");
+    v.SetConditionCheck(false);
+    v.ValuesToStrings(list, 0, 0, -2, "", "");
+    v.ValuesToStrings(list, 1, 1, -7, "", "");
+    EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"a"}));
+    ExpectRaises<EKorvaneRangeError>([&] { v.ValuesToStrings(list, 0, -1, -2, "", ""); },
+                                     "Self params out of range: Index: -1, Len: -2,Length: 3");
+
+    // Reading: a count still negative after "AList.Count - ListIndex" sizes the parsed
+    // values, and that sizing refuses it; Self is left as it was.
+    for (const bool check : {true, false}) {
+        v.SetConditionCheck(check);
+        ExpectRaises<EKorvaneInvalidArgument>([&] { v.StringsToValues(*Lines({"7", "8"}), 3, 0, -1); },
+                                              "TVec.Length can not be smaller than zero!");
+        EXPECT_EQ(StoredValues(v), Doubles({1, 2, 3}));
+    }
+}
+
 TEST(VecText, ReadsLinesAsComplexNumbers) {
     TVec v;
     v.StringsToValues(*Lines({"1", "2+3i"}));
@@ -254,6 +295,43 @@ TEST(RixText, WritesRowsWithTheDelimiter) {
                                     "TRix.ValuesToStrings: (Col + ColCount) > Cols");
     ExpectRaises<EKorvaneException>([&] { m.ValuesToText(text, -1, 0, 1, 1, ";", "", ""); },
                                     "(Row < 0) or (Col < 0)");
+}
+
+// A negative row count writes no line and a negative column count empty lines; a
+// negative first row or column stays refused.
+TEST(RixText, NegativeBlockCountsReadNothing) {
+    TRix m;
+    SetRix(m, 2, 2, {1, 2, 3, 4});
+    const struct {
+        int Row, Col, RowCount, ColCount;
+        const char* Text;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {0, 0, -1, 2, "", {"a", "b"}},
+        {1, 1, -3, -3, "", {"a", "b"}},
+        {0, 0, 2, -1, "\r\n\r\n", {"", ""}},
+        {1, 2, 1, -2, "\r\n", {"a", ""}},
+    };
+    for (const bool check : {true, false}) {
+        m.SetConditionCheck(check);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Row) + " " + std::to_string(c.Col) + " " + std::to_string(c.RowCount) +
+                         " " + std::to_string(c.ColCount));
+            std::string text = "old";
+            m.ValuesToText(text, c.Row, c.Col, c.RowCount, c.ColCount, ";", "", "");
+            EXPECT_EQ(text, c.Text);
+            TStringList list;
+            Fill(list, {"a", "b"});
+            m.ValuesToStrings(list, c.Row, c.Row, c.Col, c.RowCount, c.ColCount, ";", "", "");
+            EXPECT_EQ(LinesOf(list), c.Lines);
+        }
+        std::string text;
+        TStringList list;
+        ExpectRaises<EKorvaneException>([&] { m.ValuesToText(text, -1, 0, -1, 1, ";", "", ""); },
+                                        "(Row < 0) or (Col < 0)");
+        ExpectRaises<EKorvaneException>([&] { m.ValuesToStrings(list, 0, 0, -1, -1, -1, ";", "", ""); },
+                                        "(Row < 0) or (Col < 0)");
+    }
 }
 
 TEST(RixText, ColumnCountOfDelimitedLines) {
