@@ -173,19 +173,33 @@ double RecipGammaOfOnePlusMinusOne(double a) {
     return a * poly;
 }
 
+// The same in long double, with the coefficients to their 19 digits.
+long double RecipGammaOfOnePlusMinusOneWide(long double a) {
+    static constexpr long double c[] = {0.5772156649015328606L, -0.6558780715202538811L, -0.0420026350340952355L,
+                                        0.1665386113822914895L, -0.0421977345555443367L, -0.0096219715278769736L,
+                                        0.0072189432466630995L, -0.0011651675918590651L, -0.0002152416741149510L,
+                                        0.0001280502823881162L, -0.0000201348547807882L};
+    long double poly = 0;
+    for (int k = 10; k >= 0; --k) poly = poly * a + c[k];
+    return a * poly;
+}
+
+// In long double, rounded once: in double the roundings of 1 − g, of the sum and of their
+// difference left up to 10 units in the last place (Q(0.0206, 0.752)).
 double SmallShapeUpper(double a, double x) {
-    const double u = RecipGammaOfOnePlusMinusOne(a);
-    const double em1 = std::expm1(a * std::log(x));
-    const double oneMinusG = -(em1 * (1 + u) + u);
-    const double g = (1 + em1) * (1 + u);
-    double sum = 0, term = 1;
+    const long double la = a, lx = x;
+    const long double u = RecipGammaOfOnePlusMinusOneWide(la);
+    const long double em1 = std::expm1(la * std::log(lx));
+    const long double oneMinusG = -(em1 * (1 + u) + u);
+    const long double g = (1 + em1) * (1 + u);
+    long double sum = 0, term = 1;
     for (int n = 1; n < 200; ++n) {
-        term *= -x / n;
-        const double t = term / (a + n);
+        term *= -lx / n;
+        const long double t = term / (la + n);
         sum += t;
-        if (std::fabs(t) <= EPS * std::fabs(sum)) break;
+        if (std::fabs(t) <= 0x1p-64L * std::fabs(sum)) break;
     }
-    return oneMinusG - a * g * sum;
+    return static_cast<double>(oneMinusG - la * g * sum);
 }
 
 bool UseTemme(double a, double x) {
