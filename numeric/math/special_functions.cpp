@@ -8,6 +8,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/math/cplx_math.h"
 #include "numeric/math/detail/incomplete_gamma_coefficients.h"
+#include "numeric/math/detail/long_double.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/kernels/ulps.h"
 
@@ -21,6 +22,14 @@ const std::complex<double> ComplexNaN{DNaN, DNaN};
 const double LnSqrt2Pi = 0.5 * std::log(2 * std::numbers::pi);
 
 bool IsNaN(std::complex<double> z) { return std::isnan(z.real()) || std::isnan(z.imag()); }
+
+// The core's Exp and Ln of a double: formed in long double and rounded once (the special
+// functions work in double in both builds, so these do not go through TSample).
+double CoreExp(double x) { return static_cast<double>(long_double_math::ExpSplitL(x)); }
+double CoreLn(double x) { return static_cast<double>(std::log(static_cast<long double>(x))); }
+
+long double StirlingErrorWide(long double n);
+long double DevianceWide(long double x, long double m);
 
 // ln Gamma(a), with the value for the error functions' a = 1/2 kept at hand.
 double LnGammaOf(double a) {
@@ -124,25 +133,29 @@ double ErfInvCore(double y, double q) {
 // Q = erfc(eta·√(a/2))/2 + R and P = erfc(−eta·√(a/2))/2 − R,
 // R = e^(−a·eta²/2)/√(2πa) · Σ_k C_k(eta)·a^(−k). The series and the continued fraction
 // need of the order of √a terms there, and their prefactor loses digits as a grows.
+// The whole expansion runs in long double and each tail is rounded once: in double the
+// deviance, eta·√(a/2) and the complementary error function of it left up to hundreds of
+// units in the last place in the tails (94 at Q(151, 187.5), 820 at Q(1001, 1250)).
 Tails GammaTemme(double a, double x) {
     using namespace detail;
-    const double mu = (x - a) / a;
+    const long double la = a, lx = x;
+    const long double mu = (lx - la) / la;
     // lambda − 1 − ln lambda = (a·ln(a/x) + x − a)/a = Deviance(a, x)/a.
-    const double half_eta2 = Deviance(a, x) / a;
-    const double eta = std::copysign(std::sqrt(2 * half_eta2), mu);
-    double sum = 0, apower = 1;
+    const long double half_eta2 = DevianceWide(la, lx) / la;
+    const long double eta = std::copysign(std::sqrt(2 * half_eta2), mu);
+    long double sum = 0, apower = 1;
     for (int k = 0; k < TemmeTermsA; ++k) {
         const double* d = TemmeCoefficients[k];
-        double ck = d[TemmeTermsEta - 1];
+        long double ck = d[TemmeTermsEta - 1];
         for (int n = TemmeTermsEta - 2; n >= 0; --n) ck = ck * eta + d[n];
-        const double term = ck * apower;
+        const long double term = ck * apower;
         sum += term;
-        if (std::fabs(term) <= 1e-17 * std::fabs(sum)) break;
-        apower /= a;
+        if (std::fabs(term) <= 1e-21L * std::fabs(sum)) break;
+        apower /= la;
     }
-    const double r = std::exp(-a * half_eta2) / std::sqrt(2 * std::numbers::pi * a) * sum;
-    const double s = eta * std::sqrt(a / 2);
-    return {std::erfc(-s) / 2 - r, std::erfc(s) / 2 + r};
+    const long double r = std::exp(-la * half_eta2) / std::sqrt(2 * long_double_math::PiL * la) * sum;
+    const long double s = eta * std::sqrt(la / 2);
+    return {static_cast<double>(std::erfc(-s) / 2 - r), static_cast<double>(std::erfc(s) / 2 + r)};
 }
 
 // Q(a, x) for a small shape and x < a + 1, where 1 − P would lose the digits of a
@@ -161,19 +174,33 @@ double RecipGammaOfOnePlusMinusOne(double a) {
     return a * poly;
 }
 
+// The same in long double, with the coefficients to their 19 digits.
+long double RecipGammaOfOnePlusMinusOneWide(long double a) {
+    static constexpr long double c[] = {0.5772156649015328606L, -0.6558780715202538811L, -0.0420026350340952355L,
+                                        0.1665386113822914895L, -0.0421977345555443367L, -0.0096219715278769736L,
+                                        0.0072189432466630995L, -0.0011651675918590651L, -0.0002152416741149510L,
+                                        0.0001280502823881162L, -0.0000201348547807882L};
+    long double poly = 0;
+    for (int k = 10; k >= 0; --k) poly = poly * a + c[k];
+    return a * poly;
+}
+
+// In long double, rounded once: in double the roundings of 1 − g, of the sum and of their
+// difference left up to 10 units in the last place (Q(0.0206, 0.752)).
 double SmallShapeUpper(double a, double x) {
-    const double u = RecipGammaOfOnePlusMinusOne(a);
-    const double em1 = std::expm1(a * std::log(x));
-    const double oneMinusG = -(em1 * (1 + u) + u);
-    const double g = (1 + em1) * (1 + u);
-    double sum = 0, term = 1;
+    const long double la = a, lx = x;
+    const long double u = RecipGammaOfOnePlusMinusOneWide(la);
+    const long double em1 = std::expm1(la * std::log(lx));
+    const long double oneMinusG = -(em1 * (1 + u) + u);
+    const long double g = (1 + em1) * (1 + u);
+    long double sum = 0, term = 1;
     for (int n = 1; n < 200; ++n) {
-        term *= -x / n;
-        const double t = term / (a + n);
+        term *= -lx / n;
+        const long double t = term / (la + n);
         sum += t;
-        if (std::fabs(t) <= EPS * std::fabs(sum)) break;
+        if (std::fabs(t) <= 0x1p-64L * std::fabs(sum)) break;
     }
-    return oneMinusG - a * g * sum;
+    return static_cast<double>(oneMinusG - la * g * sum);
 }
 
 bool UseTemme(double a, double x) {
@@ -212,8 +239,17 @@ double BinomialOfProducts(long double exact, double written) {
 
 namespace {
 
+// ln Gamma(z + h) − ln Gamma(z) in long double, as LnGammaDifference.
+long double LnGammaDifferenceWide(long double z, long double h) {
+    if (z < 10 || z + h < 10) return std::lgamma(z + h) - std::lgamma(z);
+    return (z + h - 0.5L) * std::log1p(h / z) + h * (std::log(z) - 1) + StirlingErrorWide(z + h) -
+           StirlingErrorWide(z);
+}
+
 // B(x, y) with its logarithm kept to its digits where the three logarithms of the written
-// form are large (see Beta).
+// form are large (see Beta). The logarithms are joined and exponentiated in long double and
+// the value rounded once: in double the joined terms and ln Gamma values of some tens still
+// left tens of units in the last place (64 at B(22.796, 53.954), 54 at B(12.639, 0.393)).
 double BetaKept(double x, double y) {
     const double s = GammaSign(x) * GammaSign(y) * GammaSign(x + y);
     const double lxy = LnGamma(x + y);
@@ -227,34 +263,40 @@ double BetaKept(double x, double y) {
     const double lo = std::min(x, y), hi = std::max(x, y);
     if (lo >= 10) {
         // ln B = lo·ln(lo/n) + hi·ln(hi/n) + ln(n/(lo·hi))/2 + ln √(2π) + Stirling errors.
-        const double n = lo + hi;
-        return std::exp(-lo * std::log1p(hi / lo) - hi * std::log1p(lo / hi) + std::log(n / lo / hi) / 2 +
-                        LnSqrt2Pi + StirlingError(lo) + StirlingError(hi) - StirlingError(n));
+        const long double l = lo, h = hi, n = l + h;
+        return static_cast<double>(std::exp(-l * std::log1p(h / l) - h * std::log1p(l / h) + std::log(n / l / h) / 2 +
+                                            long_double_math::LnSqrt2PiL + StirlingErrorWide(l) + StirlingErrorWide(h) -
+                                            StirlingErrorWide(n)));
     }
     // One large positive argument and one of either sign: Gamma(hi)/Gamma(hi + lo) from the
     // difference of the nearby logarithms.
     // For lo <= -100 the plain sum below loses eps·hi·ln(hi) of the logarithm, and all of it
     // where hi + lo rounds to hi (the result came out ±1 where it lies far beyond the range).
-    if (hi + lo >= 10) return GammaSign(lo) * std::exp(LnGamma(lo) - LnGammaDifference(hi, lo));
+    if (hi + lo >= 10)
+        return GammaSign(lo) *
+               static_cast<double>(std::exp(std::lgamma(static_cast<long double>(lo)) - LnGammaDifferenceWide(hi, lo)));
     // A large negative argument and a small one of either sign: by reflection
     // Gamma(lo)/Gamma(lo + hi) = sin(π(lo + hi))/sin(π·lo) · Gamma(1 − lo − hi)/Gamma(1 − lo).
     // (For two negative arguments the plain sum below loses eps·|ln Gamma(lo)|.)
     if (lo < 0 && hi != 0 && 1 - lo - hi >= 10) {
         const double r = std::fmod(lo, 2.0);  // exact, so that the sines keep their digits
         const double h = hi > 0 ? hi : std::fmod(hi, 2.0);
-        const double ratio = std::sin(std::numbers::pi * (r + h)) / std::sin(std::numbers::pi * r);
-        const double tail = hi < 100 ? std::exp(-LnGammaDifference(1 - lo - hi, hi)) : 0;
-        const double g = Gamma(hi);
-        const auto normal = [](double v) {
+        const long double ratio = std::sin(long_double_math::PiL * (static_cast<long double>(r) + h)) /
+                                  std::sin(long_double_math::PiL * r);
+        const long double tail =
+            hi < 100 ? std::exp(-LnGammaDifferenceWide(1 - static_cast<long double>(lo) - hi, hi)) : 0;
+        const long double g = std::tgamma(static_cast<long double>(hi));
+        const auto normal = [](long double v) {
             return std::fabs(v) >= std::numeric_limits<double>::min() && std::fabs(v) <= MaxValue;
         };
-        if (normal(tail) && normal(g)) return g * ratio * tail;
+        if (normal(tail) && normal(g)) return static_cast<double>(g * ratio * tail);
         // Where Gamma(hi) or the tail leaves the range: Gamma(hi)·Gamma(1 − lo − hi)/Gamma(1 − lo)
         // = B(hi, 1 − lo − hi), whose second argument is positive, with r + (hi mod 2) exact.
         return std::sin(std::numbers::pi * (r + std::fmod(hi, 2.0))) / std::sin(std::numbers::pi * r) *
                BetaKept(hi, 1 - lo - hi);
     }
-    return s * std::exp(lx + ly - lxy);
+    const long double lwx = x, lwy = y;
+    return s * static_cast<double>(std::exp(std::lgamma(lwx) + std::lgamma(lwy) - std::lgamma(lwx + lwy)));
 }
 
 }  // namespace
@@ -264,7 +306,7 @@ double BetaKept(double x, double y) {
 // size, have cost the difference its digits (or the value left the range).
 double Beta(double x, double y) {
     const double s = GammaSign(x) * GammaSign(y) * GammaSign(x + y);
-    return kernels::WrittenOrKept(s * std::exp(LnGamma(x) + LnGamma(y) - LnGamma(x + y)), BetaKept(x, y));
+    return kernels::WrittenOrKept(s * CoreExp(LnGamma(x) + LnGamma(y) - LnGamma(x + y)), BetaKept(x, y));
 }
 
 // The masses, densities and power terms follow C. Loader, "Fast and accurate computation
@@ -342,15 +384,16 @@ double GammaPrefactor(double a, double x) {
     return std::exp(LnGammaPowerTerm(a, x));
 }
 
-// x^a·e^(−x)/Gamma(a) as written, exp(a·ln x − x − LnGamma(a)).
-double GammaPrefactorWritten(double a, double x) { return std::exp(a * std::log(x) - x - LnGammaOf(a)); }
+// x^a·e^(−x)/Gamma(a) as written, exp(a·ln x − x − LnGamma(a)) with the core's Exp and Ln.
+double GammaPrefactorWritten(double a, double x) { return CoreExp(a * CoreLn(x) - x - LnGammaOf(a)); }
 
-// The series' sum 1/a + x/(a(a + 1)) + ... of finite a and x; NaN where it does not settle.
+// The series' sum 1/a + x/(a(a + 1)) + ... of finite a and x, each step del·x/ap as written;
+// NaN where it does not settle.
 double GammaSeriesSum(double a, double x) {
     double sum = 1 / a, del = sum, ap = a;
     for (int i = 0; i < MaxIterations; ++i) {
         ap += 1;
-        del *= x / ap;
+        del = del * x / ap;
         sum += del;
         if (std::fabs(del) < std::fabs(sum) * EPS) return sum;
         if (!std::isfinite(sum)) return DNaN;
@@ -369,8 +412,64 @@ std::optional<double> GammaSerSpecial(double a, double x) {
     return std::nullopt;
 }
 
+// ln(x^a·e^(−x)/Gamma(a)) in long double: from a = 10 on with the deviance and Stirling's
+// error term as LnGammaPowerTerm. In double its terms of tens to thousands carried many eps
+// of absolute error into the exponential (64 units in the last place at P(150, 30)).
+long double LnGammaPowerTermWide(long double a, long double x) {
+    if (a < 10) return a * std::log(x) - x - std::lgamma(a);
+    return std::log(a) / 2 - long_double_math::LnSqrt2PiL - DevianceWide(a, x) - StirlingErrorWide(a);
+}
+
+// The series' sum and the continued fraction in long double, run until their steps settle
+// to 2^−60; NaN where they do not settle.
+long double GammaSeriesSumWide(long double a, long double x) {
+    long double sum = 1 / a, del = sum, ap = a;
+    for (int i = 0; i < MaxIterations; ++i) {
+        ap += 1;
+        del = del * x / ap;
+        sum += del;
+        if (std::fabs(del) < std::fabs(sum) * 0x1p-64L) return sum;
+        if (!std::isfinite(sum)) return DNaN;
+    }
+    return DNaN;
+}
+
+long double GammaFractionWide(long double a, long double x) {
+    constexpr long double Tiny = 1e-4900L, Settled = 0x1p-60L;
+    long double b = x + 1 - a, c = 1 / Tiny, d = 1 / b, h = d;
+    for (int i = 1; i <= MaxIterations; ++i) {
+        const long double an = -i * (i - a);
+        b += 2;
+        d = an * d + b;
+        if (std::fabs(d) < Tiny) d = Tiny;
+        c = b + an / c;
+        if (std::fabs(c) < Tiny) c = Tiny;
+        d = 1 / d;
+        const long double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) < Settled) return h;
+        if (std::isnan(h)) return DNaN;
+    }
+    return DNaN;
+}
+
+// Whether the long double forms serve: a positive finite shape and point.
+bool WideGammaForms(double a, double x) { return a > 0 && x > 0 && std::isfinite(a) && std::isfinite(x); }
+
+// P by the series (or Q by the fraction) in long double, not yet rounded; NaN where it does
+// not settle.
+long double GammaSerWide(double a, double x) {
+    const long double sum = GammaSeriesSumWide(a, x);
+    return std::isnan(sum) ? sum : sum * std::exp(LnGammaPowerTermWide(a, x));
+}
+long double GammaFracWide(double a, double x) {
+    const long double h = GammaFractionWide(a, x);
+    return std::isnan(h) ? h : std::exp(LnGammaPowerTermWide(a, x)) * h;
+}
+
 double GammaSerCore(double a, double x) {
     if (const auto v = GammaSerSpecial(a, x)) return *v;
+    if (WideGammaForms(a, x)) return static_cast<double>(GammaSerWide(a, x));
     const double sum = GammaSeriesSum(a, x);
     return std::isnan(sum) ? DNaN : sum * GammaPrefactor(a, x);
 }
@@ -383,8 +482,7 @@ struct SeriesForms {
 SeriesForms GammaSerForms(double a, double x) {
     if (const auto v = GammaSerSpecial(a, x)) return {*v, *v};
     const double sum = GammaSeriesSum(a, x);
-    if (std::isnan(sum)) return {DNaN, DNaN};
-    return {sum * GammaPrefactorWritten(a, x), sum * GammaPrefactor(a, x)};
+    return {std::isnan(sum) ? DNaN : sum * GammaPrefactorWritten(a, x), GammaSerCore(a, x)};
 }
 
 // The fraction's value at an infinite or NaN argument; finite arguments have none here.
@@ -400,6 +498,7 @@ std::optional<double> GammaFracSpecial(double a, double x) {
 
 double GammaFracCore(double a, double x) {
     if (const auto v = GammaFracSpecial(a, x)) return *v;
+    if (WideGammaForms(a, x)) return static_cast<double>(GammaFracWide(a, x));
     const double h = GammaFraction(a, x);
     return std::isnan(h) ? DNaN : GammaPrefactor(a, x) * h;
 }
@@ -409,8 +508,7 @@ double GammaFracCore(double a, double x) {
 SeriesForms GammaFracForms(double a, double x) {
     if (const auto v = GammaFracSpecial(a, x)) return {*v, *v};
     const double h = GammaFraction(a, x);
-    if (std::isnan(h)) return {DNaN, DNaN};
-    return {GammaPrefactorWritten(a, x) * h, GammaPrefactor(a, x) * h};
+    return {std::isnan(h) ? DNaN : GammaPrefactorWritten(a, x) * h, GammaFracCore(a, x)};
 }
 
 }  // namespace
@@ -473,6 +571,18 @@ Tails GammaTails(double a, double x) {
     if (x <= 0) return {0, 1};
     if (x == DInf) return {1, 0};
     if (std::isfinite(a) && UseTemme(a, x)) return GammaTemme(a, x);
+    // The series or the fraction and its prefactor in long double, each tail rounded once
+    // and the other formed from it in long double.
+    if (WideGammaForms(a, x)) {
+        if (x < a + 1) {
+            const long double p = GammaSerWide(a, x);
+            if (std::isnan(p)) return {DNaN, DNaN};
+            return {static_cast<double>(p), a < SmallShape ? SmallShapeUpper(a, x) : static_cast<double>(1 - p)};
+        }
+        const long double q = GammaFracWide(a, x);
+        if (std::isnan(q)) return {DNaN, DNaN};
+        return {static_cast<double>(1 - q), static_cast<double>(q)};
+    }
     if (x < a + 1) {
         const double p = GammaSerCore(a, x);
         return {p, a < SmallShape ? SmallShapeUpper(a, x) : 1 - p};

@@ -564,6 +564,22 @@ TEST(ContinuousDistributions, BetaTailsHoldTheirDigits) {
     }
 }
 
+// The incomplete gamma tails keep their digits on both sides of x = a + 1, next to x = a for
+// large shapes and far into the tails (mpmath, shapes 1/2 to 3000); IGamma and JGamma, written
+// or these tails, stay within 4 units of them.
+TEST(ContinuousDistributions, GammaTailsHoldTheirDigits) {
+    const auto rows = OracleRowsOfKind("numeric/distributions/gamma_tails.txt", "GammaTails");
+    ASSERT_GE(rows.size(), 100u);
+    for (const auto& row : rows) {
+        const double a = row.values[0], x = row.values[1], lower = row.values[2], upper = row.values[3];
+        const special::Tails t = special::GammaTails(a, x);
+        EXPECT_LE(Ulps(t.lower, lower), 1.5) << "P(" << a << ", " << x << "), line " << row.line << ": " << t.lower;
+        EXPECT_LE(Ulps(t.upper, upper), 1.5) << "Q(" << a << ", " << x << "), line " << row.line << ": " << t.upper;
+        EXPECT_LE(Ulps(special::IGamma(a, x), lower), 5) << "IGamma(" << a << ", " << x << ")";
+        EXPECT_LE(Ulps(special::JGamma(a, x), upper), 5) << "JGamma(" << a << ", " << x << ")";
+    }
+}
+
 // The inverse chi-square density is 2^(−h)·x^(−h − 1)·e^(−1/(2x))/Gamma(h), h = Nu/2, as written
 // wherever that product holds its digits (mpmath densities); where its factors leave the range
 // on their own the density keeps its value.

@@ -10,6 +10,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/math/cplx_math.h"
+#include "numeric/math/detail/long_double.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/math/zeta.h"
@@ -269,12 +270,15 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
 // the value is within 4 units of it; below 2^53, where the double product misses the
 // integer, the coefficient is the integer.
 TEST(SpecialFunctions, BinomialBetaAndIncompleteGammaAreWrittenWhereTheyHoldTheirDigits) {
-    const auto prefactor = [](double a, double x) { return std::exp(a * std::log(x) - x - LnGamma(a)); };
+    // The core's Exp and Ln of a double: long double, rounded once.
+    const auto exp = [](double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); };
+    const auto ln = [](double v) { return static_cast<double>(std::log(static_cast<long double>(v))); };
+    const auto prefactor = [&](double a, double x) { return exp(a * ln(x) - x - LnGamma(a)); };
     const auto series = [&](double a, double x) {
         double sum = 1 / a, del = sum, ap = a;
         while (std::fabs(del) >= std::fabs(sum) * special::EPS) {
             ap += 1;
-            del *= x / ap;
+            del = del * x / ap;
             sum += del;
         }
         return sum * prefactor(a, x);
@@ -288,9 +292,9 @@ TEST(SpecialFunctions, BinomialBetaAndIncompleteGammaAreWrittenWhereTheyHoldThei
              return std::pair{special::Binomial(int(n), int(k)), std::trunc(r + 0.5)};
          }},
         {"Beta",
-         [](double x, double y) {
+         [&](double x, double y) {
              const double s = GammaSign(x) * GammaSign(y) * GammaSign(x + y);
-             return std::pair{special::Beta(x, y), s * std::exp(LnGamma(x) + LnGamma(y) - LnGamma(x + y))};
+             return std::pair{special::Beta(x, y), s * exp(LnGamma(x) + LnGamma(y) - LnGamma(x + y))};
          }},
         {"GammaSer", [&](double a, double x) { return std::pair{special::GammaSer(a, x), series(a, x)}; }},
         {"GammaFrac", [&](double a, double x) { return std::pair{special::GammaFrac(a, x), fraction(a, x)}; }},

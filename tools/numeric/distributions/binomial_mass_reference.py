@@ -8,7 +8,10 @@ runs up to where C(n, x) leaves the double range. Of the many candidate rows it 
 those where the written product, emulated in double (the coefficient and the powers each
 rounded once, then multiplied left to right), is not the correctly rounded mass: there a
 mass formed any other way is told apart from the written one; also the rows where the
-written product is far off.
+written product is far off. The coefficient is the library's Binomial(n, x): the exact
+integer below 2^53; above it the double product r := (n - b + 1)/b * r, rounded to a whole
+number, where that lies within 4 units in the last place of the exact coefficient rounded,
+else the exact coefficient rounded.
 """
 import math
 import os
@@ -23,13 +26,28 @@ def ulps(v, exact):
     return abs(mp.mpf(v) - exact) / mp.mpf(math.ulp(float(exact)))
 
 
+def binomial(n, k):
+    """Binomial(n, k) as the library gives it (see the note above)."""
+    exact = float(math.comb(n, k))
+    if exact < 2.0 ** 53:
+        return exact
+    k = min(k, n - k)
+    r = float(n)
+    for b in range(2, k + 1):
+        r = (float(n) - b + 1) / b * r
+    r = math.trunc(r + 0.5) if math.isfinite(r) else r
+    if math.isfinite(r) and math.isfinite(exact) and abs(r - exact) <= 4 * math.ulp(exact):
+        return float(r)
+    return exact
+
+
 def written(x, n, p):
     q = 1 - p
     if x == 0:
         return float(mp.mpf(q) ** n)
     if x == n:
         return float(mp.mpf(p) ** n)
-    c = float(math.comb(n, x))
+    c = binomial(n, x)
     return c * float(mp.mpf(p) ** x) * float(mp.mpf(q) ** (n - x))
 
 

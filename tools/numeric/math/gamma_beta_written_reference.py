@@ -12,7 +12,10 @@ within 2 units in the last place of it, so that any other form is told apart fro
 where they lie far from it (the large logarithms of the beta function, the prefactor next
 to x = a for large shapes, the upper tail for shapes below 1/32); and, for the binomial
 coefficient, where the double product misses the integer below 2^53. The written forms
-depend on the library's LnGamma, so the test forms them itself.
+depend on the library's LnGamma, so the test forms them itself; their exponential and
+logarithm are the core's Exp and Ln (long double, rounded once) and the series' step is
+(del*x)/ap. The later rows are points of a sweep where the kept forms, once formed in double,
+lay more than 4 units from the exact value.
 """
 import os
 
@@ -85,6 +88,51 @@ ROWS = [
     ("JGamma", 0.0282, 0.0394),
     ("JGamma", 0.0095, 0.0323),
     ("JGamma", 18.8115, 16.215),
+    # Where the kept forms were formed in double (Beta's joined logarithms, the prefactor's
+    # deviance and Stirling terms, the series and the fraction) they lay 8 to 131 units in the
+    # last place from the exact value while the written forms lie within 2 of it.
+    ("Beta", 2.053, 14.346),
+    ("Beta", 8.735, 1.271),
+    ("Beta", 22.796, 53.954),
+    ("Beta", -1.1325, 13.147),
+    ("Beta", 10.944, 1.753),
+    ("Beta", 12.639, 0.393),
+    ("Beta", 14.511, 7.722),
+    ("Beta", 13.7, 0.535),
+    ("Beta", -0.5855, 12.167),
+    ("Beta", 0.287, 10.904),
+    ("GammaSer", 124.2367, 36.0154),
+    ("GammaSer", 50.3315, 7.7366),
+    ("GammaSer", 76.2787, 21.9647),
+    ("GammaSer", 42.8577, 5.3029),
+    ("GammaSer", 67.8513, 21.1063),
+    ("GammaSer", 50.7777, 18.9383),
+    ("GammaSer", 30.8731, 3.6362),
+    ("GammaSer", 12.8934, 11.5741),
+    ("GammaFrac", 101.3904, 221.3046),
+    ("GammaFrac", 155.707, 225.9341),
+    ("GammaFrac", 53.6177, 94.7786),
+    ("GammaFrac", 56.392, 115.7463),
+    ("GammaFrac", 43.526, 61.0944),
+    ("GammaFrac", 10.5085, 16.1553),
+    ("GammaFrac", 65.2828, 155.0691),
+    ("GammaFrac", 35.3475, 82.6394),
+    ("IGamma", 275.5378, 135.8668),
+    ("IGamma", 90.3312, 9.9468),
+    ("IGamma", 97.0346, 18.8392),
+    ("IGamma", 33.2446, 5.3681),
+    ("IGamma", 37.0852, 8.4628),
+    ("IGamma", 10.9345, 1.3479),
+    ("IGamma", 11.3668, 2.2737),
+    ("IGamma", 12.7094, 2.6463),
+    ("JGamma", 160.8493, 239.0978),
+    ("JGamma", 12.396, 35.6196),
+    ("JGamma", 34.5977, 96.858),
+    ("JGamma", 13.7093, 39.4021),
+    ("JGamma", 10.2291, 14.1918),
+    ("JGamma", 18.1914, 35.3746),
+    ("JGamma", 10.6018, 9.8228),
+    ("JGamma", 21.4509, 30.048),
 ]
 
 

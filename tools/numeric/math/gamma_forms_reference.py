@@ -2,8 +2,10 @@
 """GammaSer and GammaFrac on the other side of x = a + 1, and the error functions.
 
 For shapes a = 1 and 2 (ln Gamma(a) = 0, so the prefactor exp(a*ln x - x) is the same
-double-precision expression here and in the library) the series and the continued
-fraction are run step by step in double precision, as the library runs them. Next to
+expression here and in the library) the series and the continued fraction are run step by
+step in double precision, as the library runs them (the series' step (del*x)/ap). The
+prefactor's exponential and logarithm are the core's Exp and Ln, formed in extended
+precision and rounded once: here they are mpmath's, rounded once to double. Next to
 each value stands the exact P(a, x) or Q(a, x) from mpmath at 40 digits.
 
 Writes tests/data/numeric/math/gamma_other_side.txt: name a x stepwise exact
@@ -20,17 +22,25 @@ EPS = 2.220446049250313e-16
 FPMIN = 2.225073858507202e-308
 
 
+def core_exp(v):
+    return float(mp.exp(mp.mpf(v)))
+
+
+def core_ln(v):
+    return float(mp.log(mp.mpf(v)))
+
+
 def series(a, x):
     s = d = 1 / a
     ap = a
     for _ in range(1000000):
         ap += 1
-        d *= x / ap
+        d = d * x / ap
         s += d
         if not math.isfinite(s):
             return math.nan
         if abs(d) < abs(s) * EPS:
-            return s * math.exp(a * math.log(x) - x)
+            return s * core_exp(a * core_ln(x) - x)
     return math.nan
 
 
@@ -52,7 +62,7 @@ def fraction(a, x):
         de = d * c
         h *= de
         if abs(de - 1) < EPS:
-            return math.exp(a * math.log(x) - x) * h
+            return core_exp(a * core_ln(x) - x) * h
     return math.nan
 
 
