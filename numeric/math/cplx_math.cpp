@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/ulps.h"
@@ -856,9 +857,53 @@ TCplx ArcCoth(const TCplx& Z) {
 // ---------------------------------------------------------------------------
 // Gamma
 
+namespace {
+// The Stirling series as written for x >= 9: (Z − ½)·Ln(Z) − Z + ln √(2π) + Σ c_k / Z^(2k−1),
+// the powers of 1/Z by repeated multiplication with 1/Z², the sum from the k = 8 term down;
+// every complex result rounded as it is stored, Inv and Ln the library's.
+TCplx WrittenStirling(const TCplx& z) {
+    static constexpr TSample c[] = {TSample(1.0L / 12),    TSample(-1.0L / 360),         TSample(1.0L / 1260),
+                                    TSample(-1.0L / 1680), TSample(1.0L / 1188),         TSample(-691.0L / 360360),
+                                    TSample(1.0L / 156),   TSample(-3617.0L / 122400)};
+    const TCplx w = Inv(z);
+    const TCplx w2 = w * w;
+    TCplx powers[8];
+    powers[0] = w;
+    for (int k = 1; k < 8; ++k) powers[k] = powers[k - 1] * w2;
+    TCplx sum = powers[7] * c[7];
+    for (int k = 6; k >= 0; --k) sum = sum + powers[k] * c[k];
+    const TCplx head = (z - Half) * Ln(z);
+    return head - z + LnSqrt2Pi + sum;
+}
+
+// LnGamma(Z) = LnGamma(Z + 1) − Ln(Z) as written, upward from Z (y >= 0, x < 9) to the
+// Stirling series, each level's point Z + 1 and result rounded as stored.
+TCplx WrittenLnGammaRecurrence(const TCplx& z) {
+    std::vector<TCplx> points;
+    TCplx w = z;
+    while (w.Re < 9) {
+        points.push_back(w);
+        w = w + TSample(1);
+    }
+    TCplx result = WrittenStirling(w);
+    for (auto it = points.rbegin(); it != points.rend(); ++it) result = result - Ln(*it);
+    return result;
+}
+}  // namespace
+
+// The written steps (the Stirling series, the recurrence below x = 9, the mirror for y < 0)
+// wherever each part lies within 4 units in the last place of the long double form, which
+// keeps its digits next to the zeros of ln Gamma (where the recurrence subtracts logarithms
+// that nearly cancel) and takes the reflection far left of the axis.
 TCplx LnGamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
-    return Out(LnGammaL(L(Z)));
+    const LC guarded = LnGammaL(L(Z));
+    if (Z.Im == 0 && Z.Re <= 0 && std::trunc(LD(Z.Re) - 1e-8L) == Z.Re) return Out(guarded);
+    if (!(Z.Re >= RecurrenceLimit) || !std::isfinite(Z.Re) || !std::isfinite(Z.Im)) return Out(guarded);
+    const bool lower = Z.Im < 0;
+    const TCplx upper = lower ? Conj(Z) : Z;
+    const TCplx w = upper.Re >= 9 ? WrittenStirling(upper) : WrittenLnGammaRecurrence(upper);
+    return WrittenOrGuarded(lower ? Stored(Conj(w)) : Stored(w), guarded);
 }
 
 std::complex<double> special::ComplexLnGamma(std::complex<double> z) {
@@ -885,7 +930,7 @@ LC GammaL(const LC& z) {
 TCplx Gamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
     const LC l = LnGammaL(L(Z));
-    const TCplx rounded = Out(l);
+    const TCplx rounded = LnGamma(Z);
     if (rounded.Re >= 75) return Out({InfL, InfL});
     if (rounded.Re < -200) return {0, 0};
     return WrittenOrGuardedPolar(Stored(Exp(rounded)), ExpL(l), {ExpSplitL(l.re), l.im});

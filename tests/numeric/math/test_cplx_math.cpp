@@ -456,6 +456,22 @@ TEST(CplxGamma, ExpOfTheStoredLnGamma) {
     }
 }
 
+#include "tests/data/numeric/distributions/cplx_lngamma_steps.inc"
+
+// ln Gamma is its written steps in samples (the Stirling series from x = 9 on, the recurrence
+// below it, the mirror for y < 0; each complex result rounded as stored, the library's Inv
+// and Ln) wherever a part keeps its digits: exactly those samples (kind 0, and the written
+// part of kinds 2 and 3). Next to the zeros of ln Gamma, where the recurrence's logarithms
+// nearly cancel, the part is the oracle within a few units
+// (tools/numeric/distributions/cplx_lngamma_steps_reference.py).
+TEST(CplxGamma, LnGammaStepsInSamples) {
+    for (const auto& c : CplxLnGammaStepsReference) {
+        if (!ForThisBuild(c.Build)) continue;
+        const std::string at = "LnGamma(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
+        ExpectStepRow(LnGamma(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
+    }
+}
+
 // Next to the zeros of ln Gamma at 1 and 2 the recurrence subtracts logarithms that add up
 // to the Stirling value within a few units of its last place. Rounding each level's result
 // to a double leaves relative errors of 7e-9 and 2e-8 at the points below; carried in long

@@ -11,10 +11,11 @@ about 1e-16 * m in the double build). The form in extended precision gives a sti
 rounding of it, often of the other sign, which mends nothing; the written part stands. Each
 row holds the written steps' value in the build's sample type (the emulation of
 tools/numeric/math/cplx_power_steps_reference.py over tools/numeric/math/written_rows.py; for
-Gamma the library's Exp of L = ln Gamma(Z) stored, as tools/numeric/math/
-cplx_gamma_steps_reference.py forms it). The script checks against mpmath at 60 digits that
-the other part lies within 2 units in the last place of the exact value, that the exact part
-is 0, and that the written part is the rounding of 0 (below 8 units of m * (1 + |angle|)).
+Gamma the library's Exp of L = ln Gamma(Z) as stored, its written steps or guarded value:
+tools/numeric/distributions/cplx_lngamma_steps_reference.py). The script checks against
+mpmath at 60 digits that the other part lies within 2 units in the last place of the exact
+value, that the exact part is 0, and that the written part is the rounding of 0 (below 8
+units of m * (1 + |angle|)).
 """
 import math
 import os
@@ -26,7 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "math"))
 
 from cplx_power_steps_reference import oracle, written  # noqa: E402
-from written_rows import Build, _guarded_part, ulps  # noqa: E402
+from written_rows import Build, ulps  # noqa: E402
+from cplx_lngamma_steps_reference import stored as stored_lngamma  # noqa: E402
 
 mp.mp.dps = 60
 OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "distributions", "cplx_exact_zero_parts.inc")
@@ -49,10 +51,9 @@ CASES = [
 
 def gamma_written(B, x):
     """Exp(L) of L = LnGamma(x) as stored, on the negative real axis: Im L = -k pi."""
-    l = mp.loggamma(mp.mpf(x))
-    lr, li = B.S(_guarded_part(l.real, B.bits)), B.S(_guarded_part(l.imag, B.bits))
+    lr, li = stored_lngamma(B, x, 0.0)
     e = B.exp(lr)
-    return (e * B.cos(li), e * B.sin(li)), l.imag
+    return (e * B.cos(li), e * B.sin(li)), mp.loggamma(mp.mpf(x)).imag
 
 
 def check(B, name, a, b, value, exact, angle):
