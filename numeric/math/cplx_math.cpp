@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/ulps.h"
@@ -63,6 +64,37 @@ bool WithinFourUnits(W written, W guarded) { return written == guarded || kernel
 TCplx WrittenOrGuarded(const DC& written, const LC& guarded) {
     const W gr = static_cast<W>(guarded.re), gi = static_cast<W>(guarded.im);
     return {WithinFourUnits(written.re, gr) ? written.re : gr, WithinFourUnits(written.im, gi) ? written.im : gi};
+}
+
+// m·(cos t, sin t) of a guarded polar form with the magnitude and the angle it was formed from.
+struct PolarL {
+    LD magnitude, angle;
+};
+
+LC FromPolarL(const PolarL& p) { return {p.magnitude * std::cos(p.angle), p.magnitude * std::sin(p.angle)}; }
+
+// Where the exact angle of a polar form is a whole multiple of π/2, one exact part is 0 and
+// neither form keeps a digit of it: the guarded part is m·sin of the long double angle's
+// rounding (units of 2^-64 of m·|t|), the written part the same of the sample angle's. The
+// guarded part mends nothing there (it is often of the other sign), and the written one
+// stands: a guarded part below the long double form's own rounding of m·(1 + |t|) with a
+// finite written part below the sample form's rounding of it.
+bool BothRoundZero(W written, LD guarded, const PolarL& p) {
+    const LD m = std::fabs(p.magnitude) * (1 + std::fabs(p.angle));
+    if (!std::isfinite(m) || !std::isfinite(written) || !std::isfinite(guarded)) return false;
+    const LD sampleFloor = 8 * LD(std::numeric_limits<W>::epsilon());
+    return std::fabs(guarded) <= m * 0x1p-62L && std::fabs(LD(written)) <= m * sampleFloor;
+}
+
+// WrittenOrGuarded for a polar form g = m·(cos t, sin t), the written part also where both
+// forms are the rounding of an exact 0.
+TCplx WrittenOrGuardedPolar(const DC& written, const LC& g, const PolarL& polar) {
+    const TCplx chosen = WrittenOrGuarded(written, g);
+    return {BothRoundZero(written.re, g.re, polar) ? written.re : chosen.Re,
+            BothRoundZero(written.im, g.im, polar) ? written.im : chosen.Im};
+}
+TCplx WrittenOrGuardedPolar(const DC& written, const PolarL& guarded) {
+    return WrittenOrGuardedPolar(written, FromPolarL(guarded), guarded);
 }
 
 // A library function's result as a value of the written steps of a function composed of it.
@@ -439,16 +471,13 @@ DC WrittenPowerOfReal(double base, W p, W q) {
     return WrittenPolar(::Exp(l * p - Pi * q), Pi * p + l * q);
 }
 
-LC PowerOfRealL(LD base, LD p, LD q) {
+PolarL PowerOfRealL(LD base, LD p, LD q) {
     if (base > 0) {
         const LD l = std::log(base);
-        const LD e = std::exp(l * p);
-        return {e * std::cos(l * q), e * std::sin(l * q)};
+        return {std::exp(l * p), l * q};
     }
     const LD l = std::log(-base);
-    const LD e = std::exp(l * p - PiL * q);
-    const LD t = PiL * p + l * q;
-    return {e * std::cos(t), e * std::sin(t)};
+    return {std::exp(l * p - PiL * q), PiL * p + l * q};
 }
 
 // e^(Exponent·½·Ln(x² + y²))·(cos(Exponent·Arg), sin(Exponent·Arg)). The Exponent is a double
@@ -492,7 +521,7 @@ TCplx Power(double Base, const TCplx& Exponent) {
     const LD p = Exponent.Re, q = Exponent.Im;
     if (p == 0 && q == 0) return {1, 0};
     if (Base > 0 || Base < 0)
-        return WrittenOrGuarded(WrittenPowerOfReal(Base, Exponent.Re, Exponent.Im), PowerOfRealL(Base, p, q));
+        return WrittenOrGuardedPolar(WrittenPowerOfReal(Base, Exponent.Re, Exponent.Im), PowerOfRealL(Base, p, q));
     if (Base == 0) return {0, 0};
     return {NaN, NaN};
 }
@@ -503,14 +532,15 @@ TCplx Power(const TCplx& Base, double Exponent) {
     const LD x = Base.Re, y = Base.Im;
     const LD e = std::exp(Exponent * 0.5L * std::log(x * x + y * y));
     const LD t = Exponent * ArcTan2Of(y, x);
-    return WrittenOrGuarded(WrittenPowerOfCplx(Base.Re, Base.Im, Exponent), {e * std::cos(t), e * std::sin(t)});
+    return WrittenOrGuardedPolar(WrittenPowerOfCplx(Base.Re, Base.Im, Exponent), {e, t});
 }
 
 TCplx Power(const TCplx& Base, const TCplx& Exponent) {
     if (Exponent.Re == 0 && Exponent.Im == 0) return {1, 0};
     if (Base.Re == 0 && Base.Im == 0) return {0, 0};
-    return WrittenOrGuarded(WrittenPowerCplx(Base.Re, Base.Im, Exponent.Re, Exponent.Im),
-                            ExpL(L(Exponent) * LnL(L(Base))));
+    const LC w = L(Exponent) * LnL(L(Base));
+    return WrittenOrGuardedPolar(WrittenPowerCplx(Base.Re, Base.Im, Exponent.Re, Exponent.Im), ExpL(w),
+                                 {ExpSplitL(w.re), w.im});
 }
 
 TCplx IntPower(const TCplx& Z, int N) {
@@ -525,7 +555,7 @@ TCplx IntPower(const TCplx& Z, int N) {
     }
     if (N < 0) magnitude = 1 / magnitude;
     const LD angle = LD(N) * ArcTan2Of(LD(Z.Im), LD(Z.Re));
-    return WrittenOrGuarded(WrittenIntPower(Z.Re, Z.Im, N), {magnitude * std::cos(angle), magnitude * std::sin(angle)});
+    return WrittenOrGuardedPolar(WrittenIntPower(Z.Re, Z.Im, N), {magnitude, angle});
 }
 
 TCplx Root(const TCplx& Z, int K, int N) {
@@ -534,7 +564,7 @@ TCplx Root(const TCplx& Z, int K, int N) {
     // near the top of the range, where the root itself is finite.
     const LD magnitude = std::pow(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im), inv);
     const LD angle = FixAngleL((K * TwoPiL + ArcTan2Of(LD(Z.Im), LD(Z.Re))) * inv);
-    return WrittenOrGuarded(WrittenRoot(Z.Re, Z.Im, K, N), {magnitude * std::cos(angle), magnitude * std::sin(angle)});
+    return WrittenOrGuardedPolar(WrittenRoot(Z.Re, Z.Im, K, N), {magnitude, angle});
 }
 
 namespace {
@@ -827,9 +857,53 @@ TCplx ArcCoth(const TCplx& Z) {
 // ---------------------------------------------------------------------------
 // Gamma
 
+namespace {
+// The Stirling series as written for x >= 9: (Z − ½)·Ln(Z) − Z + ln √(2π) + Σ c_k / Z^(2k−1),
+// the powers of 1/Z by repeated multiplication with 1/Z², the sum from the k = 8 term down;
+// every complex result rounded as it is stored, Inv and Ln the library's.
+TCplx WrittenStirling(const TCplx& z) {
+    static constexpr TSample c[] = {TSample(1.0L / 12),    TSample(-1.0L / 360),         TSample(1.0L / 1260),
+                                    TSample(-1.0L / 1680), TSample(1.0L / 1188),         TSample(-691.0L / 360360),
+                                    TSample(1.0L / 156),   TSample(-3617.0L / 122400)};
+    const TCplx w = Inv(z);
+    const TCplx w2 = w * w;
+    TCplx powers[8];
+    powers[0] = w;
+    for (int k = 1; k < 8; ++k) powers[k] = powers[k - 1] * w2;
+    TCplx sum = powers[7] * c[7];
+    for (int k = 6; k >= 0; --k) sum = sum + powers[k] * c[k];
+    const TCplx head = (z - Half) * Ln(z);
+    return head - z + LnSqrt2Pi + sum;
+}
+
+// LnGamma(Z) = LnGamma(Z + 1) − Ln(Z) as written, upward from Z (y >= 0, x < 9) to the
+// Stirling series, each level's point Z + 1 and result rounded as stored.
+TCplx WrittenLnGammaRecurrence(const TCplx& z) {
+    std::vector<TCplx> points;
+    TCplx w = z;
+    while (w.Re < 9) {
+        points.push_back(w);
+        w = w + TSample(1);
+    }
+    TCplx result = WrittenStirling(w);
+    for (auto it = points.rbegin(); it != points.rend(); ++it) result = result - Ln(*it);
+    return result;
+}
+}  // namespace
+
+// The written steps (the Stirling series, the recurrence below x = 9, the mirror for y < 0)
+// wherever each part lies within 4 units in the last place of the long double form, which
+// keeps its digits next to the zeros of ln Gamma (where the recurrence subtracts logarithms
+// that nearly cancel) and takes the reflection far left of the axis.
 TCplx LnGamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
-    return Out(LnGammaL(L(Z)));
+    const LC guarded = LnGammaL(L(Z));
+    if (Z.Im == 0 && Z.Re <= 0 && std::trunc(LD(Z.Re) - 1e-8L) == Z.Re) return Out(guarded);
+    if (!(Z.Re >= RecurrenceLimit) || !std::isfinite(Z.Re) || !std::isfinite(Z.Im)) return Out(guarded);
+    const bool lower = Z.Im < 0;
+    const TCplx upper = lower ? Conj(Z) : Z;
+    const TCplx w = upper.Re >= 9 ? WrittenStirling(upper) : WrittenLnGammaRecurrence(upper);
+    return WrittenOrGuarded(lower ? Stored(Conj(w)) : Stored(w), guarded);
 }
 
 std::complex<double> special::ComplexLnGamma(std::complex<double> z) {
@@ -850,15 +924,16 @@ LC GammaL(const LC& z) {
 }  // namespace
 
 // Exp(L) of L = LnGamma(Z) as the library rounds it, the cuts on its rounded real part. Where
-// a large |L| makes the rounding of L cost more than 4 units in the last place (or an axis
-// part that vanishes takes the rounding of Im L), ExpL of the extended L stands.
+// a large |L| makes the rounding of L cost more than 4 units in the last place, ExpL of the
+// extended L stands; an axis part that vanishes (Im L a multiple of π) is the rounding of 0 in
+// both, and stays as written.
 TCplx Gamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
     const LC l = LnGammaL(L(Z));
-    const TCplx rounded = Out(l);
+    const TCplx rounded = LnGamma(Z);
     if (rounded.Re >= 75) return Out({InfL, InfL});
     if (rounded.Re < -200) return {0, 0};
-    return WrittenOrGuarded(Stored(Exp(rounded)), ExpL(l));
+    return WrittenOrGuardedPolar(Stored(Exp(rounded)), ExpL(l), {ExpSplitL(l.re), l.im});
 }
 
 std::complex<double> special::ComplexGamma(std::complex<double> z) {

@@ -380,6 +380,42 @@ TEST(CplxPowers, WrittenStepsInSamples) {
     EXPECT_GT(run, 0);
 }
 
+struct CplxExactZeroCase { const char* Name; char Build; double AX, AY, BX, BY, Re, Im; };
+#include "tests/data/numeric/distributions/cplx_exact_zero_parts.inc"
+
+// Where the exact angle of a power, a root or Gamma is a multiple of pi/2 one exact part is 0;
+// the written steps give the rounding of that 0 from the sample angle, and so does the value,
+// with its sign (tools/numeric/distributions/cplx_exact_zero_parts_reference.py).
+TEST(CplxPowers, ExactZeroPartsAsWritten) {
+    for (const auto& c : CplxExactZeroReference) {
+        if (!ForThisBuild(c.Build)) continue;
+        const std::string n = c.Name;
+        const TCplx a = C(c.AX, c.AY);
+        const TCplx v = n == "Gamma" ? Gamma(a) : EvalPowerSteps({c.Name, c.Build, 0, c.AX, c.AY, c.BX, c.BY, 0, 0});
+        const std::string at = n + "((" + std::to_string(c.AX) + ", " + std::to_string(c.AY) + "), (" +
+                               std::to_string(c.BX) + ", " + std::to_string(c.BY) + "))";
+        EXPECT_EQ(v.Re, S(c.Re)) << at;
+        EXPECT_EQ(v.Im, S(c.Im)) << at;
+    }
+    // Gamma(-0.5) is Exp(L) of its stored ln Gamma in both parts, the imaginary one the
+    // rounding of 0 that Im L = -pi gives.
+    const TCplx g = Gamma(C(-0.5, 0)), e = Exp(LnGamma(C(-0.5, 0)));
+    EXPECT_EQ(g.Im, e.Im);
+    EXPECT_NE(g.Im, 0);
+    // The sign carries on into what is built on the value: the side of the cut is that of the
+    // written angle.
+    const TCplx cube = IntPower(C(-2, 0), 3);
+    EXPECT_EQ(std::signbit(Sqrt(cube).Im), std::signbit(cube.Im));
+    EXPECT_EQ(std::signbit(Ln(cube).Im), std::signbit(cube.Im));
+    if constexpr (!TPrecisionTraits::Single) {
+        // With pi a double below pi, (-2)^3 lies above the cut, as its angle 3 pi does, and
+        // the angle of the middle cube root of -8 is +pi. (A float pi lies above pi.)
+        EXPECT_GT(Sqrt(cube).Im, 2.8);
+        EXPECT_GT(Ln(cube).Im, 3.14);
+        EXPECT_EQ(Arg(Root(C(-8, 0), 1, 3)), M_PI);
+    }
+}
+
 TEST(CplxGamma, PolesLimitsAndValues) {
     EXPECT_TRUE(CplxClose(Gamma(C(1, 0)), 1, 0, SampleTol));
     EXPECT_TRUE(CplxClose(Gamma(C(5, 0)), 24, 0, SampleTol));
@@ -417,6 +453,22 @@ TEST(CplxGamma, ExpOfTheStoredLnGamma) {
         if (c.Kind == 0) {
             EXPECT_TRUE(SameParts(Gamma(z), Exp(LnGamma(z)))) << at;
         }
+    }
+}
+
+#include "tests/data/numeric/distributions/cplx_lngamma_steps.inc"
+
+// ln Gamma is its written steps in samples (the Stirling series from x = 9 on, the recurrence
+// below it, the mirror for y < 0; each complex result rounded as stored, the library's Inv
+// and Ln) wherever a part keeps its digits: exactly those samples (kind 0, and the written
+// part of kinds 2 and 3). Next to the zeros of ln Gamma, where the recurrence's logarithms
+// nearly cancel, the part is the oracle within a few units
+// (tools/numeric/distributions/cplx_lngamma_steps_reference.py).
+TEST(CplxGamma, LnGammaStepsInSamples) {
+    for (const auto& c : CplxLnGammaStepsReference) {
+        if (!ForThisBuild(c.Build)) continue;
+        const std::string at = "LnGamma(" + std::to_string(c.X) + ", " + std::to_string(c.Y) + ")";
+        ExpectStepRow(LnGamma(C(c.X, c.Y)), c.Kind, c.Re, c.Im, at);
     }
 }
 

@@ -7,24 +7,29 @@ Writes tests/data/numeric/math/cplx_gamma_steps_reference.inc (run from anywhere
 
 Rows for each build ('d' double, 's' single; the arguments are single-precision values), two
 values per argument:
-- the written value: L = LnGamma(Z) as the library stores it (mpmath's log-gamma, formed in
-  extended precision and rounded once to a sample; points next to a rounding boundary are
-  dropped), then the library's Exp(L) (written_rows.library over the written steps
+- the written value: L = LnGamma(Z) as the library stores it (its written steps, or the
+  guarded value where those lose digits: tools/numeric/distributions/
+  cplx_lngamma_steps_reference.py; points next to a rounding boundary are dropped), then the
+  library's Exp(L) (written_rows.library over the written steps
   Exp(Re L) (Cos Im L, Sin Im L) with the library's real Exp, Cos and Sin);
 - the oracle: mpmath's gamma at 60 digits on the exact argument.
 
 Each part is chosen by itself (written_rows.part_row_kind): kind 0 both parts written (only
-where they differ from the correctly rounded value, which the former form, Exp of the
-unrounded L, gives), kind 1 both the oracle (a large |L| whose rounding costs more than 8
-units, or a vanishing part), kind 2 and 3 one part written and the other the oracle.
+where they differ from the correctly rounded value, which Exp of the unrounded L gives),
+kind 1 both the oracle (a large |L| whose rounding costs more than 8 units, or a vanishing
+part), kind 2 and 3 one part written and the other the oracle.
 """
 import math
 import os
 import random
+import sys
 
 import mpmath as mp
 
-from written_rows import Ambiguous, Build, _guarded_part, library, part_row_kind, single
+from written_rows import Ambiguous, Build, library, part_row_kind, single
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "distributions"))
+from cplx_lngamma_steps_reference import stored as lngamma_stored  # noqa: E402
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -32,8 +37,7 @@ OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "math", "
 
 
 def written(B, x, y):
-    l = mp.loggamma(mp.mpc(x, y))
-    lr, li = B.S(_guarded_part(l.real, B.bits)), B.S(_guarded_part(l.imag, B.bits))
+    lr, li = lngamma_stored(B, x, y)
     if lr >= 75 or lr < -200:
         raise Ambiguous("cut to INF or 0")
     e = B.exp(lr)
