@@ -53,9 +53,8 @@ TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
         E = 1;
         return static_cast<TSample>(INF);
     }
-    // A negative or NaN tolerance would never end the averaging or skip it; 0 runs until c
-    // no longer shrinks.
-    if (Tol < 0 || std::isnan(Tol)) throw Exception("EllipComplete: Tol <= 0");
+    // A NaN tolerance would skip the averaging; 0 and below run until c no longer shrinks.
+    if (std::isnan(Tol)) throw Exception("EllipComplete: Tol <= 0");
     const double tol = Tol;
     double a = 1;
     double b = std::sqrt(1 - double(m));
@@ -88,10 +87,9 @@ TSample EllipComplete(TSample m) {
 
 void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TSample& dn) {
     if (m < 0 || m > 1) throw Exception("EllipJacoby: (m < 0) or (1 < m)");
-    // A negative tolerance would never end the averaging (also at m = 1, where it runs before the
-    // hyperbolic limits replace its results); a NaN one would skip it, which matters only below
-    // m = 1. A tolerance of 0 runs until c no longer shrinks.
-    if (Tol < 0 || (std::isnan(Tol) && m != 1)) throw Exception("EllipJacoby: Tol <= 0");
+    // A NaN tolerance would skip the averaging, which matters only below m = 1. A tolerance of
+    // 0 or below runs until c no longer shrinks.
+    if (std::isnan(Tol) && m != 1) throw Exception("EllipJacoby: Tol <= 0");
     if (std::isnan(m)) {
         sn = cn = dn = static_cast<TSample>(NaN);
         return;

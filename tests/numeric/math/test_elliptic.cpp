@@ -177,7 +177,6 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
     const Case cases[] = {
         {TSample(-0.1), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
         {TSample(1.5), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
-        {TSample(0.5), TSample(-1e-10), "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
         {TSample(0.5), NaN, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
     };
     for (const Case& c : cases) {
@@ -191,17 +190,25 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
     }
     ExpectRaises<Exception>([] { EllipComplete(TSample(-0.1)); }, "EllipComplete: (m < 0) or (1 < m)");
     // At m = 1 the complete integrals are INF and 1 before any averaging, whatever the tolerance;
-    // the Jacobi functions average before they take the hyperbolic limits: a negative tolerance
-    // is refused there too, while a NaN one (no averaging) leaves the limits.
+    // the Jacobi functions take the hyperbolic limits whatever the tolerance too.
     for (const TSample tol : {TSample(-1), NaN}) {
         TSample e = 42;
         EXPECT_EQ(EllipComplete(1, tol, e), INF);
         EXPECT_EQ(e, 1);
+        TSample sn = 1, cn = 2, dn = 3;
+        EllipJacoby(TSample(0.5), 1, tol, sn, cn, dn);
+        EXPECT_TRUE(sn == Tanh(TSample(0.5)) && cn == Sech(TSample(0.5)) && dn == cn);
     }
-    TSample sn = 1, cn = 2, dn = 3;
-    ExpectRaises<Exception>([&] { EllipJacoby(1, 1, -1, sn, cn, dn); }, "EllipJacoby: Tol <= 0");
-    EllipJacoby(TSample(0.5), 1, NaN, sn, cn, dn);
-    EXPECT_TRUE(sn == Tanh(TSample(0.5)) && cn == Sech(TSample(0.5)) && dn == cn);
+    // A negative tolerance averages until c no longer shrinks, as 0 does.
+    for (const TSample m : {TSample(0.3), TSample(0.5), TSample(0.99)}) {
+        TSample e0 = 0, e1 = 0;
+        EXPECT_EQ(EllipComplete(m, TSample(-1e-10), e1), EllipComplete(m, 0, e0)) << m;
+        EXPECT_EQ(e1, e0) << m;
+        TSample s0, c0, d0, s1, c1, d1;
+        EllipJacoby(TSample(0.7), m, 0, s0, c0, d0);
+        EllipJacoby(TSample(0.7), m, TSample(-1), s1, c1, d1);
+        EXPECT_TRUE(s0 == s1 && c0 == c1 && d0 == d1) << m;
+    }
 }
 
 // dn = √(1 − m·sn²) as written where it keeps its digits; next to m = 1 and u = K, where the
