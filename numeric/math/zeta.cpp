@@ -686,10 +686,9 @@ TCplx KeptBeta(const TCplx& zc) {
 namespace {
 
 // The sum as written: term := z^k/(a + k)^s by Power (a skipped a + k = 0 keeps the previous
-// term), until |term| ≤ 1e-10·(|sum| + 1). Beyond |z| = 1 the series does not converge: there
-// the sum is not run past 4000 terms (NaN, where it has not stopped), within it to 2^20.
-double WrittenLerchSum(double z, double s, double a) {
-    const int longest = std::fabs(z) > 1 ? 4000 : 1 << 20;
+// term), until |term| ≤ 1e-10·(|sum| + 1), for at most `longest` terms (NaN, where it has not
+// stopped).
+double WrittenLerchSum(double z, double s, double a, int longest) {
     double sum = 0, term = std::numeric_limits<double>::max(), zk = 1;
     for (int k = 0; k < longest; ++k) {
         if (a + k != 0) {
@@ -707,12 +706,18 @@ double WrittenLerchSum(double z, double s, double a) {
 // The written sum where it agrees with the value that keeps its digits to 4 units in the last
 // place; its stop leaves a remainder of up to 1e-10 of the sum, and the latter stands there.
 TSample Lerch(TSample z, TSample s, TSample a) {
-    // Beyond z = 1 the terms, all positive for a ≥ 0, grow past every bound: the sum as written
-    // ends at +INF once one of them overflows (next to z = 1 only after hours of terms).
-    if (z > 1 && a >= 0 && std::isfinite(s)) return std::numeric_limits<TSample>::infinity();
+    // Beyond z = 1 the series has no real value; the sum as written stops where its terms fall
+    // to the stop before they grow (s large against ln z), and at +INF once a term overflows.
+    // Where it has not stopped after 2^20 terms (next to z = 1 it would run for hours), its
+    // positive terms (a ≥ 0, finite s) take it to +INF.
+    if (z > 1 && !std::isnan(s) && !std::isnan(a)) {
+        const double written = WrittenLerchSum(z, s, a, 1 << 20);
+        if (!std::isnan(written)) return static_cast<TSample>(written);
+        return a >= 0 && std::isfinite(s) ? std::numeric_limits<TSample>::infinity() : static_cast<TSample>(DNaN);
+    }
     const double kept = special::Lerch(z, s, a);
     if (!std::isfinite(kept)) return static_cast<TSample>(kept);
-    return static_cast<TSample>(kernels::WrittenOrKept(WrittenLerchSum(z, s, a), kept));
+    return static_cast<TSample>(kernels::WrittenOrKept(WrittenLerchSum(z, s, a, std::fabs(z) > 1 ? 4000 : 1 << 20), kept));
 }
 
 namespace {

@@ -545,11 +545,28 @@ TEST(ZetaFunctions, FixedValuesAndPoles) {
 }
 
 TEST(ZetaFunctions, LerchIsNaNWhereTheSeriesDivergesAndNoContinuationServes) {
-    // Beyond z = 1 the positive terms grow until the sum overflows: +INF.
-    for (const double z : {1.5, 1.0 + 1e-6, 3.0, double(INF)}) {
+    // Beyond z = 1 the sum as written: +INF where a term overflows before the terms fall to the
+    // stop, the sum where they fall to it first (Lerch(1.3, 10, 1) = 1.0013006279619319).
+    for (const double z : {1.5, 3.0, double(INF)}) {
         EXPECT_EQ(Lerch(S(z), 2, 1), INF) << z;
         EXPECT_EQ(Lerch(S(z), -1.5, 0), INF) << z;
     }
+    const double stopping[][3] = {{1.3, 10, 1}, {1.3, 10, 0.5}, {2, 30, 1}, {1.5, 20, 1}, {1.3, 10, 0}};
+    for (const auto& v : stopping) {
+        const double z = S(v[0]), s = S(v[1]), a = S(v[2]);
+        double sum = 0, term = std::numeric_limits<double>::max(), zk = 1;  // (a term skipped at a + k = 0)
+        for (int k = 0; k < 4000; ++k) {
+            if (a + k != 0) {
+                term = zk / Power(a + k, s);
+                sum += term;
+            }
+            zk *= z;
+            if (std::fabs(term) <= 1e-10 * (std::fabs(sum) + 1)) break;
+        }
+        EXPECT_EQ(Lerch(S(z), S(s), S(a)), S(sum)) << z << " " << s << " " << a;
+        EXPECT_TRUE(std::isfinite(sum));
+    }
+    EXPECT_NEAR(Lerch(S(1.3), 10, 1), 1.0013006279619319, 1e-6);
     // Φ(z, s, 0) leaves out the k = 0 term: Σ_{k≥1} 0.5^k/k = ln 2.
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 0), std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 1), 2 * std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
