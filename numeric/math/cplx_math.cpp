@@ -992,11 +992,12 @@ int CompareMagnitudesScaled(const TCplx& A, const TCplx& B) {
         if (x != 0) e = std::max(e, std::ilogb(x));
     if (e == std::numeric_limits<int>::min()) return 0;  // all zero
     // The largest part becomes at least 1: its square cannot underflow, none overflows.
+    // (In long double: near-equal magnitudes keep their order.)
     auto scaledSquare = [e](double re, double im) {
-        const double r = std::ldexp(re, -e), i = std::ldexp(im, -e);
+        const LD r = std::ldexp(re, -e), i = std::ldexp(im, -e);
         return r * r + i * i;
     };
-    const double a = scaledSquare(A.Re, A.Im), b = scaledSquare(B.Re, B.Im);
+    const LD a = scaledSquare(A.Re, A.Im), b = scaledSquare(B.Re, B.Im);
     return (a > b) - (a < b);
 }
 
@@ -1017,16 +1018,26 @@ namespace {
 // The order of a and b with their squared magnitudes na, nb; equal() decides the
 // "or equal" forms.
 
+// The squared magnitudes rounded once order the magnitudes rightly wherever they differ; only
+// equal ones that both left the normal range (both INF, or both rounded below it) no longer
+// tell them apart, and the magnitudes themselves decide those.
+int KeyOrder(double na, double nb, const TCplx& a, const TCplx& b) {
+    if (na == nb && (std::isinf(na) || na < std::numeric_limits<double>::min())) return CompareMagnitudesScaled(a, b);
+    if (na < nb) return -1;
+    if (na > nb) return 1;
+    return na == nb ? 0 : 2;
+}
+
 template <class Equal>
 bool Greater(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
-    const int order = OrderByKeys(na, nb, a, b);
+    const int order = KeyOrder(na, nb, a, b);
     if (order != 0) return order == 1;
     return IsAfterInPhase(a, b) || (orEqual && equal());
 }
 
 template <class Equal>
 bool Less(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
-    const int order = OrderByKeys(na, nb, a, b);
+    const int order = KeyOrder(na, nb, a, b);
     if (order != 0) return order == -1;
     return IsBeforeInPhase(a, b) || (orEqual && equal());
 }

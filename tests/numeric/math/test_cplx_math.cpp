@@ -574,6 +574,23 @@ TEST(CplxOrder, MagnitudeThenPhase) {
 // Squared magnitudes that overflow, or fall below the normal range, round alike (to INF
 // or to 0): the magnitudes still decide before the phase does. Each pair lies in phase
 // against its order of magnitude.
+// Squared magnitudes below the normal range that differ order the values as they are: each
+// |A| here is below |B| (exact fractions), though by less than the rounding of a double sum of
+// the scaled squares.
+TEST(CplxOrder, DifferentSubnormalKeysKeepTheirOrder) {
+    if constexpr (sizeof(TSample) == sizeof(double)) {
+        const double rows[][3] = {{1.2109047453991267e-155, 4.2629790591438892e-156, 1.2837523931884673e-155},
+                                  {9.0101376929450132e-156, 3.7090327073579578e-156, 9.7436905159225781e-156},
+                                  {6.7642497964620467e-156, 1.3167075899326357e-155, 1.4802937649249147e-155}};
+        for (const auto& r : rows) {
+            const TCplx a = C(r[0], r[1]), b = C(r[2], 0);
+            EXPECT_FALSE(IsGreater(a, b)) << r[0];
+            EXPECT_TRUE(IsLess(a, b)) << r[0];
+            EXPECT_TRUE(IsGreater(b, a)) << r[0];
+        }
+    }
+}
+
 TEST(CplxOrder, MagnitudesWhoseSquaresLeaveTheRange) {
     const double big = double(std::numeric_limits<TSample>::max()) / 4;
     const double tiny = double(std::numeric_limits<TSample>::min()) * 4;
