@@ -481,10 +481,12 @@ PolarL PowerOfRealL(LD base, LD p, LD q) {
 }
 
 // e^(Exponent·½·Ln(x² + y²))·(cos(Exponent·Arg), sin(Exponent·Arg)). The Exponent is a double
-// in both builds: its products are rounded to samples, the Exponent itself is not.
+// in both builds: its products are rounded to samples, the Exponent itself is not. Arg Base is
+// the library's Arg, a double in both builds: Exponent·Arg is formed in double and rounded
+// once to a sample.
 DC WrittenPowerOfCplx(W x, W y, double exponent) {
     const W e = ::Exp(static_cast<W>(exponent * (Half * ::Ln(x * x + y * y))));
-    return WrittenPolar(e, static_cast<W>(exponent * ::ArcTan2(y, x)));
+    return WrittenPolar(e, static_cast<W>(exponent * Arg(TCplx{x, y})));
 }
 
 // Exp(Exponent·Ln(Base)), Ln(Base) = (½·Ln(x² + y²), Arg Base), Exp the library's.
@@ -493,7 +495,9 @@ DC WrittenPowerCplx(W x, W y, W p, W q) {
     return Stored(Exp(TCplx{w.re, w.im}));
 }
 
-// |Z|^|N| by repeated squaring (its reciprocal for N < 0), angle N·Arg(Z).
+// |Z|^|N| by repeated squaring (its reciprocal for N < 0), angle N·Arg(Z) with Arg the
+// library's, a double in both builds: the product is formed in double and rounded once to a
+// sample.
 DC WrittenIntPower(W x, W y, int n) {
     uint64_t bits = n < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(n)) : static_cast<uint64_t>(n);
     W magnitude = 1;
@@ -504,15 +508,17 @@ DC WrittenIntPower(W x, W y, int n) {
         bits >>= 1;
     }
     if (n < 0) magnitude = 1 / magnitude;
-    return WrittenPolar(magnitude, W(n) * ::ArcTan2(y, x));
+    return WrittenPolar(magnitude, static_cast<W>(n * Arg(TCplx{x, y})));
 }
 
 // Magnitude Power(|Z|, 1/N) (the real Power takes and gives doubles), angle
-// FixAngle((K·2π + Arg Z)·(1/N)).
+// FixAngle((K·2π + Arg Z)·(1/N)) with Arg the library's, a double in both builds: K·2π is a
+// sample, the sum with Arg and its product with 1/N are formed in double, and FixAngle takes
+// that rounded to a sample.
 DC WrittenRoot(W x, W y, int k, int n) {
     const W inv = W(1) / W(n);
     const W magnitude = static_cast<W>(::Power(std::sqrt(x * x + y * y), inv));
-    const W angle = ::FixAngle((W(k) * TwoPi + ::ArcTan2(y, x)) * inv);
+    const W angle = ::FixAngle(static_cast<W>((W(k) * TwoPi + Arg(TCplx{x, y})) * inv));
     return WrittenPolar(magnitude, angle);
 }
 }  // namespace

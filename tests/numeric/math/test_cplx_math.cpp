@@ -416,6 +416,22 @@ TEST(CplxPowers, ExactZeroPartsAsWritten) {
     }
 }
 
+// The angles of IntPower, Root and Power(TCplx, Double) take Arg(Z), a double in both builds:
+// in the single build N·Arg is formed in double and rounded once to a sample. At this point
+// the written real part lies 3.5 units from the exact 2.86218797 and stands; with ArcTan2
+// rounded to a float and multiplied in float it was 4.6 units off, and the long double form
+// (2.86218786) stood. The imaginary part of the written steps is 6 units off: the long double
+// form stands there (mpmath: (2.8621879741088724, -2.8057670825403405)).
+TEST(CplxPowers, AngleFromTheDoubleArg) {
+    if constexpr (TPrecisionTraits::Single) {
+        const TCplx v = IntPower(C(-0.935264527797699, 0.9315480589866638), 5);
+        EXPECT_EQ(v.Re, S(2.8621888160705566));
+        EXPECT_LE(SampleUnits(v.Im, S(-2.8057670825403405)), 4);
+    } else {
+        GTEST_SKIP() << "the single build's angle";
+    }
+}
+
 TEST(CplxGamma, PolesLimitsAndValues) {
     EXPECT_TRUE(CplxClose(Gamma(C(1, 0)), 1, 0, SampleTol));
     EXPECT_TRUE(CplxClose(Gamma(C(5, 0)), 24, 0, SampleTol));

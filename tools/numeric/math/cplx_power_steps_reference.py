@@ -23,15 +23,19 @@ and LogNCR in half of the cases:
              precision, each part rounded to a sample)
     PowerRC  Base real, with L = Ln|Base|: e = Exp(L p), t = L q for Base > 0;
              e = Exp(L p - pi q), t = pi p + L q for Base < 0; (e Cos t, e Sin t)
-    PowerCR  e = Exp(E * (0.5 * Ln(x*x + y*y))), t = E * ArcTan2(y, x); (e Cos t, e Sin t),
-             E a double in both builds (its products formed in double, rounded to a sample)
+    PowerCR  e = Exp(E * (0.5 * Ln(x*x + y*y))), t = E * Arg(Z); (e Cos t, e Sin t),
+             E a double in both builds (its products formed in double, rounded to a sample),
+             Arg the library's, a double in both builds
     PowerCC  w = (p, q) * (0.5 * Ln(x*x + y*y), ArcTan2(y, x)) as the complex product forms
              it (extended, rounded to samples); the library's Exp(w), written
              (Exp(w.re) Cos w.im, Exp(w.re) Sin w.im)
     IntPower m = |Z|^|N| by repeated squaring of sqrt(x*x + y*y) (1/m for N < 0),
-             t = N * ArcTan2(y, x); (m Cos t, m Sin t)
+             t = N * Arg(Z) formed in double (Arg a double in both builds) and rounded to a
+             sample; (m Cos t, m Sin t)
     Root     m = Power(sqrt(x*x + y*y), 1/N) (the real Power on doubles, rounded to a
-             sample), t = FixAngle((K * 2pi + ArcTan2(y, x)) * (1/N)); (m Cos t, m Sin t)
+             sample), t = FixAngle((K * 2pi + Arg(Z)) * (1/N)), K * 2pi and 1/N samples, the
+             sum with the double Arg and its product with 1/N in double, rounded to a sample
+             for FixAngle; (m Cos t, m Sin t)
     LogNRC   (l.re * k, l.im * k) with l = Ln(X) the library's (written
              (Ln(sqrt(x*x + y*y)), ArcTan2(y, x))),
              k = 1 / Ln(Base), the products as the complex-times-real operator forms them
@@ -49,7 +53,9 @@ A row is "written" (kind 0) when both parts of the written steps lie within 2 un
 last place (of the sample type) of the oracle and differ from its correctly rounded value:
 the test expects exactly those samples; besides, up to three rows per function and build
 (correctly rounded or not) where the former steps (in double with the C library's exp, log,
-sin, cos and atan2, rounded to the sample at the end) give another value. A row is "guarded" (kind 1) when a part of the written steps is off
+sin, cos and atan2, rounded to the sample at the end) give another value. Besides, in the single build, up to four rows of PowerCR, IntPower and Root whose written parts
+the former float angle (ArcTan2 rounded to a float, its products in float) does not give.
+A row is "guarded" (kind 1) when a part of the written steps is off
 by more than 8 units (cancelling squares, large exponents, long chains of squarings,
 logarithms of bases next to the unit circle): the test expects the oracle within a few
 units there.
@@ -113,6 +119,21 @@ def stored_quotient(B, a, b):
         return B.ext_round((br * ar + bi * ai) * k), B.ext_round((br * ai - bi * ar) * k)
 
 
+# The former single-build angle of PowerCR, IntPower and Root: ArcTan2 rounded to a float
+# and its products formed in float, where the Part takes Arg, a double.
+_FLOAT_ARG = [False]
+ARG_NAMES = ("PowerCR", "IntPower", "Root")
+
+
+def float_arg_steps(B, name, a, b):
+    """The written steps with the former float angle."""
+    _FLOAT_ARG[0] = True
+    try:
+        return written(B, name, a, b)
+    finally:
+        _FLOAT_ARG[0] = False
+
+
 def written(B, name, a, b):
     if name == "Abs":
         B = Build("d")
@@ -148,7 +169,9 @@ def written(B, name, a, b):
         # The exponent is a double in both builds: each product formed in double and rounded
         # to a sample.
         e = float(b[0])
-        return polar(B, B.exp(B.sample(e * float(half * B.ln(x * x + y * y)))), B.sample(e * float(B.atan2(y, x))))
+        if _FLOAT_ARG[0]:
+            return polar(B, B.exp(B.sample(e * float(half * B.ln(x * x + y * y)))), B.sample(e * float(B.atan2(y, x))))
+        return polar(B, B.exp(B.sample(e * float(half * B.ln(x * x + y * y)))), B.sample(e * B.arg(y, x)))
     if name == "PowerCC":
         w = stored_product(B, (B.sample(b[0]), B.sample(b[1])), (half * B.ln(x * x + y * y), B.atan2(y, x)))
         e = polar(B, B.exp(w[0]), w[1])
@@ -167,12 +190,17 @@ def written(B, name, a, b):
             bits >>= 1
         if n < 0:
             m = 1 / m
-        return polar(B, m, B.sample(n) * B.atan2(y, x))
+        if _FLOAT_ARG[0]:
+            return polar(B, m, B.sample(n) * B.atan2(y, x))
+        return polar(B, m, B.sample(n * B.arg(y, x)))
     if name == "Root":
         k, n = int(b[0]), int(b[1])
         inv = B.sample(1.0) / B.sample(n)
         m = B.sample(B.power(B.sqrt(x * x + y * y), inv))
-        return polar(B, m, B.fix_angle((B.sample(k) * B.const(TWO_PI) + B.atan2(y, x)) * inv))
+        if _FLOAT_ARG[0]:
+            return polar(B, m, B.fix_angle((B.sample(k) * B.const(TWO_PI) + B.atan2(y, x)) * inv))
+        angle = B.sample((float(B.sample(k) * B.const(TWO_PI)) + B.arg(y, x)) * float(inv))
+        return polar(B, m, B.fix_angle(angle))
     if name == "LogNRC":
         l = lib_ln(B, B.sample(b[0]), B.sample(b[1]))
         k = 1 / B.ln(a[0])
@@ -294,7 +322,8 @@ def main():
     rows = []
     for name in NAMES:
         for build in (Build("d"), Build("s")):
-            kept = {0: 0, 1: 0, 2: 0, 3: 0, "old": 0, "restored": 0}
+            kept = {0: 0, 1: 0, 2: 0, 3: 0, "old": 0, "restored": 0, "arg": 0}
+            want_arg = build.single and name in ARG_NAMES
             gen = cases(name, rng)
             for _ in range(3000):
                 a, b = next(gen)
@@ -332,11 +361,22 @@ def main():
                         restored = composed_differs(full, raw_steps(written, build, name, a, b), (ore, oim), bits)
                     except Ambiguous:
                         pass
-                kept_row = full if (restored or differs) else part_row_kind(w, (ore, oim), bits)
+                # Single-build rows whose written parts the former float angle does not give.
+                arg_row = False
+                if want_arg and kept["arg"] < 4 and full[0] != 1:
+                    try:
+                        f = float_arg_steps(build, name, a, b)
+                        arg_row = ((full[0] in (0, 2) and float(f[0]) != float(w[0])) or
+                                   (full[0] in (0, 3) and float(f[1]) != float(w[1])))
+                    except Ambiguous:
+                        pass
+                kept_row = full if (restored or differs or arg_row) else part_row_kind(w, (ore, oim), bits)
                 if kept_row is None:
                     continue
                 kind, re, im = kept_row
-                if restored:
+                if arg_row:
+                    kept["arg"] += 1
+                elif restored:
                     kept["restored"] += 1
                 elif kind == 0 and differs:
                     kept["old"] += 1
@@ -346,7 +386,8 @@ def main():
                     kept[kind] += 1
                 rows.append("    {\"%s\", '%s', %d, %r, %r, %r, %r, %r, %r}," %
                             (name, build.name, kind, a[0], a[1], b[0], b[1], re, im))
-                if kept[0] >= 6 and kept[1] >= 3 and kept["old"] >= 3 and kept["restored"] >= 4:
+                if (kept[0] >= 6 and kept[1] >= 3 and kept["old"] >= 3 and kept["restored"] >= 4 and
+                        (kept["arg"] >= 4 or not want_arg)):
                     break
             print(name, build.name, kept)
     with open(OUT, "w") as out:

@@ -13,6 +13,7 @@ library's own (numeric/math/scalar_math.cpp): its value formed in extended preci
   the digits of t); 2^t exact, rounded to 64 bits and then to a sample;
 - Power (doubles in both builds): 2^t with t = (E * Ln B) * log2 e, each product and the
   logarithm rounded to 64 bits, rounded to 64 bits and then to a double;
+- Arg (a double in both builds): ArcTan2 as above, rounded once to a double;
 - FixAngle: X - k * 2pi in 64-bit arithmetic, k the integer nearest X / 2pi, rounded once;
 - square roots and the four operations correctly rounded in the sample type (for floats
   formed in double and rounded: the double rounding of +, -, *, / and sqrt is innocuous
@@ -200,6 +201,22 @@ class Build:
             return self.S(math.atan2(y, x))
         with mp.workprec(EXACT_BITS):
             return self._lib(mp.atan2(mp.mpf(y), mp.mpf(x)))
+
+    def arg(self, y, x):
+        """The library's Arg of the point (x, y): ArcTan2 formed in extended precision and
+        rounded once to a double in both builds, as a Python float (the C library's atan2 in
+        the former steps)."""
+        y, x = float(y), float(x)
+        if y == 0:
+            y = 0.0
+        if self.name == "c" or not (math.isfinite(y) and math.isfinite(x)) or (y == 0 and x == 0):
+            return math.atan2(y, x)
+        with mp.workprec(EXACT_BITS):
+            e = round64(mp.atan2(mp.mpf(y), mp.mpf(x)))
+            u = mp.ldexp(1, int(mp.floor(mp.log(abs(e), 2))) - 63)
+            if _round_bits(e - 2 * u, 53) != _round_bits(e + 2 * u, 53):
+                raise Ambiguous("Arg next to a rounding boundary")
+            return _round_bits(e, 53)
 
     def sqrt(self, a):
         a = float(a)
