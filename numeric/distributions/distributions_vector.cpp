@@ -145,7 +145,13 @@ void MapFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula fo
 }  // namespace
 
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::CauchyPDF(x, m, b); });
+    // b times the reciprocal of π·((X − m)² + b²); the scalar quotient where the square
+    // overflows or the reciprocal leaves the range
+    const double md = m, bd = b;
+    MapFormula(
+        X, Res, XComplex,
+        [=](double x) { return bd * (1 / (std::numbers::pi * ((x - md) * (x - md) + bd * bd))); },
+        [=](double x) { return ds::CauchyPDF(x, m, b); });
 }
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
     // b·tan((P − 0.5)·π) + m, the scalar form's tails where (P − 0.5)·π keeps too few digits
@@ -166,7 +172,15 @@ void ChiSquareCDFInv(const TVec& P, int Nu, TVec& Res) {
 }
 
 void ErlangPDF(const TVec& X, int k, TSample lambda, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::ErlangPDF(x, k, lambda); });
+    // lambda^k·X^(k−1)·e^(−lambda·X)/(k − 1)!; the scalar form, which keeps its digits where
+    // the powers and the factorial leave the range, serves where that differs by more than 4
+    // units in the last place, and its guards (NaN for bad parameters, 0 below 0) stand
+    const double ld = lambda;
+    const double lk = k > 0 ? std::pow(ld, k) : DNaN;
+    const double factorial = k > 0 ? Factorial(k - 1) : DNaN;
+    MapFormula(
+        X, Res, XComplex, [=](double x) { return lk * std::pow(x, k - 1) * std::exp(-ld * x) / factorial; },
+        [=](double x) { return ds::ErlangPDF(x, k, lambda); });
 }
 void ErlangCDF(const TVec& X, int k, TSample lambda, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::ErlangCDF(x, k, lambda); });

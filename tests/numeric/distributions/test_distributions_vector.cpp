@@ -96,7 +96,7 @@ std::vector<Form> Forms() {
     };
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
-        for (const char* name : {"CauchyCDFInv", "LogNormalPDF", "ParetoPDF", "ParetoCDF", "PowerPDF", "RayleighPDF"})
+        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "ParetoPDF", "ParetoCDF", "PowerPDF", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -424,9 +424,10 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
     EXPECT_GT(rows, 0);
 }
 
-// The vector log-normal, Pareto, power and Rayleigh forms and the Cauchy inverse give their block formulas' values
-// (computed in double as written) wherever those hold their digits (mpmath values); where the
-// written difference 1 − (b/X)^a cancels, the scalar form's digits stand.
+// The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto
+// distribution and the Cauchy inverse give their block formulas' values (computed in double as
+// written) wherever those hold their digits (mpmath values); where the written difference
+// 1 − (b/X)^a cancels, the scalar form's digits stand.
 TEST(VectorDistributions, BlockFormulasAsWritten) {
     const double sqrt2pi = std::sqrt(2 * 3.141592653589793);
     using Pair = std::tuple<std::function<void(const TVec&, TVec&)>, double, double>;
@@ -460,6 +461,19 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
              const double x = v[0], mu = v[1], s = v[2], d = std::log(x) - mu;
              return Pair{[=](const TVec& X, TVec& R) { LogNormalPDF(X, S(mu), S(s), R); },
                          std::exp(-(d * d) / (2 * (s * s))) / (x * s * sqrt2pi), distributions::LogNormalPDF(x, mu, s)};
+         }},
+        {"CauchyPDF", [](const auto& v) {
+             const double x = v[0], m = v[1], b = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { CauchyPDF(X, S(m), S(b), R); },
+                         b * (1 / (3.141592653589793 * ((x - m) * (x - m) + b * b))), distributions::CauchyPDF(x, m, b)};
+         }},
+        {"ErlangPDF", [](const auto& v) {
+             const double x = v[0], l = v[2];
+             const int k = int(v[1]);
+             double factorial = 1;
+             for (int i = 2; i < k; ++i) factorial *= i;
+             return Pair{[=](const TVec& X, TVec& R) { ErlangPDF(X, k, S(l), R); },
+                         std::pow(l, k) * std::pow(x, k - 1) * std::exp(-l * x) / factorial, distributions::ErlangPDF(x, k, l)};
          }}};
     const auto ulps = [](double v, double exact) {
         const double m = std::fabs(exact);
@@ -474,6 +488,9 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
         Load(x, {row.values[0]});
         vector(x, res);
         ASSERT_EQ(res.Length(), 1);
+        // The scalar Pareto distribution keeps its digits, next to b too, where 1 − (b/X)^a
+        // cancels and the rounding of b/X would cost them.
+        if (name == "ParetoCDF") EXPECT_LE(ulps(scalar, exact), 2) << name << " line " << row.line;
         if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2) {
             EXPECT_EQ(res[0], static_cast<TSample>(form)) << name << " line " << row.line;
             ++written[name];

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Exact values for the block formulas of the vector RayleighPDF, PowerPDF, ParetoPDF,
-ParetoCDF and LogNormalPDF, and of the vector CauchyCDFInv.
+ParetoCDF, LogNormalPDF, CauchyPDF and ErlangPDF, and of the vector CauchyCDFInv.
 
 Writes tests/data/numeric/distributions/vector_block_forms.txt: name args... exact, from mpmath
 at 40 digits. The points are drawn from a fixed pseudo-random sequence; the rows kept are ones
@@ -71,6 +71,17 @@ FORMS = {
         lognormal_scalar,
         lambda x, mu, s: mp.exp(-(mp.log(mp.mpf(x)) - mp.mpf(mu)) ** 2 / (2 * mp.mpf(s) ** 2))
         / (mp.mpf(x) * mp.mpf(s) * mp.sqrt(2 * mp.pi))),
+    "CauchyPDF": (
+        lambda r: (single(r.uniform(-6, 6)), single(r.uniform(-2, 2)), single(r.uniform(0.2, 3))),
+        lambda x, m, b: b * (1 / (math.pi * ((x - m) * (x - m) + b * b))),
+        lambda x, m, b: b / (math.pi * ((x - m) * (x - m) + b * b)),
+        lambda x, m, b: mp.mpf(b) / (mp.pi * ((mp.mpf(x) - mp.mpf(m)) ** 2 + mp.mpf(b) ** 2))),
+    "ErlangPDF": (
+        lambda r: (single(r.uniform(0.05, 12)), float(r.randint(1, 9)), single(r.uniform(0.2, 3))),
+        lambda x, k, l: math.pow(l, k) * math.pow(x, k - 1) * math.exp(-l * x) / math.factorial(int(k) - 1),
+        lambda x, k, l: l * math.pow(l * x, k - 1) * math.exp(-l * x) / math.factorial(int(k) - 1),
+        lambda x, k, l: mp.mpf(l) ** int(k) * mp.mpf(x) ** (int(k) - 1) * mp.exp(-mp.mpf(l) * mp.mpf(x))
+        / mp.factorial(int(k) - 1)),
 }
 
 rows = []
