@@ -17,6 +17,7 @@
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
 #include "platform/float_int.h"
 
 namespace ds = distributions;
@@ -362,7 +363,11 @@ void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
         if (sigma > 0 && (p == 0 || p == 1))
             return (p == 0 ? -ds::MaxValue : ds::MaxValue) * sigma * std::numbers::sqrt2 + mu;
         if (!(p > 0 && p < 1 && sigma > 0)) return ds::NormalCDFInv(p, mu, sigma);  // outside, NaN, sigma <= 0
-        return ds::NormalCDFInv(p, mu, sigma);
+        // ErfInv((P − 0.5)/0.5)·sigma·√2 + mu where it agrees to 4 units in the last place with
+        // the scalar form, which keeps the digits of the lower tail
+        const double sd = sigma, md = mu;
+        return kernels::WrittenOrKept(special::ErfInv((p - 0.5) / 0.5) * sd * std::numbers::sqrt2 + md,
+                                      ds::NormalCDFInv(p, mu, sigma));
     });
 }
 
@@ -521,9 +526,22 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     CheckComplex(X, XComplex);
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // Each element as the scalar form: (1 + Erf(z·√2/2))/2 where it agrees with Φ(z) to 4
-    // units in the last place, Φ(z) in the lower tail.
-    Map(X, Res, XComplex, [=](double x) { return ds::NormalCDF(x, mu, sigma); });
+    // (Erf((X − mu)·(√2/2)/sigma) + 1)/2 with the vector Erf, a block at a time, where it agrees
+    // to 4 units in the last place with the scalar form; in the lower tail Erf + 1 cancels and
+    // the scalar form (Φ(z) there) keeps the digits.
+    const double m = mu, s = sigma;
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        std::array<double, DefaultBlockSize> t, e;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            const TSample* xs = x + start;
+            TSample* rs = r + start;
+            for (int i = 0; i < len; ++i) t[i] = (xs[i] - m) * (std::numbers::sqrt2 / 2) / s;
+            kernels::Erf(t.data(), e.data(), len);
+            for (int i = 0; i < len; ++i)
+                rs[i] = static_cast<TSample>(kernels::WrittenOrKept((e[i] + 1) / 2, ds::NormalCDF(double(xs[i]), m, s)));
+        }
+    });
 }
 
 // ---- Integer points through tables ----

@@ -15,7 +15,9 @@
 #include "numeric/distributions/distributions_discrete.h"
 #include "numeric/distributions/distributions_vector.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/rounding.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
 #include "platform/float_int.h"
 
@@ -96,7 +98,8 @@ std::vector<Form> Forms() {
     };
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
-        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "ParetoPDF", "ParetoCDF", "PowerPDF", "RayleighPDF"})
+        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF", "PowerPDF",
+                                  "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -424,10 +427,10 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
     EXPECT_GT(rows, 0);
 }
 
-// The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto
-// distribution and the Cauchy inverse give their block formulas' values (computed in double as
-// written) wherever those hold their digits (mpmath values); where the written difference
-// 1 − (b/X)^a cancels, the scalar form's digits stand.
+// The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto and
+// normal distributions and the Cauchy and normal inverses give their block formulas' values
+// (computed in double as written) wherever those hold their digits (mpmath values); where the
+// written difference 1 − (b/X)^a cancels, the scalar form's digits stand.
 TEST(VectorDistributions, BlockFormulasAsWritten) {
     const double sqrt2pi = std::sqrt(2 * 3.141592653589793);
     using Pair = std::tuple<std::function<void(const TVec&, TVec&)>, double, double>;
@@ -474,6 +477,19 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
              for (int i = 2; i < k; ++i) factorial *= i;
              return Pair{[=](const TVec& X, TVec& R) { ErlangPDF(X, k, S(l), R); },
                          std::pow(l, k) * std::pow(x, k - 1) * std::exp(-l * x) / factorial, distributions::ErlangPDF(x, k, l)};
+         }},
+        {"NormalCDF", [](const auto& v) {
+             // with the vector error function
+             const double x = v[0], mu = v[1], s = v[2], t = (x - mu) * (std::sqrt(2.0) / 2) / s;
+             double e = 0;
+             kernels::Erf(&t, &e, 1);
+             return Pair{[=](const TVec& X, TVec& R) { NormalCDF(X, S(mu), S(s), R); }, (e + 1) / 2,
+                         distributions::NormalCDF(x, mu, s)};
+         }},
+        {"NormalCDFInv", [](const auto& v) {
+             const double p = v[0], mu = v[1], s = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { NormalCDFInv(X, S(mu), S(s), R); },
+                         special::ErfInv((p - 0.5) / 0.5) * s * std::sqrt(2.0) + mu, distributions::NormalCDFInv(p, mu, s)};
          }}};
     const auto ulps = [](double v, double exact) {
         const double m = std::fabs(exact);
