@@ -341,7 +341,27 @@ void MaxwellPDF(const TVec& X, TSample a, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::MaxwellPDF(x, a); });
 }
 void MaxwellCDF(const TVec& X, TSample a, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::MaxwellCDF(x, a); });
+    // Erf(c/√2) − √2/√π·c·e^(−c²/2), c = X/a, with the vector Erf a block at a time, where it
+    // agrees to 4 units in the last place with the scalar form; below c = 1 the difference
+    // cancels, and the scalar form keeps the digits there. Its guards stand.
+    CheckComplex(X, XComplex);
+    const double ad = a;
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        std::array<double, DefaultBlockSize> t, e;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            const TSample* xs = x + start;
+            TSample* rs = r + start;
+            for (int i = 0; i < len; ++i) t[i] = xs[i] / ad / std::numbers::sqrt2;
+            kernels::Erf(t.data(), e.data(), len);
+            for (int i = 0; i < len; ++i) {
+                const double c = xs[i] / ad;
+                const double kept = ds::MaxwellCDF(double(xs[i]), ad);
+                const double written = e[i] - std::numbers::sqrt2 / std::sqrt(std::numbers::pi) * c * std::exp(-c * c / 2);
+                rs[i] = static_cast<TSample>(std::isnan(kept) ? kept : kernels::WrittenOrKept(written, kept));
+            }
+        }
+    });
 }
 void MaxwellCDFInv(const TVec& P, TSample a, TVec& Res) {
     Map(P, Res, Unguarded, [=](double p) { return ds::MaxwellCDFInv(p, a); });

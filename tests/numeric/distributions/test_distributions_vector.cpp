@@ -98,8 +98,8 @@ std::vector<Form> Forms() {
     };
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
-        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF", "PowerPDF",
-                                  "RayleighPDF"})
+        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
+                                  "PowerPDF", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -427,8 +427,8 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
     EXPECT_GT(rows, 0);
 }
 
-// The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto and
-// normal distributions and the Cauchy and normal inverses give their block formulas' values
+// The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto,
+// normal and Maxwell distributions and the Cauchy and normal inverses give their block formulas' values
 // (computed in double as written) wherever those hold their digits (mpmath values); where the
 // written difference 1 − (b/X)^a cancels, the scalar form's digits stand.
 TEST(VectorDistributions, BlockFormulasAsWritten) {
@@ -485,6 +485,14 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
              kernels::Erf(&t, &e, 1);
              return Pair{[=](const TVec& X, TVec& R) { NormalCDF(X, S(mu), S(s), R); }, (e + 1) / 2,
                          distributions::NormalCDF(x, mu, s)};
+         }},
+        {"MaxwellCDF", [](const auto& v) {
+             // with the vector error function
+             const double x = v[0], a = v[1], c = x / a, t = c / std::sqrt(2.0);
+             double e = 0;
+             kernels::Erf(&t, &e, 1);
+             return Pair{[=](const TVec& X, TVec& R) { MaxwellCDF(X, S(a), R); },
+                         e - std::sqrt(2.0) / std::sqrt(3.141592653589793) * c * std::exp(-c * c / 2), distributions::MaxwellCDF(x, a)};
          }},
         {"NormalCDFInv", [](const auto& v) {
              const double p = v[0], mu = v[1], s = v[2];

@@ -299,8 +299,8 @@ std::vector<RandomForm> Forms() {
             return std::array<double, 2>{m, m + 1};
         };
         // Block formulas: their own values within 4 units in the last place of the scalar's.
-        if (name == "CauchyCDFInv" || name == "CauchyPDF" || name == "ErlangPDF" || name == "LogNormalPDF" || name == "ParetoPDF" ||
-            name == "ParetoCDF" || name == "PowerPDF" || name == "RayleighPDF")
+        if (name == "CauchyCDFInv" || name == "CauchyPDF" || name == "ErlangPDF" || name == "LogNormalPDF" || name == "MaxwellCDF" ||
+            name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" || name == "RayleighPDF")
             form.ulps = 4;
     }
 

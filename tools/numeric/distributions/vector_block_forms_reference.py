@@ -114,6 +114,16 @@ for name, (draw, written, scalar, exact) in FORMS.items():
             same += 1
         if apart >= wanted and same >= 4:
             break
+# The vector MaxwellCDF differs from the scalar form by its error function alone (the vector
+# one), which the C library's erf does not emulate: points from c = X/a = 1 on, where
+# Erf(c/sqrt 2) - sqrt(2/pi)·c·e^(-c²/2) holds its digits.
+r = random.Random("MaxwellCDF")
+for _ in range(60):
+    a = single(r.uniform(0.3, 4))
+    x = single(a * r.uniform(1, 5))
+    c = mp.mpf(x) / mp.mpf(a)
+    rows.append(("MaxwellCDF", (x, a), mp.erf(c / mp.sqrt(2)) - mp.sqrt(2 / mp.pi) * c * mp.exp(-c * c / 2)))
+
 # Where 1 - (b/x)^a cancels (x just above b) the written difference loses its digits.
 for x, a, b in ((1.0000001, 2.0, 1.0), (1.5000001, 0.5, 1.5), (2.0000002, 3.0, 2.0)):
     x, a, b = single(x), single(a), single(b)
