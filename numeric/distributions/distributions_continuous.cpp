@@ -996,6 +996,9 @@ double ParetoPDF(double x, double a, double b) {
 
 double ParetoCDF(double x, double a, double b) {
     if (!(a > 0 && b > 0 && x >= b)) return DNaN;
+    // 1 − (b/x)^a as −expm1(a·ln(b/x)). Up to x = 2b the logarithm is −log1p((x − b)/b), x − b
+    // being exact there: next to b the rounding of b/x would cost the small result its digits.
+    if (x <= 2 * b) return -std::expm1(-a * std::log1p((x - b) / b));
     return -std::expm1(a * std::log(b / x));
 }
 

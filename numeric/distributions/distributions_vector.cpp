@@ -17,6 +17,7 @@
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
 #include "platform/float_int.h"
 
 namespace ds = distributions;
@@ -145,7 +146,13 @@ void MapFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula fo
 }  // namespace
 
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::CauchyPDF(x, m, b); });
+    // b times the reciprocal of π·((X − m)² + b²); the scalar quotient where the square
+    // overflows or the reciprocal leaves the range
+    const double md = m, bd = b;
+    MapFormula(
+        X, Res, XComplex,
+        [=](double x) { return bd * (1 / (std::numbers::pi * ((x - md) * (x - md) + bd * bd))); },
+        [=](double x) { return ds::CauchyPDF(x, m, b); });
 }
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
     // b·tan((P − 0.5)·π) + m, the scalar form's tails where (P − 0.5)·π keeps too few digits
@@ -166,7 +173,15 @@ void ChiSquareCDFInv(const TVec& P, int Nu, TVec& Res) {
 }
 
 void ErlangPDF(const TVec& X, int k, TSample lambda, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::ErlangPDF(x, k, lambda); });
+    // lambda^k·X^(k−1)·e^(−lambda·X)/(k − 1)!; the scalar form, which keeps its digits where
+    // the powers and the factorial leave the range, serves where that differs by more than 4
+    // units in the last place, and its guards (NaN for bad parameters, 0 below 0) stand
+    const double ld = lambda;
+    const double lk = k > 0 ? std::pow(ld, k) : DNaN;
+    const double factorial = k > 0 ? Factorial(k - 1) : DNaN;
+    MapFormula(
+        X, Res, XComplex, [=](double x) { return lk * std::pow(x, k - 1) * std::exp(-ld * x) / factorial; },
+        [=](double x) { return ds::ErlangPDF(x, k, lambda); });
 }
 void ErlangCDF(const TVec& X, int k, TSample lambda, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::ErlangCDF(x, k, lambda); });
@@ -326,7 +341,27 @@ void MaxwellPDF(const TVec& X, TSample a, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::MaxwellPDF(x, a); });
 }
 void MaxwellCDF(const TVec& X, TSample a, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::MaxwellCDF(x, a); });
+    // Erf(c/√2) − √2/√π·c·e^(−c²/2), c = X/a, with the vector Erf a block at a time, where it
+    // agrees to 4 units in the last place with the scalar form; below c = 1 the difference
+    // cancels, and the scalar form keeps the digits there. Its guards stand.
+    CheckComplex(X, XComplex);
+    const double ad = a;
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        std::array<double, DefaultBlockSize> t, e;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            const TSample* xs = x + start;
+            TSample* rs = r + start;
+            for (int i = 0; i < len; ++i) t[i] = xs[i] / ad / std::numbers::sqrt2;
+            kernels::Erf(t.data(), e.data(), len);
+            for (int i = 0; i < len; ++i) {
+                const double c = xs[i] / ad;
+                const double kept = ds::MaxwellCDF(double(xs[i]), ad);
+                const double written = e[i] - std::numbers::sqrt2 / std::sqrt(std::numbers::pi) * c * std::exp(-c * c / 2);
+                rs[i] = static_cast<TSample>(std::isnan(kept) ? kept : kernels::WrittenOrKept(written, kept));
+            }
+        }
+    });
 }
 void MaxwellCDFInv(const TVec& P, TSample a, TVec& Res) {
     Map(P, Res, Unguarded, [=](double p) { return ds::MaxwellCDFInv(p, a); });
@@ -348,7 +383,11 @@ void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
         if (sigma > 0 && (p == 0 || p == 1))
             return (p == 0 ? -ds::MaxValue : ds::MaxValue) * sigma * std::numbers::sqrt2 + mu;
         if (!(p > 0 && p < 1 && sigma > 0)) return ds::NormalCDFInv(p, mu, sigma);  // outside, NaN, sigma <= 0
-        return ds::NormalCDFInv(p, mu, sigma);
+        // ErfInv((P − 0.5)/0.5)·sigma·√2 + mu where it agrees to 4 units in the last place with
+        // the scalar form, which keeps the digits of the lower tail
+        const double sd = sigma, md = mu;
+        return kernels::WrittenOrKept(special::ErfInv((p - 0.5) / 0.5) * sd * std::numbers::sqrt2 + md,
+                                      ds::NormalCDFInv(p, mu, sigma));
     });
 }
 
@@ -507,9 +546,22 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     CheckComplex(X, XComplex);
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // Each element as the scalar form: (1 + Erf(z·√2/2))/2 where it agrees with Φ(z) to 4
-    // units in the last place, Φ(z) in the lower tail.
-    Map(X, Res, XComplex, [=](double x) { return ds::NormalCDF(x, mu, sigma); });
+    // (Erf((X − mu)·(√2/2)/sigma) + 1)/2 with the vector Erf, a block at a time, where it agrees
+    // to 4 units in the last place with the scalar form; in the lower tail Erf + 1 cancels and
+    // the scalar form (Φ(z) there) keeps the digits.
+    const double m = mu, s = sigma;
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        std::array<double, DefaultBlockSize> t, e;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            const TSample* xs = x + start;
+            TSample* rs = r + start;
+            for (int i = 0; i < len; ++i) t[i] = (xs[i] - m) * (std::numbers::sqrt2 / 2) / s;
+            kernels::Erf(t.data(), e.data(), len);
+            for (int i = 0; i < len; ++i)
+                rs[i] = static_cast<TSample>(kernels::WrittenOrKept((e[i] + 1) / 2, ds::NormalCDF(double(xs[i]), m, s)));
+        }
+    });
 }
 
 // ---- Integer points through tables ----

@@ -378,7 +378,11 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
         companion->Eig(*d, mtGeneral);
         Roots.Copy(*d, 0, trailing, order);
     } else if (m == 2) {
-        Roots.CValues()[trailing] = -At(*w, 1) / At(*w, 0);
+        // The single root −W[1]/W[0]: a real quotient for real W, a complex one otherwise.
+        if (w->Complex())
+            Roots.CValues()[trailing] = -w->CValues()[1] / w->CValues()[0];
+        else
+            Roots.CValues()[trailing] = TCplx(-w->Values()[1] / w->Values()[0], 0);
     }
     if (shift != 0)
         for (int i = trailing; i < trailing + m - 1; ++i) {

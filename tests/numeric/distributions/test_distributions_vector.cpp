@@ -15,7 +15,9 @@
 #include "numeric/distributions/distributions_discrete.h"
 #include "numeric/distributions/distributions_vector.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/rounding.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
 #include "platform/float_int.h"
 
@@ -96,7 +98,8 @@ std::vector<Form> Forms() {
     };
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
-        for (const char* name : {"CauchyCDFInv", "LogNormalPDF", "ParetoPDF", "ParetoCDF", "PowerPDF", "RayleighPDF"})
+        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
+                                  "PowerPDF", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -424,7 +427,8 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
     EXPECT_GT(rows, 0);
 }
 
-// The vector log-normal, Pareto, power and Rayleigh forms and the Cauchy inverse give their block formulas' values
+// The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto,
+// normal and Maxwell distributions and the Cauchy and normal inverses give their block formulas' values
 // (computed in double as written) wherever those hold their digits (mpmath values); where the
 // written difference 1 − (b/X)^a cancels, the scalar form's digits stand.
 TEST(VectorDistributions, BlockFormulasAsWritten) {
@@ -460,6 +464,40 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
              const double x = v[0], mu = v[1], s = v[2], d = std::log(x) - mu;
              return Pair{[=](const TVec& X, TVec& R) { LogNormalPDF(X, S(mu), S(s), R); },
                          std::exp(-(d * d) / (2 * (s * s))) / (x * s * sqrt2pi), distributions::LogNormalPDF(x, mu, s)};
+         }},
+        {"CauchyPDF", [](const auto& v) {
+             const double x = v[0], m = v[1], b = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { CauchyPDF(X, S(m), S(b), R); },
+                         b * (1 / (3.141592653589793 * ((x - m) * (x - m) + b * b))), distributions::CauchyPDF(x, m, b)};
+         }},
+        {"ErlangPDF", [](const auto& v) {
+             const double x = v[0], l = v[2];
+             const int k = int(v[1]);
+             double factorial = 1;
+             for (int i = 2; i < k; ++i) factorial *= i;
+             return Pair{[=](const TVec& X, TVec& R) { ErlangPDF(X, k, S(l), R); },
+                         std::pow(l, k) * std::pow(x, k - 1) * std::exp(-l * x) / factorial, distributions::ErlangPDF(x, k, l)};
+         }},
+        {"NormalCDF", [](const auto& v) {
+             // with the vector error function
+             const double x = v[0], mu = v[1], s = v[2], t = (x - mu) * (std::sqrt(2.0) / 2) / s;
+             double e = 0;
+             kernels::Erf(&t, &e, 1);
+             return Pair{[=](const TVec& X, TVec& R) { NormalCDF(X, S(mu), S(s), R); }, (e + 1) / 2,
+                         distributions::NormalCDF(x, mu, s)};
+         }},
+        {"MaxwellCDF", [](const auto& v) {
+             // with the vector error function
+             const double x = v[0], a = v[1], c = x / a, t = c / std::sqrt(2.0);
+             double e = 0;
+             kernels::Erf(&t, &e, 1);
+             return Pair{[=](const TVec& X, TVec& R) { MaxwellCDF(X, S(a), R); },
+                         e - std::sqrt(2.0) / std::sqrt(3.141592653589793) * c * std::exp(-c * c / 2), distributions::MaxwellCDF(x, a)};
+         }},
+        {"NormalCDFInv", [](const auto& v) {
+             const double p = v[0], mu = v[1], s = v[2];
+             return Pair{[=](const TVec& X, TVec& R) { NormalCDFInv(X, S(mu), S(s), R); },
+                         special::ErfInv((p - 0.5) / 0.5) * s * std::sqrt(2.0) + mu, distributions::NormalCDFInv(p, mu, s)};
          }}};
     const auto ulps = [](double v, double exact) {
         const double m = std::fabs(exact);
@@ -474,6 +512,9 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
         Load(x, {row.values[0]});
         vector(x, res);
         ASSERT_EQ(res.Length(), 1);
+        // The scalar Pareto distribution keeps its digits, next to b too, where 1 − (b/X)^a
+        // cancels and the rounding of b/X would cost them.
+        if (name == "ParetoCDF") EXPECT_LE(ulps(scalar, exact), 2) << name << " line " << row.line;
         if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2) {
             EXPECT_EQ(res[0], static_cast<TSample>(form)) << name << " line " << row.line;
             ++written[name];

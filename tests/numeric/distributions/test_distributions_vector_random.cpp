@@ -299,8 +299,8 @@ std::vector<RandomForm> Forms() {
             return std::array<double, 2>{m, m + 1};
         };
         // Block formulas: their own values within 4 units in the last place of the scalar's.
-        if (name == "CauchyCDFInv" || name == "LogNormalPDF" || name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" ||
-            name == "RayleighPDF")
+        if (name == "CauchyCDFInv" || name == "CauchyPDF" || name == "ErlangPDF" || name == "LogNormalPDF" || name == "MaxwellCDF" ||
+            name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" || name == "RayleighPDF")
             form.ulps = 4;
     }
 
@@ -312,14 +312,16 @@ std::vector<RandomForm> Forms() {
     f.push_back({"NormalCDF", Kind::Real, XC, locScale, VEC(NormalCDF, S(p[0]), S(p[1])),
                  SCA(NormalCDF, S(p[0]), S(p[1])), normalSpan, 4});
     // At P = 0 and 1 the vector form takes the inverse error function's ∓MaxValue times
-    // sigma·√2, plus mu, where the scalar form gives ∓INF.
+    // sigma·√2, plus mu, where the scalar form gives ∓INF. Between them its block formula lies
+    // within 4 units in the last place of the scalar form.
     f.push_back({"NormalCDFInv", Kind::Probability, PC, locScale, VEC(NormalCDFInv, S(p[0]), S(p[1])),
                  [](TSample x, const Params& p) {
                      const double mu = S(p[0]), sigma = S(p[1]);
                      if (sigma > 0 && (x == 0 || x == 1))
                          return (x == 0 ? -1.797693134862315e308 : 1.797693134862315e308) * sigma * std::sqrt(2.0) + mu;
                      return double(NormalCDFInv(x, S(p[0]), S(p[1])));
-                 }});
+                 },
+                 [](const Params&) { return std::array<double, 2>{0, 1}; }, 4});
     f.push_back({"PoissonPDF", Kind::Integer, XC, one, VEC(PoissonPDF, S(p[0])),
                  [](TSample x, const Params& p) {
                      return std::isnan(x) ? double(NaN) : double(PoissonPDF(Point(x, TIntRounding::Trunc), S(p[0])));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,46 @@ TEST(Polynomials, RootsOfFarSpreadCoefficientsAreTheCompanionEigenvalues) {
             }
         }
     }
+}
+
+// The single root of a real linear polynomial is the real quotient −W[1]/W[0] of the
+// coefficients normalised by −1/W[0] (the normalised W[0] is −1 only up to rounding), with a
+// zero imaginary part; trailing zero coefficients put zero roots before it. The quotient
+// stays within 4 units in the last place of the exact −b/a (long double here).
+TEST(Polynomials, LinearRootIsTheRealQuotientOfTheNormalisedCoefficients) {
+    std::mt19937_64 rng(20261218);
+    std::uniform_real_distribution<double> mant(-1, 1);
+    std::uniform_int_distribution<int> expo(-30, 30);
+    int normalisedOffMinusOne = 0;
+    for (int c = 0; c < 100000; ++c) {
+        const TSample a = TSample(std::ldexp(mant(rng), expo(rng)));
+        const TSample b = TSample(std::ldexp(mant(rng), expo(rng)));
+        if (a == 0 || b == 0) continue;
+        const int trailing = c % 3;
+        TVec coeff, roots, w;
+        coeff.Size(2 + trailing);
+        coeff.SetZero();
+        coeff.Values()[0] = a;
+        coeff.Values()[1] = b;
+        w.Size(2);
+        w.Values()[0] = a;
+        w.Values()[1] = b;
+        w.Mul(TSample(-1) / a);
+        if (w.Values()[0] != -1) ++normalisedOffMinusOne;
+        const TSample expected = -w.Values()[1] / w.Values()[0];
+        PolyRoots(roots, coeff);
+        ASSERT_TRUE(roots.Complex());
+        ASSERT_EQ(roots.Length(), 1 + trailing);
+        for (int i = 0; i < trailing; ++i) ASSERT_EQ(roots.CValues()[i], CZero);
+        const TCplx r = roots.CValues()[trailing];
+        ASSERT_EQ(r.Re, expected) << "a=" << a << " b=" << b;
+        ASSERT_EQ(r.Im, 0) << "a=" << a << " b=" << b;
+        const long double exact = -static_cast<long double>(b) / static_cast<long double>(a);
+        const long double ulp = std::nextafter(std::fabs(TSample(exact)), TSample(INFINITY)) - std::fabs(TSample(exact));
+        ASSERT_LE(std::fabs(static_cast<long double>(r.Re) - exact), 4 * ulp) << "a=" << a << " b=" << b;
+    }
+    // The sweep reaches quotients by a normalised W[0] other than −1.
+    EXPECT_GT(normalisedOffMinusOne, 0);
 }
 
 TEST(Polynomials, EdgeCasesAndRefusals) {

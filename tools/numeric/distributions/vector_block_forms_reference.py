@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Exact values for the block formulas of the vector RayleighPDF, PowerPDF, ParetoPDF,
-ParetoCDF and LogNormalPDF, and of the vector CauchyCDFInv.
+ParetoCDF, LogNormalPDF, CauchyPDF, ErlangPDF and NormalCDF, and of the vector CauchyCDFInv and
+NormalCDFInv. The error functions are emulated by the C library's erf and by mpmath's erfinv
+rounded to double (which only choose the rows).
 
 Writes tests/data/numeric/distributions/vector_block_forms.txt: name args... exact, from mpmath
 at 40 digits. The points are drawn from a fixed pseudo-random sequence; the rows kept are ones
@@ -71,24 +73,57 @@ FORMS = {
         lognormal_scalar,
         lambda x, mu, s: mp.exp(-(mp.log(mp.mpf(x)) - mp.mpf(mu)) ** 2 / (2 * mp.mpf(s) ** 2))
         / (mp.mpf(x) * mp.mpf(s) * mp.sqrt(2 * mp.pi))),
+    "CauchyPDF": (
+        lambda r: (single(r.uniform(-6, 6)), single(r.uniform(-2, 2)), single(r.uniform(0.2, 3))),
+        lambda x, m, b: b * (1 / (math.pi * ((x - m) * (x - m) + b * b))),
+        lambda x, m, b: b / (math.pi * ((x - m) * (x - m) + b * b)),
+        lambda x, m, b: mp.mpf(b) / (mp.pi * ((mp.mpf(x) - mp.mpf(m)) ** 2 + mp.mpf(b) ** 2))),
+    "ErlangPDF": (
+        lambda r: (single(r.uniform(0.05, 12)), float(r.randint(1, 9)), single(r.uniform(0.2, 3))),
+        lambda x, k, l: math.pow(l, k) * math.pow(x, k - 1) * math.exp(-l * x) / math.factorial(int(k) - 1),
+        lambda x, k, l: l * math.pow(l * x, k - 1) * math.exp(-l * x) / math.factorial(int(k) - 1),
+        lambda x, k, l: mp.mpf(l) ** int(k) * mp.mpf(x) ** (int(k) - 1) * mp.exp(-mp.mpf(l) * mp.mpf(x))
+        / mp.factorial(int(k) - 1)),
+    "NormalCDF": (
+        lambda r: (lambda mu, s: (single(mu + s * r.uniform(-1, 4)), mu, s))(single(r.uniform(-2, 2)), single(r.uniform(0.2, 3))),
+        lambda x, mu, s: (math.erf((x - mu) * (math.sqrt(2) / 2) / s) + 1) / 2,
+        lambda x, mu, s: min(1.0, (1 + math.erf((x - mu) / s * math.sqrt(2) / 2)) / 2),
+        lambda x, mu, s: (1 + mp.erf((mp.mpf(x) - mp.mpf(mu)) / (mp.mpf(s) * mp.sqrt(2)))) / 2),
+    "NormalCDFInv": (
+        lambda r: (single(r.uniform(0.05, 0.999)), single(r.uniform(-2, 2)), single(r.uniform(0.2, 3))),
+        lambda p, mu, s: float(mp.erfinv((p - 0.5) / 0.5)) * s * math.sqrt(2) + mu,
+        lambda p, mu, s: mu + s * math.sqrt(2) * float(mp.erfinv(2 * p - 1)),
+        lambda p, mu, s: mp.mpf(mu) + mp.mpf(s) * mp.sqrt(2) * mp.erfinv(2 * mp.mpf(p) - 1)),
 }
 
 rows = []
 for name, (draw, written, scalar, exact) in FORMS.items():
     r = random.Random(name)
     apart, same = 0, 0
+    # The emulated error functions may choose a row or two that the library's do not tell apart.
+    wanted = 16 if name.startswith("Normal") else 12
     for _ in range(20000):
         args = draw(r)
         w, s = written(*args), scalar(*args)
         e = exact(*args)
-        if w != s and ulps(w, e) <= 2 and apart < 12:
+        if w != s and ulps(w, e) <= 2 and apart < wanted:
             rows.append((name, args, e))
             apart += 1
         elif w == s and same < 4:
             rows.append((name, args, e))
             same += 1
-        if apart >= 12 and same >= 4:
+        if apart >= wanted and same >= 4:
             break
+# The vector MaxwellCDF differs from the scalar form by its error function alone (the vector
+# one), which the C library's erf does not emulate: points from c = X/a = 1 on, where
+# Erf(c/sqrt 2) - sqrt(2/pi)·c·e^(-c²/2) holds its digits.
+r = random.Random("MaxwellCDF")
+for _ in range(60):
+    a = single(r.uniform(0.3, 4))
+    x = single(a * r.uniform(1, 5))
+    c = mp.mpf(x) / mp.mpf(a)
+    rows.append(("MaxwellCDF", (x, a), mp.erf(c / mp.sqrt(2)) - mp.sqrt(2 / mp.pi) * c * mp.exp(-c * c / 2)))
+
 # Where 1 - (b/x)^a cancels (x just above b) the written difference loses its digits.
 for x, a, b in ((1.0000001, 2.0, 1.0), (1.5000001, 0.5, 1.5), (2.0000002, 3.0, 2.0)):
     x, a, b = single(x), single(a), single(b)
