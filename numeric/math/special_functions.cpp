@@ -1010,11 +1010,11 @@ double BetaIncomplete(double x, double a, double b) {
     if (a <= 0 || b <= 0 || x < 0 || x > 1) return 0;
     if (x == 0 || x == 1) return x;
     // bt·CF(a, b, x)/a below (a + 1)/(a + b + 2), 1 − bt·CF(b, a, 1 − x)/b above, with
-    // bt = exp(LnGamma(a + b) − LnGamma(a) − LnGamma(b) + a·ln x + b·ln(1 − x)) and the fraction
-    // in double, where it agrees to 4 units in the last place with BetaTails; elsewhere its
-    // prefactor (b·ln(1 − x) with 1 − x rounded, ln Gamma terms that cancel) or its steps have
-    // lost digits.
-    const double bt = std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1 - x));
+    // bt = Exp(LnGamma(a + b) − LnGamma(a) − LnGamma(b) + a·Ln x + b·Ln(1 − x)) (the core's Exp
+    // and Ln) and the fraction in double, where it agrees to 4 units in the last place with
+    // BetaTails; elsewhere its prefactor (b·ln(1 − x) with 1 − x rounded, ln Gamma terms that
+    // cancel) or its steps have lost digits.
+    const double bt = CoreExp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * CoreLn(x) + b * CoreLn(1 - x));
     const double written = x < (a + 1) / (a + b + 2) ? bt * BetaFraction<double>(a, b, x) / a
                                                      : 1 - bt * BetaFraction<double>(b, a, 1 - x) / b;
     const double kept = BetaTails(x, 1 - x, a, b).lower;

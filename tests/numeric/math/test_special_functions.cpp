@@ -398,13 +398,17 @@ TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
             if (std::fabs(del - 1) < special::EPS) return h;
         }
     };
+    // The prefactor's exponential and logarithms are the core's Exp and Ln: long double, rounded
+    // once.
+    const auto exp = [](double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); };
+    const auto ln = [](double v) { return static_cast<double>(std::log(static_cast<long double>(v))); };
     // Where the steps keep their digits (within 2 units in the last place of the mpmath value)
     // the value is theirs; where 1 − x, rounded, costs b·ln(1 − x) its digits or the prefactor's
     // logarithms lose theirs, it is never worse than theirs and as near as the exact tails.
     int stepwise_rows = 0;
     for (const auto& row : OracleRowsOfKind("numeric/distributions/beta_tails.txt", "BetaIncomplete")) {
         const double x = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
-        const double bt = std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1 - x));
+        const double bt = exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * ln(x) + b * ln(1 - x));
         const double stepwise = x < (a + 1) / (a + b + 2) ? bt * cf(a, b, x) / a : 1 - bt * cf(b, a, 1 - x) / b;
         const double got = special::BetaIncomplete(x, a, b);
         if (Ulps(stepwise, exact) <= 2) {
