@@ -85,8 +85,9 @@ T BetaFraction(T a, T b, T x, T tolerance = EPS) {
     return DNaN;
 }
 
-// The rational first guess of the inverse error function; q = 1 − |y| is the exact complement.
-double ErfInvGuess(double y, double q) {
+// The rational first guess of the inverse error function; q = 1 − |y| is the exact complement
+// and ln the logarithm the tails' w = √(−ln(q/2)) is formed with.
+double ErfInvGuess(double y, double q, double (*ln)(double)) {
     static constexpr double a0 = 0.886226899, a1 = -1.645349621, a2 = 0.914624893, a3 = -0.140543331;
     static constexpr double b1 = -2.118377725, b2 = 1.442710462, b3 = -0.329097515, b4 = 0.012229801;
     static constexpr double c0 = -1.970840454, c1 = -1.624906493, c2 = 3.429567803, c3 = 1.641345311;
@@ -95,22 +96,22 @@ double ErfInvGuess(double y, double q) {
         const double w = y * y;
         return y * (((a3 * w + a2) * w + a1) * w + a0) / ((((b4 * w + b3) * w + b2) * w + b1) * w + 1);
     }
-    const double w = std::sqrt(-std::log(q / 2));
+    const double w = std::sqrt(-ln(q / 2));
     const double x = (((c3 * w + c2) * w + c1) * w + c0) / ((d2 * w + d1) * w + 1);
     return y < 0 ? -x : x;
 }
 
-// The first guess and two Newton steps on Erf(x) − y.
+// The first guess and two Newton steps on Erf(x) − y, with the core's Ln and Exp.
 double ErfInvTwoSteps(double y, double q) {
-    double x = ErfInvGuess(y, q);
-    for (int i = 0; i < 2; ++i) x = x - (Erf(x) - y) / ((2 / std::sqrt(std::numbers::pi)) * std::exp(-x * x));
+    double x = ErfInvGuess(y, q, CoreLn);
+    for (int i = 0; i < 2; ++i) x = x - (Erf(x) - y) / ((2 / std::sqrt(std::numbers::pi)) * CoreExp(-x * x));
     return x;
 }
 
 // The first guess and Newton steps that keep the digits of the tails.
 double ErfInvCore(double y, double q) {
     const bool central = std::fabs(y) <= 0.7;
-    double x = ErfInvGuess(y, q);
+    double x = ErfInvGuess(y, q, [](double v) { return std::log(v); });
     // Erf(x) − y, in the tails as a difference of complements so that no digit of q is lost.
     const auto residual = [&](double t) {
         if (central) return Erf(t) - y;
@@ -1010,11 +1011,11 @@ double BetaIncomplete(double x, double a, double b) {
     if (a <= 0 || b <= 0 || x < 0 || x > 1) return 0;
     if (x == 0 || x == 1) return x;
     // bt·CF(a, b, x)/a below (a + 1)/(a + b + 2), 1 − bt·CF(b, a, 1 − x)/b above, with
-    // bt = exp(LnGamma(a + b) − LnGamma(a) − LnGamma(b) + a·ln x + b·ln(1 − x)) and the fraction
-    // in double, where it agrees to 4 units in the last place with BetaTails; elsewhere its
-    // prefactor (b·ln(1 − x) with 1 − x rounded, ln Gamma terms that cancel) or its steps have
-    // lost digits.
-    const double bt = std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1 - x));
+    // bt = Exp(LnGamma(a + b) − LnGamma(a) − LnGamma(b) + a·Ln x + b·Ln(1 − x)) (the core's Exp
+    // and Ln) and the fraction in double, where it agrees to 4 units in the last place with
+    // BetaTails; elsewhere its prefactor (b·ln(1 − x) with 1 − x rounded, ln Gamma terms that
+    // cancel) or its steps have lost digits.
+    const double bt = CoreExp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * CoreLn(x) + b * CoreLn(1 - x));
     const double written = x < (a + 1) / (a + b + 2) ? bt * BetaFraction<double>(a, b, x) / a
                                                      : 1 - bt * BetaFraction<double>(b, a, 1 - x) / b;
     const double kept = BetaTails(x, 1 - x, a, b).lower;

@@ -398,13 +398,17 @@ TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
             if (std::fabs(del - 1) < special::EPS) return h;
         }
     };
+    // The prefactor's exponential and logarithms are the core's Exp and Ln: long double, rounded
+    // once.
+    const auto exp = [](double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); };
+    const auto ln = [](double v) { return static_cast<double>(std::log(static_cast<long double>(v))); };
     // Where the steps keep their digits (within 2 units in the last place of the mpmath value)
     // the value is theirs; where 1 − x, rounded, costs b·ln(1 − x) its digits or the prefactor's
     // logarithms lose theirs, it is never worse than theirs and as near as the exact tails.
     int stepwise_rows = 0;
     for (const auto& row : OracleRowsOfKind("numeric/distributions/beta_tails.txt", "BetaIncomplete")) {
         const double x = row.values[0], a = row.values[1], b = row.values[2], exact = row.values[3];
-        const double bt = std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1 - x));
+        const double bt = exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * ln(x) + b * ln(1 - x));
         const double stepwise = x < (a + 1) / (a + b + 2) ? bt * cf(a, b, x) / a : 1 - bt * cf(b, a, 1 - x) / b;
         const double got = special::BetaIncomplete(x, a, b);
         if (Ulps(stepwise, exact) <= 2) {
@@ -421,24 +425,28 @@ TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
 // ErfInv: the first guess and two Newton steps on Erf(x) − y, where they keep their digits;
 // next to |y| = 1, where Erf(x) − y keeps only those of 1 − |y|, the value keeps its own.
 TEST(SpecialFunctions, InverseErrorFunctionTakesTwoNewtonSteps) {
-    const auto twoSteps = [](double y) {
+    // The logarithm of the first guess and the exponential of the steps are the core's Ln and
+    // Exp: long double, rounded once.
+    const auto exp = [](double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); };
+    const auto ln = [](double v) { return static_cast<double>(std::log(static_cast<long double>(v))); };
+    const auto twoSteps = [&](double y) {
         double x;
         if (std::fabs(y) <= 0.7) {
             const double w = y * y;
             x = y * (((-0.140543331 * w + 0.914624893) * w + -1.645349621) * w + 0.886226899) /
                 ((((0.012229801 * w + -0.329097515) * w + 1.442710462) * w + -2.118377725) * w + 1);
         } else {
-            const double w = std::sqrt(-std::log((1 - std::fabs(y)) / 2));
+            const double w = std::sqrt(-ln((1 - std::fabs(y)) / 2));
             x = (((1.641345311 * w + 3.429567803) * w + -1.624906493) * w + -1.970840454) /
                 ((1.6370678 * w + 3.5438892) * w + 1);
             if (y < 0) x = -x;
         }
         for (int i = 0; i < 2; ++i)
-            x = x - (special::Erf(x) - y) / ((2 / std::sqrt(std::numbers::pi)) * std::exp(-x * x));
+            x = x - (special::Erf(x) - y) / ((2 / std::sqrt(std::numbers::pi)) * exp(-x * x));
         return x;
     };
     const auto rows = ReadOracleTable("numeric/math/erfinv_reference.txt");
-    ASSERT_EQ(rows.size(), 19u);
+    ASSERT_EQ(rows.size(), 26u);
     int stepsKept = 0, tails = 0;
     for (const auto& row : rows) {
         const double y = row.values[0], exact = row.values[1];

@@ -19,6 +19,9 @@ HERE = os.path.dirname(__file__)
 
 ys = [0.1, -0.35, 0.69, 0.71, -0.73, 0.75, 0.78, -0.8, 0.82, 0.85, 0.88, -0.9, 0.93, 0.97,
       0.999, -0.99999, 0.9999999, 1 - 2.0 ** -40, -(1 - 2.0 ** -45)]
+# Points where the steps formed with the core's Ln and Exp (long double, rounded once) and with
+# the C library's log and exp end on different doubles.
+ys += [-0.822309, -0.956202, 0.78583, -0.937104, -0.85468, -0.913405, -0.927933]
 with open(os.path.join(HERE, "../../../tests/data/numeric/math/erfinv_reference.txt"), "w") as f:
     f.write("# written by tools/numeric/math/written_steps_reference.py: y exact\n")
     for y in ys:
