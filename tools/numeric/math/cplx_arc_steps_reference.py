@@ -42,8 +42,7 @@ import random
 
 import mpmath as mp
 
-from written_rows import (Ambiguous, Build, composed_differs, library, old_differs, part_row_kind, raw_steps,
-                          single)
+from written_rows import Ambiguous, Build, keep_row, library, part_row_kind, single
 
 mp.mp.dps = 60
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -193,35 +192,7 @@ def main():
                 except Ambiguous:
                     continue
                 ore, oim = oracle(name, x, y)
-                try:
-                    differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
-                except Ambiguous:
-                    differs = False
-                full = part_row_kind(w, (ore, oim), build.bits, rounded_ok=True)
-                if full is None:
-                    continue
-                # Rows whose expected samples the former choice (for the whole value, over the
-                # inner functions' raw written steps) does not give.
-                restored = False
-                if kept["restored"] < 4:
-                    try:
-                        raw = raw_steps(written, build, name, x, y)
-                        restored = composed_differs(full, raw, (ore, oim), build.bits)
-                    except Ambiguous:
-                        pass
-                kept_row = full if (restored or differs) else part_row_kind(w, (ore, oim), build.bits)
-                if kept_row is None:
-                    continue
-                kind, re, im = kept_row
-                if restored:
-                    kept["restored"] += 1
-                elif kind == 0 and differs:
-                    kept["old"] += 1
-                elif kept[kind] >= 8:
-                    continue
-                else:
-                    kept[kind] += 1
-                rows.append("    {\"%s\", '%s', %d, %r, %r, %r, %r}," % (name, build.name, kind, x, y, re, im))
+                keep_row(rows, kept, written, old, build, name, x, y, w, (ore, oim))
             print(name, build.name, kept)
             for k, v in kept.items():
                 counts[k] = counts.get(k, 0) + v

@@ -416,3 +416,39 @@ def composed_differs(kept_row, raw, exact, bits=53):
     kind, re, im = kept_row
     exact_re, exact_im = kind in (0, 2), kind in (0, 3)
     return (exact_re and old[0] != re) or (exact_im and old[1] != im)
+
+
+def keep_row(rows, kept, written, old, build, name, x, y, w, exact):
+    """Appends the row of (x, y) to rows where it is one to keep: up to 3 rows per function and
+    build that the former code (old) does not give, up to 4 whose expected samples the former
+    whole-value choice over raw inner steps does not give, and up to 8 of each kind."""
+    ore, oim = exact
+    try:
+        differs = kept["old"] < 3 and old_differs(build, written(old, name, x, y), w)
+    except Ambiguous:
+        differs = False
+    full = part_row_kind(w, (ore, oim), build.bits, rounded_ok=True)
+    if full is None:
+        return
+    # Rows whose expected samples the former choice (for the whole value, over the
+    # inner functions' raw written steps) does not give.
+    restored = False
+    if kept["restored"] < 4:
+        try:
+            raw = raw_steps(written, build, name, x, y)
+            restored = composed_differs(full, raw, (ore, oim), build.bits)
+        except Ambiguous:
+            pass
+    kept_row = full if (restored or differs) else part_row_kind(w, (ore, oim), build.bits)
+    if kept_row is None:
+        return
+    kind, re, im = kept_row
+    if restored:
+        kept["restored"] += 1
+    elif kind == 0 and differs:
+        kept["old"] += 1
+    elif kept[kind] >= 8:
+        return
+    else:
+        kept[kind] += 1
+    rows.append("    {\"%s\", '%s', %d, %r, %r, %r, %r}," % (name, build.name, kind, x, y, re, im))
