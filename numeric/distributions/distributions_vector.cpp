@@ -337,6 +337,21 @@ void LogWeibullCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) { return ds::LogWeibullCDFInv(p, a, b); });
 }
 
+// Res := finish(x, t, k) for each x of X, with t = arg(x) and k the kernel's value at t, the
+// kernel (a vector function of the library) taken a block at a time.
+template <class Arg, class Kernel, class Finish>
+void ApplyBlockKernel(const TVec& X, TVec& Res, Arg arg, Kernel kernel, Finish finish) {
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        std::array<double, DefaultBlockSize> t, k;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            for (int i = 0; i < len; ++i) t[i] = arg(double(x[start + i]));
+            kernel(t.data(), k.data(), len);
+            for (int i = 0; i < len; ++i) r[start + i] = static_cast<TSample>(finish(double(x[start + i]), t[i], k[i]));
+        }
+    });
+}
+
 void MaxwellPDF(const TVec& X, TSample a, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::MaxwellPDF(x, a); });
 }
@@ -346,22 +361,15 @@ void MaxwellCDF(const TVec& X, TSample a, TVec& Res) {
     // cancels, and the scalar form keeps the digits there. Its guards stand.
     CheckComplex(X, XComplex);
     const double ad = a;
-    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        std::array<double, DefaultBlockSize> t, e;
-        for (int start = 0; start < n; start += DefaultBlockSize) {
-            const int len = std::min(DefaultBlockSize, n - start);
-            const TSample* xs = x + start;
-            TSample* rs = r + start;
-            for (int i = 0; i < len; ++i) t[i] = xs[i] / ad / std::numbers::sqrt2;
-            kernels::Erf(t.data(), e.data(), len);
-            for (int i = 0; i < len; ++i) {
-                const double c = xs[i] / ad;
-                const double kept = ds::MaxwellCDF(double(xs[i]), ad);
-                const double written = e[i] - std::numbers::sqrt2 / std::sqrt(std::numbers::pi) * c * std::exp(-c * c / 2);
-                rs[i] = static_cast<TSample>(std::isnan(kept) ? kept : kernels::WrittenOrKept(written, kept));
-            }
-        }
-    });
+    ApplyBlockKernel(
+        X, Res, [=](double x) { return x / ad / std::numbers::sqrt2; },
+        [](const double* t, double* e, int len) { kernels::Erf(t, e, len); },
+        [=](double x, double, double e) {
+            const double c = x / ad;
+            const double kept = ds::MaxwellCDF(x, ad);
+            const double written = e - std::numbers::sqrt2 / std::sqrt(std::numbers::pi) * c * std::exp(-c * c / 2);
+            return std::isnan(kept) ? kept : kernels::WrittenOrKept(written, kept);
+        });
 }
 void MaxwellCDFInv(const TVec& P, TSample a, TVec& Res) {
     Map(P, Res, Unguarded, [=](double p) { return ds::MaxwellCDFInv(p, a); });
@@ -524,23 +532,14 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     // form's exp.
     const double m = mu, s = sigma;
     const double denominator = s * std::sqrt(2 * std::numbers::pi);
-    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        std::array<double, DefaultBlockSize> exponent, e;
-        for (int start = 0; start < n; start += DefaultBlockSize) {
-            const int len = std::min(DefaultBlockSize, n - start);
-            const TSample* xs = x + start;
-            TSample* rs = r + start;
-            for (int i = 0; i < len; ++i) {
-                const double z = (xs[i] - m) / s;
-                exponent[i] = -z * z / 2;
-            }
-            kernels::Exp(exponent.data(), e.data(), len);
-            for (int i = 0; i < len; ++i) {
-                const double ei = e[i] < DBL_MIN ? std::exp(exponent[i]) : e[i];
-                rs[i] = static_cast<TSample>(ei / denominator);
-            }
-        }
-    });
+    ApplyBlockKernel(
+        X, Res,
+        [=](double x) {
+            const double z = (x - m) / s;
+            return -z * z / 2;
+        },
+        [](const double* t, double* e, int len) { kernels::Exp(t, e, len); },
+        [=](double, double exponent, double e) { return (e < DBL_MIN ? std::exp(exponent) : e) / denominator; });
 }
 
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
@@ -550,18 +549,10 @@ void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     // to 4 units in the last place with the scalar form; in the lower tail Erf + 1 cancels and
     // the scalar form (Φ(z) there) keeps the digits.
     const double m = mu, s = sigma;
-    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        std::array<double, DefaultBlockSize> t, e;
-        for (int start = 0; start < n; start += DefaultBlockSize) {
-            const int len = std::min(DefaultBlockSize, n - start);
-            const TSample* xs = x + start;
-            TSample* rs = r + start;
-            for (int i = 0; i < len; ++i) t[i] = (xs[i] - m) * (std::numbers::sqrt2 / 2) / s;
-            kernels::Erf(t.data(), e.data(), len);
-            for (int i = 0; i < len; ++i)
-                rs[i] = static_cast<TSample>(kernels::WrittenOrKept((e[i] + 1) / 2, ds::NormalCDF(double(xs[i]), m, s)));
-        }
-    });
+    ApplyBlockKernel(
+        X, Res, [=](double x) { return (x - m) * (std::numbers::sqrt2 / 2) / s; },
+        [](const double* t, double* e, int len) { kernels::Erf(t, e, len); },
+        [=](double x, double, double e) { return kernels::WrittenOrKept((e + 1) / 2, ds::NormalCDF(x, m, s)); });
 }
 
 // ---- Integer points through tables ----
