@@ -357,13 +357,17 @@ double WrittenWhereItAgrees(double written, double kept) {
     return kernels::WrittenOrKept(written, kept);
 }
 
-// −IntPower(p, x)/(ln(1 − p)·x) as written wherever it agrees with the same quotient over
+// The core's Ln of a double: the logarithm in long double, rounded once (the discrete
+// functions work in double in both builds, so this does not go through TSample).
+double CoreLn(double v) { return static_cast<double>(std::log(static_cast<long double>(v))); }
+
+// −IntPower(p, x)/(ln(1 − p)·x) as written, with the core's Ln, wherever it agrees with the same quotient over
 // log1p(−p) to 4 units in the last place; that one serves where the rounding of 1 − p costs
 // the digits of the logarithm (a small p).
 double LogarithmicMass(double x, double p) {
     if (x < 1) return 0;
     const double power = IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX)));
-    return WrittenWhereItAgrees(-power / (std::log(1 - p) * x), -power / (std::log1p(-p) * x));
+    return WrittenWhereItAgrees(-power / (CoreLn(1 - p) * x), -power / (std::log1p(-p) * x));
 }
 
 }  // namespace
@@ -671,10 +675,10 @@ double LogarithmicSum(double x, double p) {
 
 double LogarithmicCDF(int x, double p) {
     if (!(p > 0 && p < 1)) return DNaN;
-    // −(Σ IntPower(p, i)/i)/ln(1 − p) as written where it agrees with the sum over log1p(−p)
-    // to 4 units in the last place.
+    // −(Σ IntPower(p, i)/i)/ln(1 − p) as written, with the core's Ln, where it agrees with the
+    // sum over log1p(−p) to 4 units in the last place.
     const double sum = LogarithmicSum(x, p);
-    return WrittenWhereItAgrees(-sum / std::log(1 - p), -sum / std::log1p(-p));
+    return WrittenWhereItAgrees(-sum / CoreLn(1 - p), -sum / std::log1p(-p));
 }
 
 double LogarithmicCDFInv(double y, double p) {

@@ -212,6 +212,9 @@ TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
     EXPECT_NEAR(ds::PoissonPDF(3, 720) / std::exp(-720 + 3 * std::log(720.0) - std::log(6.0)), 1, 1e-12);
 }
 
+// The core's Ln of a double: the logarithm in extended precision, rounded once.
+double CoreLn(double v) { return static_cast<double>(std::log(static_cast<long double>(v))); }
+
 // The distance of v from the exact value in units of the exact value's last place.
 double Ulps(double v, double exact) {
     const double m = std::fabs(exact);
@@ -261,7 +264,7 @@ TEST(DiscreteDistributions, PoissonMassesAreTheirWrittenProduct) {
 TEST(DiscreteDistributions, LogarithmicNormalisesByLnOneMinusP) {
     namespace ds = distributions;
     for (double p : {0.026123046875, 0.048583984375, 0.08203125, 0.5, 0.75}) {
-        const double l = std::log(1 - p);
+        const double l = CoreLn(1 - p);
         EXPECT_EQ(ds::LogarithmicPDF(3, p), -(p * p * p) / (l * 3)) << p;
         EXPECT_EQ(ds::LogarithmicCDF(2, p), -(p + p * p / 2) / l) << p;
     }
@@ -340,7 +343,8 @@ TEST(DiscreteDistributions, LogarithmicFormsAreWrittenWhereTheyKeepTheirDigits) 
         for (int i = 1; i <= x; ++i) sum += IntPower(p, i) / i;
         const std::pair<double, double> cases[] = {
             {ds::LogarithmicPDF(x, p), row.values[2]}, {ds::LogarithmicCDF(x, p), row.values[3]}};
-        const double forms[] = {-IntPower(p, x) / (std::log(1 - p) * x), -sum / std::log(1 - p)};
+        const double l = CoreLn(1 - p);
+        const double forms[] = {-IntPower(p, x) / (l * x), -sum / l};
         ExpectMassAndDistributionForms(cases, forms, x, p, written, apart);
     }
     EXPECT_GE(written, 100);
