@@ -16,7 +16,7 @@ import sys
 import mpmath as mp
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "math"))
-from written_rows import round64, ulps  # noqa: E402
+from written_rows import Ambiguous, Build, ulps  # noqa: E402
 
 mp.mp.dps = 40
 HERE = os.path.dirname(__file__)
@@ -28,9 +28,9 @@ for p in (0.1, 0.3, 0.7, 0.9, 0.99, 0.37, 0.123, 0.01, 1e-3, 1e-6, 3e-9):
 
 
 def core_ln(v):
-    """The library's Ln of a double: the exact logarithm rounded to 64 bits, then to a double."""
-    with mp.workprec(200):
-        return float(round64(mp.log(mp.mpf(v))))
+    """The library's Ln of a double: the exact logarithm rounded to 64 bits, then to a double
+    (Ambiguous where the extended value lies next to a rounding boundary of the double)."""
+    return float(Build("d").ln(v))
 
 
 def forms(x, p, ln):
@@ -50,7 +50,10 @@ rng = random.Random(2134)
 extra = 0
 while extra < 16:
     p = rng.uniform(0.02, 0.98)
-    if core_ln(1 - p) == math.log(1 - p):
+    try:
+        if core_ln(1 - p) == math.log(1 - p):
+            continue
+    except Ambiguous:
         continue
     for x in (1, 2):
         new, old = forms(x, p, core_ln), forms(x, p, math.log)
