@@ -419,7 +419,8 @@ Moments LogarithmicMoments(double p) {
         }
     }
     const long double q = P / ((1 - P) * L);
-    const double ln = std::log(1 - p);
+    // ln(1 − p) of the written forms by the core's Ln: in long double, rounded once.
+    const double ln = static_cast<double>(std::log(static_cast<long double>(1 - p)));
     r.mean = WrittenOr(-p / ((1 - p) * ln), static_cast<double>(-q));
     r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), static_cast<double>(-pl * q * q));
     return r;

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "numeric/math/detail/long_double.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/math/zeta.h"
@@ -245,10 +246,14 @@ struct TPoissonProduct {
     }
 };
 
-// e^(−lambda)·lambda^x/x! for x ≥ 0; 0 below the support.
+// The core's Exp of a double: formed in long double and rounded once (the discrete functions
+// work in double in both builds, so this does not go through TSample).
+double CoreExp(double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); }
+
+// e^(−lambda)·lambda^x/x! for x ≥ 0, e^(−lambda) by the core's Exp; 0 below the support.
 double PoissonMass(double x, double lambda) {
     if (x < 0) return 0;
-    const double e = std::exp(-lambda);
+    const double e = CoreExp(-lambda);
     if (x == 0) return e;
     if (!(e >= std::numeric_limits<double>::min())) return PoissonSaddleMass(x, lambda);
     TPoissonProduct product(lambda, e);
@@ -260,7 +265,7 @@ double PoissonMass(double x, double lambda) {
 // that a sum over them takes one step per count.
 class TPoissonMasses {
 public:
-    explicit TPoissonMasses(double lambda) : Lambda(lambda), E(std::exp(-lambda)), Product(lambda, E) {}
+    explicit TPoissonMasses(double lambda) : Lambda(lambda), E(CoreExp(-lambda)), Product(lambda, E) {}
     double operator()(double x) {
         if (x < 1 || !(E >= std::numeric_limits<double>::min())) return PoissonMass(x, Lambda);
         if (x < Product.At) Product = TPoissonProduct(Lambda, E);
@@ -357,13 +362,17 @@ double WrittenWhereItAgrees(double written, double kept) {
     return kernels::WrittenOrKept(written, kept);
 }
 
-// −IntPower(p, x)/(ln(1 − p)·x) as written wherever it agrees with the same quotient over
+// The core's Ln of a double: the logarithm in long double, rounded once (the discrete
+// functions work in double in both builds, so this does not go through TSample).
+double CoreLn(double v) { return static_cast<double>(std::log(static_cast<long double>(v))); }
+
+// −IntPower(p, x)/(ln(1 − p)·x) as written, with the core's Ln, wherever it agrees with the same quotient over
 // log1p(−p) to 4 units in the last place; that one serves where the rounding of 1 − p costs
 // the digits of the logarithm (a small p).
 double LogarithmicMass(double x, double p) {
     if (x < 1) return 0;
     const double power = IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX)));
-    return WrittenWhereItAgrees(-power / (std::log(1 - p) * x), -power / (std::log1p(-p) * x));
+    return WrittenWhereItAgrees(-power / (CoreLn(1 - p) * x), -power / (std::log1p(-p) * x));
 }
 
 }  // namespace
@@ -671,10 +680,10 @@ double LogarithmicSum(double x, double p) {
 
 double LogarithmicCDF(int x, double p) {
     if (!(p > 0 && p < 1)) return DNaN;
-    // −(Σ IntPower(p, i)/i)/ln(1 − p) as written where it agrees with the sum over log1p(−p)
-    // to 4 units in the last place.
+    // −(Σ IntPower(p, i)/i)/ln(1 − p) as written, with the core's Ln, where it agrees with the
+    // sum over log1p(−p) to 4 units in the last place.
     const double sum = LogarithmicSum(x, p);
-    return WrittenWhereItAgrees(-sum / std::log(1 - p), -sum / std::log1p(-p));
+    return WrittenWhereItAgrees(-sum / CoreLn(1 - p), -sum / std::log1p(-p));
 }
 
 double LogarithmicCDFInv(double y, double p) {
@@ -749,7 +758,7 @@ double PoissonCDF(double x, double lambda) {
     if (!(lambda > 0) || std::isnan(x)) return DNaN;
     if (x < 0) return 0;
     if (x == DInf) return 1;
-    if (x == 0) return std::exp(-lambda);
+    if (x == 0) return CoreExp(-lambda);
     const double top = std::floor(x);
     // An integer count: the masses 0 .. x sum to Q(x + 1, lambda).
     if (top == x) return std::min(special::JGamma(x + 1, lambda), 1.0);

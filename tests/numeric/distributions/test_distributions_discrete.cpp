@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/math/detail/long_double.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/core/precision_traits.h"
@@ -196,11 +197,17 @@ TEST(DiscreteDistributions, NegativeBinomialMassesAsWrittenForWholeR) {
     EXPECT_NEAR(ds::NegBinomPDF(1000000, 1, 1e-12) / (1e-12 * std::exp(-1e-6 - 5e-19)), 1, 1e-13);
 }
 
+// The core's Exp and Ln of a double: formed in extended precision, rounded once.
+double CoreExp(double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); }
+double CoreLn(double v) { return static_cast<double>(std::log(static_cast<long double>(v))); }
+
 // The first Poisson masses are e^(−lambda)·t with t built count by count.
 TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
     namespace ds = distributions;
     for (double lambda : {0.3, 1.0, 2.7, 3.0, 6.5, 11.0, 40.0, 700.0}) {
-        const double e = std::exp(-lambda);
+        const double e = CoreExp(-lambda);
+        EXPECT_EQ(ds::PoissonPDF(0, lambda), e) << lambda;
+        EXPECT_EQ(ds::PoissonCDF(0, lambda), e) << lambda;
         EXPECT_EQ(ds::PoissonPDF(1, lambda), e * lambda) << lambda;
         double t = lambda;
         for (int x = 2; x <= 4; ++x) {
@@ -222,7 +229,7 @@ double Ulps(double v, double exact) {
 double PoissonWrittenMass(int x, double lambda) {
     double t = lambda;
     for (int c = 2; c <= x; ++c) t = lambda * t / c;
-    return std::exp(-lambda) * t;
+    return x == 0 ? CoreExp(-lambda) : CoreExp(-lambda) * t;
 }
 
 // The Poisson mass is the product built count by count at every count where that keeps its
@@ -261,7 +268,7 @@ TEST(DiscreteDistributions, PoissonMassesAreTheirWrittenProduct) {
 TEST(DiscreteDistributions, LogarithmicNormalisesByLnOneMinusP) {
     namespace ds = distributions;
     for (double p : {0.026123046875, 0.048583984375, 0.08203125, 0.5, 0.75}) {
-        const double l = std::log(1 - p);
+        const double l = CoreLn(1 - p);
         EXPECT_EQ(ds::LogarithmicPDF(3, p), -(p * p * p) / (l * 3)) << p;
         EXPECT_EQ(ds::LogarithmicCDF(2, p), -(p + p * p / 2) / l) << p;
     }
@@ -340,7 +347,8 @@ TEST(DiscreteDistributions, LogarithmicFormsAreWrittenWhereTheyKeepTheirDigits) 
         for (int i = 1; i <= x; ++i) sum += IntPower(p, i) / i;
         const std::pair<double, double> cases[] = {
             {ds::LogarithmicPDF(x, p), row.values[2]}, {ds::LogarithmicCDF(x, p), row.values[3]}};
-        const double forms[] = {-IntPower(p, x) / (std::log(1 - p) * x), -sum / std::log(1 - p)};
+        const double l = CoreLn(1 - p);
+        const double forms[] = {-IntPower(p, x) / (l * x), -sum / l};
         ExpectMassAndDistributionForms(cases, forms, x, p, written, apart);
     }
     EXPECT_GE(written, 100);

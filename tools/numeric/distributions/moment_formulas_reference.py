@@ -20,8 +20,12 @@ import math
 import os
 import random
 import struct
+import sys
 
 import mpmath as mp
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "math"))
+from written_rows import round64  # noqa: E402
 
 mp.mp.dps = 40
 HERE = os.path.dirname(__file__)
@@ -253,7 +257,9 @@ def laplace_x(m, b):
 def logarithmic_w(p):
     if not (0 < p < 1):
         return [NAN] * 4
-    l = math.log(1 - p)
+    # ln(1 - p) by the library's Ln: extended precision, rounded once.
+    with mp.workprec(200):
+        l = float(round64(mp.log(mp.mpf(1 - p))))
     return [div(-p, (1 - p) * l), div(-p * (p + l), (1 - p) * (1 - p) * (l * l)), NAN, NAN]
 
 
@@ -591,7 +597,10 @@ EXTREMES = {
     "Geometric": [[1e-30], [0.99999994]],
     "Gumbel": [[0.0, 1e30], [1.0, 1e-30]],
     "InverseGaussian": [[1e30, 1e-30], [1e-30, 1e30], [1e20, 1.0]],
-    "Logarithmic": [[1e-30], [1e-6], [0.99999994]],
+    # The last six: ln(1 - p) by the library's Ln is not the C library's log there (its
+    # extended value clear of a rounding boundary of the double).
+    "Logarithmic": [[1e-30], [1e-6], [0.99999994], [0.3664739429950714], [0.3322807848453522],
+                    [0.21814009547233582], [0.5982152819633484], [0.3508255183696747], [0.4718270003795624]],
     "Logistic": [[1.0, 1e30], [-1.0, 1e-30]],
     "LogNormal": [[0.0, 1e-30], [0.0, 1e-3], [-50.0, 5.0], [30.0, 5.0]],
     "NegBinom": [[1e30, 1e-30], [1.0, 0.99999994]],
