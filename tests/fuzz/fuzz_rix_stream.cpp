@@ -28,8 +28,10 @@ FUZZ_TARGET(rix_stream, 4096) {
     const uint8_t* p = bytes.data();
     auto word = [&](int w) { return WordInt(Word(p, 0, w, big)); };
     FUZZ_CHECK(word(1) && word(2) && word(0) && word(16));
-    // Only shapes a writer makes: counts a header holds exactly, a product storage holds.
-    FUZZ_CHECK(*word(1) <= 16777216 && *word(2) <= 16777216);
+    // Only shapes storage holds; beyond the values a header counts exactly, only those whose
+    // values are in the stream.
+    const int64_t values = int64_t{*word(1)} * *word(2) * (*word(0) != 0 ? 2 : 1);
+    FUZZ_CHECK(*word(1) >= 0 && *word(2) >= 0 && values <= INT32_MAX);
     FUZZ_CHECK(m.Rows() == *word(1) && m.Cols() == *word(2));
     FUZZ_CHECK(m.Complex() == (*word(0) != 0));
     FUZZ_CHECK(int(precision) == word(9).value_or(-1));
@@ -43,6 +45,7 @@ FUZZ_TARGET(rix_stream, 4096) {
         FUZZ_CHECK(m.Caption() == StoredCaption(p + 104, captionBytes));
         valuesAt = 104 + captionBytes;
     }
+    if (values > 16777216) FUZZ_CHECK(DeliveredValues(int64_t(bytes.size()) - int64_t(valuesAt), precision) >= size_t(values));
     const size_t n = std::min(static_cast<size_t>(m.Length()) * (m.Complex() ? 2 : 1),
                               DeliveredValues(int64_t(bytes.size()) - int64_t(valuesAt), precision));
     for (size_t k = 0; k < n; ++k) {

@@ -40,7 +40,7 @@ FUZZ_TARGET(vec_stream, 4096) {
     const auto length = WordInt(Word(p, 0, 1, big));
     const auto complex = WordInt(Word(p, 0, 0, big));
     FUZZ_CHECK(length && complex && version);
-    FUZZ_CHECK(v.Length() == *length && *length <= 16777216);
+    FUZZ_CHECK(v.Length() == *length);
     FUZZ_CHECK(v.Complex() == (*complex != 0));
     FUZZ_CHECK(v.ConditionCheck() == (WordInt(Word(p, 0, 3, big)).value_or(0) != 0));
     FUZZ_CHECK(int(precision) == WordInt(Word(p, 0, 4, big)).value_or(-1));
@@ -54,6 +54,10 @@ FUZZ_TARGET(vec_stream, 4096) {
     } else {
         FUZZ_CHECK(v.Tag() == 11 && v.Caption() == "before");
     }
+    // Beyond the lengths a header counts exactly, only those whose values are in the stream.
+    if (*length > 16777216)
+        FUZZ_CHECK(DeliveredValues(int64_t(bytes.size()) - int64_t(valuesAt), precision) >=
+                   size_t(*length) * (v.Complex() ? 2 : 1));
     const size_t n = std::min(static_cast<size_t>(v.Length()) * (v.Complex() ? 2 : 1),
                               DeliveredValues(int64_t(bytes.size()) - int64_t(valuesAt), precision));
     for (size_t k = 0; k < n; ++k) {
