@@ -435,24 +435,28 @@ long double GammaSeriesSumWide(long double a, long double x) {
     return DNaN;
 }
 
-long double GammaFractionWide(long double a, long double x) {
-    constexpr long double Tiny = 1e-4900L, Settled = 0x1p-60L;
-    long double b = x + 1 - a, c = 1 / Tiny, d = 1 / b, h = d;
+// The continued fraction of Q (modified Lentz) in T, its denominators kept above Tiny, until a
+// step changes it by less than Settled; NaN where it does not settle.
+template <class T>
+T GammaFractionSteps(T a, T x, T Tiny, T Settled) {
+    T b = x + 1 - a, c = 1 / Tiny, d = 1 / b, h = d;
     for (int i = 1; i <= MaxIterations; ++i) {
-        const long double an = -i * (i - a);
+        const T an = -i * (i - a);
         b += 2;
         d = an * d + b;
         if (std::fabs(d) < Tiny) d = Tiny;
         c = b + an / c;
         if (std::fabs(c) < Tiny) c = Tiny;
         d = 1 / d;
-        const long double del = d * c;
+        const T del = d * c;
         h *= del;
         if (std::fabs(del - 1) < Settled) return h;
         if (std::isnan(h)) return DNaN;
     }
     return DNaN;
 }
+
+long double GammaFractionWide(long double a, long double x) { return GammaFractionSteps<long double>(a, x, 1e-4900L, 0x1p-60L); }
 
 // Whether the long double forms serve: a positive finite shape and point.
 bool WideGammaForms(double a, double x) { return a > 0 && x > 0 && std::isfinite(a) && std::isfinite(x); }
@@ -514,23 +518,7 @@ SeriesForms GammaFracForms(double a, double x) {
 
 }  // namespace
 
-double GammaFraction(double a, double x) {
-    double b = x + 1 - a, c = 1 / FPMIN, d = 1 / b, h = d;
-    for (int i = 1; i <= MaxIterations; ++i) {
-        const double an = -i * (i - a);
-        b += 2;
-        d = an * d + b;
-        if (std::fabs(d) < FPMIN) d = FPMIN;
-        c = b + an / c;
-        if (std::fabs(c) < FPMIN) c = FPMIN;
-        d = 1 / d;
-        const double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1) < EPS) return h;
-        if (std::isnan(h)) return DNaN;
-    }
-    return DNaN;
-}
+double GammaFraction(double a, double x) { return GammaFractionSteps<double>(a, x, FPMIN, EPS); }
 
 namespace {
 
