@@ -17,6 +17,9 @@
 
 namespace distributions {
 
+using long_double_math::CoreExp;
+using long_double_math::CoreLn;
+
 namespace {
 
 // A walk over the masses of a distribution spread over millions of counts would take
@@ -246,10 +249,6 @@ struct TPoissonProduct {
     }
 };
 
-// The core's Exp of a double: formed in long double and rounded once (the discrete functions
-// work in double in both builds, so this does not go through TSample).
-double CoreExp(double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); }
-
 // e^(−lambda)·lambda^x/x! for x ≥ 0, e^(−lambda) by the core's Exp; 0 below the support.
 double PoissonMass(double x, double lambda) {
     if (x < 0) return 0;
@@ -361,10 +360,6 @@ double WrittenWhereItAgrees(double written, double kept) {
     if (!(std::isfinite(written) && std::fabs(written) >= std::numeric_limits<double>::min())) return kept;
     return kernels::WrittenOrKept(written, kept);
 }
-
-// The core's Ln of a double: the logarithm in long double, rounded once (the discrete
-// functions work in double in both builds, so this does not go through TSample).
-double CoreLn(double v) { return static_cast<double>(std::log(static_cast<long double>(v))); }
 
 // −IntPower(p, x)/(ln(1 − p)·x) as written, with the core's Ln, wherever it agrees with the same quotient over
 // log1p(−p) to 4 units in the last place; that one serves where the rounding of 1 − p costs

@@ -14,6 +14,9 @@
 
 namespace special {
 
+using long_double_math::CoreExp;
+using long_double_math::CoreLn;
+
 namespace {
 
 constexpr double DNaN = std::numeric_limits<double>::quiet_NaN();
@@ -22,11 +25,6 @@ const std::complex<double> ComplexNaN{DNaN, DNaN};
 const double LnSqrt2Pi = 0.5 * std::log(2 * std::numbers::pi);
 
 bool IsNaN(std::complex<double> z) { return std::isnan(z.real()) || std::isnan(z.imag()); }
-
-// The core's Exp and Ln of a double: formed in long double and rounded once (the special
-// functions work in double in both builds, so these do not go through TSample).
-double CoreExp(double x) { return static_cast<double>(long_double_math::ExpSplitL(x)); }
-double CoreLn(double x) { return static_cast<double>(std::log(static_cast<long double>(x))); }
 
 long double StirlingErrorWide(long double n);
 long double DevianceWide(long double x, long double m);

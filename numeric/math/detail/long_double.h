@@ -30,6 +30,13 @@ LD ExpSplitL(LD x);
 LD SinhOfExpL(LD x);
 LD CoshOfExpL(LD x);
 
+// The real Exp and Ln of a double as the numeric core forms them in the double build: the
+// value in long double, rounded once. The double-precision special functions and
+// distributions, which compute in double in both builds, take their written e^x and ln x
+// from these.
+inline double CoreExp(double x) { return static_cast<double>(ExpSplitL(x)); }
+inline double CoreLn(double x) { return static_cast<double>(std::log(static_cast<LD>(x))); }
+
 // x reduced to about [-pi, pi] by whole turns.
 inline LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }
 

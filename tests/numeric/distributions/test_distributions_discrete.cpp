@@ -197,9 +197,8 @@ TEST(DiscreteDistributions, NegativeBinomialMassesAsWrittenForWholeR) {
     EXPECT_NEAR(ds::NegBinomPDF(1000000, 1, 1e-12) / (1e-12 * std::exp(-1e-6 - 5e-19)), 1, 1e-13);
 }
 
-// The core's Exp and Ln of a double: formed in extended precision, rounded once.
-double CoreExp(double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); }
-double CoreLn(double v) { return static_cast<double>(std::log(static_cast<long double>(v))); }
+using long_double_math::CoreExp;
+using long_double_math::CoreLn;
 
 // The first Poisson masses are e^(−lambda)·t with t built count by count.
 TEST(DiscreteDistributions, FirstPoissonMassesAsWritten) {
