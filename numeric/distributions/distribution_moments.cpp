@@ -5,6 +5,7 @@
 
 #include "numeric/distributions/detail/distributions.h"
 #include "numeric/kernels/ulps.h"
+#include "numeric/math/detail/long_double.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/zeta.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 using distributions::DInf;
 using distributions::DNaN;
+using long_double_math::CoreExp;
 
 constexpr double Pi = std::numbers::pi;
 constexpr double EulerGamma = 0.5772156649015328606;
@@ -242,13 +244,13 @@ SmallShapeMoments MomentsOfSmallShape(double x) {
 
 // The moments as written from g_i = Gamma(1 − i·k), for k < 1/4 (each raw moment exists):
 // mu + sigma (g1 − 1)/k, sigma² (g2 − g1²)/k², (3 g1 g2 − g3 − 2 g1³)/(g2 − g1²)^1.5 and
-// (6 g1² g2 + g4 − 4 g1 g3 − 3 g1⁴)/(g2 − g1²)².
+// (6 g1² g2 + g4 − 4 g1 g3 − 3 g1⁴)/(g2 − g1²)², the power 1.5 by the core's Power.
 Moments GenExtValueWritten(double k, double mu, double sigma) {
     const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
     Moments w;
     w.mean = mu + sigma * (g1 - 1) / k;
     w.variance = sigma * sigma * (g2 - g1 * g1) / (k * k);
-    w.skewness = (3 * g1 * g2 - g3 - 2 * (g1 * g1 * g1)) / std::pow(g2 - g1 * g1, 1.5);
+    w.skewness = (3 * g1 * g2 - g3 - 2 * (g1 * g1 * g1)) / Power(g2 - g1 * g1, 1.5);
     w.kurtosis = (6 * (g1 * g1) * g2 + g4 - 4 * g1 * g3 - 3 * (g1 * g1 * g1 * g1)) / ((g2 - g1 * g1) * (g2 - g1 * g1));
     return w;
 }
@@ -439,18 +441,19 @@ Moments LogisticMoments(double m, double b) {
 Moments LogNormalMoments(double mu, double sigma) {
     Moments r;
     if (!(sigma > 0)) return r;
-    const double s2 = sigma * sigma, e = std::exp(s2);
-    r.mean = std::exp(s2 / 2 + mu);
+    // The written e^v are the core's Exp (extended, rounded once).
+    const double s2 = sigma * sigma, e = CoreExp(s2);
+    r.mean = CoreExp(s2 / 2 + mu);
     // For a large sigma as e^(2s^2 + 2mu) (1 - e^(-s^2)): no INF times 0 where a large
     // sigma meets a large negative mu.
-    r.variance = WrittenOr((e - 1) * std::exp(s2 + 2 * mu), s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu)
-                                                                 : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu));
+    r.variance = WrittenOr((e - 1) * CoreExp(s2 + 2 * mu), s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu)
+                                                                : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu));
     // For a small sigma sqrt(e^(s^2) - 1) as sigma sqrt((e^(s^2) - 1)/s^2): a square that
     // underflows keeps the skewness of about 3 sigma.
     r.skewness = WrittenOr((e + 2) * std::sqrt(e - 1), s2 < 1 ? (e + 2) * (sigma * std::sqrt(s2 > 0 ? std::expm1(s2) / s2 : 1.0))
                                                                : (e + 2) * std::sqrt(std::expm1(s2)));
     // 2e^(3s) + e^(4s) + 3e^(2s) − 6 as a sum of e^(ks) − 1: no cancellation for small sigma.
-    r.kurtosis = WrittenOr(2 * std::exp(3 * s2) + std::exp(4 * s2) + 3 * std::exp(2 * s2) - 6,
+    r.kurtosis = WrittenOr(2 * CoreExp(3 * s2) + CoreExp(4 * s2) + 3 * CoreExp(2 * s2) - 6,
                            2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2));
     return r;
 }
@@ -574,10 +577,11 @@ Moments TriangularMoments(double a, double b, double c) {
     const double skewnessKept =
         static_cast<double>(std::sqrt(2.0L) * ((A + B) - 2 * C) * ((2 * A - B) - C) * ((A - 2 * B) + C) / (5 * gk * std::sqrt(gk)));
     r.mean = (a + b + c) / 3;
-    // As written where that lies within four units in the last place of the kept forms.
+    // As written (g^1.5 by the core's Power, extended and rounded once) where that lies
+    // within four units in the last place of the kept forms.
     const double g = a * a + b * b + c * c - a * b - a * c - b * c;
     r.variance = WrittenOr(g / 18, varianceKept);
-    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(g, 1.5)),
+    r.skewness = WrittenOr(std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * Power(g, 1.5)),
                            skewnessKept);
     r.kurtosis = 2.4;
     return r;
@@ -606,9 +610,10 @@ Moments UniformDMoments(int N) {
 
 // The moments as written with λ = a^(−1/b), Γi = Gamma(1 + i/b) and σ = √variance: Γ1·λ,
 // Γ2·λ² − mean², (Γ3·λ³ − 3·mean·σ² − mean³)/σ³ and
-// (Γ4·λ⁴ − 4·skew·mean·σ³ − 6·mean²·σ² − mean⁴)/σ⁴, the powers as products.
+// (Γ4·λ⁴ − 4·skew·mean·σ³ − 6·mean²·σ² − mean⁴)/σ⁴, the integer powers as products and
+// a^(−1/b) by the core's Power (extended, rounded once).
 Moments WeibullWritten(double a, double b) {
-    const double lambda = std::pow(a, -1 / b);
+    const double lambda = Power(a, -1 / b);
     const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
     Moments w;
     const double mean = g1 * lambda;
@@ -641,7 +646,7 @@ Moments WeibullMoments(double a, double b) {
     }
     // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i:
     // each moment as written wherever no partial result it takes leaves the normal range.
-    const double lambda = std::pow(a, -1 / b);
+    const double lambda = Power(a, -1 / b);
     const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
     const double mean = g1 * lambda;
     const bool meanFits = std::isnormal(lambda) && std::isnormal(mean);

@@ -5,7 +5,8 @@ exact value.
 Writes tests/data/numeric/distributions/moment_formulas.txt, one line per parameter point:
     <Name>Stat <parameters...> <written mean> <variance> <skewness> <kurtosis> <exact mean> ...
 The written values are the formulas evaluated step by step in double (Python floats; the
-square roots, exponentials, logarithms and powers are the C library's), powers as repeated
+square roots are the C library's; e^v, ln and the non-integer powers a^b the library's own
+Exp, Ln and Power: extended precision, rounded once), integer powers as repeated
 products (x² = x·x) taken before the products around them, which run left to right; the
 exact values are the same formulas in mpmath at 40 digits (80 where the raw moments of the
 Weibull and extreme value laws cancel). Gamma in the written forms is the correctly
@@ -13,7 +14,9 @@ rounded value; points where that rounding is a close call are left out. A moment
 undefined (a dash, below its bound or outside the guard) is nan in both. Parameters are
 single-precision numbers (so that the single build reads the same points) over ordinary
 values, a few found by search where the written double is not the correctly rounded one,
-and extremes where a partial result overflows, underflows or cancels.
+and extremes where a partial result overflows, underflows or cancels. Rows appended last,
+from a generator of their own, hold points of the laws whose written forms take Exp or
+Power where the C library's exp or pow gives another written double.
 Run with /usr/bin/python3 from the repository root.
 """
 import math
@@ -25,7 +28,7 @@ import sys
 import mpmath as mp
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "math"))
-from written_rows import round64  # noqa: E402
+from written_rows import Ambiguous, Build, round64  # noqa: E402
 
 mp.mp.dps = 40
 HERE = os.path.dirname(__file__)
@@ -63,6 +66,47 @@ def exp(x):
         return math.exp(x)
     except OverflowError:
         return math.inf
+
+
+CORE = Build("d")
+# The search for points where the written double is not the correctly rounded one measures
+# with the C library's exp and pow (set while it runs): the points of every law come from one
+# stream, and so each law keeps the points it was first given.
+C_LIBRARY = False
+
+
+def wexp(x):
+    """e^x of a written form: the library's Exp (2^(x·log2 e) in extended precision, rounded
+    once); Unsafe where that extended value lies next to a rounding boundary of the double."""
+    if C_LIBRARY:
+        return exp(x)
+    try:
+        return float(CORE.exp(x))
+    except Ambiguous:
+        raise Unsafe
+
+
+def wpow(x, y):
+    """x^y of a written form: the library's Power (2^(y·ln x·log2 e) in extended precision,
+    rounded once); Unsafe next to a rounding boundary of the double."""
+    if C_LIBRARY:
+        return pw(x, y)
+    if x != x or x < 0:
+        return NAN
+    if math.isinf(x):
+        return math.inf if y > 0 else 0.0
+    try:
+        return CORE.power(x, y)
+    except Ambiguous:
+        raise Unsafe
+
+
+def claim(f):
+    """The written moment f(), or nan (no claim) where a step of it is Unsafe."""
+    try:
+        return f()
+    except Unsafe:
+        return NAN
 
 
 def mul(*xs):
@@ -285,8 +329,9 @@ def lognormal_w(mu, sigma):
     if not (sigma > 0):
         return [NAN] * 4
     s2 = sigma * sigma
-    return [exp(s2 / 2 + mu), (exp(s2) - 1) * exp(s2 + 2 * mu), (exp(s2) + 2) * sqrt(exp(s2) - 1),
-            2 * exp(3 * s2) + exp(4 * s2) + 3 * exp(2 * s2) - 6]
+    return [claim(lambda: wexp(s2 / 2 + mu)), claim(lambda: (wexp(s2) - 1) * wexp(s2 + 2 * mu)),
+            claim(lambda: (wexp(s2) + 2) * sqrt(wexp(s2) - 1)),
+            claim(lambda: 2 * wexp(3 * s2) + wexp(4 * s2) + 3 * wexp(2 * s2) - 6)]
 
 
 def lognormal_x(mu, sigma):
@@ -351,6 +396,7 @@ def power_x(al, be):
 
 
 def rayleigh_w(b):
+    # (4 − π)^1.5 and (3π − 8)^1.5 below: the library's Power gives the C library's double.
     if not (b > 0):
         return [NAN] * 4
     return [b * sqrt(2 * PI) / 2, (2 - PI / 2) * (b * b), 2 * sqrt(PI) * (PI - 3) / pw(4 - PI, 1.5),
@@ -396,7 +442,8 @@ def triangular_w(a, b, c):
     if not (a < b and a <= c <= b):
         return [NAN] * 4
     g = a * a + b * b + c * c - a * b - a * c - b * c
-    return [(a + b + c) / 3, g / 18, div(sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c), 5 * pw(g, 1.5)),
+    return [(a + b + c) / 3, g / 18,
+            claim(lambda: div(sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c), 5 * wpow(g, 1.5))),
             2.4]
 
 
@@ -459,7 +506,7 @@ def weibull_w(a, b):
     # lambda = a^(-1/b), Gi = Gamma(1 + i/b), sd = sqrt(variance) and its powers as products.
     if not (a > 0 and b > 0):
         return [NAN] * 4
-    lam = pw(a, -1 / b)
+    lam = wpow(a, -1 / b)
     g1, g2, g3, g4 = (gam(1 + i / b) for i in range(1, 5))
     mean = g1 * lam
     var = g2 * (lam * lam) - mean * mean
@@ -489,7 +536,7 @@ def genextvalue_w(k, mu, sigma):
         return [NAN] * 4
     g1, g2, g3, g4 = (gam(1 - i * k) for i in range(1, 5))
     return [mu + sigma * (g1 - 1) / k, sigma * sigma * (g2 - g1 * g1) / (k * k),
-            div(3 * g1 * g2 - g3 - 2 * (g1 * g1 * g1), pw(g2 - g1 * g1, 1.5)) if k < 0 else NAN,
+            claim(lambda: div(3 * g1 * g2 - g3 - 2 * (g1 * g1 * g1), wpow(g2 - g1 * g1, 1.5))) if k < 0 else NAN,
             div(6 * (g1 * g1) * g2 + g4 - 4 * g1 * g3 - 3 * (g1 * g1 * g1 * g1), (g2 - g1 * g1) * (g2 - g1 * g1))]
 
 
@@ -664,13 +711,74 @@ def ulps(x, y):
     return abs(x - y) / math.ulp(max(abs(y), 2.2250738585072014e-308))
 
 
+def values(name, p):
+    """The written and the exact moments at p, or None where a written step is Unsafe."""
+    w, x = LAWS[name]
+    try:
+        wv = w(*p)
+    except Unsafe:
+        return None
+    xv = [num(v) for v in x(*p)]
+    xv = [xi if wi == wi else NAN for wi, xi in zip(wv, xv)]
+    # The constant moments (the Rayleigh and Maxwell shapes, the log-Weibull skewness)
+    # are the written doubles themselves; where their own cancellation takes digits,
+    # the same at every parameter, the row makes no claim about them.
+    for i in CONSTANT.get(name, range(4) if name in CANCELLING else ()):
+        if ulps(wv[i], xv[i]) > 2:
+            wv[i] = xv[i] = NAN
+    return wv, xv
+
+
+def row(name, p, wv, xv):
+    return " ".join([name + "Stat"] + [str(v) if isinstance(v, int) else fmt(v) for v in p] +
+                    [fmt(v) for v in wv] + [fmt(v) for v in xv])
+
+
+# The laws whose written forms take the library's Exp or Power, with the moments that take
+# them; for each such moment a few points where the written double lies within 2 units in
+# the last place of the exact value and differs from the one the C library's exp or pow give.
+CORE_FORMS = {"GenExtValue": (2,), "LogNormal": (0, 1, 2, 3), "Triangular": (2,), "Weibull": (0, 1, 2, 3)}
+CORE_POINTS = 2
+CORE_SEARCH = 40000
+
+
+def core_rows():
+    global rng, C_LIBRARY
+    rows = []
+    for name in sorted(CORE_FORMS):
+        rng = random.Random(20261219)
+        wanted = {i: CORE_POINTS for i in CORE_FORMS[name]}
+        for _ in range(CORE_SEARCH):
+            if not any(wanted.values()):
+                break
+            p = DRAWS[name]()
+            got = values(name, p)
+            if got is None:
+                continue
+            wv, xv = got
+            C_LIBRARY = True
+            try:
+                cv = LAWS[name][0](*p)
+            finally:
+                C_LIBRARY = False
+            hits = [i for i in wanted if wanted[i] and wv[i] == wv[i] and math.isfinite(wv[i]) and wv[i] != 0 and
+                    abs(wv[i]) >= 2.2250738585072014e-308 and ulps(wv[i], xv[i]) <= 2 and cv[i] != wv[i]]
+            if hits:
+                for i in hits:
+                    wanted[i] -= 1
+                rows.append(row(name, p, wv, xv))
+    return rows
+
+
 def main():
+    global C_LIBRARY
     rows = []
     for name in sorted(LAWS):
         w, x = LAWS[name]
         points = [DRAWS[name]() for _ in range(40 if name in CANCELLING else 12)]
         # A few more where the written double rounds away from the exact value.
         found = 0
+        C_LIBRARY = True
         for _ in range(SEARCH):
             p = DRAWS[name]()
             try:
@@ -682,23 +790,14 @@ def main():
                 found += 1
                 if found == 6:
                     break
+        C_LIBRARY = False
         points += [[f32(v) if isinstance(v, float) else v for v in p] for p in EXTREMES.get(name, [])]
         points += WIDE.get(name, [])
         for p in points:
-            try:
-                wv = w(*p)
-            except Unsafe:
-                continue
-            xv = [num(v) for v in x(*p)]
-            xv = [xi if wi == wi else NAN for wi, xi in zip(wv, xv)]
-            # The constant moments (the Rayleigh and Maxwell shapes, the log-Weibull skewness)
-            # are the written doubles themselves; where their own cancellation takes digits,
-            # the same at every parameter, the row makes no claim about them.
-            for i in CONSTANT.get(name, range(4) if name in CANCELLING else ()):
-                if ulps(wv[i], xv[i]) > 2:
-                    wv[i] = xv[i] = NAN
-            rows.append(" ".join([name + "Stat"] + [str(v) if isinstance(v, int) else fmt(v) for v in p] +
-                                 [fmt(v) for v in wv] + [fmt(v) for v in xv]))
+            got = values(name, p)
+            if got is not None:
+                rows.append(row(name, p, *got))
+    rows += core_rows()
     with open(os.path.join(HERE, "../../../tests/data/numeric/distributions/moment_formulas.txt"), "w") as f:
         f.write("# written by tools/numeric/distributions/moment_formulas_reference.py: "
                 "name parameters written(mean variance skewness kurtosis) exact(mean variance skewness kurtosis)\n")
