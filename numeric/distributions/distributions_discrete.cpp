@@ -478,10 +478,10 @@ namespace {
 // ln C(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1).
 double LnChoose(double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1); }
 
-// The mass as written, exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)), wherever it agrees to
-// 4 units in the last place with the kept mass: the quotient of the three coefficients
-// where they are exact integers (C(M, N) below 2^53), their products in long double for
-// populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
+// The mass as written, exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)) by the core's Exp,
+// wherever it agrees to 4 units in the last place with the kept mass: the quotient of the
+// three coefficients where they are exact integers (C(M, N) below 2^53), their products in
+// long double for populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
 // small: their roundings cost the written form its digits as the population grows.
 // The distribution function and its inverse ask for the masses of one population count
 // after count: the terms that do not depend on the count (LnGamma(K + 1),
@@ -517,11 +517,11 @@ public:
             for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
             if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
         }
-        // lnC(K, x) + lnC(M − K, N − x) − lnC(M, N).
+        // lnC(K, x) + lnC(M − K, N − x) − lnC(M, N), its exponential by the core's Exp.
         const double rest = double(M) - K, draws = double(N) - x;
         const double lnMarked = LnGammaMarked - LnGamma(double(x) + 1) - LnGamma(double(K) - x + 1);
         const double lnOthers = LnGammaRest - LnGamma(draws + 1) - LnGamma(rest - draws + 1);
-        const double written = std::exp(lnMarked + lnOthers - LnChooseAll);
+        const double written = CoreExp(lnMarked + lnOthers - LnChooseAll);
         return WrittenWhereItAgrees(written, exact);
     }
 

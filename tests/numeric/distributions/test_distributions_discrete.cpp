@@ -354,10 +354,10 @@ TEST(DiscreteDistributions, LogarithmicFormsAreWrittenWhereTheyKeepTheirDigits) 
     EXPECT_GE(apart, 20);
 }
 
-// The hypergeometric mass is exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)) as written,
-// lnC(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1), wherever that keeps its
-// digits (mpmath masses); where the roundings of the logarithms cost it more, the mass keeps
-// its digits.
+// The hypergeometric mass is exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)) as written, the
+// exponential by the core's Exp, lnC(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1),
+// wherever that keeps its digits (exact masses); where the roundings of the logarithms cost it
+// more, the mass keeps its digits.
 TEST(DiscreteDistributions, HypergeometricMassIsWrittenWhereItKeepsItsDigits) {
     namespace ds = distributions;
     const auto lnC = [](double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1); };
@@ -366,7 +366,7 @@ TEST(DiscreteDistributions, HypergeometricMassIsWrittenWhereItKeepsItsDigits) {
         const int x = int(row.values[0]), M = int(row.values[1]), K = int(row.values[2]), N = int(row.values[3]);
         const double exact = row.values[4];
         const double got = ds::HypGeometricPDF(x, M, K, N);
-        const double form = std::exp(lnC(K, x) + lnC(double(M) - K, double(N) - x) - lnC(M, N));
+        const double form = CoreExp(lnC(K, x) + lnC(double(M) - K, double(N) - x) - lnC(M, N));
         if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
             EXPECT_EQ(got, form) << "x " << x << ", M " << M << ", K " << K << ", N " << N;
             ++written;
