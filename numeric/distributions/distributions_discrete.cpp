@@ -311,11 +311,11 @@ long double NegBinomCoefficientLong(int m, double big) {
 }
 
 // For a whole R: the mass as written, Round(exp(LnGamma(R + x) − LnGamma(x + 1) −
-// LnGamma(R)))·P^R·IntPower(1 − P, x), wherever it agrees to 4 units in the last place with
-// the same product in long double: the coefficient C(R + x − 1, x) from its factors, P^R
-// by powl, and (1 − P)^x by powl of 1 − P formed in long
-// double where that is exact there, through log1p where it is not (the written power
-// gathers the rounding of 1 − P x times over). That product also serves where the written
+// LnGamma(R)))·P^R·IntPower(1 − P, x) with the core's Exp, wherever it agrees to 4 units in
+// the last place with the same product in long double: the coefficient C(R + x − 1, x) from
+// its factors, P^R by powl, and (1 − P)^x by powl of 1 − P formed in long double where that
+// is exact there, through log1p where it is not (the written power gathers the rounding of
+// 1 − P x times over). That product also serves where the written
 // one loses more (a coefficient past 2^53, whose logarithms no longer round it to the
 // count) or leaves the normal numbers on the way. The saddle-point form where the mass is
 // below the normal numbers, where the coefficient is past the double range (min(x, R − 1)
@@ -333,7 +333,7 @@ double NegBinomMass(double x, double R, double P) {
                                                 : std::exp(x * std::log1p(-pl));
         const long double kept = r * std::pow(pl, static_cast<long double>(R)) * power;
         if (kept >= std::numeric_limits<double>::min() && kept <= 1) {
-            const double c = std::nearbyint(std::exp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
+            const double c = std::nearbyint(CoreExp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
             const double written = c * Power(P, R) * IntPower(Q, static_cast<int>(x));
             if (std::isfinite(written) && written >= std::numeric_limits<double>::min())
                 return kernels::WrittenOrKept(written, static_cast<double>(kept));
