@@ -311,11 +311,11 @@ long double NegBinomCoefficientLong(int m, double big) {
 }
 
 // For a whole R: the mass as written, Round(exp(LnGamma(R + x) − LnGamma(x + 1) −
-// LnGamma(R)))·P^R·IntPower(1 − P, x), wherever it agrees to 4 units in the last place with
-// the same product in long double: the coefficient C(R + x − 1, x) from its factors, P^R
-// by powl, and (1 − P)^x by powl of 1 − P formed in long
-// double where that is exact there, through log1p where it is not (the written power
-// gathers the rounding of 1 − P x times over). That product also serves where the written
+// LnGamma(R)))·P^R·IntPower(1 − P, x) with the core's Exp, wherever it agrees to 4 units in
+// the last place with the same product in long double: the coefficient C(R + x − 1, x) from
+// its factors, P^R by powl, and (1 − P)^x by powl of 1 − P formed in long double where that
+// is exact there, through log1p where it is not (the written power gathers the rounding of
+// 1 − P x times over). That product also serves where the written
 // one loses more (a coefficient past 2^53, whose logarithms no longer round it to the
 // count) or leaves the normal numbers on the way. The saddle-point form where the mass is
 // below the normal numbers, where the coefficient is past the double range (min(x, R − 1)
@@ -333,7 +333,7 @@ double NegBinomMass(double x, double R, double P) {
                                                 : std::exp(x * std::log1p(-pl));
         const long double kept = r * std::pow(pl, static_cast<long double>(R)) * power;
         if (kept >= std::numeric_limits<double>::min() && kept <= 1) {
-            const double c = std::nearbyint(std::exp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
+            const double c = std::nearbyint(CoreExp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R)));
             const double written = c * Power(P, R) * IntPower(Q, static_cast<int>(x));
             if (std::isfinite(written) && written >= std::numeric_limits<double>::min())
                 return kernels::WrittenOrKept(written, static_cast<double>(kept));
@@ -478,10 +478,10 @@ namespace {
 // ln C(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1).
 double LnChoose(double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1); }
 
-// The mass as written, exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)), wherever it agrees to
-// 4 units in the last place with the kept mass: the quotient of the three coefficients
-// where they are exact integers (C(M, N) below 2^53), their products in long double for
-// populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
+// The mass as written, exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)) by the core's Exp,
+// wherever it agrees to 4 units in the last place with the kept mass: the quotient of the
+// three coefficients where they are exact integers (C(M, N) below 2^53), their products in
+// long double for populations up to 2000, the masses in saddle-point form beyond. The logarithms of the coefficients grow like M·ln M while their sum stays
 // small: their roundings cost the written form its digits as the population grows.
 // The distribution function and its inverse ask for the masses of one population count
 // after count: the terms that do not depend on the count (LnGamma(K + 1),
@@ -517,11 +517,11 @@ public:
             for (int l = 0; l < N; ++l) product = product * (N - l) / (M - l);
             if (product >= std::numeric_limits<double>::min()) exact = static_cast<double>(product);
         }
-        // lnC(K, x) + lnC(M − K, N − x) − lnC(M, N).
+        // lnC(K, x) + lnC(M − K, N − x) − lnC(M, N), its exponential by the core's Exp.
         const double rest = double(M) - K, draws = double(N) - x;
         const double lnMarked = LnGammaMarked - LnGamma(double(x) + 1) - LnGamma(double(K) - x + 1);
         const double lnOthers = LnGammaRest - LnGamma(draws + 1) - LnGamma(rest - draws + 1);
-        const double written = std::exp(lnMarked + lnOthers - LnChooseAll);
+        const double written = CoreExp(lnMarked + lnOthers - LnChooseAll);
         return WrittenWhereItAgrees(written, exact);
     }
 

@@ -354,10 +354,10 @@ TEST(DiscreteDistributions, LogarithmicFormsAreWrittenWhereTheyKeepTheirDigits) 
     EXPECT_GE(apart, 20);
 }
 
-// The hypergeometric mass is exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)) as written,
-// lnC(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1), wherever that keeps its
-// digits (mpmath masses); where the roundings of the logarithms cost it more, the mass keeps
-// its digits.
+// The hypergeometric mass is exp(lnC(K, x) + lnC(M − K, N − x) − lnC(M, N)) as written, the
+// exponential by the core's Exp, lnC(n, k) = LnGamma(n + 1) − LnGamma(k + 1) − LnGamma(n − k + 1),
+// wherever that keeps its digits (exact masses); where the roundings of the logarithms cost it
+// more, the mass keeps its digits.
 TEST(DiscreteDistributions, HypergeometricMassIsWrittenWhereItKeepsItsDigits) {
     namespace ds = distributions;
     const auto lnC = [](double n, double k) { return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1); };
@@ -366,7 +366,7 @@ TEST(DiscreteDistributions, HypergeometricMassIsWrittenWhereItKeepsItsDigits) {
         const int x = int(row.values[0]), M = int(row.values[1]), K = int(row.values[2]), N = int(row.values[3]);
         const double exact = row.values[4];
         const double got = ds::HypGeometricPDF(x, M, K, N);
-        const double form = std::exp(lnC(K, x) + lnC(double(M) - K, double(N) - x) - lnC(M, N));
+        const double form = CoreExp(lnC(K, x) + lnC(double(M) - K, double(N) - x) - lnC(M, N));
         if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
             EXPECT_EQ(got, form) << "x " << x << ", M " << M << ", K " << K << ", N " << N;
             ++written;
@@ -462,8 +462,9 @@ TEST(DiscreteDistributions, HypergeometricDistributionSumsTheWrittenMasses) {
 }
 
 // The negative binomial mass of a whole R is Round(exp(LnGamma(R + x) − LnGamma(x + 1) −
-// LnGamma(R)))·P^R·IntPower(1 − P, x) as written wherever that keeps its digits (mpmath
-// masses), for every count whose coefficient is in the double range, past 2^53 too; where
+// LnGamma(R)))·P^R·IntPower(1 − P, x) as written, the exponential by the core's Exp, wherever
+// that keeps its digits (mpmath masses), for every count whose coefficient is in the double
+// range, past 2^53 too (there the core's Exp and the C library's exp give other counts); where
 // the rounding of 1 − P, gathered by its power, or the logarithms of a large coefficient
 // cost it more, the mass keeps its digits.
 TEST(DiscreteDistributions, NegativeBinomialMassIsWrittenWhereItKeepsItsDigits) {
@@ -472,7 +473,7 @@ TEST(DiscreteDistributions, NegativeBinomialMassIsWrittenWhereItKeepsItsDigits) 
         const int x = int(row.values[0]);
         const double R = row.values[1], P = row.values[2], exact = row.values[3];
         const double got = ds::NegBinomPDF(x, R, P);
-        const double c = std::nearbyint(std::exp(LnGamma(R + x) - LnGamma(x + 1.0) - LnGamma(R)));
+        const double c = std::nearbyint(CoreExp(LnGamma(R + x) - LnGamma(x + 1.0) - LnGamma(R)));
         const double form = c * Power(P, R) * IntPower(1 - P, x);
         if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
             EXPECT_EQ(got, form) << "x " << x << ", R " << R << ", P " << P;

@@ -13,9 +13,21 @@ written one. Most of those are counts where the rounding of 1 - P, gathered by i
 would move the mass by more than 4 units and the roundings happen to cancel, or where the
 coefficient is past 2^53; a few are counts where neither happens. Also rows where the
 written mass is far off.
+
+Then rows, found by a seeded random search over R up to 300 and counts up to 3000, where the
+coefficient taken with the library's Exp (extended precision, rounded once to a double) is
+another integer than the one taken with the C library's exp (coefficients past 2^52, where
+the two exponentials differ by a unit in the last place and the rounding to an integer no
+longer hides it), and the written mass with the library's Exp lies within 2 units in the
+last place of the exact mass and differs from the same product with the C library's exp.
+That emulation is the library's own: LnGamma at whole arguments (the exact value rounded
+once to a double; arguments next to a rounding boundary are left out), Power (2^t in
+extended precision), IntPower (squarings in extended precision), each rounded once.
 """
 import math
 import os
+import random
+import sys
 
 import mpmath as mp
 
@@ -77,6 +89,65 @@ for P in (0.5, 0.25, 0.75, 0.625, 0.3125, 0.9375, 0.1, 0.3, 0.37, 0.7, 0.123, 0.
             elif d > 6 and far < 1:
                 rows.append((x, R, P, exact))
                 far += 1
+sys.path.insert(0, os.path.join(HERE, "..", "math"))
+from written_rows import Ambiguous, Build  # noqa: E402
+
+core = Build("d")
+LN_GAMMA = {}
+
+
+def lg(n):
+    # LnGamma(n) at a whole n as the library gives it: the exact value rounded once.
+    if n not in LN_GAMMA:
+        with mp.workprec(200):
+            e = mp.loggamma(n)
+            v = float(e)
+            half = math.ulp(v) / 2
+            LN_GAMMA[n] = None if abs(abs(e - v) - half) < half * 2.0 ** -8 else v
+    if LN_GAMMA[n] is None:
+        raise Ambiguous("log-gamma next to a rounding boundary")
+    return LN_GAMMA[n]
+
+
+def int_power(b, n):
+    # IntPower: squarings and products in extended precision, rounded once to a double.
+    with mp.workprec(64):
+        result, base = mp.mpf(1), mp.mpf(b)
+        while n:
+            if n & 1:
+                result *= base
+            base *= base
+            n >>= 1
+    return float(result)
+
+
+def written_with(exp, x, R, P):
+    # Round(exp(LnGamma(R + x) - LnGamma(x + 1) - LnGamma(R))) * Power(P, R) * IntPower(1 - P, x).
+    arg = lg(R + x) - lg(x + 1) - lg(R)
+    c = float(round(float(exp(arg))))
+    return c, c * core.power(P, R) * int_power(1 - P, x)
+
+
+rng = random.Random(2134)
+extra, seen = [], set()
+while len(extra) < 30:
+    R, x = rng.randint(2, 300), rng.randint(0, 3000)
+    if min(x, R - 1) > 520 or (R, x) in seen:
+        continue
+    seen.add((R, x))
+    try:
+        arg = lg(R + x) - lg(x + 1) - lg(R)
+        if arg > 709 or round(core.exp(arg)) == round(math.exp(arg)):
+            continue
+        for P in (0.5, 0.25, 0.75, 0.3125, 0.1, 0.3, 0.7, 0.01, 0.9, 0.2, 0.05, 0.02, 0.95, 0.99):
+            c_new, new = written_with(core.exp, x, R, P)
+            c_old, old = written_with(math.exp, x, R, P)
+            exact = mp.binomial(R + x - 1, x) * mp.mpf(P) ** R * (1 - mp.mpf(P)) ** x
+            if new != old and new >= 2.3e-308 and math.isfinite(new) and ulps(new, exact) <= 2:
+                extra.append((x, R, P, exact))
+    except Ambiguous:
+        continue
+rows += extra
 with open(os.path.join(HERE, "../../../tests/data/numeric/distributions/negbinom_mass.txt"), "w") as f:
     f.write("# written by tools/numeric/distributions/negbinom_mass_reference.py: x R P exact\n")
     for x, R, P, exact in rows:
