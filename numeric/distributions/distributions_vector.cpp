@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/distributions/detail/normal_density.h"
 #include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/distributions/detail/quantum_gas.h"
 #include "numeric/kernels/rounding.h"
@@ -528,8 +528,9 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     if (!(sigma > 0)) return FillNaN(X, Res);
     // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma, the exponentials a block at a time. An
     // exponential below the normal range (subnormal or flushed to 0) holds few digits or
-    // none, which a small sigma then magnifies: those few are taken again from the scalar
-    // form's exp.
+    // none, and a subnormal sigma·√(2π) few, which the division carries into a quotient
+    // that may lie well inside the range: there the block value stands only within 4 units
+    // in the last place of the density taken in long double, as in the scalar form.
     const double m = mu, s = sigma;
     const double denominator = s * std::sqrt(2 * std::numbers::pi);
     ApplyBlockKernel(
@@ -539,7 +540,11 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
             return -z * z / 2;
         },
         [](const double* t, double* e, int len) { kernels::Exp(t, e, len); },
-        [=](double, double exponent, double e) { return (e < DBL_MIN ? std::exp(exponent) : e) / denominator; });
+        [=](double x, double, double e) {
+            const double written = e / denominator;
+            if (!ds::detail::NormalDensityLeavesRange(e, denominator)) return written;
+            return kernels::WrittenOrKept(written, ds::detail::NormalDensityWide(x, m, s));
+        });
 }
 
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
