@@ -13,6 +13,7 @@
 #include "numeric/distributions/detail/normal_density.h"
 #include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/distributions/detail/quantum_gas.h"
+#include "numeric/kernels/powers.h"
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
@@ -217,7 +218,30 @@ void FatigueLifeCDFInv(const TVec& P, TSample mu, TSample gamma, TSample beta, T
 }
 
 void FPDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::FPDF(x, Nu1, Nu2); });
+    // r^(Nu1/2)/B(Nu1/2, Nu2/2)·X^((Nu1−2)/2)·(1 + r·X)^(−(Nu1+Nu2)/2), r = Nu1/Nu2, the two
+    // powers by the library's vector power a block at a time, where that agrees to 4 units in
+    // the last place with the scalar form; the exponents of large degrees magnify the rounding
+    // of 1 + r·X and of the powers, and the scalar form (its powers joined in logarithms or
+    // taken in long double) keeps the digits there. Its guards (NaN for bad degrees and below
+    // 0, the values at 0 and INF) stand.
+    const double r = double(Nu1) / Nu2, a = (Nu1 - 2) / 2.0, b = -(double(Nu1) + Nu2) / 2;
+    const double factor = Power(r, Nu1 / 2.0) / special::Beta(Nu1 / 2.0, Nu2 / 2.0);
+    Apply(X, Res, [&](const TSample* x, TSample* res, int n) {
+        std::array<double, DefaultBlockSize> t, p, q;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            for (int i = 0; i < len; ++i) {
+                t[i] = x[start + i];
+                q[i] = 1 + r * t[i];
+            }
+            kernels::Pow(t.data(), a, p.data(), len);
+            kernels::Pow(q.data(), b, q.data(), len);
+            for (int i = 0; i < len; ++i) {
+                const double kept = ds::FPDF(t[i], Nu1, Nu2);
+                res[start + i] = static_cast<TSample>(std::isnan(kept) ? kept : kernels::WrittenOrKept(factor * p[i] * q[i], kept));
+            }
+        }
+    });
 }
 void FCDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::FCDF(x, Nu1, Nu2); });

@@ -17,9 +17,11 @@
 #include "numeric/distributions/distributions_discrete.h"
 #include "numeric/distributions/distributions_vector.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/powers.h"
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
 #include "platform/float_int.h"
@@ -101,7 +103,7 @@ std::vector<Form> Forms() {
     };
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
-        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
+        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "FPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
                                   "PowerPDF", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
@@ -478,6 +480,48 @@ TEST(VectorDistributions, NormalPDFKeepsTheDigitsBelowTheNormalRange) {
             expect("vector", res[0], e, divisor, exact, row.line);
         }
     }
+}
+
+// The vector F density is r^(Nu1/2)/B(Nu1/2, Nu2/2)·X^((Nu1−2)/2)·(1 + r·X)^(−(Nu1+Nu2)/2),
+// r = Nu1/Nu2, with the library's vector power: its value wherever it and the scalar form hold
+// their digits (mpmath values), the scalar form's where the exponents of large degrees cost
+// the block formula its digits. The points of one pair of degrees go in as one vector.
+TEST(VectorDistributions, FPDFTakesTheVectorPowerAsWritten) {
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    std::map<std::pair<int, int>, std::vector<OracleRow>> byDegrees;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/f_density_vector.txt"))
+        byDegrees[{int(row.values[1]), int(row.values[2])}].push_back(row);
+    int written = 0, kept = 0;
+    for (const auto& [degrees, rows] : byDegrees) {
+        const auto [n1, n2] = degrees;
+        const double r = double(n1) / n2, a = (n1 - 2) / 2.0, b = -(double(n1) + n2) / 2;
+        std::vector<double> points;
+        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        TVec x, res;
+        Load(x, points);
+        FPDF(x, n1, n2, res);
+        ASSERT_EQ(res.Length(), x.Length());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double xv = points[i], exact = rows[i].values[3], q = 1 + r * xv;
+            double p = 0, s = 0;
+            kernels::Pow(&xv, a, &p, 1);
+            kernels::Pow(&q, b, &s, 1);
+            const double form = Power(r, n1 / 2.0) / special::Beta(n1 / 2.0, n2 / 2.0) * p * s;
+            const double scalar = distributions::FPDF(xv, n1, n2);
+            if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2) {
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(form)) << "line " << rows[i].line << ": scalar " << scalar;
+                ++written;
+            } else if (ulps(form, exact) > 6 && ulps(form, scalar) > 6) {
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(scalar)) << "line " << rows[i].line;
+                ++kept;
+            }
+        }
+    }
+    EXPECT_GE(written, 12);
+    EXPECT_GE(kept, 12);
 }
 
 // The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto,
