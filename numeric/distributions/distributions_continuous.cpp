@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "numeric/distributions/detail/normal_density.h"
 #include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/distributions/detail/quantum_gas.h"
 #include "numeric/math/scalar_math.h"
@@ -967,7 +968,13 @@ double MaxwellCDFInv(double p, double a) {
 double NormalPDF(double x, double mu, double sigma) {
     if (sigma <= 0) return DNaN;
     const double z = (x - mu) / sigma;
-    return std::exp(-z * z / 2) / (sigma * Sqrt2Pi);
+    const double e = std::exp(-z * z / 2), divisor = sigma * Sqrt2Pi;
+    const double written = e / divisor;
+    // Where the exponential or sigma·√(2π) falls below the normal numbers its digits are few
+    // or none, and the quotient may still lie well inside the range: there the written value
+    // stands only within 4 units in the last place of the density taken in long double.
+    if (!detail::NormalDensityLeavesRange(e, divisor)) return written;
+    return WrittenOrKept(written, detail::NormalDensityWide(x, mu, sigma));
 }
 
 double NormalCDF(double x, double mu, double sigma) {

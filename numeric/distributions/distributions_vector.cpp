@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -11,8 +10,10 @@
 #include "numeric/core/controller.h"
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/distributions/detail/normal_density.h"
 #include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/distributions/detail/quantum_gas.h"
+#include "numeric/kernels/powers.h"
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
@@ -217,7 +218,30 @@ void FatigueLifeCDFInv(const TVec& P, TSample mu, TSample gamma, TSample beta, T
 }
 
 void FPDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::FPDF(x, Nu1, Nu2); });
+    // r^(Nu1/2)/B(Nu1/2, Nu2/2)·X^((Nu1−2)/2)·(1 + r·X)^(−(Nu1+Nu2)/2), r = Nu1/Nu2, the two
+    // powers by the library's vector power a block at a time, where that agrees to 4 units in
+    // the last place with the scalar form; the exponents of large degrees magnify the rounding
+    // of 1 + r·X and of the powers, and the scalar form (its powers joined in logarithms or
+    // taken in long double) keeps the digits there. Its guards (NaN for bad degrees and below
+    // 0, the values at 0 and INF) stand.
+    const double r = double(Nu1) / Nu2, a = (Nu1 - 2) / 2.0, b = -(double(Nu1) + Nu2) / 2;
+    const double factor = Power(r, Nu1 / 2.0) / special::Beta(Nu1 / 2.0, Nu2 / 2.0);
+    Apply(X, Res, [&](const TSample* x, TSample* res, int n) {
+        std::array<double, DefaultBlockSize> t, p, q;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            for (int i = 0; i < len; ++i) {
+                t[i] = x[start + i];
+                q[i] = 1 + r * t[i];
+            }
+            kernels::Pow(t.data(), a, p.data(), len);
+            kernels::Pow(q.data(), b, q.data(), len);
+            for (int i = 0; i < len; ++i) {
+                const double kept = ds::FPDF(t[i], Nu1, Nu2);
+                res[start + i] = static_cast<TSample>(std::isnan(kept) ? kept : kernels::WrittenOrKept(factor * p[i] * q[i], kept));
+            }
+        }
+    });
 }
 void FCDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::FCDF(x, Nu1, Nu2); });
@@ -528,8 +552,9 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     if (!(sigma > 0)) return FillNaN(X, Res);
     // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma, the exponentials a block at a time. An
     // exponential below the normal range (subnormal or flushed to 0) holds few digits or
-    // none, which a small sigma then magnifies: those few are taken again from the scalar
-    // form's exp.
+    // none, and a subnormal sigma·√(2π) few, which the division carries into a quotient
+    // that may lie well inside the range: there the block value stands only within 4 units
+    // in the last place of the density taken in long double, as in the scalar form.
     const double m = mu, s = sigma;
     const double denominator = s * std::sqrt(2 * std::numbers::pi);
     ApplyBlockKernel(
@@ -539,7 +564,11 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
             return -z * z / 2;
         },
         [](const double* t, double* e, int len) { kernels::Exp(t, e, len); },
-        [=](double, double exponent, double e) { return (e < DBL_MIN ? std::exp(exponent) : e) / denominator; });
+        [=](double x, double, double e) {
+            const double written = e / denominator;
+            if (!ds::detail::NormalDensityLeavesRange(e, denominator)) return written;
+            return kernels::WrittenOrKept(written, ds::detail::NormalDensityWide(x, m, s));
+        });
 }
 
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {

@@ -2,12 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/korvane_test_support.h"
@@ -15,8 +17,11 @@
 #include "numeric/distributions/distributions_discrete.h"
 #include "numeric/distributions/distributions_vector.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/powers.h"
 #include "numeric/kernels/rounding.h"
+#include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
 #include "platform/float_int.h"
@@ -98,7 +103,7 @@ std::vector<Form> Forms() {
     };
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
-        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
+        for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "FPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
                                   "PowerPDF", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
@@ -372,17 +377,22 @@ TEST(VectorDistributions, UnguardedFormsReadRealParts) {
 }
 
 // The block form of the normal density is exp(−z²/2)/(sigma·√(2π)) with z = (x − mu)/sigma
-// divided, the exponential from the library's kernel (the C library's where it leaves the
-// normal range): compared exactly with those steps at every point, and with mpmath values to
-// the rounding that z² carries (one single rounding in the float build).
+// divided, the exponential from the library's kernel: compared exactly with those steps
+// wherever they stay in the normal range, with the scalar form to 4 units in the last place
+// where they leave it (NormalPDFKeepsTheDigitsBelowTheNormalRange checks those digits), and
+// with mpmath values to the rounding that z² carries (one single rounding in the float build).
 TEST(VectorDistributions, NormalPDFDividesBySigma) {
     const auto written = [](double x, double mu, double sigma) {
         const double z = (x - mu) / sigma;
-        const double exponent = -z * z / 2;
+        const double exponent = -z * z / 2, divisor = sigma * std::sqrt(2 * 3.141592653589793);
         double e = 0;
         kernels::Exp(&exponent, &e, 1);
-        if (e < DBL_MIN) e = std::exp(exponent);
-        return static_cast<TSample>(e / (sigma * std::sqrt(2 * 3.141592653589793)));
+        if (e < DBL_MIN || divisor < DBL_MIN) return std::pair{static_cast<TSample>(distributions::NormalPDF(x, mu, sigma)), 4};
+        return std::pair{static_cast<TSample>(e / divisor), 0};
+    };
+    const auto agree = [&](TSample got, double x, double mu, double sigma) {
+        const auto [expected, units] = written(x, mu, sigma);
+        return got == expected || (std::isfinite(got) && std::isfinite(expected) && kernels::UlpsApart(got, expected) <= std::uint64_t(units));
     };
     struct Case {
         double mu, sigma, from, to;
@@ -399,16 +409,16 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
         ASSERT_EQ(res.Length(), n);
         int differ = 0;
         for (int i = 0; i < n; ++i)
-            if (res[i] != written(x[i], mu, sigma) && ++differ <= 3)
+            if (!agree(res[i], x[i], mu, sigma) && ++differ <= 3)
                 ADD_FAILURE() << "mu " << c.mu << " sigma " << c.sigma << " x " << x[i] << ": " << res[i] << ", written "
-                              << written(x[i], mu, sigma);
+                              << written(x[i], mu, sigma).first;
     }
     // A subnormal sigma (its reciprocal overflows) is divided by as well.
     const TSample tiny = std::numeric_limits<TSample>::denorm_min() * 3;
     TVec x, res;
     Load(x, {0, tiny, -2 * double(tiny)});
     NormalPDF(x, 0, tiny, res);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(res[i], written(x[i], 0, tiny)) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(agree(res[i], x[i], 0, tiny)) << i;
     EXPECT_GT(res[0], 0);
 
     const double eps = std::numeric_limits<TSample>::epsilon();
@@ -425,6 +435,93 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
         ++rows;
     }
     EXPECT_GT(rows, 0);
+}
+
+// Where exp(−z²/2) or sigma·√(2π) falls below the normal numbers, the normal density keeps
+// its digits (mpmath values) in the scalar and the block form alike: at sigma = 1e-310 the
+// density 40 standard deviations out is near 1e-38, while its exponential, 1e-348, is 0 in
+// double. The written quotient stands where its steps stay in the range (the block form's
+// with the library's exponential), and where they leave it wherever it still holds its digits.
+TEST(VectorDistributions, NormalPDFKeepsTheDigitsBelowTheNormalRange) {
+    const double sqrt2pi = std::sqrt(2 * 3.141592653589793);
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    // The value got of a form whose written steps give e/divisor.
+    const auto expect = [&](const char* form, double got, double e, double divisor, double exact, int line) {
+        const double written = e / divisor;
+        if (e >= DBL_MIN && divisor >= DBL_MIN)
+            EXPECT_EQ(got, written) << form << " line " << line;
+        else if (ulps(written, exact) <= 2)
+            EXPECT_EQ(got, written) << form << " line " << line;
+        else if (ulps(written, exact) > 6)
+            EXPECT_LE(ulps(got, exact), 2) << form << " line " << line << ": " << got << ", written " << written;
+        else
+            EXPECT_TRUE(got == written || ulps(got, exact) <= 2) << form << " line " << line << ": " << got;
+    };
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/normal_pdf_range.txt")) {
+        const double x = row.values[0], mu = row.values[1], sigma = row.values[2], exact = row.values[3];
+        const double z = (x - mu) / sigma, exponent = -z * z / 2, divisor = sigma * sqrt2pi;
+        expect("scalar", distributions::NormalPDF(x, mu, sigma), std::exp(exponent), divisor, exact, row.line);
+        // The float build reads the rows whose arguments are single values; its one rounding
+        // of the double result leaves it within a unit in its last place.
+        if (S(x) != x || S(mu) != mu || S(sigma) != sigma) continue;
+        TVec X, res;
+        Load(X, {x});
+        NormalPDF(X, S(mu), S(sigma), res);
+        ASSERT_EQ(res.Length(), 1);
+        if (TPrecisionTraits::Single) {
+            EXPECT_NEAR(res[0], exact, std::numeric_limits<TSample>::epsilon() * exact + std::numeric_limits<TSample>::denorm_min())
+                << "line " << row.line;
+        } else {
+            double e = 0;
+            kernels::Exp(&exponent, &e, 1);
+            expect("vector", res[0], e, divisor, exact, row.line);
+        }
+    }
+}
+
+// The vector F density is r^(Nu1/2)/B(Nu1/2, Nu2/2)·X^((Nu1−2)/2)·(1 + r·X)^(−(Nu1+Nu2)/2),
+// r = Nu1/Nu2, with the library's vector power: its value wherever it and the scalar form hold
+// their digits (mpmath values), the scalar form's where the exponents of large degrees cost
+// the block formula its digits. The points of one pair of degrees go in as one vector.
+TEST(VectorDistributions, FPDFTakesTheVectorPowerAsWritten) {
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    std::map<std::pair<int, int>, std::vector<OracleRow>> byDegrees;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/f_density_vector.txt"))
+        byDegrees[{int(row.values[1]), int(row.values[2])}].push_back(row);
+    int written = 0, kept = 0;
+    for (const auto& [degrees, rows] : byDegrees) {
+        const auto [n1, n2] = degrees;
+        const double r = double(n1) / n2, a = (n1 - 2) / 2.0, b = -(double(n1) + n2) / 2;
+        std::vector<double> points;
+        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        TVec x, res;
+        Load(x, points);
+        FPDF(x, n1, n2, res);
+        ASSERT_EQ(res.Length(), x.Length());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double xv = points[i], exact = rows[i].values[3], q = 1 + r * xv;
+            double p = 0, s = 0;
+            kernels::Pow(&xv, a, &p, 1);
+            kernels::Pow(&q, b, &s, 1);
+            const double form = Power(r, n1 / 2.0) / special::Beta(n1 / 2.0, n2 / 2.0) * p * s;
+            const double scalar = distributions::FPDF(xv, n1, n2);
+            if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2) {
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(form)) << "line " << rows[i].line << ": scalar " << scalar;
+                ++written;
+            } else if (ulps(form, exact) > 6 && ulps(form, scalar) > 6) {
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(scalar)) << "line " << rows[i].line;
+                ++kept;
+            }
+        }
+    }
+    EXPECT_GE(written, 12);
+    EXPECT_GE(kept, 12);
 }
 
 // The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto,
