@@ -144,6 +144,26 @@ void MapFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula fo
     });
 }
 
+// Res[i] := the block formula's value at X[i] where it lies within 4 units in the last place
+// of the scalar function's, the scalar value elsewhere, as MapFormula; block(x, w, len) forms
+// the formula over a block of the arguments (in double) with the library's vector kernels.
+template <class Block, class Scalar>
+void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Block block, Scalar scalar) {
+    CheckComplex(X, ComplexMessage);
+    Apply(X, Res, [&](const TSample* x, TSample* res, int n) {
+        std::array<double, DefaultBlockSize> t, w;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            for (int i = 0; i < len; ++i) t[i] = x[start + i];
+            block(t.data(), w.data(), len);
+            for (int i = 0; i < len; ++i) {
+                const double kept = scalar(t[i]);
+                res[start + i] = static_cast<TSample>(std::isnan(kept) ? kept : kernels::WrittenOrKept(w[i], kept));
+            }
+        }
+    });
+}
+
 }  // namespace
 
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
@@ -424,21 +444,43 @@ void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
 }
 
 void ParetoPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    // a·b^a·X^(−a−1)
-    const double ad = a, bd = b;
-    MapFormula(
-        X, Res, Unguarded, [=](double x) { return ad * std::pow(bd, ad) * std::pow(x, -ad - 1); },
+    // a·b^a·X^(−a−1), the power of X by the library's vector power a block at a time, where
+    // that agrees to 4 units in the last place with the scalar form; its guards stand
+    const double ad = a, bd = b, factor = ad * Power(bd, ad);
+    MapBlockFormula(
+        X, Res, Unguarded,
+        [=](const double* x, double* w, int n) {
+            kernels::Pow(x, -ad - 1, w, n);
+            for (int i = 0; i < n; ++i) w[i] = factor * w[i];
+        },
         [=](double x) { return ds::ParetoPDF(x, a, b); });
 }
 void ParetoCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    // 1 − (b/X)^a
+    // 1 − (b/X)^a, the power by the library's vector power a block at a time; the scalar form
+    // keeps the digits where the difference cancels, and its guards stand
     const double ad = a, bd = b;
-    MapFormula(
-        X, Res, Unguarded, [=](double x) { return 1 - std::pow(bd / x, ad); },
+    MapBlockFormula(
+        X, Res, Unguarded,
+        [=](const double* x, double* w, int n) {
+            for (int i = 0; i < n; ++i) w[i] = bd / x[i];
+            kernels::Pow(w, ad, w, n);
+            for (int i = 0; i < n; ++i) w[i] = 1 - w[i];
+        },
         [=](double x) { return ds::ParetoCDF(x, a, b); });
 }
 void ParetoCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
-    Map(P, Res, Unguarded, [=](double p) { return ds::ParetoCDFInv(p, a, b); });
+    // b·(1 − P)^(−1/a), the power by the library's vector power a block at a time; the scalar
+    // form keeps the digits where 1 − P rounds away those of a P next to 0, and its guards (NaN
+    // for bad parameters and outside [0, 1], INF at 1) stand
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        P, Res, Unguarded,
+        [=](const double* p, double* w, int n) {
+            for (int i = 0; i < n; ++i) w[i] = 1 - p[i];
+            kernels::Pow(w, -1 / ad, w, n);
+            for (int i = 0; i < n; ++i) w[i] = bd * w[i];
+        },
+        [=](double p) { return ds::ParetoCDFInv(p, a, b); });
 }
 
 void PoissonCDF(const TVec& X, TSample lambda, TVec& Res) {

@@ -104,7 +104,7 @@ std::vector<Form> Forms() {
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
         for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "FPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
-                                  "PowerPDF", "RayleighPDF"})
+                                  "ParetoCDFInv", "PowerPDF", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -524,6 +524,12 @@ TEST(VectorDistributions, FPDFTakesTheVectorPowerAsWritten) {
     EXPECT_GE(kept, 12);
 }
 
+double VectorPow(double x, double e) {
+    double r = 0;
+    kernels::Pow(&x, e, &r, 1);
+    return r;
+}
+
 // The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto,
 // normal and Maxwell distributions and the Cauchy and normal inverses give their block formulas' values
 // (computed in double as written) wherever those hold their digits (mpmath values); where the
@@ -544,12 +550,12 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
          }},
         {"ParetoPDF", [](const auto& v) {
              const double x = v[0], a = v[1], b = v[2];
-             return Pair{[=](const TVec& X, TVec& R) { ParetoPDF(X, S(a), S(b), R); }, a * std::pow(b, a) * std::pow(x, -a - 1),
+             return Pair{[=](const TVec& X, TVec& R) { ParetoPDF(X, S(a), S(b), R); }, a * Power(b, a) * VectorPow(x, -a - 1),
                          distributions::ParetoPDF(x, a, b)};
          }},
         {"ParetoCDF", [](const auto& v) {
              const double x = v[0], a = v[1], b = v[2];
-             return Pair{[=](const TVec& X, TVec& R) { ParetoCDF(X, S(a), S(b), R); }, 1 - std::pow(b / x, a),
+             return Pair{[=](const TVec& X, TVec& R) { ParetoCDF(X, S(a), S(b), R); }, 1 - VectorPow(b / x, a),
                          distributions::ParetoCDF(x, a, b)};
          }},
         {"CauchyCDFInv", [](const auto& v) {
@@ -622,6 +628,69 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
         }
     }
     for (const auto& [name, form] : forms) EXPECT_GE(written[name], 12) << name;
+}
+
+// The vector Pareto forms compute their formulas with the library's vector power a block at a
+// time, parameter factors with the core's scalar functions: their values wherever they and
+// the scalar forms hold their digits (mpmath values), the scalar forms' where the formula
+// loses them (the cancelling 1 − (b/X)^a, the rounding of 1 − P magnified by 1/a). The
+// points of one parameter set go in as one vector.
+TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
+    const auto pow = [](double x, double e) {
+        double r = 0;
+        kernels::Pow(&x, e, &r, 1);
+        return r;
+    };
+    struct Member {
+        VectorForm vector;
+        std::function<double(double)> form, scalar;
+    };
+    const std::map<std::string, std::function<Member(double, double)>> members = {
+        {"ParetoPDF", [&](double a, double b) {
+             return Member{[=](const TVec& X, TVec& R) { ParetoPDF(X, S(a), S(b), R); },
+                           [=](double x) { return a * Power(b, a) * pow(x, -a - 1); },
+                           [=](double x) { return distributions::ParetoPDF(x, a, b); }};
+         }},
+        {"ParetoCDF", [&](double a, double b) {
+             return Member{[=](const TVec& X, TVec& R) { ParetoCDF(X, S(a), S(b), R); },
+                           [=](double x) { return 1 - pow(b / x, a); },
+                           [=](double x) { return distributions::ParetoCDF(x, a, b); }};
+         }},
+        {"ParetoCDFInv", [&](double a, double b) {
+             return Member{[=](const TVec& P, TVec& R) { ParetoCDFInv(P, S(a), S(b), R); },
+                           [=](double p) { return b * pow(1 - p, -1 / a); },
+                           [=](double p) { return distributions::ParetoCDFInv(p, a, b); }};
+         }}};
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    std::map<std::tuple<std::string, double, double>, std::vector<OracleRow>> sets;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/vector_power_forms.txt"))
+        sets[{row.words.at(0), row.values.at(1), row.values.at(2)}].push_back(row);
+    std::map<std::string, int> written, kept;
+    for (const auto& [set, rows] : sets) {
+        const auto& [name, first, second] = set;
+        const Member member = members.at(name)(first, second);
+        std::vector<double> points;
+        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        TVec x, res;
+        Load(x, points);
+        member.vector(x, res);
+        ASSERT_EQ(res.Length(), x.Length());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double exact = rows[i].values[3], form = member.form(points[i]), scalar = member.scalar(points[i]);
+            if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2) {
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(form)) << name << " line " << rows[i].line << ": scalar " << scalar;
+                ++written[name];
+            } else if (ulps(form, exact) > 6 && ulps(form, scalar) > 6) {
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(scalar)) << name << " line " << rows[i].line;
+                ++kept[name];
+            }
+        }
+    }
+    for (const auto& [name, member] : members) EXPECT_GE(written[name], 30) << name;
+    for (const char* name : {"ParetoCDF", "ParetoCDFInv"}) EXPECT_GE(kept[name], 6) << name;
 }
 
 #undef FORM

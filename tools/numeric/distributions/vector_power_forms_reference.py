@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""Exact values at the points the vector Pareto forms are checked at.
+
+Writes tests/data/numeric/distributions/vector_power_forms.txt: name x params... exact, from
+mpmath at 50 digits, of the formulas the vector forms compute a block at a time:
+  ParetoPDF x a b        a*b^a*x^(-a-1)
+  ParetoCDF x a b        1 - (b/x)^a
+  ParetoCDFInv p a b     b*(1 - p)^(-1/a)
+The points of one parameter set are log-spaced over the body and the tails (next to b for the
+Pareto distribution, where 1 - (b/x)^a cancels; P next to 0 and 1 for the inverse). Every
+point and parameter is a single value, so that the float build reads the same rows; values
+outside 1e-300 .. 1e300 are left out.
+"""
+import os
+import struct
+
+import mpmath as mp
+
+mp.mp.dps = 50
+HERE = os.path.dirname(__file__)
+OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "distributions", "vector_power_forms.txt")
+POINTS = 30
+
+
+def single(v):
+    return struct.unpack("f", struct.pack("f", float(v)))[0]
+
+
+def spread(lo, hi, n=POINTS):
+    """n single values log-spaced over lo .. hi (exponents of ten)."""
+    return [single(10 ** (lo + (hi - lo) * (k + 0.37) / n)) for k in range(n)]
+
+
+def pareto_pdf(x, a, b):
+    return a * b ** a * x ** (-a - 1)
+
+
+def pareto_cdf(x, a, b):
+    return 1 - (b / x) ** a
+
+
+def pareto_cdfinv(p, a, b):
+    return b * (1 - p) ** (-1 / a)
+
+
+
+
+rows = []
+
+
+def add(name, f, points, *params):
+    params = tuple(single(v) for v in params)
+    for x in points:
+        v = f(mp.mpf(x), *(mp.mpf(q) if not isinstance(q, int) else q for q in params))
+        if mp.mpf("1e-300") < abs(v) < mp.mpf("1e300"):
+            rows.append((name, x) + params + (v,))
+
+
+for a, b in ((0.25, 1), (1.5, 2), (3, 1), (7.5, 0.5), (40, 1.25)):
+    add("ParetoPDF", pareto_pdf, [single(b * t) for t in spread(0, 3)], a, b)
+    add("ParetoCDF", pareto_cdf, [single(b * (1 + t)) for t in spread(-6, 2)], a, b)
+for a, b in ((0.05, 1), (0.5, 2), (2.5, 1.5), (12, 0.75)):
+    add("ParetoCDFInv", pareto_cdfinv, spread(-7, -0.31) + [single(1 - t) for t in spread(-7, -0.31)], a, b)
+
+with open(OUT, "w") as f:
+    f.write("# name x params... exact (mpmath, 50 digits)\n")
+    for row in rows:
+        f.write(" ".join([row[0]] + ["%r" % v if isinstance(v, float) else str(v) for v in row[1:-1]]
+                         + [mp.nstr(row[-1], 25, min_fixed=0, max_fixed=0)]) + "\n")
