@@ -17,6 +17,7 @@
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/kernels/vmath.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "platform/float_int.h"
@@ -491,17 +492,43 @@ void PoissonCDFInv(const TVec& P, TSample lambda, TVec& Res) {
 }
 
 void PowerPDF(const TVec& X, TSample alpha, TSample beta, TVec& Res) {
-    // alpha·beta^alpha·X^(alpha−1)
-    const double a = alpha, b = beta;
-    MapFormula(
-        X, Res, XComplex, [=](double x) { return a * std::pow(b, a) * std::pow(x, a - 1); },
+    // alpha·beta^alpha·X^(alpha−1), the power of X by the library's vector power a block at a
+    // time, where that agrees to 4 units in the last place with the scalar form; its guards stand
+    const double a = alpha, b = beta, factor = a * Power(b, a);
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* x, double* w, int n) {
+            kernels::Pow(x, a - 1, w, n);
+            for (int i = 0; i < n; ++i) w[i] = factor * w[i];
+        },
         [=](double x) { return ds::PowerPDF(x, alpha, beta); });
 }
 void PowerCDF(const TVec& X, TSample alpha, TSample beta, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::PowerCDF(x, alpha, beta); });
+    // (beta·X)^alpha by the library's vector power a block at a time, where that agrees to 4
+    // units in the last place with the scalar form; its guards stand
+    const double a = alpha, b = beta;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* x, double* w, int n) {
+            for (int i = 0; i < n; ++i) w[i] = b * x[i];
+            kernels::Pow(w, a, w, n);
+        },
+        [=](double x) { return ds::PowerCDF(x, alpha, beta); });
 }
 void PowerCDFInv(const TVec& P, TSample alpha, TSample beta, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::PowerCDFInv(p, alpha, beta); });
+    // exp(ln P/alpha)/beta, the logarithm and the exponential by the library's vector kernels
+    // a block at a time, where that agrees to 4 units in the last place with the scalar form;
+    // its guards (NaN for bad parameters and outside [0, 1], 0 at 0) stand
+    const double a = alpha, b = beta;
+    MapBlockFormula(
+        P, Res, PComplex,
+        [=](const double* p, double* w, int n) {
+            kernels::Ln(p, w, n);
+            for (int i = 0; i < n; ++i) w[i] = w[i] / a;
+            kernels::Exp(w, w, n);
+            for (int i = 0; i < n; ++i) w[i] = w[i] / b;
+        },
+        [=](double p) { return ds::PowerCDFInv(p, alpha, beta); });
 }
 
 void RayleighPDF(const TVec& X, TSample b, TVec& Res) {

@@ -21,6 +21,7 @@
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/kernels/vmath.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
@@ -104,7 +105,7 @@ std::vector<Form> Forms() {
     // Block formulas, which round otherwise than the scalar forms.
     for (Form& form : f)
         for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "FPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
-                                  "ParetoCDFInv", "PowerPDF", "RayleighPDF"})
+                                  "ParetoCDFInv", "PowerPDF", "PowerCDF", "PowerCDFInv", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -545,7 +546,7 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
          }},
         {"PowerPDF", [](const auto& v) {
              const double x = v[0], a = v[1], b = v[2];
-             return Pair{[=](const TVec& X, TVec& R) { PowerPDF(X, S(a), S(b), R); }, a * std::pow(b, a) * std::pow(x, a - 1),
+             return Pair{[=](const TVec& X, TVec& R) { PowerPDF(X, S(a), S(b), R); }, a * Power(b, a) * VectorPow(x, a - 1),
                          distributions::PowerPDF(x, a, b)};
          }},
         {"ParetoPDF", [](const auto& v) {
@@ -630,15 +631,26 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
     for (const auto& [name, form] : forms) EXPECT_GE(written[name], 12) << name;
 }
 
-// The vector Pareto forms compute their formulas with the library's vector power a block at a
-// time, parameter factors with the core's scalar functions: their values wherever they and
-// the scalar forms hold their digits (mpmath values), the scalar forms' where the formula
-// loses them (the cancelling 1 − (b/X)^a, the rounding of 1 − P magnified by 1/a). The
-// points of one parameter set go in as one vector.
+// The vector Pareto and power-function forms compute their formulas with the library's vector
+// kernels (power, logarithm, exponential) a block at a time, parameter factors with the
+// core's scalar functions: their values wherever they and the scalar forms hold their digits
+// (mpmath values), the scalar forms' where the formula loses them (the cancelling
+// 1 − (b/X)^a, the rounding of 1 − P magnified by 1/a). The points of one parameter set go
+// in as one vector.
 TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
     const auto pow = [](double x, double e) {
         double r = 0;
         kernels::Pow(&x, e, &r, 1);
+        return r;
+    };
+    const auto ln = [](double x) {
+        double r = 0;
+        kernels::Ln(&x, &r, 1);
+        return r;
+    };
+    const auto exp = [](double x) {
+        double r = 0;
+        kernels::Exp(&x, &r, 1);
         return r;
     };
     struct Member {
@@ -660,6 +672,20 @@ TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
              return Member{[=](const TVec& P, TVec& R) { ParetoCDFInv(P, S(a), S(b), R); },
                            [=](double p) { return b * pow(1 - p, -1 / a); },
                            [=](double p) { return distributions::ParetoCDFInv(p, a, b); }};
+         }},
+        {"PowerPDF", [&](double a, double b) {
+             return Member{[=](const TVec& X, TVec& R) { PowerPDF(X, S(a), S(b), R); },
+                           [=](double x) { return a * Power(b, a) * pow(x, a - 1); },
+                           [=](double x) { return distributions::PowerPDF(x, a, b); }};
+         }},
+        {"PowerCDF", [&](double a, double b) {
+             return Member{[=](const TVec& X, TVec& R) { PowerCDF(X, S(a), S(b), R); }, [=](double x) { return pow(b * x, a); },
+                           [=](double x) { return distributions::PowerCDF(x, a, b); }};
+         }},
+        {"PowerCDFInv", [&](double a, double b) {
+             return Member{[=](const TVec& P, TVec& R) { PowerCDFInv(P, S(a), S(b), R); },
+                           [=](double p) { return exp(ln(p) / a) / b; },
+                           [=](double p) { return distributions::PowerCDFInv(p, a, b); }};
          }}};
     const auto ulps = [](double v, double exact) {
         const double m = std::fabs(exact);

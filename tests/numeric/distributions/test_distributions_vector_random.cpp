@@ -300,7 +300,8 @@ std::vector<RandomForm> Forms() {
         };
         // Block formulas: their own values within 4 units in the last place of the scalar's.
         if (name == "CauchyCDFInv" || name == "CauchyPDF" || name == "ErlangPDF" || name == "LogNormalPDF" || name == "MaxwellCDF" ||
-            name == "ParetoPDF" || name == "ParetoCDF" || name == "ParetoCDFInv" || name == "PowerPDF" || name == "RayleighPDF")
+            name == "ParetoPDF" || name == "ParetoCDF" || name == "ParetoCDFInv" || name == "PowerPDF" || name == "PowerCDF" ||
+            name == "PowerCDFInv" || name == "RayleighPDF")
             form.ulps = 4;
     }
 

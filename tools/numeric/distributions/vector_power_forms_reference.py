@@ -1,13 +1,17 @@
 #!/usr/bin/python3
-"""Exact values at the points the vector Pareto forms are checked at.
+"""Exact values at the points the vector Pareto and power-function forms are
+checked at.
 
 Writes tests/data/numeric/distributions/vector_power_forms.txt: name x params... exact, from
 mpmath at 50 digits, of the formulas the vector forms compute a block at a time:
   ParetoPDF x a b        a*b^a*x^(-a-1)
   ParetoCDF x a b        1 - (b/x)^a
   ParetoCDFInv p a b     b*(1 - p)^(-1/a)
+  PowerPDF x alpha beta  alpha*beta^alpha*x^(alpha-1)
+  PowerCDF x alpha beta  (beta*x)^alpha
+  PowerCDFInv p alpha beta  exp(ln p/alpha)/beta = p^(1/alpha)/beta
 The points of one parameter set are log-spaced over the body and the tails (next to b for the
-Pareto distribution, where 1 - (b/x)^a cancels; P next to 0 and 1 for the inverse). Every
+Pareto distribution, where 1 - (b/x)^a cancels; P next to 0 and 1 for the inverses). Every
 point and parameter is a single value, so that the float build reads the same rows; values
 outside 1e-300 .. 1e300 are left out.
 """
@@ -43,6 +47,16 @@ def pareto_cdfinv(p, a, b):
     return b * (1 - p) ** (-1 / a)
 
 
+def power_pdf(x, a, b):
+    return a * b ** a * x ** (a - 1)
+
+
+def power_cdf(x, a, b):
+    return (b * x) ** a
+
+
+def power_cdfinv(p, a, b):
+    return mp.exp(mp.log(p) / a) / b
 
 
 rows = []
@@ -61,6 +75,11 @@ for a, b in ((0.25, 1), (1.5, 2), (3, 1), (7.5, 0.5), (40, 1.25)):
     add("ParetoCDF", pareto_cdf, [single(b * (1 + t)) for t in spread(-6, 2)], a, b)
 for a, b in ((0.05, 1), (0.5, 2), (2.5, 1.5), (12, 0.75)):
     add("ParetoCDFInv", pareto_cdfinv, spread(-7, -0.31) + [single(1 - t) for t in spread(-7, -0.31)], a, b)
+for a, b in ((0.5, 2), (1.5, 0.5), (3.25, 1), (17, 0.25)):
+    add("PowerPDF", power_pdf, [single(t / b) for t in spread(-6, 0)], a, b)
+    add("PowerCDF", power_cdf, [single(t / b) for t in spread(-6, 0)], a, b)
+for a, b in ((0.02, 1), (0.5, 2), (1.5, 0.5), (6, 1), (40, 3)):
+    add("PowerCDFInv", power_cdfinv, spread(-8, 0), a, b)
 
 with open(OUT, "w") as f:
     f.write("# name x params... exact (mpmath, 50 digits)\n")
