@@ -18,6 +18,7 @@
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/kernels/vmath.h"
+#include "numeric/kernels/vmath_trig.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "platform/float_int.h"
@@ -177,10 +178,16 @@ void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
         [=](double x) { return ds::CauchyPDF(x, m, b); });
 }
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
-    // b·tan((P − 0.5)·π) + m, the scalar form's tails where (P − 0.5)·π keeps too few digits
+    // b·tan((P − 0.5)·π) + m, the tangent by the library's vector kernel a block at a time;
+    // the scalar form's tails where (P − 0.5)·π keeps too few digits
     const double md = m, bd = b;
-    MapFormula(
-        P, Res, PComplex, [=](double p) { return bd * std::tan((p - 0.5) * std::numbers::pi) + md; },
+    MapBlockFormula(
+        P, Res, PComplex,
+        [=](const double* p, double* w, int n) {
+            for (int i = 0; i < n; ++i) w[i] = (p[i] - 0.5) * std::numbers::pi;
+            kernels::Tan(w, w, n);
+            for (int i = 0; i < n; ++i) w[i] = bd * w[i] + md;
+        },
         [=](double p) { return ds::CauchyCDFInv(p, m, b); });
 }
 
@@ -195,14 +202,22 @@ void ChiSquareCDFInv(const TVec& P, int Nu, TVec& Res) {
 }
 
 void ErlangPDF(const TVec& X, int k, TSample lambda, TVec& Res) {
-    // lambda^k·X^(k−1)·e^(−lambda·X)/(k − 1)!; the scalar form, which keeps its digits where
+    // lambda^k·X^(k−1)·e^(−lambda·X)/(k − 1)!, the power and the exponential of X by the
+    // library's vector kernels a block at a time; the scalar form, which keeps its digits where
     // the powers and the factorial leave the range, serves where that differs by more than 4
     // units in the last place, and its guards (NaN for bad parameters, 0 below 0) stand
     const double ld = lambda;
-    const double lk = k > 0 ? std::pow(ld, k) : DNaN;
+    const double lk = k > 0 ? IntPower(ld, k) : DNaN;
     const double factorial = k > 0 ? Factorial(k - 1) : DNaN;
-    MapFormula(
-        X, Res, XComplex, [=](double x) { return lk * std::pow(x, k - 1) * std::exp(-ld * x) / factorial; },
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* x, double* w, int n) {
+            std::array<double, DefaultBlockSize> e;
+            for (int i = 0; i < n; ++i) e[i] = -ld * x[i];
+            kernels::Exp(e.data(), e.data(), n);
+            kernels::IntPower(x, w, n, k > 0 ? k - 1 : 0);
+            for (int i = 0; i < n; ++i) w[i] = lk * w[i] * e[i] / factorial;
+        },
         [=](double x) { return ds::ErlangPDF(x, k, lambda); });
 }
 void ErlangCDF(const TVec& X, int k, TSample lambda, TVec& Res) {
@@ -355,13 +370,20 @@ void LogisticCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
 }
 
 void LogNormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
-    // exp(−(ln X − mu)²/(2·sigma²))/(X·sigma·√(2π))
+    // exp(−(ln X − mu)²/(2·sigma²))/(X·sigma·√(2π)), the logarithm and the exponential by
+    // the library's vector kernels a block at a time, where that agrees to 4 units in the last
+    // place with the scalar form; its guards stand
     const double m = mu, s = sigma;
-    MapFormula(
+    MapBlockFormula(
         X, Res, XComplex,
-        [=](double x) {
-            const double d = std::log(x) - m;
-            return std::exp(-(d * d) / (2 * (s * s))) / (x * s * std::sqrt(2 * std::numbers::pi));
+        [=](const double* x, double* w, int n) {
+            kernels::Ln(x, w, n);
+            for (int i = 0; i < n; ++i) {
+                const double d = w[i] - m;
+                w[i] = -(d * d) / (2 * (s * s));
+            }
+            kernels::Exp(w, w, n);
+            for (int i = 0; i < n; ++i) w[i] = w[i] / (x[i] * s * std::sqrt(2 * std::numbers::pi));
         },
         [=](double x) { return ds::LogNormalPDF(x, mu, sigma); });
 }

@@ -22,6 +22,7 @@
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/kernels/vmath.h"
+#include "numeric/kernels/vmath_trig.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
@@ -525,6 +526,12 @@ TEST(VectorDistributions, FPDFTakesTheVectorPowerAsWritten) {
     EXPECT_GE(kept, 12);
 }
 
+// The value of a vector kernel of the library (of doubles) at one point.
+double VectorKernel(kernels::Status (*kernel)(const double*, double*, int), double x) {
+    double r = 0;
+    kernel(&x, &r, 1);
+    return r;
+}
 double VectorPow(double x, double e) {
     double r = 0;
     kernels::Pow(&x, e, &r, 1);
@@ -562,12 +569,12 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
         {"CauchyCDFInv", [](const auto& v) {
              const double p = v[0], m = v[1], b = v[2];
              return Pair{[=](const TVec& X, TVec& R) { CauchyCDFInv(X, S(m), S(b), R); },
-                         b * std::tan((p - 0.5) * 3.141592653589793) + m, distributions::CauchyCDFInv(p, m, b)};
+                         b * VectorKernel(kernels::Tan, (p - 0.5) * 3.141592653589793) + m, distributions::CauchyCDFInv(p, m, b)};
          }},
         {"LogNormalPDF", [=](const auto& v) {
-             const double x = v[0], mu = v[1], s = v[2], d = std::log(x) - mu;
+             const double x = v[0], mu = v[1], s = v[2], d = VectorKernel(kernels::Ln, x) - mu;
              return Pair{[=](const TVec& X, TVec& R) { LogNormalPDF(X, S(mu), S(s), R); },
-                         std::exp(-(d * d) / (2 * (s * s))) / (x * s * sqrt2pi), distributions::LogNormalPDF(x, mu, s)};
+                         VectorKernel(kernels::Exp, -(d * d) / (2 * (s * s))) / (x * s * sqrt2pi), distributions::LogNormalPDF(x, mu, s)};
          }},
         {"CauchyPDF", [](const auto& v) {
              const double x = v[0], m = v[1], b = v[2];
@@ -577,10 +584,11 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
         {"ErlangPDF", [](const auto& v) {
              const double x = v[0], l = v[2];
              const int k = int(v[1]);
-             double factorial = 1;
+             double factorial = 1, power = 0;
              for (int i = 2; i < k; ++i) factorial *= i;
+             kernels::IntPower(&x, &power, 1, k - 1);
              return Pair{[=](const TVec& X, TVec& R) { ErlangPDF(X, k, S(l), R); },
-                         std::pow(l, k) * std::pow(x, k - 1) * std::exp(-l * x) / factorial, distributions::ErlangPDF(x, k, l)};
+                         IntPower(l, k) * power * VectorKernel(kernels::Exp, -l * x) / factorial, distributions::ErlangPDF(x, k, l)};
          }},
         {"NormalCDF", [](const auto& v) {
              // with the vector error function
@@ -631,16 +639,21 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
     for (const auto& [name, form] : forms) EXPECT_GE(written[name], 12) << name;
 }
 
-// The vector Pareto and power-function forms compute their formulas with the library's vector
-// kernels (power, logarithm, exponential) a block at a time, parameter factors with the
-// core's scalar functions: their values wherever they and the scalar forms hold their digits
-// (mpmath values), the scalar forms' where the formula loses them (the cancelling
-// 1 − (b/X)^a, the rounding of 1 − P magnified by 1/a). The points of one parameter set go
-// in as one vector.
+// The vector Pareto, power-function, Erlang and log-normal forms compute their formulas with
+// the library's vector kernels (power, integer power, logarithm, exponential) a block at a
+// time, parameter factors with the core's scalar functions: their values wherever they and
+// the scalar forms hold their digits (mpmath values), the scalar forms' where the formula
+// loses them (the cancelling 1 − (b/X)^a, the rounding of 1 − P magnified by 1/a, the
+// integer powers of large shapes). The points of one parameter set go in as one vector.
 TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
     const auto pow = [](double x, double e) {
         double r = 0;
         kernels::Pow(&x, e, &r, 1);
+        return r;
+    };
+    const auto intPower = [](double x, int n) {
+        double r = 0;
+        kernels::IntPower(&x, &r, 1, n);
         return r;
     };
     const auto ln = [](double x) {
@@ -653,6 +666,7 @@ TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
         kernels::Exp(&x, &r, 1);
         return r;
     };
+    const double sqrt2pi = std::sqrt(2 * 3.141592653589793);
     struct Member {
         VectorForm vector;
         std::function<double(double)> form, scalar;
@@ -686,6 +700,20 @@ TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
              return Member{[=](const TVec& P, TVec& R) { PowerCDFInv(P, S(a), S(b), R); },
                            [=](double p) { return exp(ln(p) / a) / b; },
                            [=](double p) { return distributions::PowerCDFInv(p, a, b); }};
+         }},
+        {"ErlangPDF", [&](double kv, double l) {
+             const int k = int(kv);
+             return Member{[=](const TVec& X, TVec& R) { ErlangPDF(X, k, S(l), R); },
+                           [=](double x) { return IntPower(l, k) * intPower(x, k - 1) * exp(-l * x) / Factorial(k - 1); },
+                           [=](double x) { return distributions::ErlangPDF(x, k, l); }};
+         }},
+        {"LogNormalPDF", [&](double mu, double s) {
+             return Member{[=](const TVec& X, TVec& R) { LogNormalPDF(X, S(mu), S(s), R); },
+                           [=](double x) {
+                               const double d = ln(x) - mu;
+                               return exp(-(d * d) / (2 * (s * s))) / (x * s * sqrt2pi);
+                           },
+                           [=](double x) { return distributions::LogNormalPDF(x, mu, s); }};
          }}};
     const auto ulps = [](double v, double exact) {
         const double m = std::fabs(exact);
@@ -716,7 +744,7 @@ TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
         }
     }
     for (const auto& [name, member] : members) EXPECT_GE(written[name], 30) << name;
-    for (const char* name : {"ParetoCDF", "ParetoCDFInv"}) EXPECT_GE(kept[name], 6) << name;
+    for (const char* name : {"ParetoCDF", "ParetoCDFInv", "ErlangPDF"}) EXPECT_GE(kept[name], 6) << name;
 }
 
 #undef FORM

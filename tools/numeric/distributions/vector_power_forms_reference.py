@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Exact values at the points the vector Pareto and power-function forms are
-checked at.
+"""Exact values at the points the vector Pareto, power-function, Erlang and log-normal forms
+are checked at.
 
 Writes tests/data/numeric/distributions/vector_power_forms.txt: name x params... exact, from
 mpmath at 50 digits, of the formulas the vector forms compute a block at a time:
@@ -10,11 +10,15 @@ mpmath at 50 digits, of the formulas the vector forms compute a block at a time:
   PowerPDF x alpha beta  alpha*beta^alpha*x^(alpha-1)
   PowerCDF x alpha beta  (beta*x)^alpha
   PowerCDFInv p alpha beta  exp(ln p/alpha)/beta = p^(1/alpha)/beta
+  ErlangPDF x k lambda   lambda^k*x^(k-1)*e^(-lambda*x)/(k-1)!
+  LogNormalPDF x mu sigma  exp(-(ln x - mu)^2/(2*sigma^2))/(x*sigma*sqrt(2*pi))
 The points of one parameter set are log-spaced over the body and the tails (next to b for the
-Pareto distribution, where 1 - (b/x)^a cancels; P next to 0 and 1 for the inverses). Every
-point and parameter is a single value, so that the float build reads the same rows; values
-outside 1e-300 .. 1e300 are left out.
+Pareto distribution, where 1 - (b/x)^a cancels; P next to 0 and 1 for the inverses; large
+shapes, whose powers magnify the rounding of their bases). Every point and parameter is a
+single value, so that the float build reads the same rows; values outside 1e-300 .. 1e300 are
+left out.
 """
+import math
 import os
 import struct
 
@@ -59,6 +63,14 @@ def power_cdfinv(p, a, b):
     return mp.exp(mp.log(p) / a) / b
 
 
+def erlang_pdf(x, k, l):
+    return l ** k * x ** (k - 1) * mp.exp(-l * x) / mp.factorial(k - 1)
+
+
+def lognormal_pdf(x, mu, s):
+    return mp.exp(-(mp.log(x) - mu) ** 2 / (2 * s ** 2)) / (x * s * mp.sqrt(2 * mp.pi))
+
+
 rows = []
 
 
@@ -80,6 +92,10 @@ for a, b in ((0.5, 2), (1.5, 0.5), (3.25, 1), (17, 0.25)):
     add("PowerCDF", power_cdf, [single(t / b) for t in spread(-6, 0)], a, b)
 for a, b in ((0.02, 1), (0.5, 2), (1.5, 0.5), (6, 1), (40, 3)):
     add("PowerCDFInv", power_cdfinv, spread(-8, 0), a, b)
+for k, l in ((1, 0.5), (2, 1.5), (3, 2), (5, 0.75), (12, 1), (40, 2.5), (150, 1)):
+    add("ErlangPDF", erlang_pdf, [single(k / l * t) for t in spread(-3, 1)], k, l)
+for mu, s in ((0, 1), (0.5, 1.5), (-2, 0.25), (3, 2.5), (-1, 0.5), (1.25, 6)):
+    add("LogNormalPDF", lognormal_pdf, [single(math.exp(mu + s * (-8 + 16 * (k + 0.37) / 50))) for k in range(50)], mu, s)
 
 with open(OUT, "w") as f:
     f.write("# name x params... exact (mpmath, 50 digits)\n")
