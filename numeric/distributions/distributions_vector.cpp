@@ -17,6 +17,7 @@
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/kernels/vmath.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "platform/float_int.h"
@@ -193,18 +194,57 @@ void ErlangCDFInv(const TVec& P, int k, TSample lambda, TVec& Res) {
     GammaCDFInv(P, static_cast<TSample>(k), 1 / lambda, Res);
 }
 
+template <class Arg, class Kernel, class Finish>
+void ApplyBlockKernel(const TVec& X, TVec& Res, Arg arg, Kernel kernel, Finish finish);  // with the normal forms
+
+namespace {
+
+// Res[i] := written(x, k), k the library's vector function kernel taken a block at a time at
+// arg(x), where that lies within 4 units in the last place of the scalar function's value
+// (which keeps its digits where the formula cancels, overflows or underflows), the scalar
+// value elsewhere; the scalar function's guards (NaN for bad parameters and points, its
+// values at the ends) stand. In double throughout, rounded once.
+template <class Arg, class Kernel, class Written, class Scalar>
+void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Arg arg, Kernel kernel, Written written, Scalar scalar) {
+    CheckComplex(X, ComplexMessage);
+    ApplyBlockKernel(X, Res, arg, kernel, [&](double x, double, double k) {
+        const double kept = scalar(x);
+        return std::isnan(kept) ? kept : kernels::WrittenOrKept(written(x, k), kept);
+    });
+}
+
+// The library's vector exponential and logarithm as block kernels.
+const auto ExpKernel = [](const double* t, double* e, int len) { kernels::Exp(t, e, len); };
+const auto LnKernel = [](const double* t, double* e, int len) { kernels::Ln(t, e, len); };
+
+}  // namespace
+
 void ExpPDF(const TVec& X, TSample mu, TVec& Res) {
     CheckComplex(X, XComplex);
     if (mu <= 0) RaiseKorvaneError("mu <= 0");
-    Map(X, Res, XComplex, [=](double x) { return ds::ExpPDF(x, mu); });
+    // e^(−X/mu)/mu with the vector exponential; below 0 the scalar form's 0 stands
+    const double md = mu;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -x / md; }, ExpKernel, [=](double, double e) { return e / md; },
+        [=](double x) { return ds::ExpPDF(x, mu); });
 }
 void ExpCDF(const TVec& X, TSample mu, TVec& Res) {
     CheckComplex(X, XComplex);
     if (mu <= 0) RaiseKorvaneError("mu <= 0");
-    Map(X, Res, XComplex, [=](double x) { return ds::ExpCDF(x, mu); });
+    // 1 − e^(−X/mu) with the vector exponential; below 0 the scalar form's 0 stands, and for
+    // small X/mu, where the difference cancels, its −expm1
+    const double md = mu;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -x / md; }, ExpKernel, [](double, double e) { return 1 - e; },
+        [=](double x) { return ds::ExpCDF(x, mu); });
 }
 void ExpCDFInv(const TVec& P, TSample mu, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::ExpCDFInv(p, mu); });
+    // −mu·ln(1 − P) with the vector logarithm; for small P, where the rounding of 1 − P costs
+    // digits, the scalar form's log1p, and its NaN outside [0, 1] and for mu <= 0
+    const double md = mu;
+    MapBlockFormula(
+        P, Res, PComplex, [](double p) { return 1 - p; }, LnKernel, [=](double, double l) { return -md * l; },
+        [=](double p) { return ds::ExpCDFInv(p, mu); });
 }
 
 void FatigueLifePDF(const TVec& X, TSample mu, TSample gamma, TSample beta, TVec& Res) {

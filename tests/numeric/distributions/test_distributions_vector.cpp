@@ -21,6 +21,7 @@
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/kernels/vmath.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
@@ -105,6 +106,10 @@ std::vector<Form> Forms() {
     for (Form& form : f)
         for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "FPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
                                   "PowerPDF", "RayleighPDF"})
+            if (std::string(form.name) == name) form.rounding = true;
+    // Block formulas with the library's vector exponential and logarithm.
+    for (Form& form : f)
+        for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -622,6 +627,80 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
         }
     }
     for (const auto& [name, form] : forms) EXPECT_GE(written[name], 12) << name;
+}
+
+namespace {
+
+// The library's vector exponential and logarithm at one point (a value does not depend on
+// its place in the array).
+double VectorExp(double t) {
+    double e = 0;
+    kernels::Exp(&t, &e, 1);
+    return e;
+}
+double VectorLn(double t) {
+    double l = 0;
+    kernels::Ln(&t, &l, 1);
+    return l;
+}
+
+// A block form: the vector function on the parameters of a row, its formula with the library's
+// vector functions, and the scalar form.
+struct BlockForm {
+    std::function<void(const std::vector<double>&, const TVec&, TVec&)> vector;
+    std::function<double(double, const std::vector<double>&)> form, scalar;
+};
+
+// Checks the rows of exp_family_vector.txt (mpmath values) of the forms named, the points of
+// one set of parameters going in as one vector: the formula's value wherever it and the
+// scalar form hold their digits, the scalar form's (its guards, its differences kept from
+// cancelling) where the formula loses them.
+void CheckBlockFormRows(const std::map<std::string, BlockForm>& forms) {
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    std::map<std::pair<std::string, std::vector<double>>, std::vector<OracleRow>> groups;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/exp_family_vector.txt"))
+        if (forms.count(row.words.at(0)) != 0)
+            groups[{row.words[0], std::vector<double>(row.values.begin() + 1, row.values.end() - 1)}].push_back(row);
+    for (const auto& [key, rows] : groups) {
+        const auto& [name, params] = key;
+        const BlockForm& f = forms.at(name);
+        std::vector<double> points;
+        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        TVec x, res;
+        Load(x, points);
+        f.vector(params, x, res);
+        ASSERT_EQ(res.Length(), x.Length()) << name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double exact = rows[i].values.back();
+            const double form = f.form(points[i], params), scalar = f.scalar(points[i], params);
+            if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2)
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(form)) << name << " line " << rows[i].line << ": scalar " << scalar;
+            else if (ulps(form, exact) > 6 && ulps(form, scalar) > 6)
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(scalar)) << name << " line " << rows[i].line << ": formula " << form;
+        }
+    }
+}
+
+}  // namespace
+
+// The vector exponential density and distribution are e^(−X/mu)/mu and 1 − e^(−X/mu), its
+// inverse −mu·ln(1 − P), with the library's vector exponential and logarithm; below 0, where
+// 1 − e^(−X/mu) cancels and where the rounding of 1 − P costs digits, the scalar form stands.
+TEST(VectorDistributions, ExpFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"ExpPDF", {[](const auto& v, const TVec& X, TVec& R) { ExpPDF(X, S(v[0]), R); },
+                    [](double x, const auto& v) { return VectorExp(-x / v[0]) / v[0]; },
+                    [](double x, const auto& v) { return distributions::ExpPDF(x, v[0]); }}},
+        {"ExpCDF", {[](const auto& v, const TVec& X, TVec& R) { ExpCDF(X, S(v[0]), R); },
+                    [](double x, const auto& v) { return 1 - VectorExp(-x / v[0]); },
+                    [](double x, const auto& v) { return distributions::ExpCDF(x, v[0]); }}},
+        {"ExpCDFInv", {[](const auto& v, const TVec& X, TVec& R) { ExpCDFInv(X, S(v[0]), R); },
+                       [](double p, const auto& v) { return -v[0] * VectorLn(1 - p); },
+                       [](double p, const auto& v) { return distributions::ExpCDFInv(p, v[0]); }}},
+    });
 }
 
 #undef FORM
