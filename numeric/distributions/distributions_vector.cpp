@@ -354,10 +354,20 @@ void JohnsonUBCDFInv(const TVec& P, TSample gamma, TSample delta, TSample lambda
 }
 
 void LaplacePDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LaplacePDF(x, m, b); });
+    // e^(−|X − m|/b)·0.5/b with the vector exponential; the scalar form's NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -std::fabs(x - md) / bd; }, ExpKernel,
+        [=](double, double e) { return e * 0.5 / bd; }, [=](double x) { return ds::LaplacePDF(x, m, b); });
 }
 void LaplaceCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LaplaceCDF(x, m, b); });
+    // (Sgn(X − m)·(1 − e^(−|X − m|/b)) + 1)·0.5 with the vector exponential; far below m the
+    // two differences with 1 lose the digits of the lower tail, which the scalar form keeps
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -std::fabs(x - md) / bd; }, ExpKernel,
+        [=](double x, double e) { return (Sgn(x - md) * (1 - e) + 1) * 0.5; },
+        [=](double x) { return ds::LaplaceCDF(x, m, b); });
 }
 void LaplaceCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) { return ds::LaplaceCDFInv(p, m, b); });

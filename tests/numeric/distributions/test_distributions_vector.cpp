@@ -109,7 +109,7 @@ std::vector<Form> Forms() {
             if (std::string(form.name) == name) form.rounding = true;
     // Block formulas with the library's vector exponential and logarithm.
     for (Form& form : f)
-        for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv"})
+        for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv", "LaplacePDF", "LaplaceCDF"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -700,6 +700,23 @@ TEST(VectorDistributions, ExpFormsTakeTheVectorExponentialAsWritten) {
         {"ExpCDFInv", {[](const auto& v, const TVec& X, TVec& R) { ExpCDFInv(X, S(v[0]), R); },
                        [](double p, const auto& v) { return -v[0] * VectorLn(1 - p); },
                        [](double p, const auto& v) { return distributions::ExpCDFInv(p, v[0]); }}},
+    });
+}
+
+// The vector Laplace density and distribution are e^(−|X − m|/b)·0.5/b and
+// (Sgn(X − m)·(1 − e^(−|X − m|/b)) + 1)·0.5 with the library's vector exponential; far below
+// m, where the differences with 1 lose the lower tail, the scalar form stands.
+TEST(VectorDistributions, LaplaceFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"LaplacePDF", {[](const auto& v, const TVec& X, TVec& R) { LaplacePDF(X, S(v[0]), S(v[1]), R); },
+                        [](double x, const auto& v) { return VectorExp(-std::fabs(x - v[0]) / v[1]) * 0.5 / v[1]; },
+                        [](double x, const auto& v) { return distributions::LaplacePDF(x, v[0], v[1]); }}},
+        {"LaplaceCDF", {[](const auto& v, const TVec& X, TVec& R) { LaplaceCDF(X, S(v[0]), S(v[1]), R); },
+                        [](double x, const auto& v) {
+                            const double sign = x > v[0] ? 1 : x < v[0] ? -1 : 0;
+                            return (sign * (1 - VectorExp(-std::fabs(x - v[0]) / v[1])) + 1) * 0.5;
+                        },
+                        [](double x, const auto& v) { return distributions::LaplaceCDF(x, v[0], v[1]); }}},
     });
 }
 
