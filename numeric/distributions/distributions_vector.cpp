@@ -374,13 +374,31 @@ void LaplaceCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
 }
 
 void LogisticPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogisticPDF(x, m, b); });
+    // e/(b·(1 + e)²), e = exp(−(X − m)/b), with the vector exponential; far below m, where e
+    // overflows, the scalar form's density on the other side of m, and its NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -(x - md) / bd; }, ExpKernel,
+        [=](double, double e) {
+            const double s = 1 + e;
+            return e / (bd * (s * s));
+        },
+        [=](double x) { return ds::LogisticPDF(x, m, b); });
 }
 void LogisticCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogisticCDF(x, m, b); });
+    // 1/(1 + exp(−(X − m)/b)) with the vector exponential; the scalar form's NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -(x - md) / bd; }, ExpKernel, [](double, double e) { return 1 / (1 + e); },
+        [=](double x) { return ds::LogisticCDF(x, m, b); });
 }
 void LogisticCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::LogisticCDFInv(p, m, b); });
+    // m − b·ln(1/P − 1) with the vector logarithm; near P = 1, where 1/P − 1 cancels, the
+    // scalar form's ln((1 − P)/P), and its ∓INF at P = 0 and 1 and NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        P, Res, PComplex, [](double p) { return 1 / p - 1; }, LnKernel, [=](double, double l) { return md - bd * l; },
+        [=](double p) { return ds::LogisticCDFInv(p, m, b); });
 }
 
 void LogNormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {

@@ -109,7 +109,8 @@ std::vector<Form> Forms() {
             if (std::string(form.name) == name) form.rounding = true;
     // Block formulas with the library's vector exponential and logarithm.
     for (Form& form : f)
-        for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv", "LaplacePDF", "LaplaceCDF"})
+        for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv", "LaplacePDF", "LaplaceCDF", "LogisticPDF", "LogisticCDF",
+                                  "LogisticCDFInv"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -717,6 +718,26 @@ TEST(VectorDistributions, LaplaceFormsTakeTheVectorExponentialAsWritten) {
                             return (sign * (1 - VectorExp(-std::fabs(x - v[0]) / v[1])) + 1) * 0.5;
                         },
                         [](double x, const auto& v) { return distributions::LaplaceCDF(x, v[0], v[1]); }}},
+    });
+}
+
+// The vector logistic density and distribution are e/(b·(1 + e)²) and 1/(1 + e),
+// e = exp(−(X − m)/b), its inverse m − b·ln(1/P − 1), with the library's vector exponential and
+// logarithm; where e overflows and where 1/P − 1 cancels, the scalar form stands.
+TEST(VectorDistributions, LogisticFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"LogisticPDF", {[](const auto& v, const TVec& X, TVec& R) { LogisticPDF(X, S(v[0]), S(v[1]), R); },
+                         [](double x, const auto& v) {
+                             const double e = VectorExp(-(x - v[0]) / v[1]), s = 1 + e;
+                             return e / (v[1] * (s * s));
+                         },
+                         [](double x, const auto& v) { return distributions::LogisticPDF(x, v[0], v[1]); }}},
+        {"LogisticCDF", {[](const auto& v, const TVec& X, TVec& R) { LogisticCDF(X, S(v[0]), S(v[1]), R); },
+                         [](double x, const auto& v) { return 1 / (1 + VectorExp(-(x - v[0]) / v[1])); },
+                         [](double x, const auto& v) { return distributions::LogisticCDF(x, v[0], v[1]); }}},
+        {"LogisticCDFInv", {[](const auto& v, const TVec& X, TVec& R) { LogisticCDFInv(X, S(v[0]), S(v[1]), R); },
+                            [](double p, const auto& v) { return v[0] - v[1] * VectorLn(1 / p - 1); },
+                            [](double p, const auto& v) { return distributions::LogisticCDFInv(p, v[0], v[1]); }}},
     });
 }
 
