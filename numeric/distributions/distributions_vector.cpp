@@ -308,10 +308,37 @@ void GeometricCDFInv(const TVec& Y, TSample p, TVec& Res) {
 }
 
 void GumbelCDF(const TVec& X, TSample mu, TSample beta, bool minimum, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::GumbelCDF(x, mu, beta, minimum); });
+    // exp(−e^z), z = (X − mu)/beta negated when not minimum, and 1 minus that when minimum, with
+    // the vector exponential twice; where 1 minus it cancels the scalar form's −expm1, and its
+    // NaN for beta <= 0
+    const double md = mu, bd = beta;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](double x) {
+            const double z = (x - md) / bd;
+            return minimum ? z : -z;
+        },
+        [](const double* t, double* g, int len) {
+            kernels::Exp(t, g, len);
+            for (int i = 0; i < len; ++i) g[i] = -g[i];
+            kernels::Exp(g, g, len);
+        },
+        [=](double, double g) { return minimum ? 1 - g : g; }, [=](double x) { return ds::GumbelCDF(x, mu, beta, minimum); });
 }
 void GumbelCDFInv(const TVec& P, TSample mu, TSample beta, bool minimum, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::GumbelCDFInv(p, mu, beta, minimum); });
+    // ln(ln(1/(1 − P))) when minimum, −ln(ln(1/P)) otherwise, times beta plus mu, with the
+    // vector logarithm twice; where the rounding of 1 − P or of 1/P costs the digits of the
+    // small inner logarithm, the scalar form's log1p and ln(−ln P), and its NaN outside [0, 1]
+    // and for beta <= 0
+    const double md = mu, bd = beta;
+    MapBlockFormula(
+        P, Res, PComplex, [=](double p) { return minimum ? 1 / (1 - p) : 1 / p; },
+        [](const double* t, double* l, int len) {
+            kernels::Ln(t, l, len);
+            kernels::Ln(l, l, len);
+        },
+        [=](double, double l) { return (minimum ? l : -l) * bd + md; },
+        [=](double p) { return ds::GumbelCDFInv(p, mu, beta, minimum); });
 }
 
 void HypGeometricPDF(const TVec& X, int M, int K, int N, TVec& Res) {

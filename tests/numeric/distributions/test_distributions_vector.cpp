@@ -110,7 +110,7 @@ std::vector<Form> Forms() {
     // Block formulas with the library's vector exponential and logarithm.
     for (Form& form : f)
         for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv", "LaplacePDF", "LaplaceCDF", "LogisticPDF", "LogisticCDF",
-                                  "LogisticCDFInv"})
+                                  "LogisticCDFInv", "GumbelCDF", "GumbelCDFInv"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -738,6 +738,28 @@ TEST(VectorDistributions, LogisticFormsTakeTheVectorExponentialAsWritten) {
         {"LogisticCDFInv", {[](const auto& v, const TVec& X, TVec& R) { LogisticCDFInv(X, S(v[0]), S(v[1]), R); },
                             [](double p, const auto& v) { return v[0] - v[1] * VectorLn(1 / p - 1); },
                             [](double p, const auto& v) { return distributions::LogisticCDFInv(p, v[0], v[1]); }}},
+    });
+}
+
+// The vector Gumbel distribution is exp(−e^z), z = (X − mu)/beta negated when not minimum, and
+// 1 minus that when minimum; its inverse ln(ln(1/(1 − P))) when minimum, −ln(ln(1/P))
+// otherwise, times beta plus mu; with the library's vector exponential and logarithm. Where
+// 1 minus the exponential cancels and where 1 − P and 1/P cost the digits of the inner
+// logarithm, the scalar form stands.
+TEST(VectorDistributions, GumbelFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"GumbelCDF", {[](const auto& v, const TVec& X, TVec& R) { GumbelCDF(X, S(v[0]), S(v[1]), v[2] != 0, R); },
+                       [](double x, const auto& v) {
+                           const double z = (x - v[0]) / v[1], g = VectorExp(-VectorExp(v[2] != 0 ? z : -z));
+                           return v[2] != 0 ? 1 - g : g;
+                       },
+                       [](double x, const auto& v) { return distributions::GumbelCDF(x, v[0], v[1], v[2] != 0); }}},
+        {"GumbelCDFInv", {[](const auto& v, const TVec& X, TVec& R) { GumbelCDFInv(X, S(v[0]), S(v[1]), v[2] != 0, R); },
+                          [](double p, const auto& v) {
+                              const double l = VectorLn(VectorLn(v[2] != 0 ? 1 / (1 - p) : 1 / p));
+                              return (v[2] != 0 ? l : -l) * v[1] + v[0];
+                          },
+                          [](double p, const auto& v) { return distributions::GumbelCDFInv(p, v[0], v[1], v[2] != 0); }}},
     });
 }
 

@@ -303,7 +303,9 @@ std::vector<RandomForm> Forms() {
             name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" || name == "RayleighPDF")
             form.ulps = 4;
         // Block formulas with the library's vector exponential and logarithm.
-        if (name == "ExpCDFInv" || name == "LaplacePDF" || name == "LaplaceCDF" || name.starts_with("Logistic")) form.ulps = 4;
+        if (name == "ExpCDFInv" || name == "LaplacePDF" || name == "LaplaceCDF" || name.starts_with("Logistic") ||
+            name.starts_with("Gumbel"))
+            form.ulps = 4;
     }
 
     // The forms that compute their own way, or raise for invalid parameters.
