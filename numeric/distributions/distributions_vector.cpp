@@ -229,18 +229,57 @@ void ErlangCDFInv(const TVec& P, int k, TSample lambda, TVec& Res) {
     GammaCDFInv(P, static_cast<TSample>(k), 1 / lambda, Res);
 }
 
+template <class Arg, class Kernel, class Finish>
+void ApplyBlockKernel(const TVec& X, TVec& Res, Arg arg, Kernel kernel, Finish finish);  // with the normal forms
+
+namespace {
+
+// Res[i] := written(x, k), k the library's vector function kernel taken a block at a time at
+// arg(x), where that lies within 4 units in the last place of the scalar function's value
+// (which keeps its digits where the formula cancels, overflows or underflows), the scalar
+// value elsewhere; the scalar function's guards (NaN for bad parameters and points, its
+// values at the ends) stand. In double throughout, rounded once.
+template <class Arg, class Kernel, class Written, class Scalar>
+void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Arg arg, Kernel kernel, Written written, Scalar scalar) {
+    CheckComplex(X, ComplexMessage);
+    ApplyBlockKernel(X, Res, arg, kernel, [&](double x, double, double k) {
+        const double kept = scalar(x);
+        return std::isnan(kept) ? kept : kernels::WrittenOrKept(written(x, k), kept);
+    });
+}
+
+// The library's vector exponential and logarithm as block kernels.
+const auto ExpKernel = [](const double* t, double* e, int len) { kernels::Exp(t, e, len); };
+const auto LnKernel = [](const double* t, double* e, int len) { kernels::Ln(t, e, len); };
+
+}  // namespace
+
 void ExpPDF(const TVec& X, TSample mu, TVec& Res) {
     CheckComplex(X, XComplex);
     if (mu <= 0) RaiseKorvaneError("mu <= 0");
-    Map(X, Res, XComplex, [=](double x) { return ds::ExpPDF(x, mu); });
+    // e^(−X/mu)/mu with the vector exponential; below 0 the scalar form's 0 stands
+    const double md = mu;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -x / md; }, ExpKernel, [=](double, double e) { return e / md; },
+        [=](double x) { return ds::ExpPDF(x, mu); });
 }
 void ExpCDF(const TVec& X, TSample mu, TVec& Res) {
     CheckComplex(X, XComplex);
     if (mu <= 0) RaiseKorvaneError("mu <= 0");
-    Map(X, Res, XComplex, [=](double x) { return ds::ExpCDF(x, mu); });
+    // 1 − e^(−X/mu) with the vector exponential; below 0 the scalar form's 0 stands, and for
+    // small X/mu, where the difference cancels, its −expm1
+    const double md = mu;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -x / md; }, ExpKernel, [](double, double e) { return 1 - e; },
+        [=](double x) { return ds::ExpCDF(x, mu); });
 }
 void ExpCDFInv(const TVec& P, TSample mu, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::ExpCDFInv(p, mu); });
+    // −mu·ln(1 − P) with the vector logarithm; for small P, where the rounding of 1 − P costs
+    // digits, the scalar form's log1p, and its NaN outside [0, 1] and for mu <= 0
+    const double md = mu;
+    MapBlockFormula(
+        P, Res, PComplex, [](double p) { return 1 - p; }, LnKernel, [=](double, double l) { return -md * l; },
+        [=](double p) { return ds::ExpCDFInv(p, mu); });
 }
 
 void FatigueLifePDF(const TVec& X, TSample mu, TSample gamma, TSample beta, TVec& Res) {
@@ -304,10 +343,37 @@ void GeometricCDFInv(const TVec& Y, TSample p, TVec& Res) {
 }
 
 void GumbelCDF(const TVec& X, TSample mu, TSample beta, bool minimum, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::GumbelCDF(x, mu, beta, minimum); });
+    // exp(−e^z), z = (X − mu)/beta negated when not minimum, and 1 minus that when minimum, with
+    // the vector exponential twice; where 1 minus it cancels the scalar form's −expm1, and its
+    // NaN for beta <= 0
+    const double md = mu, bd = beta;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](double x) {
+            const double z = (x - md) / bd;
+            return minimum ? z : -z;
+        },
+        [](const double* t, double* g, int len) {
+            kernels::Exp(t, g, len);
+            for (int i = 0; i < len; ++i) g[i] = -g[i];
+            kernels::Exp(g, g, len);
+        },
+        [=](double, double g) { return minimum ? 1 - g : g; }, [=](double x) { return ds::GumbelCDF(x, mu, beta, minimum); });
 }
 void GumbelCDFInv(const TVec& P, TSample mu, TSample beta, bool minimum, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::GumbelCDFInv(p, mu, beta, minimum); });
+    // ln(ln(1/(1 − P))) when minimum, −ln(ln(1/P)) otherwise, times beta plus mu, with the
+    // vector logarithm twice; where the rounding of 1 − P or of 1/P costs the digits of the
+    // small inner logarithm, the scalar form's log1p and ln(−ln P), and its NaN outside [0, 1]
+    // and for beta <= 0
+    const double md = mu, bd = beta;
+    MapBlockFormula(
+        P, Res, PComplex, [=](double p) { return minimum ? 1 / (1 - p) : 1 / p; },
+        [](const double* t, double* l, int len) {
+            kernels::Ln(t, l, len);
+            kernels::Ln(l, l, len);
+        },
+        [=](double, double l) { return (minimum ? l : -l) * bd + md; },
+        [=](double p) { return ds::GumbelCDFInv(p, mu, beta, minimum); });
 }
 
 void HypGeometricPDF(const TVec& X, int M, int K, int N, TVec& Res) {
@@ -350,23 +416,51 @@ void JohnsonUBCDFInv(const TVec& P, TSample gamma, TSample delta, TSample lambda
 }
 
 void LaplacePDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LaplacePDF(x, m, b); });
+    // e^(−|X − m|/b)·0.5/b with the vector exponential; the scalar form's NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -std::fabs(x - md) / bd; }, ExpKernel,
+        [=](double, double e) { return e * 0.5 / bd; }, [=](double x) { return ds::LaplacePDF(x, m, b); });
 }
 void LaplaceCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LaplaceCDF(x, m, b); });
+    // (Sgn(X − m)·(1 − e^(−|X − m|/b)) + 1)·0.5 with the vector exponential; far below m the
+    // two differences with 1 lose the digits of the lower tail, which the scalar form keeps
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -std::fabs(x - md) / bd; }, ExpKernel,
+        [=](double x, double e) { return (Sgn(x - md) * (1 - e) + 1) * 0.5; },
+        [=](double x) { return ds::LaplaceCDF(x, m, b); });
 }
 void LaplaceCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) { return ds::LaplaceCDFInv(p, m, b); });
 }
 
 void LogisticPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogisticPDF(x, m, b); });
+    // e/(b·(1 + e)²), e = exp(−(X − m)/b), with the vector exponential; far below m, where e
+    // overflows, the scalar form's density on the other side of m, and its NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -(x - md) / bd; }, ExpKernel,
+        [=](double, double e) {
+            const double s = 1 + e;
+            return e / (bd * (s * s));
+        },
+        [=](double x) { return ds::LogisticPDF(x, m, b); });
 }
 void LogisticCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogisticCDF(x, m, b); });
+    // 1/(1 + exp(−(X − m)/b)) with the vector exponential; the scalar form's NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex, [=](double x) { return -(x - md) / bd; }, ExpKernel, [](double, double e) { return 1 / (1 + e); },
+        [=](double x) { return ds::LogisticCDF(x, m, b); });
 }
 void LogisticCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::LogisticCDFInv(p, m, b); });
+    // m − b·ln(1/P − 1) with the vector logarithm; near P = 1, where 1/P − 1 cancels, the
+    // scalar form's ln((1 − P)/P), and its ∓INF at P = 0 and 1 and NaN for b <= 0
+    const double md = m, bd = b;
+    MapBlockFormula(
+        P, Res, PComplex, [](double p) { return 1 / p - 1; }, LnKernel, [=](double, double l) { return md - bd * l; },
+        [=](double p) { return ds::LogisticCDFInv(p, m, b); });
 }
 
 void LogNormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {

@@ -108,6 +108,11 @@ std::vector<Form> Forms() {
         for (const char* name : {"CauchyCDFInv", "CauchyPDF", "ErlangPDF", "FPDF", "LogNormalPDF", "MaxwellCDF", "NormalCDFInv", "ParetoPDF", "ParetoCDF",
                                   "ParetoCDFInv", "PowerPDF", "PowerCDF", "PowerCDFInv", "RayleighPDF"})
             if (std::string(form.name) == name) form.rounding = true;
+    // Block formulas with the library's vector exponential and logarithm.
+    for (Form& form : f)
+        for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv", "LaplacePDF", "LaplaceCDF", "LogisticPDF", "LogisticCDF",
+                                  "LogisticCDFInv", "GumbelCDF", "GumbelCDFInv"})
+            if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
                  [](TSample x) { return double(NormalPDF(x, 1, 2)); }, true});
@@ -745,6 +750,139 @@ TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
     }
     for (const auto& [name, member] : members) EXPECT_GE(written[name], 30) << name;
     for (const char* name : {"ParetoCDF", "ParetoCDFInv", "ErlangPDF"}) EXPECT_GE(kept[name], 6) << name;
+}
+
+namespace {
+
+// The library's vector exponential and logarithm at one point (a value does not depend on
+// its place in the array).
+double VectorExp(double t) {
+    double e = 0;
+    kernels::Exp(&t, &e, 1);
+    return e;
+}
+double VectorLn(double t) {
+    double l = 0;
+    kernels::Ln(&t, &l, 1);
+    return l;
+}
+
+// A block form: the vector function on the parameters of a row, its formula with the library's
+// vector functions, and the scalar form.
+struct BlockForm {
+    std::function<void(const std::vector<double>&, const TVec&, TVec&)> vector;
+    std::function<double(double, const std::vector<double>&)> form, scalar;
+};
+
+// Checks the rows of exp_family_vector.txt (mpmath values) of the forms named, the points of
+// one set of parameters going in as one vector: the formula's value wherever it and the
+// scalar form hold their digits, the scalar form's (its guards, its differences kept from
+// cancelling) where the formula loses them.
+void CheckBlockFormRows(const std::map<std::string, BlockForm>& forms) {
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    std::map<std::pair<std::string, std::vector<double>>, std::vector<OracleRow>> groups;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/exp_family_vector.txt"))
+        if (forms.count(row.words.at(0)) != 0)
+            groups[{row.words[0], std::vector<double>(row.values.begin() + 1, row.values.end() - 1)}].push_back(row);
+    for (const auto& [key, rows] : groups) {
+        const auto& [name, params] = key;
+        const BlockForm& f = forms.at(name);
+        std::vector<double> points;
+        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        TVec x, res;
+        Load(x, points);
+        f.vector(params, x, res);
+        ASSERT_EQ(res.Length(), x.Length()) << name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double exact = rows[i].values.back();
+            const double form = f.form(points[i], params), scalar = f.scalar(points[i], params);
+            if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2)
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(form)) << name << " line " << rows[i].line << ": scalar " << scalar;
+            else if (ulps(form, exact) > 6 && ulps(form, scalar) > 6)
+                EXPECT_EQ(res[int(i)], static_cast<TSample>(scalar)) << name << " line " << rows[i].line << ": formula " << form;
+        }
+    }
+}
+
+}  // namespace
+
+// The vector exponential density and distribution are e^(−X/mu)/mu and 1 − e^(−X/mu), its
+// inverse −mu·ln(1 − P), with the library's vector exponential and logarithm; below 0, where
+// 1 − e^(−X/mu) cancels and where the rounding of 1 − P costs digits, the scalar form stands.
+TEST(VectorDistributions, ExpFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"ExpPDF", {[](const auto& v, const TVec& X, TVec& R) { ExpPDF(X, S(v[0]), R); },
+                    [](double x, const auto& v) { return VectorExp(-x / v[0]) / v[0]; },
+                    [](double x, const auto& v) { return distributions::ExpPDF(x, v[0]); }}},
+        {"ExpCDF", {[](const auto& v, const TVec& X, TVec& R) { ExpCDF(X, S(v[0]), R); },
+                    [](double x, const auto& v) { return 1 - VectorExp(-x / v[0]); },
+                    [](double x, const auto& v) { return distributions::ExpCDF(x, v[0]); }}},
+        {"ExpCDFInv", {[](const auto& v, const TVec& X, TVec& R) { ExpCDFInv(X, S(v[0]), R); },
+                       [](double p, const auto& v) { return -v[0] * VectorLn(1 - p); },
+                       [](double p, const auto& v) { return distributions::ExpCDFInv(p, v[0]); }}},
+    });
+}
+
+// The vector Laplace density and distribution are e^(−|X − m|/b)·0.5/b and
+// (Sgn(X − m)·(1 − e^(−|X − m|/b)) + 1)·0.5 with the library's vector exponential; far below
+// m, where the differences with 1 lose the lower tail, the scalar form stands.
+TEST(VectorDistributions, LaplaceFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"LaplacePDF", {[](const auto& v, const TVec& X, TVec& R) { LaplacePDF(X, S(v[0]), S(v[1]), R); },
+                        [](double x, const auto& v) { return VectorExp(-std::fabs(x - v[0]) / v[1]) * 0.5 / v[1]; },
+                        [](double x, const auto& v) { return distributions::LaplacePDF(x, v[0], v[1]); }}},
+        {"LaplaceCDF", {[](const auto& v, const TVec& X, TVec& R) { LaplaceCDF(X, S(v[0]), S(v[1]), R); },
+                        [](double x, const auto& v) {
+                            const double sign = x > v[0] ? 1 : x < v[0] ? -1 : 0;
+                            return (sign * (1 - VectorExp(-std::fabs(x - v[0]) / v[1])) + 1) * 0.5;
+                        },
+                        [](double x, const auto& v) { return distributions::LaplaceCDF(x, v[0], v[1]); }}},
+    });
+}
+
+// The vector logistic density and distribution are e/(b·(1 + e)²) and 1/(1 + e),
+// e = exp(−(X − m)/b), its inverse m − b·ln(1/P − 1), with the library's vector exponential and
+// logarithm; where e overflows and where 1/P − 1 cancels, the scalar form stands.
+TEST(VectorDistributions, LogisticFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"LogisticPDF", {[](const auto& v, const TVec& X, TVec& R) { LogisticPDF(X, S(v[0]), S(v[1]), R); },
+                         [](double x, const auto& v) {
+                             const double e = VectorExp(-(x - v[0]) / v[1]), s = 1 + e;
+                             return e / (v[1] * (s * s));
+                         },
+                         [](double x, const auto& v) { return distributions::LogisticPDF(x, v[0], v[1]); }}},
+        {"LogisticCDF", {[](const auto& v, const TVec& X, TVec& R) { LogisticCDF(X, S(v[0]), S(v[1]), R); },
+                         [](double x, const auto& v) { return 1 / (1 + VectorExp(-(x - v[0]) / v[1])); },
+                         [](double x, const auto& v) { return distributions::LogisticCDF(x, v[0], v[1]); }}},
+        {"LogisticCDFInv", {[](const auto& v, const TVec& X, TVec& R) { LogisticCDFInv(X, S(v[0]), S(v[1]), R); },
+                            [](double p, const auto& v) { return v[0] - v[1] * VectorLn(1 / p - 1); },
+                            [](double p, const auto& v) { return distributions::LogisticCDFInv(p, v[0], v[1]); }}},
+    });
+}
+
+// The vector Gumbel distribution is exp(−e^z), z = (X − mu)/beta negated when not minimum, and
+// 1 minus that when minimum; its inverse ln(ln(1/(1 − P))) when minimum, −ln(ln(1/P))
+// otherwise, times beta plus mu; with the library's vector exponential and logarithm. Where
+// 1 minus the exponential cancels and where 1 − P and 1/P cost the digits of the inner
+// logarithm, the scalar form stands.
+TEST(VectorDistributions, GumbelFormsTakeTheVectorExponentialAsWritten) {
+    CheckBlockFormRows({
+        {"GumbelCDF", {[](const auto& v, const TVec& X, TVec& R) { GumbelCDF(X, S(v[0]), S(v[1]), v[2] != 0, R); },
+                       [](double x, const auto& v) {
+                           const double z = (x - v[0]) / v[1], g = VectorExp(-VectorExp(v[2] != 0 ? z : -z));
+                           return v[2] != 0 ? 1 - g : g;
+                       },
+                       [](double x, const auto& v) { return distributions::GumbelCDF(x, v[0], v[1], v[2] != 0); }}},
+        {"GumbelCDFInv", {[](const auto& v, const TVec& X, TVec& R) { GumbelCDFInv(X, S(v[0]), S(v[1]), v[2] != 0, R); },
+                          [](double p, const auto& v) {
+                              const double l = VectorLn(VectorLn(v[2] != 0 ? 1 / (1 - p) : 1 / p));
+                              return (v[2] != 0 ? l : -l) * v[1] + v[0];
+                          },
+                          [](double p, const auto& v) { return distributions::GumbelCDFInv(p, v[0], v[1], v[2] != 0); }}},
+    });
 }
 
 #undef FORM

@@ -303,6 +303,10 @@ std::vector<RandomForm> Forms() {
             name == "ParetoPDF" || name == "ParetoCDF" || name == "ParetoCDFInv" || name == "PowerPDF" || name == "PowerCDF" ||
             name == "PowerCDFInv" || name == "RayleighPDF")
             form.ulps = 4;
+        // Block formulas with the library's vector exponential and logarithm.
+        if (name == "ExpCDFInv" || name == "LaplacePDF" || name == "LaplaceCDF" || name.starts_with("Logistic") ||
+            name.starts_with("Gumbel"))
+            form.ulps = 4;
     }
 
     // The forms that compute their own way, or raise for invalid parameters.
@@ -329,9 +333,9 @@ std::vector<RandomForm> Forms() {
                  },
                  shapeSpan});
     const auto expInvalid = [](const Params& p) { return S(p[0]) <= 0; };
-    f.push_back({"ExpPDF", Kind::Real, XC, one, VEC(ExpPDF, S(p[0])), SCA(ExpPDF, S(p[0])), scaleSpan, 0, "mu <= 0",
+    f.push_back({"ExpPDF", Kind::Real, XC, one, VEC(ExpPDF, S(p[0])), SCA(ExpPDF, S(p[0])), scaleSpan, 4, "mu <= 0",
                  expInvalid});
-    f.push_back({"ExpCDF", Kind::Real, XC, one, VEC(ExpCDF, S(p[0])), SCA(ExpCDF, S(p[0])), scaleSpan, 0, "mu <= 0",
+    f.push_back({"ExpCDF", Kind::Real, XC, one, VEC(ExpCDF, S(p[0])), SCA(ExpCDF, S(p[0])), scaleSpan, 4, "mu <= 0",
                  expInvalid});
     const auto uniformInvalid = [](const Params& p) { return S(p[0]) >= S(p[1]); };
     const auto uniformSpan = [](const Params& p) { return std::array<double, 2>{p[0], std::fabs(p[1] - p[0]) / 20}; };
