@@ -298,12 +298,10 @@ TEST(VectorDistributions, FixedValues) {
     EXPECT_TRUE(same(values([](auto& X, auto& R) { ErlangCDFInv(X, 1, 2, R); }, {0.5}), {std::log(2.0) / 2}));
     EXPECT_TRUE(same(values([](auto& X, auto& R) { ErlangCDFInv(X, 2, 0, R); }, {0, 0.5, 1, 1.5}), {0, INF, INF, NaN}));
     EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalPDF(X, 0, 1, R); }, {}), {}));
-    // NormalCDFInv at P = 0 and 1: the inverse error function's ∓MaxValue times sigma·√2,
-    // plus mu (beyond the single build's range).
-    const double edge = 1.797693134862315e308 * 0.25 * std::sqrt(2.0);
-    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalCDFInv(X, 3, 0.25, R); }, {0, 1}),
-                     TPrecisionTraits::Single ? std::vector<double>{-INFINITY, INFINITY}
-                                              : std::vector<double>{3 - edge, 3 + edge}));
+    // NormalCDFInv at P = 0 and 1: the vector inverse error function's ∓INF at ∓1 times
+    // sigma·√2, plus mu, as the scalar form.
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalCDFInv(X, 3, 0.25, R); }, {0, 1, 0.5}), {-INFINITY, INFINITY, 3}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalCDFInv(X, -1e30, 0.5, R); }, {1, 0}), {INFINITY, -INFINITY}));
 }
 
 TEST(VectorDistributions, GuardsRaiseBeforeResIsTouched) {
