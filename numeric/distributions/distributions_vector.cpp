@@ -224,7 +224,7 @@ void FPDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
     // of 1 + r·X and of the powers, and the scalar form (its powers joined in logarithms or
     // taken in long double) keeps the digits there. Its guards (NaN for bad degrees and below
     // 0, the values at 0 and INF) stand.
-    const double r = double(Nu1) / Nu2, a = (Nu1 - 2) / 2.0, b = -(double(Nu1) + Nu2) / 2;
+    const double r = double(Nu1) / Nu2, a = (double(Nu1) - 2) / 2, b = -(double(Nu1) + Nu2) / 2;
     const double factor = Power(r, Nu1 / 2.0) / special::Beta(Nu1 / 2.0, Nu2 / 2.0);
     Apply(X, Res, [&](const TSample* x, TSample* res, int n) {
         std::array<double, DefaultBlockSize> t, p, q;

@@ -522,6 +522,20 @@ TEST(VectorDistributions, FPDFTakesTheVectorPowerAsWritten) {
     EXPECT_GE(kept, 12);
 }
 
+// Degrees at the ends of the integer range: the exponent (Nu1 − 2)/2 is formed in double (in
+// integers Nu1 − 2 overflows), and the scalar guard gives NaN for degrees below 1.
+TEST(VectorDistributions, FPDFTakesDegreesAtTheEndsOfTheIntegerRange) {
+    const int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    const std::pair<int, int> degrees[] = {{low, 3}, {low + 1, 3}, {low, low}, {3, low}, {high, low}};
+    for (const auto& [n1, n2] : degrees) {
+        TVec x, res;
+        Load(x, {0, 0.5, 2});
+        FPDF(x, n1, n2, res);
+        ASSERT_EQ(res.Length(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(res[i])) << n1 << ", " << n2 << " at " << x[i] << ": " << res[i];
+    }
+}
+
 // The vector log-normal, Pareto, power, Rayleigh, Cauchy and Erlang densities, the Pareto,
 // normal and Maxwell distributions and the Cauchy and normal inverses give their block formulas' values
 // (computed in double as written) wherever those hold their digits (mpmath values); where the
