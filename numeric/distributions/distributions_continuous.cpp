@@ -700,14 +700,46 @@ double InverseGaussianCDF(double x, double mu, double lambda) {
     return WrittenOrKept(written, InverseGaussianTails(x, mu, lambda).lower);
 }
 
+namespace {
+
+// Whether the bisection's point y holds against the finished point kept of the inverse
+// Gaussian distribution with lower tail p: where the two agree to 4 units in the last place,
+// or where y misses the smaller tail by no more than kept does, give or take what 4 units in
+// the last place of y move that tail. A finished point whose tail is not a positive number
+// holds the field.
+bool InverseGaussianPointHolds(double y, double kept, double p, double mu, double lambda) {
+    if (!(y > 0 && std::isfinite(y) && std::isfinite(kept))) return false;
+    if (std::fabs(y - kept) <= 4 * (std::nextafter(std::fabs(kept), DInf) - std::fabs(kept))) return true;
+    // |ln(tail/target)| at a point, and |d ln tail/d ln v| there (v·density/tail, the density
+    // carrying the tails' common factor e^(−t1²)).
+    const double target = p <= 0.5 ? p : 1 - p;
+    const auto miss = [&](double v, double* slope) {
+        const InverseGaussianPoint t = InverseGaussianTails(v, mu, lambda);
+        const double scaled = p <= 0.5 ? t.lowerScaled : t.upperScaled;
+        if (!(scaled > 0 && std::isfinite(scaled))) return DInf;
+        if (slope) *slope = std::sqrt(lambda / (2 * Pi * v)) / scaled;
+        return std::fabs(t.lnCommon + std::log(scaled) - std::log(target));
+    };
+    const double keptMiss = miss(kept, nullptr);
+    if (!std::isfinite(keptMiss)) return false;
+    double slope = 0;
+    const double writtenMiss = miss(y, &slope);
+    const double units = 4 * (std::nextafter(y, DInf) - y) / y;
+    return writtenMiss <= keptMiss + slope * units;
+}
+
+}  // namespace
+
 double InverseGaussianCDFInv(double p, double mu, double lambda) {
     if (mu <= 0 || lambda <= 0 || p < 0 || p > 1) return DNaN;
-    double x = BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
-                                [&](double v) { return InverseGaussianCDF(v, mu, lambda); });
-    if (!(p > 0 && p < 1 && x > 0 && std::isfinite(x))) return x;
+    const double halved = BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
+                                           [&](double v) { return InverseGaussianCDF(v, mu, lambda); });
+    if (!(p > 0 && p < 1 && halved > 0 && std::isfinite(halved))) return halved;
     // The bisection leaves the point to its width; Newton steps on the logarithm of the
     // smaller tail against ln x finish it, so that a quantile far below the width, or one
     // whose upper tail is tiny, is found to the digits. A step moves x by a factor of 4 at most.
+    // The bisection's point stands wherever it holds against the finished one.
+    double x = halved;
     const double target = p <= 0.5 ? p : 1 - p;
     for (int step = 0; step < MaxNewtonSteps; ++step) {
         // ln tail and tail/(x·density), both through the scaled tail (the density carries
@@ -721,7 +753,7 @@ double InverseGaussianCDFInv(double p, double mu, double lambda) {
         x *= std::exp(p <= 0.5 ? -move : move);
         if (std::fabs(move) <= 4 * Eps) break;
     }
-    return x;
+    return InverseGaussianPointHolds(halved, x, p, mu, lambda) ? halved : x;
 }
 
 // ---- Johnson SB and UB ----

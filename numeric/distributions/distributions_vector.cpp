@@ -299,7 +299,7 @@ void FPDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
     // of 1 + r·X and of the powers, and the scalar form (its powers joined in logarithms or
     // taken in long double) keeps the digits there. Its guards (NaN for bad degrees and below
     // 0, the values at 0 and INF) stand.
-    const double r = double(Nu1) / Nu2, a = (Nu1 - 2) / 2.0, b = -(double(Nu1) + Nu2) / 2;
+    const double r = double(Nu1) / Nu2, a = (double(Nu1) - 2) / 2, b = -(double(Nu1) + Nu2) / 2;
     const double factor = Power(r, Nu1 / 2.0) / special::Beta(Nu1 / 2.0, Nu2 / 2.0);
     Apply(X, Res, [&](const TSample* x, TSample* res, int n) {
         std::array<double, DefaultBlockSize> t, p, q;
@@ -548,9 +548,9 @@ void NegBinomCDFInv(const TVec& Y, TSample R, TSample P, TVec& Res) {
 
 void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) {
-        // P = 0 and 1 take the inverse error function's values at -1 and 1, ∓MaxValue.
+        // P = 0 and 1 take the vector inverse error function's values at -1 and 1, ∓INF.
         if (sigma > 0 && (p == 0 || p == 1))
-            return (p == 0 ? -ds::MaxValue : ds::MaxValue) * sigma * std::numbers::sqrt2 + mu;
+            return (p == 0 ? -ds::DInf : ds::DInf) * sigma * std::numbers::sqrt2 + mu;
         if (!(p > 0 && p < 1 && sigma > 0)) return ds::NormalCDFInv(p, mu, sigma);  // outside, NaN, sigma <= 0
         // ErfInv((P − 0.5)/0.5)·sigma·√2 + mu where it agrees to 4 units in the last place with
         // the scalar form, which keeps the digits of the lower tail

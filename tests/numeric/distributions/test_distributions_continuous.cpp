@@ -308,6 +308,65 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
+// The inverse Gaussian quantile by halving [1.4901161194e-8, 1e8] on p − CDF: at most
+// Round(log2((hi − lo)/lo)) + 1 halvings, fewer once the bracket is narrower than 1.4901161194e-8.
+double InverseGaussianByHalving(double p, double mu, double lambda) {
+    const double width = 1.4901161194e-8;
+    double lo = width, hi = 1e8;
+    const auto cdf = [&](double x) { return distributions::InverseGaussianCDF(x, mu, lambda); };
+    double d = p - cdf(hi);
+    if (d * (p - cdf(lo)) > 0) return NAN;
+    const int halvings = int(std::nearbyint((std::log(hi - lo) - std::log(lo)) / std::log(2.0))) + 1;
+    for (int i = 0; i < halvings; ++i) {
+        double mid = (lo + hi) / 2;
+        const double e = p - cdf(mid);
+        if (e == 0) {
+            lo = mid;
+        } else if (e * d <= 0) {
+            lo = mid;
+            mid = hi;
+        } else {
+            d = e;
+        }
+        hi = mid;
+        if (hi - lo < width) break;
+    }
+    return (lo + hi) / 2;
+}
+
+// The inverse Gaussian quantile is the point the halving of its bracket finds wherever that
+// point holds its digits (mpmath quantiles; for quantiles of about 1e7 and more the bracket
+// runs down to a few units in the last place); where the bracket's width of 1.49e-8 leaves
+// fewer digits (some 8 for quantiles of ordinary size) and in the tails the quantile is found
+// to the digits its tail fixes. Quantiles beyond 1e8 lie outside the bracket.
+TEST(ContinuousDistributions, InverseGaussianInverseHalvesItsBracket) {
+    int halved = 0, finished = 0;
+    for (const auto& row : ReadOracleTable("numeric/distributions/inverse_gaussian_quantile.txt")) {
+        const double p = row.values[0], mu = row.values[1], lambda = row.values[2], exact = row.values[3];
+        const double got = distributions::InverseGaussianCDFInv(p, mu, lambda);
+        const double halving = InverseGaussianByHalving(p, mu, lambda);
+        if (exact > 1e8) {
+            EXPECT_TRUE(std::isnan(got)) << "line " << row.line << ": " << got;
+        } else if (Ulps(halving, exact) <= 2) {
+            EXPECT_EQ(got, halving) << "line " << row.line << ": exact " << exact;
+            ++halved;
+        } else if (Ulps(halving, exact) > 6) {
+            // Never fewer digits than the halving's; where that leaves some 8 digits, those of
+            // the tail: two units in the last place of the tail move the point by 2/s units,
+            // s being x·density/tail.
+            EXPECT_LE(Ulps(got, exact), Ulps(halving, exact)) << "line " << row.line << ": " << got << ", exact " << exact;
+            if (Ulps(halving, exact) > 1e4) {
+                const double tail = p <= 0.5 ? p : 1 - p;
+                const double units = 2 + 2 * tail / (exact * distributions::InverseGaussianPDF(exact, mu, lambda));
+                EXPECT_LE(Ulps(got, exact), units) << "line " << row.line << ": " << got << ", exact " << exact;
+                ++finished;
+            }
+        }
+    }
+    EXPECT_GE(halved, 30);
+    EXPECT_GE(finished, 5);
+}
+
 // Functions with their written forms, each giving (the library's value, the written form's
 // value in double) for a row's arguments.
 using WrittenForms = std::map<std::string, std::function<std::pair<double, double>(const std::vector<double>&)>>;

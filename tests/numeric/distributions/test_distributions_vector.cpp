@@ -305,12 +305,10 @@ TEST(VectorDistributions, FixedValues) {
     EXPECT_TRUE(same(values([](auto& X, auto& R) { ErlangCDFInv(X, 1, 2, R); }, {0.5}), {std::log(2.0) / 2}));
     EXPECT_TRUE(same(values([](auto& X, auto& R) { ErlangCDFInv(X, 2, 0, R); }, {0, 0.5, 1, 1.5}), {0, INF, INF, NaN}));
     EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalPDF(X, 0, 1, R); }, {}), {}));
-    // NormalCDFInv at P = 0 and 1: the inverse error function's ∓MaxValue times sigma·√2,
-    // plus mu (beyond the single build's range).
-    const double edge = 1.797693134862315e308 * 0.25 * std::sqrt(2.0);
-    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalCDFInv(X, 3, 0.25, R); }, {0, 1}),
-                     TPrecisionTraits::Single ? std::vector<double>{-INFINITY, INFINITY}
-                                              : std::vector<double>{3 - edge, 3 + edge}));
+    // NormalCDFInv at P = 0 and 1: the vector inverse error function's ∓INF at ∓1 times
+    // sigma·√2, plus mu, as the scalar form.
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalCDFInv(X, 3, 0.25, R); }, {0, 1, 0.5}), {-INFINITY, INFINITY, 3}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalCDFInv(X, -1e30, 0.5, R); }, {1, 0}), {INFINITY, -INFINITY}));
 }
 
 TEST(VectorDistributions, GuardsRaiseBeforeResIsTouched) {
@@ -529,6 +527,20 @@ TEST(VectorDistributions, FPDFTakesTheVectorPowerAsWritten) {
     }
     EXPECT_GE(written, 12);
     EXPECT_GE(kept, 12);
+}
+
+// Degrees at the ends of the integer range: the exponent (Nu1 − 2)/2 is formed in double (in
+// integers Nu1 − 2 overflows), and the scalar guard gives NaN for degrees below 1.
+TEST(VectorDistributions, FPDFTakesDegreesAtTheEndsOfTheIntegerRange) {
+    const int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    const std::pair<int, int> degrees[] = {{low, 3}, {low + 1, 3}, {low, low}, {3, low}, {high, low}};
+    for (const auto& [n1, n2] : degrees) {
+        TVec x, res;
+        Load(x, {0, 0.5, 2});
+        FPDF(x, n1, n2, res);
+        ASSERT_EQ(res.Length(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(res[i])) << n1 << ", " << n2 << " at " << x[i] << ": " << res[i];
+    }
 }
 
 // The value of a vector kernel of the library (of doubles) at one point.
