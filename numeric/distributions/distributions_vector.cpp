@@ -17,6 +17,7 @@
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/ulps.h"
 #include "numeric/kernels/vector_math.h"
+#include "numeric/kernels/vmath.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "platform/float_int.h"
@@ -351,6 +352,38 @@ void LogNormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) { return ds::LogNormalCDFInv(p, mu, sigma); });
 }
 
+namespace {
+
+// Res[i] := the block formula's value at X[i] where it lies within 4 units in the last place
+// of the scalar form's, the scalar form's elsewhere. formula(t, w, len) takes a block of
+// arguments t (in double) to the formula's values w with the library's vector kernels. The
+// scalar form's guards stand: its NaN, and its value wherever special(x) holds (the points it
+// answers before its formula: support ends, infinities, zeros).
+template <class Formula, class Scalar, class Special>
+void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula formula, Scalar scalar,
+                     Special special) {
+    CheckComplex(X, ComplexMessage);
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        std::array<double, DefaultBlockSize> t, w;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            for (int i = 0; i < len; ++i) t[i] = x[start + i];
+            formula(t.data(), w.data(), len);
+            for (int i = 0; i < len; ++i) {
+                const double kept = scalar(t[i]);
+                r[start + i] = static_cast<TSample>(std::isnan(kept) || special(t[i]) ? kept : kernels::WrittenOrKept(w[i], kept));
+            }
+        }
+    });
+}
+
+// No point of the form is answered before its formula.
+constexpr auto NoSpecialPoint = [](double) { return false; };
+// Points outside the open interval (0, 1), and NaN.
+constexpr auto OutsideOpenUnit = [](double p) { return !(p > 0 && p < 1); };
+
+}  // namespace
+
 void LogWeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::LogWeibullPDF(x, a, b); });
 }
@@ -508,13 +541,50 @@ void UniformCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
 }
 
 void WeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::WeibullPDF(x, a, b); });
+    // a·b·X^(b−1)·exp(−a·X^b), the two powers by the library's vector power and the
+    // exponential by its vector Exp a block at a time; where the density leaves the range the
+    // scalar form keeps the digits. Its values at and below 0 (INF, a, 0) stand.
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            std::array<double, DefaultBlockSize> p;
+            kernels::Pow(t, bd - 1, p.data(), len);
+            kernels::Pow(t, bd, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -(ad * w[i]);
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = ad * bd * p[i] * w[i];
+        },
+        [=](double x) { return ds::WeibullPDF(x, a, b); }, [](double x) { return !(x > 0); });
 }
 void WeibullCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::WeibullCDF(x, a, b); });
+    // 1 − exp(−a·X^b) by the library's vector power and Exp a block at a time; next to 0 the
+    // difference cancels, and the scalar form keeps the digits there. Its 0 below 0 stands.
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            kernels::Pow(t, bd, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -(ad * w[i]);
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = 1 - w[i];
+        },
+        [=](double x) { return ds::WeibullCDF(x, a, b); }, [](double x) { return !(x >= 0); });
 }
 void WeibullCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
-    Map(P, Res, Unguarded, [=](double p) { return ds::WeibullCDFInv(p, a, b); });
+    // (−ln(1 − P)/a)^(1/b) by the library's vector Ln and power a block at a time; next to 0,
+    // 1 − P drops the digits of P and the scalar form keeps them. Its 0 at P = 0 and INF at
+    // P = 1 stand.
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        P, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = 1 - t[i];
+            kernels::Ln(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -w[i] / ad;
+            kernels::Pow(w, 1 / bd, w, len);
+        },
+        [=](double p) { return ds::WeibullCDFInv(p, a, b); }, OutsideOpenUnit);
 }
 
 // ---- Real points of the discrete uniform distribution ----

@@ -302,6 +302,8 @@ std::vector<RandomForm> Forms() {
         if (name == "CauchyCDFInv" || name == "CauchyPDF" || name == "ErlangPDF" || name == "LogNormalPDF" || name == "MaxwellCDF" ||
             name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" || name == "RayleighPDF")
             form.ulps = 4;
+        if (name.starts_with("Weibull"))
+            form.ulps = 4;
     }
 
     // The forms that compute their own way, or raise for invalid parameters.
