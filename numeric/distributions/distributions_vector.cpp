@@ -385,13 +385,47 @@ constexpr auto OutsideOpenUnit = [](double p) { return !(p > 0 && p < 1); };
 }  // namespace
 
 void LogWeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogWeibullPDF(x, a, b); });
+    // e^(z − e^z)/b, z = (a − X)/b, the two exponentials by the library's vector Exp a block
+    // at a time
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            std::array<double, DefaultBlockSize> z;
+            for (int i = 0; i < len; ++i) z[i] = (ad - t[i]) / bd;
+            kernels::Exp(z.data(), w, len);
+            for (int i = 0; i < len; ++i) w[i] = z[i] - w[i];
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] /= bd;
+        },
+        [=](double x) { return ds::LogWeibullPDF(x, a, b); }, NoSpecialPoint);
 }
 void LogWeibullCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogWeibullCDF(x, a, b); });
+    // exp(−exp((a − X)/b)) by the library's vector Exp a block at a time
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = (ad - t[i]) / bd;
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -w[i];
+            kernels::Exp(w, w, len);
+        },
+        [=](double x) { return ds::LogWeibullCDF(x, a, b); }, NoSpecialPoint);
 }
 void LogWeibullCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::LogWeibullCDFInv(p, a, b); });
+    // a − b·ln(−ln P) by the library's vector Ln a block at a time; P = 0 and 1 take the
+    // scalar form's infinities
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        P, Res, PComplex,
+        [=](const double* t, double* w, int len) {
+            kernels::Ln(t, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -w[i];
+            kernels::Ln(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = ad - bd * w[i];
+        },
+        [=](double p) { return ds::LogWeibullCDFInv(p, a, b); }, OutsideOpenUnit);
 }
 
 // Res := finish(x, t, k) for each x of X, with t = arg(x) and k the kernel's value at t, the

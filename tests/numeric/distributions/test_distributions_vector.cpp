@@ -110,7 +110,8 @@ std::vector<Form> Forms() {
             if (std::string(form.name) == name) form.rounding = true;
     // The Weibull, log-Weibull, Rayleigh and Maxwell block formulas, with the library's kernels.
     for (Form& form : f)
-        for (const char* name : {"WeibullPDF", "WeibullCDF", "WeibullCDFInv"})
+        for (const char* name : {"LogWeibullPDF", "LogWeibullCDF", "LogWeibullCDFInv", "WeibullPDF", "WeibullCDF",
+                                  "WeibullCDFInv"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -669,6 +670,21 @@ TEST(VectorDistributions, WeibullRayleighAndMaxwellTakeTheVectorKernelsAsWritten
          {[](const TVec& X, const Params& p, TVec& R) { WeibullCDFInv(X, S(p[0]), S(p[1]), R); },
           [=](double x, const Params& p) { return pow(-ln(1 - x) / p[0], 1 / p[1]); },
           [](double x, const Params& p) { return distributions::WeibullCDFInv(x, p[0], p[1]); }}},
+        {"LogWeibullPDF",
+         {[](const TVec& X, const Params& p, TVec& R) { LogWeibullPDF(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) {
+              const double z = (p[0] - x) / p[1];
+              return exp(z - exp(z)) / p[1];
+          },
+          [](double x, const Params& p) { return distributions::LogWeibullPDF(x, p[0], p[1]); }}},
+        {"LogWeibullCDF",
+         {[](const TVec& X, const Params& p, TVec& R) { LogWeibullCDF(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) { return exp(-exp((p[0] - x) / p[1])); },
+          [](double x, const Params& p) { return distributions::LogWeibullCDF(x, p[0], p[1]); }}},
+        {"LogWeibullCDFInv",
+         {[](const TVec& X, const Params& p, TVec& R) { LogWeibullCDFInv(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) { return p[0] - p[1] * ln(-ln(x)); },
+          [](double x, const Params& p) { return distributions::LogWeibullCDFInv(x, p[0], p[1]); }}},
     };
     const auto ulps = [](double v, double exact) {
         const double m = std::fabs(exact);

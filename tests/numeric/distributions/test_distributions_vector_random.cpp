@@ -302,7 +302,7 @@ std::vector<RandomForm> Forms() {
         if (name == "CauchyCDFInv" || name == "CauchyPDF" || name == "ErlangPDF" || name == "LogNormalPDF" || name == "MaxwellCDF" ||
             name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" || name == "RayleighPDF")
             form.ulps = 4;
-        if (name.starts_with("Weibull"))
+        if (name.starts_with("Weibull") || name.starts_with("LogWeibull"))
             form.ulps = 4;
     }
 

@@ -108,6 +108,12 @@ MEMBERS = {
     "WeibullPDF": (weibull_params, weibull_x, weibull_pdf),
     "WeibullCDF": (weibull_params, weibull_x, weibull_cdf),
     "WeibullCDFInv": (weibull_params, lambda a, b, tiny: probability(tiny), weibull_cdf_inv),
+    "LogWeibullPDF": (lambda: (single(rng.uniform(-3, 3)), single(logu(0.2, 5))),
+                      lambda a, b, tiny: single(a + b * rng.uniform(-3, 8)), log_weibull_pdf),
+    "LogWeibullCDF": (lambda: (single(rng.uniform(-3, 3)), single(logu(0.2, 5))),
+                      lambda a, b, tiny: single(a + b * rng.uniform(-2, 8)), log_weibull_cdf),
+    "LogWeibullCDFInv": (lambda: (single(rng.uniform(-3, 3)), single(logu(0.2, 5))),
+                         lambda a, b, tiny: single(rng.uniform(0.002, 0.998)), log_weibull_cdf_inv),
 }
 
 rows = []
