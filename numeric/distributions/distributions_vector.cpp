@@ -444,7 +444,23 @@ void ApplyBlockKernel(const TVec& X, TVec& Res, Arg arg, Kernel kernel, Finish f
 }
 
 void MaxwellPDF(const TVec& X, TSample a, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::MaxwellPDF(x, a); });
+    // √(2/π)·c²·e^(−c²/2)/a, c = X/a, the exponential by the library's vector Exp a block at
+    // a time
+    const double ad = a;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) {
+                const double c = t[i] / ad;
+                w[i] = -c * c / 2;
+            }
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) {
+                const double c = t[i] / ad;
+                w[i] = std::sqrt(2 / std::numbers::pi) * c * c * w[i] / ad;
+            }
+        },
+        [=](double x) { return ds::MaxwellPDF(x, a); }, NoSpecialPoint);
 }
 void MaxwellCDF(const TVec& X, TSample a, TVec& Res) {
     // Erf(c/√2) − √2/√π·c·e^(−c²/2), c = X/a, with the vector Erf a block at a time, where it
@@ -530,17 +546,47 @@ void PowerCDFInv(const TVec& P, TSample alpha, TSample beta, TVec& Res) {
 }
 
 void RayleighPDF(const TVec& X, TSample b, TVec& Res) {
-    // X·e^(−X²/(2b²))/b²
+    // X·e^(−X²/(2b²))/b², the exponential by the library's vector Exp a block at a time
     const double bd = b;
-    MapFormula(
-        X, Res, XComplex, [=](double x) { return x * std::exp(-(x * x) / (2 * (bd * bd))) / (bd * bd); },
-        [=](double x) { return ds::RayleighPDF(x, b); });
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = -(t[i] * t[i]) / (2 * (bd * bd));
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = t[i] * w[i] / (bd * bd);
+        },
+        [=](double x) { return ds::RayleighPDF(x, b); }, NoSpecialPoint);
 }
 void RayleighCDF(const TVec& X, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::RayleighCDF(x, b); });
+    // 1 − exp(−(X/b)²/2) by the library's vector Exp a block at a time; next to 0 the
+    // difference cancels, and the scalar form keeps the digits there
+    const double bd = b;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) {
+                const double c = t[i] / bd;
+                w[i] = -(c * c) / 2;
+            }
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = 1 - w[i];
+        },
+        [=](double x) { return ds::RayleighCDF(x, b); }, NoSpecialPoint);
 }
 void RayleighCDFInv(const TVec& P, TSample b, TVec& Res) {
-    Map(P, Res, Unguarded, [=](double p) { return ds::RayleighCDFInv(p, b); });
+    // b·√(−2·ln(1 − P)) by the library's vector Ln and square root a block at a time; next to
+    // 0, 1 − P drops the digits of P and the scalar form keeps them; P = 1 takes its INF
+    const double bd = b;
+    MapBlockFormula(
+        P, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = 1 - t[i];
+            kernels::Ln(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -2 * w[i];
+            kernels::Sqrt(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = bd * w[i];
+        },
+        [=](double p) { return ds::RayleighCDFInv(p, b); }, [](double p) { return p == 1; });
 }
 
 void StudentPDF(const TVec& X, int Nu, TVec& Res) {

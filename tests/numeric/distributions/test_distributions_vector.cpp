@@ -110,8 +110,8 @@ std::vector<Form> Forms() {
             if (std::string(form.name) == name) form.rounding = true;
     // The Weibull, log-Weibull, Rayleigh and Maxwell block formulas, with the library's kernels.
     for (Form& form : f)
-        for (const char* name : {"LogWeibullPDF", "LogWeibullCDF", "LogWeibullCDFInv", "WeibullPDF", "WeibullCDF",
-                                  "WeibullCDFInv"})
+        for (const char* name : {"LogWeibullPDF", "LogWeibullCDF", "LogWeibullCDFInv", "MaxwellPDF", "RayleighCDF",
+                                  "RayleighCDFInv", "WeibullPDF", "WeibullCDF", "WeibullCDFInv"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -540,8 +540,11 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
     using Pair = std::tuple<std::function<void(const TVec&, TVec&)>, double, double>;
     const std::map<std::string, std::function<Pair(const std::vector<double>&)>> forms = {
         {"RayleighPDF", [](const auto& v) {
-             const double x = v[0], b = v[1];
-             return Pair{[=](const TVec& X, TVec& R) { RayleighPDF(X, S(b), R); }, x * std::exp(-(x * x) / (2 * (b * b))) / (b * b),
+             // with the vector exponential
+             const double x = v[0], b = v[1], t = -(x * x) / (2 * (b * b));
+             double e = 0;
+             kernels::Exp(&t, &e, 1);
+             return Pair{[=](const TVec& X, TVec& R) { RayleighPDF(X, S(b), R); }, x * e / (b * b),
                          distributions::RayleighPDF(x, b)};
          }},
         {"PowerPDF", [](const auto& v) {
@@ -685,6 +688,28 @@ TEST(VectorDistributions, WeibullRayleighAndMaxwellTakeTheVectorKernelsAsWritten
          {[](const TVec& X, const Params& p, TVec& R) { LogWeibullCDFInv(X, S(p[0]), S(p[1]), R); },
           [=](double x, const Params& p) { return p[0] - p[1] * ln(-ln(x)); },
           [](double x, const Params& p) { return distributions::LogWeibullCDFInv(x, p[0], p[1]); }}},
+        {"RayleighPDF",
+         {[](const TVec& X, const Params& p, TVec& R) { RayleighPDF(X, S(p[0]), R); },
+          [=](double x, const Params& p) { return x * exp(-(x * x) / (2 * (p[0] * p[0]))) / (p[0] * p[0]); },
+          [](double x, const Params& p) { return distributions::RayleighPDF(x, p[0]); }}},
+        {"RayleighCDF",
+         {[](const TVec& X, const Params& p, TVec& R) { RayleighCDF(X, S(p[0]), R); },
+          [=](double x, const Params& p) {
+              const double c = x / p[0];
+              return 1 - exp(-(c * c) / 2);
+          },
+          [](double x, const Params& p) { return distributions::RayleighCDF(x, p[0]); }}},
+        {"RayleighCDFInv",
+         {[](const TVec& X, const Params& p, TVec& R) { RayleighCDFInv(X, S(p[0]), R); },
+          [=](double x, const Params& p) { return p[0] * std::sqrt(-2 * ln(1 - x)); },
+          [](double x, const Params& p) { return distributions::RayleighCDFInv(x, p[0]); }}},
+        {"MaxwellPDF",
+         {[](const TVec& X, const Params& p, TVec& R) { MaxwellPDF(X, S(p[0]), R); },
+          [=](double x, const Params& p) {
+              const double c = x / p[0];
+              return std::sqrt(2 / 3.141592653589793) * c * c * exp(-c * c / 2) / p[0];
+          },
+          [](double x, const Params& p) { return distributions::MaxwellPDF(x, p[0]); }}},
     };
     const auto ulps = [](double v, double exact) {
         const double m = std::fabs(exact);

@@ -302,7 +302,8 @@ std::vector<RandomForm> Forms() {
         if (name == "CauchyCDFInv" || name == "CauchyPDF" || name == "ErlangPDF" || name == "LogNormalPDF" || name == "MaxwellCDF" ||
             name == "ParetoPDF" || name == "ParetoCDF" || name == "PowerPDF" || name == "RayleighPDF")
             form.ulps = 4;
-        if (name.starts_with("Weibull") || name.starts_with("LogWeibull"))
+        if (name.starts_with("Weibull") || name.starts_with("LogWeibull") || name.starts_with("Rayleigh") ||
+            name == "MaxwellPDF")
             form.ulps = 4;
     }
 

@@ -114,6 +114,11 @@ MEMBERS = {
                       lambda a, b, tiny: single(a + b * rng.uniform(-2, 8)), log_weibull_cdf),
     "LogWeibullCDFInv": (lambda: (single(rng.uniform(-3, 3)), single(logu(0.2, 5))),
                          lambda a, b, tiny: single(rng.uniform(0.002, 0.998)), log_weibull_cdf_inv),
+    "RayleighPDF": (lambda: (single(logu(0.1, 10)),), lambda b, tiny: single(b * logu(0.01, 5)), rayleigh_pdf),
+    "RayleighCDF": (lambda: (single(logu(0.1, 10)),),
+                    lambda b, tiny: single(b * (logu(1e-8, 1e-4) if tiny else logu(0.3, 5))), rayleigh_cdf),
+    "RayleighCDFInv": (lambda: (single(logu(0.1, 10)),), lambda b, tiny: probability(tiny), rayleigh_cdf_inv),
+    "MaxwellPDF": (lambda: (single(logu(0.1, 10)),), lambda a, tiny: single(a * logu(0.01, 6)), maxwell_pdf),
 }
 
 rows = []
