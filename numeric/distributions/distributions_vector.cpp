@@ -146,11 +146,19 @@ void MapFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Formula fo
     });
 }
 
+// No point of a form is answered before its formula.
+constexpr auto NoSpecialPoint = [](double) { return false; };
+// Points outside the open interval (0, 1), and NaN.
+constexpr auto OutsideOpenUnit = [](double p) { return !(p > 0 && p < 1); };
+
 // Res[i] := the block formula's value at X[i] where it lies within 4 units in the last place
 // of the scalar function's, the scalar value elsewhere, as MapFormula; block(x, w, len) forms
 // the formula over a block of the arguments (in double) with the library's vector kernels.
-template <class Block, class Scalar>
-void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Block block, Scalar scalar) {
+// The scalar function's guards stand: its NaN, and its value wherever special(x) holds (the
+// points it answers before its formula: support ends, infinities, zeros).
+template <class Block, class Scalar, class Special = decltype(NoSpecialPoint)>
+void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Block block, Scalar scalar,
+                     Special special = NoSpecialPoint) {
     CheckComplex(X, ComplexMessage);
     Apply(X, Res, [&](const TSample* x, TSample* res, int n) {
         std::array<double, DefaultBlockSize> t, w;
@@ -160,7 +168,8 @@ void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Block
             block(t.data(), w.data(), len);
             for (int i = 0; i < len; ++i) {
                 const double kept = scalar(t[i]);
-                res[start + i] = static_cast<TSample>(std::isnan(kept) ? kept : kernels::WrittenOrKept(w[i], kept));
+                res[start + i] =
+                    static_cast<TSample>(std::isnan(kept) || special(t[i]) ? kept : kernels::WrittenOrKept(w[i], kept));
             }
         }
     });
@@ -489,12 +498,37 @@ void LogNormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
 }
 
 void LogWeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogWeibullPDF(x, a, b); });
+    // e^(z − e^z)/b, z = (a − X)/b, the two exponentials by the library's vector Exp a block
+    // at a time
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            std::array<double, DefaultBlockSize> z;
+            for (int i = 0; i < len; ++i) z[i] = (ad - t[i]) / bd;
+            kernels::Exp(z.data(), w, len);
+            for (int i = 0; i < len; ++i) w[i] = z[i] - w[i];
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] /= bd;
+        },
+        [=](double x) { return ds::LogWeibullPDF(x, a, b); });
 }
 void LogWeibullCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::LogWeibullCDF(x, a, b); });
+    // exp(−exp((a − X)/b)) by the library's vector Exp a block at a time
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = (ad - t[i]) / bd;
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -w[i];
+            kernels::Exp(w, w, len);
+        },
+        [=](double x) { return ds::LogWeibullCDF(x, a, b); });
 }
 void LogWeibullCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
+    // a − b·ln(−ln P), the scalar form element by element, so that a vector's quantiles are
+    // those of its points one by one
     Map(P, Res, PComplex, [=](double p) { return ds::LogWeibullCDFInv(p, a, b); });
 }
 
@@ -514,7 +548,23 @@ void ApplyBlockKernel(const TVec& X, TVec& Res, Arg arg, Kernel kernel, Finish f
 }
 
 void MaxwellPDF(const TVec& X, TSample a, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::MaxwellPDF(x, a); });
+    // √(2/π)·c²·e^(−c²/2)/a, c = X/a, the exponential by the library's vector Exp a block at
+    // a time
+    const double ad = a;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) {
+                const double c = t[i] / ad;
+                w[i] = -c * c / 2;
+            }
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) {
+                const double c = t[i] / ad;
+                w[i] = std::sqrt(2 / std::numbers::pi) * c * c * w[i] / ad;
+            }
+        },
+        [=](double x) { return ds::MaxwellPDF(x, a); });
 }
 void MaxwellCDF(const TVec& X, TSample a, TVec& Res) {
     // Erf(c/√2) − √2/√π·c·e^(−c²/2), c = X/a, with the vector Erf a block at a time, where it
@@ -648,17 +698,47 @@ void PowerCDFInv(const TVec& P, TSample alpha, TSample beta, TVec& Res) {
 }
 
 void RayleighPDF(const TVec& X, TSample b, TVec& Res) {
-    // X·e^(−X²/(2b²))/b²
+    // X·e^(−X²/(2b²))/b², the exponential by the library's vector Exp a block at a time
     const double bd = b;
-    MapFormula(
-        X, Res, XComplex, [=](double x) { return x * std::exp(-(x * x) / (2 * (bd * bd))) / (bd * bd); },
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = -(t[i] * t[i]) / (2 * (bd * bd));
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = t[i] * w[i] / (bd * bd);
+        },
         [=](double x) { return ds::RayleighPDF(x, b); });
 }
 void RayleighCDF(const TVec& X, TSample b, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::RayleighCDF(x, b); });
+    // 1 − exp(−(X/b)²/2) by the library's vector Exp a block at a time; next to 0 the
+    // difference cancels, and the scalar form keeps the digits there
+    const double bd = b;
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) {
+                const double c = t[i] / bd;
+                w[i] = -(c * c) / 2;
+            }
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = 1 - w[i];
+        },
+        [=](double x) { return ds::RayleighCDF(x, b); });
 }
 void RayleighCDFInv(const TVec& P, TSample b, TVec& Res) {
-    Map(P, Res, Unguarded, [=](double p) { return ds::RayleighCDFInv(p, b); });
+    // b·√(−2·ln(1 − P)) by the library's vector Ln and square root a block at a time; next to
+    // 0, 1 − P drops the digits of P and the scalar form keeps them; P = 1 takes its INF
+    const double bd = b;
+    MapBlockFormula(
+        P, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = 1 - t[i];
+            kernels::Ln(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -2 * w[i];
+            kernels::Sqrt(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = bd * w[i];
+        },
+        [=](double p) { return ds::RayleighCDFInv(p, b); }, [](double p) { return p == 1; });
 }
 
 void StudentPDF(const TVec& X, int Nu, TVec& Res) {
@@ -693,13 +773,50 @@ void UniformCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
 }
 
 void WeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::WeibullPDF(x, a, b); });
+    // a·b·X^(b−1)·exp(−a·X^b), the two powers by the library's vector power and the
+    // exponential by its vector Exp a block at a time; where the density leaves the range the
+    // scalar form keeps the digits. Its values at and below 0 (INF, a, 0) stand.
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            std::array<double, DefaultBlockSize> p;
+            kernels::Pow(t, bd - 1, p.data(), len);
+            kernels::Pow(t, bd, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -(ad * w[i]);
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = ad * bd * p[i] * w[i];
+        },
+        [=](double x) { return ds::WeibullPDF(x, a, b); }, [](double x) { return !(x > 0); });
 }
 void WeibullCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
-    Map(X, Res, Unguarded, [=](double x) { return ds::WeibullCDF(x, a, b); });
+    // 1 − exp(−a·X^b) by the library's vector power and Exp a block at a time; next to 0 the
+    // difference cancels, and the scalar form keeps the digits there. Its 0 below 0 stands.
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        X, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            kernels::Pow(t, bd, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -(ad * w[i]);
+            kernels::Exp(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = 1 - w[i];
+        },
+        [=](double x) { return ds::WeibullCDF(x, a, b); }, [](double x) { return !(x >= 0); });
 }
 void WeibullCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
-    Map(P, Res, Unguarded, [=](double p) { return ds::WeibullCDFInv(p, a, b); });
+    // (−ln(1 − P)/a)^(1/b) by the library's vector Ln and power a block at a time; next to 0,
+    // 1 − P drops the digits of P and the scalar form keeps them. Its 0 at P = 0 and INF at
+    // P = 1 stand.
+    const double ad = a, bd = b;
+    MapBlockFormula(
+        P, Res, Unguarded,
+        [=](const double* t, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = 1 - t[i];
+            kernels::Ln(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = -w[i] / ad;
+            kernels::Pow(w, 1 / bd, w, len);
+        },
+        [=](double p) { return ds::WeibullCDFInv(p, a, b); }, OutsideOpenUnit);
 }
 
 // ---- Real points of the discrete uniform distribution ----

@@ -23,6 +23,7 @@
 #include "numeric/kernels/vector_math.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/kernels/vmath_trig.h"
+#include "numeric/kernels/detail/vmath_wide.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
@@ -112,6 +113,11 @@ std::vector<Form> Forms() {
     for (Form& form : f)
         for (const char* name : {"ExpPDF", "ExpCDF", "ExpCDFInv", "LaplacePDF", "LaplaceCDF", "LogisticPDF", "LogisticCDF",
                                   "LogisticCDFInv", "GumbelCDF", "GumbelCDFInv"})
+            if (std::string(form.name) == name) form.rounding = true;
+    // The Weibull, log-Weibull, Rayleigh and Maxwell block formulas, with the library's kernels.
+    for (Form& form : f)
+        for (const char* name : {"LogWeibullPDF", "LogWeibullCDF", "MaxwellPDF", "RayleighCDF",
+                                  "RayleighCDFInv", "WeibullPDF", "WeibullCDF", "WeibullCDFInv"})
             if (std::string(form.name) == name) form.rounding = true;
     // Computed another way than the scalar forms.
     f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
@@ -564,8 +570,11 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
     using Pair = std::tuple<std::function<void(const TVec&, TVec&)>, double, double>;
     const std::map<std::string, std::function<Pair(const std::vector<double>&)>> forms = {
         {"RayleighPDF", [](const auto& v) {
-             const double x = v[0], b = v[1];
-             return Pair{[=](const TVec& X, TVec& R) { RayleighPDF(X, S(b), R); }, x * std::exp(-(x * x) / (2 * (b * b))) / (b * b),
+             // with the vector exponential
+             const double x = v[0], b = v[1], t = -(x * x) / (2 * (b * b));
+             double e = 0;
+             kernels::Exp(&t, &e, 1);
+             return Pair{[=](const TVec& X, TVec& R) { RayleighPDF(X, S(b), R); }, x * e / (b * b),
                          distributions::RayleighPDF(x, b)};
          }},
         {"PowerPDF", [](const auto& v) {
@@ -895,6 +904,139 @@ TEST(VectorDistributions, GumbelFormsTakeTheVectorExponentialAsWritten) {
                           },
                           [](double p, const auto& v) { return distributions::GumbelCDFInv(p, v[0], v[1], v[2] != 0); }}},
     });
+}
+
+// The vector Weibull, log-Weibull, Rayleigh and Maxwell functions take their formulas with the
+// library's vector power, Ln, square root and Exp a block at a time: the formula's value
+// wherever it and the scalar form hold their digits (mpmath values), the scalar form's where
+// the formula loses them (1 − exp(−t) and 1 − P next to 0). The points of one set of
+// parameters go in as one vector.
+TEST(VectorDistributions, WeibullRayleighAndMaxwellTakeTheVectorKernelsAsWritten) {
+    using Params = std::vector<double>;
+    const auto exp = [](double t) {
+        double e = 0;
+        kernels::Exp(&t, &e, 1);
+        return e;
+    };
+    const auto ln = [](double t) {
+        double l = 0;
+        kernels::Ln(&t, &l, 1);
+        return l;
+    };
+    const auto pow = [](double x, double y) {
+        double r = 0;
+        kernels::Pow(&x, y, &r, 1);
+        return r;
+    };
+    struct Member {
+        std::function<void(const TVec&, const Params&, TVec&)> vector;
+        std::function<double(double, const Params&)> form, scalar;
+    };
+    const std::map<std::string, Member> members = {
+        {"WeibullPDF",
+         {[](const TVec& X, const Params& p, TVec& R) { WeibullPDF(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) { return p[0] * p[1] * pow(x, p[1] - 1) * exp(-(p[0] * pow(x, p[1]))); },
+          [](double x, const Params& p) { return distributions::WeibullPDF(x, p[0], p[1]); }}},
+        {"WeibullCDF",
+         {[](const TVec& X, const Params& p, TVec& R) { WeibullCDF(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) { return 1 - exp(-(p[0] * pow(x, p[1]))); },
+          [](double x, const Params& p) { return distributions::WeibullCDF(x, p[0], p[1]); }}},
+        {"WeibullCDFInv",
+         {[](const TVec& X, const Params& p, TVec& R) { WeibullCDFInv(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) { return pow(-ln(1 - x) / p[0], 1 / p[1]); },
+          [](double x, const Params& p) { return distributions::WeibullCDFInv(x, p[0], p[1]); }}},
+        {"LogWeibullPDF",
+         {[](const TVec& X, const Params& p, TVec& R) { LogWeibullPDF(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) {
+              const double z = (p[0] - x) / p[1];
+              return exp(z - exp(z)) / p[1];
+          },
+          [](double x, const Params& p) { return distributions::LogWeibullPDF(x, p[0], p[1]); }}},
+        {"LogWeibullCDF",
+         {[](const TVec& X, const Params& p, TVec& R) { LogWeibullCDF(X, S(p[0]), S(p[1]), R); },
+          [=](double x, const Params& p) { return exp(-exp((p[0] - x) / p[1])); },
+          [](double x, const Params& p) { return distributions::LogWeibullCDF(x, p[0], p[1]); }}},
+        // The log-Weibull inverse of a vector is the scalar form element by element.
+        {"LogWeibullCDFInv",
+         {[](const TVec& X, const Params& p, TVec& R) { LogWeibullCDFInv(X, S(p[0]), S(p[1]), R); },
+          [](double x, const Params& p) { return distributions::LogWeibullCDFInv(x, p[0], p[1]); },
+          [](double x, const Params& p) { return distributions::LogWeibullCDFInv(x, p[0], p[1]); }}},
+        {"RayleighPDF",
+         {[](const TVec& X, const Params& p, TVec& R) { RayleighPDF(X, S(p[0]), R); },
+          [=](double x, const Params& p) { return x * exp(-(x * x) / (2 * (p[0] * p[0]))) / (p[0] * p[0]); },
+          [](double x, const Params& p) { return distributions::RayleighPDF(x, p[0]); }}},
+        {"RayleighCDF",
+         {[](const TVec& X, const Params& p, TVec& R) { RayleighCDF(X, S(p[0]), R); },
+          [=](double x, const Params& p) {
+              const double c = x / p[0];
+              return 1 - exp(-(c * c) / 2);
+          },
+          [](double x, const Params& p) { return distributions::RayleighCDF(x, p[0]); }}},
+        {"RayleighCDFInv",
+         {[](const TVec& X, const Params& p, TVec& R) { RayleighCDFInv(X, S(p[0]), R); },
+          [=](double x, const Params& p) { return p[0] * std::sqrt(-2 * ln(1 - x)); },
+          [](double x, const Params& p) { return distributions::RayleighCDFInv(x, p[0]); }}},
+        {"MaxwellPDF",
+         {[](const TVec& X, const Params& p, TVec& R) { MaxwellPDF(X, S(p[0]), R); },
+          [=](double x, const Params& p) {
+              const double c = x / p[0];
+              return std::sqrt(2 / 3.141592653589793) * c * c * exp(-c * c / 2) / p[0];
+          },
+          [](double x, const Params& p) { return distributions::MaxwellPDF(x, p[0]); }}},
+    };
+    const auto ulps = [](double v, double exact) {
+        const double m = std::fabs(exact);
+        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+    };
+    // Units in the last place of a sample.
+    const auto sampleUlps = [](TSample v, double exact) {
+        const TSample e = static_cast<TSample>(exact), m = std::fabs(e);
+        return std::fabs(double(v) - double(e)) / double(std::nextafter(m, TSample(INFINITY)) - m);
+    };
+    std::map<std::pair<std::string, Params>, std::vector<OracleRow>> bySet;
+    for (const OracleRow& row : ReadOracleTable("numeric/distributions/weibull_rayleigh_vector.txt"))
+        bySet[{row.words.at(0), Params(row.values.begin() + 1, row.values.end() - 1)}].push_back(row);
+    std::map<std::string, int> differing, kept;
+    for (const auto& [set, rows] : bySet) {
+        const auto& [name, params] = set;
+        const Member& member = members.at(name);
+        std::vector<double> points;
+        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        TVec x, res;
+        Load(x, points);
+        member.vector(x, params, res);
+        ASSERT_EQ(res.Length(), x.Length()) << name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double exact = rows[i].values.back(), form = member.form(points[i], params);
+            const double scalar = member.scalar(points[i], params);
+            const TSample got = res[int(i)];
+            // Where the scalar form holds its digits, the vector form lies within 4 units in
+            // the last place of it.
+            if (ulps(scalar, exact) <= 2) {
+                EXPECT_LE(sampleUlps(got, exact), 6) << name << " line " << rows[i].line << ": vector " << got;
+            }
+            if (ulps(form, exact) <= 2 && ulps(scalar, exact) <= 2) {
+                EXPECT_EQ(got, static_cast<TSample>(form)) << name << " line " << rows[i].line << ": scalar " << scalar;
+                if (form != scalar) ++differing[name];
+            } else if (ulps(form, exact) > 6 && ulps(form, scalar) > 6) {
+                EXPECT_EQ(got, static_cast<TSample>(scalar)) << name << " line " << rows[i].line;
+                ++kept[name];
+            }
+        }
+    }
+    // Every function meets points where the library's kernels round otherwise than the C
+    // library's functions (its Ln and power are the C library's where the vector library is
+    // not at hand), and the distribution functions and inverses points where their
+    // differences cancel.
+    for (const auto& [name, member] : members) {
+        if (name == "LogWeibullCDFInv") continue;
+        if (kernels::wide_math::Available() || name.find("Inv") == std::string::npos) {
+            EXPECT_GE(differing[name], 1) << name;
+        }
+        if (name == "WeibullCDF" || name == "WeibullCDFInv" || name == "RayleighCDF" || name == "RayleighCDFInv") {
+            EXPECT_GE(kept[name], 2) << name;
+        }
+    }
 }
 
 #undef FORM

@@ -307,6 +307,9 @@ std::vector<RandomForm> Forms() {
         if (name == "ExpCDFInv" || name == "LaplacePDF" || name == "LaplaceCDF" || name.starts_with("Logistic") ||
             name.starts_with("Gumbel"))
             form.ulps = 4;
+        if (name.starts_with("Weibull") || name == "LogWeibullPDF" || name == "LogWeibullCDF" || name.starts_with("Rayleigh") ||
+            name == "MaxwellPDF")
+            form.ulps = 4;
     }
 
     // The forms that compute their own way, or raise for invalid parameters.
