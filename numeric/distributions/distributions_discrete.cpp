@@ -84,6 +84,15 @@ double SettleOnUpperTail(double k, double lo, double hi, Reaches reaches) {
     return at;
 }
 
+// The count a walk of the running sum ends on, with how it got there: Reached where the sum
+// reached the target at K, Sum the sum at K and Before the one at K − 1 (0 below lo). A walk
+// that stopped short of the target (at hi, or on masses that no longer change its sum) or
+// went on past WalkEnd steps has not reached it.
+struct TRunningSumWalk {
+    double K, Sum, Before;
+    bool Reached;
+};
+
 // Smallest k in [lo, hi] whose running sum mass(lo) + ... + mass(k) reaches target, or
 // hi when none does (hi may be INF). The masses rise up to `mode` and fall after it, so
 // leading masses that are exactly 0 (they add nothing) are stepped over by bisection,
@@ -93,21 +102,41 @@ double SettleOnUpperTail(double k, double lo, double hi, Reaches reaches) {
 // Given Reached (the distribution function at a count reaches target), a walk that has
 // not ended within WalkEnd steps finds the count on it.
 template <class Mass, class Reached = std::nullptr_t>
-double RunningSumInverse(double target, double lo, double hi, double mode, Mass mass, Reached reached = nullptr) {
+TRunningSumWalk RunningSumWalk(double target, double lo, double hi, double mode, Mass mass, Reached reached = nullptr) {
     double k = lo, sum = mass(lo);
-    if (!(target > sum)) return k;
+    if (!(target > sum)) return {k, sum, 0, true};
     if (sum == 0 && mode > lo && mass(mode) > 0) k = BeforeFirstPositive(lo, mode, mass);
     for (int64_t steps = 0; k < hi; ++steps) {
         if constexpr (!std::is_same_v<Reached, std::nullptr_t>) {
-            if (steps == WalkEnd) return FirstReached(k, hi, reached);
+            if (steps == WalkEnd) return {FirstReached(k, hi, reached), sum, sum, false};
         }
         k += 1;
         const double next = sum + mass(k);
-        if (next == sum && k > mode) return std::isinf(hi) ? k : hi;
+        if (next == sum && k > mode) return {std::isinf(hi) ? k : hi, sum, sum, false};
+        const double before = sum;
         sum = next;
-        if (!(target > sum)) return k;
+        if (!(target > sum)) return {k, sum, before, true};
     }
-    return hi;
+    return {hi, sum, sum, false};
+}
+
+// The count alone of that walk.
+template <class Mass, class Reached = std::nullptr_t>
+double RunningSumInverse(double target, double lo, double hi, double mode, Mass mass, Reached reached = nullptr) {
+    return RunningSumWalk(target, lo, hi, mode, mass, reached).K;
+}
+
+// A walk that reached a probability above 1/2 stands where its sums at the count it ended
+// on and at the one before agree to 4 units in the last place with the distribution
+// function there formed from the upper tail, Above(j) the mass above j; the upper tail
+// settles the count where they do not, and where the walk fell short of the target.
+template <class Above, class Reaches>
+double WalkedOrSettled(const TRunningSumWalk& walk, double lo, double hi, Above above, Reaches reaches) {
+    const auto agrees = [&](double sum, double j) {
+        return j < lo ? sum == 0 : kernels::WithinFourUnitsOf(sum, 1 - above(j));
+    };
+    if (walk.Reached && agrees(walk.Sum, walk.K) && agrees(walk.Before, walk.K - 1)) return walk.K;
+    return SettleOnUpperTail(walk.K, lo, hi, reaches);
 }
 
 // The masses are formed after C. Loader (see special::StirlingError and special::Deviance),
@@ -421,12 +450,11 @@ double BinomCDFInv(double y, int n, double p) {
     if (y == 1) return n;  // the walk's end, where a sum rounded to 1 would stop it early
     const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
     TBinomialProducts products(n);
-    const double k = RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p, products); });
-    if (y <= 0.5) return k;
+    const TRunningSumWalk walk = RunningSumWalk(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p, products); });
+    if (y <= 0.5) return walk.K;
     // The mass above j is I_p(j + 1, n − j).
-    return SettleOnUpperTail(k, 0, n, [&](double j) {
-        return j >= n || special::BetaTails(p, 1 - p, j + 1, n - j).lower <= 1 - y;
-    });
+    const auto above = [&](double j) { return j >= n ? 0.0 : special::BetaTails(p, 1 - p, j + 1, n - j).lower; };
+    return WalkedOrSettled(walk, 0, n, above, [&](double j) { return above(j) <= 1 - y; });
 }
 
 // ---- Geometric ----
@@ -467,8 +495,12 @@ double GeometricCDFInv(double y, double p) {
     if (y == 0) return 0;
     if (p == 0) return DInf;  // no success ever comes
     if (p == 1) return 0;     // the first trial succeeds
+    // Ceil(ln(1 − y)/ln(1 − p) − 1 − sqrt(eps)) as written, with the core's Ln, wherever its
+    // quotient agrees to 4 units in the last place with the one over log1p; that one serves
+    // where the rounding of 1 − y or 1 − p costs the digits of a logarithm (a small y or p).
+    const double quotient = WrittenWhereItAgrees(CoreLn(1 - y) / CoreLn(1 - p), std::log1p(-y) / std::log1p(-p));
     // No count below 0, also where the slack pulls a tiny y under it.
-    return std::max(0.0, std::ceil(std::log1p(-y) / std::log1p(-p) - 1 - SqrtEps));
+    return std::max(0.0, std::ceil(quotient - 1 - SqrtEps));
 }
 
 // ---- Hypergeometric ----
@@ -585,15 +617,16 @@ double HypGeometricCDFInv(double p, int M, int K, int N) {
     const double top = std::min(N, K);
     const THypGeometricWrittenMasses masses(M, K, N);
     const auto mass = [&](double k) { return masses(int(k)); };
-    const double k = RunningSumInverse(p - Eps, 0, top, mode, mass);
-    if (p <= 0.5) return k;
+    const TRunningSumWalk walk = RunningSumWalk(p - Eps, 0, top, mode, mass);
+    if (p <= 0.5) return walk.K;
     // The mass above j: below the mode 1 minus the distribution function (about a half and
     // more there), past it the masses summed upwards until they no longer change the sum.
     const auto above = [&](double j) {
         if (j < mode) return 1 - HypGeometricCDF(int(j), M, K, N);
         return SumMassesUpwards(j + 1, top, mode, mass);
     };
-    return SettleOnUpperTail(k, 0, top, [&](double j) { return j >= top || above(j) <= (1 - p) + Eps; });
+    const auto tail = [&](double j) { return j >= top ? 0.0 : above(j); };
+    return WalkedOrSettled(walk, 0, top, tail, [&](double j) { return tail(j) <= (1 - p) + Eps; });
 }
 
 // ---- Logarithmic ----
@@ -735,11 +768,12 @@ double NegBinomCDFInv(double y, double R, double P) {
     const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
     // The sum of the masses 0 .. k is I_P(R, k + 1).
     const auto reached = [&](double k) { return special::BetaIncomplete(P, R, k + 1) >= y - Eps; };
-    double k = RunningSumInverse(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); }, reached);
-    if (!std::isfinite(k) || y <= 0.5) return k;
+    const TRunningSumWalk walk =
+        RunningSumWalk(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); }, reached);
+    if (!std::isfinite(walk.K) || y <= 0.5) return walk.K;
     // The mass above j is I_(1−P)(j + 1, R).
-    return SettleOnUpperTail(k, 0, DInf,
-                             [&](double j) { return special::BetaTails(P, 1 - P, R, j + 1).upper <= (1 - y) + Eps; });
+    const auto above = [&](double j) { return special::BetaTails(P, 1 - P, R, j + 1).upper; };
+    return WalkedOrSettled(walk, 0, DInf, above, [&](double j) { return above(j) <= (1 - y) + Eps; });
 }
 
 // ---- Poisson ----

@@ -503,6 +503,63 @@ TEST(DiscreteDistributions, NegativeBinomialSumsAndWalksTheMasses) {
     }
 }
 
+// Above 1/2 the binomial, negative binomial and hypergeometric inverses end on the count
+// their walk over the masses reaches (the walk run here over the library's masses, as
+// written: "y > sum", "y > sum + eps", the hypergeometric count growing while
+// "y > sum + eps"), wherever its sums there and one count before hold to 4 units in the
+// last place of the distribution function, also where the rounding of the sums leaves that
+// count one from the first whose exact distribution function reaches y (fractions; the
+// table's last column). The geometric inverse is Ceil(ln(1 − y)/ln(1 − p) − 1 − sqrt(eps))
+// with the core's Ln, also where that quotient is a unit from the one over log1p and the
+// two counts differ (the table's written and log1p columns).
+TEST(DiscreteDistributions, RunningSumInversesEndWhereTheirWalksReachTheProbability) {
+    namespace ds = distributions;
+    const double eps = ds::Eps;
+    for (const auto& row : ReadOracleTable("numeric/distributions/running_sum_inverse.txt")) {
+        const std::string& name = row.words.at(0);
+        const auto& v = row.values;
+        const double y = v[0];
+        if (name == "Geometric") {
+            const double p = v[1];
+            const double written = std::ceil(CoreLn(1 - y) / CoreLn(1 - p) - 1 - ds::SqrtEps);
+            EXPECT_EQ(written, v[2]) << "line " << row.line;
+            EXPECT_EQ(ds::GeometricCDFInv(y, p), v[2]) << "GeometricCDFInv(" << y << ", " << p << ")";
+            continue;
+        }
+        double walked = -1, got = -1;
+        if (name == "Binom") {
+            const int n = int(v[1]);
+            const double p = v[2];
+            double sum = ds::BinomPDF(0, n, p);
+            int k = 0;
+            while (y > sum && k < n) sum += ds::BinomPDF(++k, n, p);
+            walked = k;
+            got = ds::BinomCDFInv(y, n, p);
+        } else if (name == "NegBinom") {
+            const double R = v[1], P = v[2];
+            double sum = ds::NegBinomPDF(0, R, P);
+            int k = 0;
+            while (y > sum + eps) sum += ds::NegBinomPDF(++k, R, P);
+            walked = k;
+            got = ds::NegBinomCDFInv(y, R, P);
+        } else {
+            ASSERT_EQ(name, "HypGeometric") << "line " << row.line;
+            const int M = int(v[1]), K = int(v[2]), N = int(v[3]);
+            double sum = ds::HypGeometricPDF(0, M, K, N);
+            int count = 0;
+            for (int i = 0; y > sum && i < N && i < K;) {
+                if (y > sum + eps) ++count;
+                sum += ds::HypGeometricPDF(++i, M, K, N);
+            }
+            walked = count;
+            got = ds::HypGeometricCDFInv(y, M, K, N);
+        }
+        const size_t at = v.size() - 2;
+        EXPECT_EQ(walked, v[at]) << "line " << row.line << ": the walk over the library's masses";
+        EXPECT_EQ(got, v[at]) << name << "CDFInv, line " << row.line << " (first exact count " << v[at + 1] << ")";
+    }
+}
+
 // Values that were wrong as probabilities, and walks that never ended.
 TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
     const double norm10 = 2.9289682539682538;  // H(10)
