@@ -435,6 +435,22 @@ double GammaQuantile(double p, double q, double a) {
 
 namespace {
 
+// Whether a point y holds against a kept point: where the two agree to 4 units in the last
+// place, or where y misses its tail by no more than kept does, give or take what 4 units in
+// the last place of y move the tail. miss(v, slope) is |ln(tail/target)| at v, with
+// |d ln tail/d ln v| there into *slope where slope is given.
+template <class Miss>
+bool PointHolds(double y, double kept, Miss miss) {
+    if (!(y > 0 && std::isfinite(y) && std::isfinite(kept))) return false;
+    if (std::fabs(y - kept) <= 4 * (std::nextafter(std::fabs(kept), DInf) - std::fabs(kept))) return true;
+    const double keptMiss = miss(kept, nullptr);
+    if (!std::isfinite(keptMiss)) return false;
+    double slope = 0;
+    const double writtenMiss = miss(y, &slope);
+    const double units = 4 * (std::nextafter(y, DInf) - y) / y;
+    return writtenMiss <= keptMiss + slope * units;
+}
+
 // Whether the point y of the standard gamma distribution of shape a, found by a written
 // iteration, holds against the point kept found on the logarithm of the smaller of the two
 // tails p (lower) and q (upper): where the two agree to 4 units in the last place, or where y
@@ -442,8 +458,6 @@ namespace {
 // y move the tail (kept is itself a few units off at times). A kept point whose tail
 // underflows to 0 holds the field.
 bool WrittenPointHolds(double a, double y, double kept, double p, double q) {
-    if (!(y > 0 && std::isfinite(y) && std::isfinite(kept))) return false;
-    if (std::fabs(y - kept) <= 4 * (std::nextafter(std::fabs(kept), DInf) - std::fabs(kept))) return true;
     // |ln(tail/target)| at a point, and |d ln tail/d ln y| there.
     const auto miss = [&](double v, double* slope) {
         const special::Tails t = special::GammaTails(a, v);
@@ -451,12 +465,7 @@ bool WrittenPointHolds(double a, double y, double kept, double p, double q) {
         if (slope) *slope = std::exp(special::LnGammaPowerTerm(a, v)) / tail;
         return std::fabs(std::log(tail / (p <= q ? p : q)));
     };
-    const double keptMiss = miss(kept, nullptr);
-    if (!std::isfinite(keptMiss)) return false;
-    double slope = 0;
-    const double writtenMiss = miss(y, &slope);
-    const double units = 4 * (std::nextafter(y, DInf) - y) / y;
-    return writtenMiss <= keptMiss + slope * units;
+    return PointHolds(y, kept, miss);
 }
 
 // Newton's iteration on GammaCDF(x, a, b) − p from the log-normal start of the same mean and
@@ -708,8 +717,6 @@ namespace {
 // the last place of y move that tail. A finished point whose tail is not a positive number
 // holds the field.
 bool InverseGaussianPointHolds(double y, double kept, double p, double mu, double lambda) {
-    if (!(y > 0 && std::isfinite(y) && std::isfinite(kept))) return false;
-    if (std::fabs(y - kept) <= 4 * (std::nextafter(std::fabs(kept), DInf) - std::fabs(kept))) return true;
     // |ln(tail/target)| at a point, and |d ln tail/d ln v| there (v·density/tail, the density
     // carrying the tails' common factor e^(−t1²)).
     const double target = p <= 0.5 ? p : 1 - p;
@@ -720,12 +727,7 @@ bool InverseGaussianPointHolds(double y, double kept, double p, double mu, doubl
         if (slope) *slope = std::sqrt(lambda / (2 * Pi * v)) / scaled;
         return std::fabs(t.lnCommon + std::log(scaled) - std::log(target));
     };
-    const double keptMiss = miss(kept, nullptr);
-    if (!std::isfinite(keptMiss)) return false;
-    double slope = 0;
-    const double writtenMiss = miss(y, &slope);
-    const double units = 4 * (std::nextafter(y, DInf) - y) / y;
-    return writtenMiss <= keptMiss + slope * units;
+    return PointHolds(y, kept, miss);
 }
 
 }  // namespace

@@ -260,17 +260,16 @@ double Ulps(double v, double exact) {
     return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
 }
 
-// The inverse chi-square quantile by halving [eps, 1e6] on p − CDF: at most
-// Round(log2((hi − lo)/lo)) + 1 halvings, fewer once the bracket is narrower than eps.
-double InverseChiSquareByHalving(double p, int nu) {
-    const double eps = 2.220446049250313e-16;
-    double lo = eps, hi = 1e6;
-    double d = p - distributions::InverseChiSquareCDF(hi, nu);
-    if (d * (p - distributions::InverseChiSquareCDF(lo, nu)) > 0) return NAN;
+// The quantile by halving [lo, hi] on p − CDF: at most Round(log2((hi − lo)/lo)) + 1
+// halvings, fewer once the bracket is narrower than width.
+template <class Cdf>
+double ByHalving(double p, double lo, double hi, double width, Cdf cdf) {
+    double d = p - cdf(hi);
+    if (d * (p - cdf(lo)) > 0) return NAN;
     const int halvings = int(std::nearbyint((std::log(hi - lo) - std::log(lo)) / std::log(2.0))) + 1;
     for (int i = 0; i < halvings; ++i) {
         double mid = (lo + hi) / 2;
-        const double e = p - distributions::InverseChiSquareCDF(mid, nu);
+        const double e = p - cdf(mid);
         if (e == 0) {
             lo = mid;
         } else if (e * d <= 0) {
@@ -280,9 +279,15 @@ double InverseChiSquareByHalving(double p, int nu) {
             d = e;
         }
         hi = mid;
-        if (hi - lo < eps) break;
+        if (hi - lo < width) break;
     }
     return (lo + hi) / 2;
+}
+
+// The inverse chi-square quantile by halving [eps, 1e6] to a width of eps.
+double InverseChiSquareByHalving(double p, int nu) {
+    const double eps = 2.220446049250313e-16;
+    return ByHalving(p, eps, 1e6, eps, [&](double x) { return distributions::InverseChiSquareCDF(x, nu); });
 }
 
 // The inverse chi-square quantile is the point the halving of its bracket finds wherever that
@@ -308,30 +313,10 @@ TEST(ContinuousDistributions, InverseChiSquareInverseHalvesItsBracket) {
     EXPECT_GE(halved, 12);
 }
 
-// The inverse Gaussian quantile by halving [1.4901161194e-8, 1e8] on p − CDF: at most
-// Round(log2((hi − lo)/lo)) + 1 halvings, fewer once the bracket is narrower than 1.4901161194e-8.
+// The inverse Gaussian quantile by halving [1.4901161194e-8, 1e8] to a width of 1.4901161194e-8.
 double InverseGaussianByHalving(double p, double mu, double lambda) {
     const double width = 1.4901161194e-8;
-    double lo = width, hi = 1e8;
-    const auto cdf = [&](double x) { return distributions::InverseGaussianCDF(x, mu, lambda); };
-    double d = p - cdf(hi);
-    if (d * (p - cdf(lo)) > 0) return NAN;
-    const int halvings = int(std::nearbyint((std::log(hi - lo) - std::log(lo)) / std::log(2.0))) + 1;
-    for (int i = 0; i < halvings; ++i) {
-        double mid = (lo + hi) / 2;
-        const double e = p - cdf(mid);
-        if (e == 0) {
-            lo = mid;
-        } else if (e * d <= 0) {
-            lo = mid;
-            mid = hi;
-        } else {
-            d = e;
-        }
-        hi = mid;
-        if (hi - lo < width) break;
-    }
-    return (lo + hi) / 2;
+    return ByHalving(p, width, 1e8, width, [&](double x) { return distributions::InverseGaussianCDF(x, mu, lambda); });
 }
 
 // The inverse Gaussian quantile is the point the halving of its bracket finds wherever that

@@ -157,6 +157,29 @@ void Load(TVec& v, const std::vector<double>& x) {
     for (size_t i = 0; i < x.size(); ++i) v[static_cast<int>(i)] = static_cast<TSample>(x[i]);
 }
 
+// The distance of v from exact in units of exact's last place.
+double UlpsOff(double v, double exact) {
+    const double m = std::fabs(exact);
+    return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
+}
+
+// The rows of an oracle table of lines "NAME x parameters... exact", grouped by name and
+// parameters, so that the points of one set go into one vector.
+using RowSets = std::map<std::pair<std::string, std::vector<double>>, std::vector<OracleRow>>;
+RowSets RowsBySet(const char* table) {
+    RowSets sets;
+    for (const OracleRow& row : ReadOracleTable(table))
+        sets[{row.words.at(0), std::vector<double>(row.values.begin() + 1, row.values.end() - 1)}].push_back(row);
+    return sets;
+}
+
+// The points of a set of rows.
+std::vector<double> PointsOf(const std::vector<OracleRow>& rows) {
+    std::vector<double> points;
+    for (const OracleRow& row : rows) points.push_back(row.values[0]);
+    return points;
+}
+
 bool Equal(double got, double expected, bool rounding) {
     if (std::isnan(expected)) return std::isnan(got);
     if (!rounding || std::isinf(expected)) return got == expected;
@@ -455,10 +478,7 @@ TEST(VectorDistributions, NormalPDFDividesBySigma) {
 // with the library's exponential), and where they leave it wherever it still holds its digits.
 TEST(VectorDistributions, NormalPDFKeepsTheDigitsBelowTheNormalRange) {
     const double sqrt2pi = std::sqrt(2 * 3.141592653589793);
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
+    const auto ulps = UlpsOff;
     // The value got of a form whose written steps give e/divisor.
     const auto expect = [&](const char* form, double got, double e, double divisor, double exact, int line) {
         const double written = e / divisor;
@@ -498,10 +518,7 @@ TEST(VectorDistributions, NormalPDFKeepsTheDigitsBelowTheNormalRange) {
 // their digits (mpmath values), the scalar form's where the exponents of large degrees cost
 // the block formula its digits. The points of one pair of degrees go in as one vector.
 TEST(VectorDistributions, FPDFTakesTheVectorPowerAsWritten) {
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
+    const auto ulps = UlpsOff;
     std::map<std::pair<int, int>, std::vector<OracleRow>> byDegrees;
     for (const OracleRow& row : ReadOracleTable("numeric/distributions/f_density_vector.txt"))
         byDegrees[{int(row.values[1]), int(row.values[2])}].push_back(row);
@@ -637,10 +654,7 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
              return Pair{[=](const TVec& X, TVec& R) { NormalCDFInv(X, S(mu), S(s), R); },
                          special::ErfInv((p - 0.5) / 0.5) * s * std::sqrt(2.0) + mu, distributions::NormalCDFInv(p, mu, s)};
          }}};
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
+    const auto ulps = UlpsOff;
     std::map<std::string, int> written;
     for (const OracleRow& row : ReadOracleTable("numeric/distributions/vector_block_forms.txt")) {
         const std::string& name = row.words.at(0);
@@ -741,19 +755,12 @@ TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
                            },
                            [=](double x) { return distributions::LogNormalPDF(x, mu, s); }};
          }}};
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
-    std::map<std::tuple<std::string, double, double>, std::vector<OracleRow>> sets;
-    for (const OracleRow& row : ReadOracleTable("numeric/distributions/vector_power_forms.txt"))
-        sets[{row.words.at(0), row.values.at(1), row.values.at(2)}].push_back(row);
+    const auto ulps = UlpsOff;
     std::map<std::string, int> written, kept;
-    for (const auto& [set, rows] : sets) {
-        const auto& [name, first, second] = set;
-        const Member member = members.at(name)(first, second);
-        std::vector<double> points;
-        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+    for (const auto& [set, rows] : RowsBySet("numeric/distributions/vector_power_forms.txt")) {
+        const auto& [name, params] = set;
+        const Member member = members.at(name)(params.at(0), params.at(1));
+        const std::vector<double> points = PointsOf(rows);
         TVec x, res;
         Load(x, points);
         member.vector(x, res);
@@ -800,19 +807,12 @@ struct BlockForm {
 // scalar form hold their digits, the scalar form's (its guards, its differences kept from
 // cancelling) where the formula loses them.
 void CheckBlockFormRows(const std::map<std::string, BlockForm>& forms) {
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
-    std::map<std::pair<std::string, std::vector<double>>, std::vector<OracleRow>> groups;
-    for (const OracleRow& row : ReadOracleTable("numeric/distributions/exp_family_vector.txt"))
-        if (forms.count(row.words.at(0)) != 0)
-            groups[{row.words[0], std::vector<double>(row.values.begin() + 1, row.values.end() - 1)}].push_back(row);
-    for (const auto& [key, rows] : groups) {
+    const auto ulps = UlpsOff;
+    for (const auto& [key, rows] : RowsBySet("numeric/distributions/exp_family_vector.txt")) {
         const auto& [name, params] = key;
+        if (forms.count(name) == 0) continue;
         const BlockForm& f = forms.at(name);
-        std::vector<double> points;
-        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        const std::vector<double> points = PointsOf(rows);
         TVec x, res;
         Load(x, points);
         f.vector(params, x, res);
@@ -984,24 +984,17 @@ TEST(VectorDistributions, WeibullRayleighAndMaxwellTakeTheVectorKernelsAsWritten
           },
           [](double x, const Params& p) { return distributions::MaxwellPDF(x, p[0]); }}},
     };
-    const auto ulps = [](double v, double exact) {
-        const double m = std::fabs(exact);
-        return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
-    };
+    const auto ulps = UlpsOff;
     // Units in the last place of a sample.
     const auto sampleUlps = [](TSample v, double exact) {
         const TSample e = static_cast<TSample>(exact), m = std::fabs(e);
         return std::fabs(double(v) - double(e)) / double(std::nextafter(m, TSample(INFINITY)) - m);
     };
-    std::map<std::pair<std::string, Params>, std::vector<OracleRow>> bySet;
-    for (const OracleRow& row : ReadOracleTable("numeric/distributions/weibull_rayleigh_vector.txt"))
-        bySet[{row.words.at(0), Params(row.values.begin() + 1, row.values.end() - 1)}].push_back(row);
     std::map<std::string, int> differing, kept;
-    for (const auto& [set, rows] : bySet) {
+    for (const auto& [set, rows] : RowsBySet("numeric/distributions/weibull_rayleigh_vector.txt")) {
         const auto& [name, params] = set;
         const Member& member = members.at(name);
-        std::vector<double> points;
-        for (const OracleRow& row : rows) points.push_back(row.values[0]);
+        const std::vector<double> points = PointsOf(rows);
         TVec x, res;
         Load(x, points);
         member.vector(x, params, res);
