@@ -567,20 +567,24 @@ void MaxwellPDF(const TVec& X, TSample a, TVec& Res) {
         [=](double x) { return ds::MaxwellPDF(x, a); });
 }
 void MaxwellCDF(const TVec& X, TSample a, TVec& Res) {
-    // Erf(c/√2) − √2/√π·c·e^(−c²/2), c = X/a, with the vector Erf a block at a time, where it
-    // agrees to 4 units in the last place with the scalar form; below c = 1 the difference
-    // cancels, and the scalar form keeps the digits there. Its guards stand.
-    CheckComplex(X, XComplex);
+    // Erf(c/√2) − √2/√π·c·e^(−c²/2), c = X/a, with the vector Erf and Exp a block at a time,
+    // where it agrees to 4 units in the last place with the scalar form; below c = 1 the
+    // difference cancels, and the scalar form keeps the digits there. Its guards stand.
     const double ad = a;
-    ApplyBlockKernel(
-        X, Res, [=](double x) { return x / ad / std::numbers::sqrt2; },
-        [](const double* t, double* e, int len) { kernels::Erf(t, e, len); },
-        [=](double x, double, double e) {
-            const double c = x / ad;
-            const double kept = ds::MaxwellCDF(x, ad);
-            const double written = e - std::numbers::sqrt2 / std::sqrt(std::numbers::pi) * c * std::exp(-c * c / 2);
-            return std::isnan(kept) ? kept : kernels::WrittenOrKept(written, kept);
-        });
+    MapBlockFormula(
+        X, Res, XComplex,
+        [=](const double* x, double* w, int len) {
+            std::array<double, DefaultBlockSize> e;
+            for (int i = 0; i < len; ++i) {
+                const double c = x[i] / ad;
+                w[i] = x[i] / ad / std::numbers::sqrt2;
+                e[i] = -c * c / 2;
+            }
+            kernels::Erf(w, w, len);
+            kernels::Exp(e.data(), e.data(), len);
+            for (int i = 0; i < len; ++i) w[i] = w[i] - std::numbers::sqrt2 / std::sqrt(std::numbers::pi) * (x[i] / ad) * e[i];
+        },
+        [=](double x) { return ds::MaxwellCDF(x, ad); });
 }
 void MaxwellCDFInv(const TVec& P, TSample a, TVec& Res) {
     Map(P, Res, Unguarded, [=](double p) { return ds::MaxwellCDFInv(p, a); });

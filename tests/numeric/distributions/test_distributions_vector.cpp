@@ -642,12 +642,13 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
                          distributions::NormalCDF(x, mu, s)};
          }},
         {"MaxwellCDF", [](const auto& v) {
-             // with the vector error function
+             // with the vector error function and exponential
              const double x = v[0], a = v[1], c = x / a, t = c / std::sqrt(2.0);
              double e = 0;
              kernels::Erf(&t, &e, 1);
              return Pair{[=](const TVec& X, TVec& R) { MaxwellCDF(X, S(a), R); },
-                         e - std::sqrt(2.0) / std::sqrt(3.141592653589793) * c * std::exp(-c * c / 2), distributions::MaxwellCDF(x, a)};
+                         e - std::sqrt(2.0) / std::sqrt(3.141592653589793) * c * VectorKernel(kernels::Exp, -c * c / 2),
+                         distributions::MaxwellCDF(x, a)};
          }},
         {"NormalCDFInv", [](const auto& v) {
              const double p = v[0], mu = v[1], s = v[2];

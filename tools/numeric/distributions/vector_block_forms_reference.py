@@ -124,6 +124,16 @@ for _ in range(60):
     c = mp.mpf(x) / mp.mpf(a)
     rows.append(("MaxwellCDF", (x, a), mp.erf(c / mp.sqrt(2)) - mp.sqrt(2 / mp.pi) * c * mp.exp(-c * c / 2)))
 
+# Points where the library's vector exponential and the C library's exp round e^(-c²/2)
+# apart (found by a probe of the two), so that the rows tell which one the form takes.
+for x in (3.1783044338226318, 3.1500322818756104, 2.9980101585388184, 1.5102829933166504, 2.0392818450927734,
+          7.2848968505859375, 2.4716653823852539, 1.7893979549407959, 1.704232931137085, 1.298937201499939,
+          6.4692716598510742, 4.9940090179443359, 1.8975796699523926, 7.4280858039855957, 3.5209708213806152,
+          7.4151568412780762):
+    a = 1.25
+    c = mp.mpf(x) / mp.mpf(a)
+    rows.append(("MaxwellCDF", (x, a), mp.erf(c / mp.sqrt(2)) - mp.sqrt(2 / mp.pi) * c * mp.exp(-c * c / 2)))
+
 # Where 1 - (b/x)^a cancels (x just above b) the written difference loses its digits.
 for x, a, b in ((1.0000001, 2.0, 1.0), (1.5000001, 0.5, 1.5), (2.0000002, 3.0, 2.0)):
     x, a, b = single(x), single(a), single(b)
