@@ -93,8 +93,8 @@ struct TRunningSumWalk {
     bool Reached;
 };
 
-// Smallest k in [lo, hi] whose running sum mass(lo) + ... + mass(k) reaches target, or
-// hi when none does (hi may be INF). The masses rise up to `mode` and fall after it, so
+// Smallest k in [lo, hi] whose running sum mass(lo) + ... + mass(k) reaches target (no
+// longer target > sum + slack, the comparison the walks write), or hi when none does (hi may be INF). The masses rise up to `mode` and fall after it, so
 // leading masses that are exactly 0 (they add nothing) are stepped over by bisection,
 // and once past the mode a mass too small to change the sum ends the walk: no later
 // mass can change it either. The sum then stays short of target for good: a bounded
@@ -102,9 +102,10 @@ struct TRunningSumWalk {
 // Given Reached (the distribution function at a count reaches target), a walk that has
 // not ended within WalkEnd steps finds the count on it.
 template <class Mass, class Reached = std::nullptr_t>
-TRunningSumWalk RunningSumWalk(double target, double lo, double hi, double mode, Mass mass, Reached reached = nullptr) {
+TRunningSumWalk RunningSumWalk(double target, double slack, double lo, double hi, double mode, Mass mass,
+                               Reached reached = nullptr) {
     double k = lo, sum = mass(lo);
-    if (!(target > sum)) return {k, sum, 0, true};
+    if (!(target > sum + slack)) return {k, sum, 0, true};
     if (sum == 0 && mode > lo && mass(mode) > 0) k = BeforeFirstPositive(lo, mode, mass);
     for (int64_t steps = 0; k < hi; ++steps) {
         if constexpr (!std::is_same_v<Reached, std::nullptr_t>) {
@@ -115,15 +116,16 @@ TRunningSumWalk RunningSumWalk(double target, double lo, double hi, double mode,
         if (next == sum && k > mode) return {std::isinf(hi) ? k : hi, sum, sum, false};
         const double before = sum;
         sum = next;
-        if (!(target > sum)) return {k, sum, before, true};
+        if (!(target > sum + slack)) return {k, sum, before, true};
     }
     return {hi, sum, sum, false};
 }
 
 // The count alone of that walk.
 template <class Mass, class Reached = std::nullptr_t>
-double RunningSumInverse(double target, double lo, double hi, double mode, Mass mass, Reached reached = nullptr) {
-    return RunningSumWalk(target, lo, hi, mode, mass, reached).K;
+double RunningSumInverse(double target, double slack, double lo, double hi, double mode, Mass mass,
+                         Reached reached = nullptr) {
+    return RunningSumWalk(target, slack, lo, hi, mode, mass, reached).K;
 }
 
 // A walk that reached a probability above 1/2 stands where its sums at the count it ended
@@ -450,7 +452,7 @@ double BinomCDFInv(double y, int n, double p) {
     if (y == 1) return n;  // the walk's end, where a sum rounded to 1 would stop it early
     const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
     TBinomialProducts products(n);
-    const TRunningSumWalk walk = RunningSumWalk(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p, products); });
+    const TRunningSumWalk walk = RunningSumWalk(y, 0, 0, n, mode, [&](double k) { return BinomialMass(k, n, p, products); });
     if (y <= 0.5) return walk.K;
     // The mass above j is I_p(j + 1, n − j).
     const auto above = [&](double j) { return j >= n ? 0.0 : special::BetaTails(p, 1 - p, j + 1, n - j).lower; };
@@ -617,7 +619,7 @@ double HypGeometricCDFInv(double p, int M, int K, int N) {
     const double top = std::min(N, K);
     const THypGeometricWrittenMasses masses(M, K, N);
     const auto mass = [&](double k) { return masses(int(k)); };
-    const TRunningSumWalk walk = RunningSumWalk(p - Eps, 0, top, mode, mass);
+    const TRunningSumWalk walk = RunningSumWalk(p, Eps, 0, top, mode, mass);
     if (p <= 0.5) return walk.K;
     // The mass above j: below the mode 1 minus the distribution function (about a half and
     // more there), past it the masses summed upwards until they no longer change the sum.
@@ -717,16 +719,15 @@ double LogarithmicCDF(int x, double p) {
 double LogarithmicCDFInv(double y, double p) {
     if (std::isnan(y) || std::isnan(p) || p <= 0 || p >= 1 || y < 0 || y > 1) return DNaN;
     if (y == 1) return DInf;  // the support has no end
-    const double target = y - Eps;
     // The walk over the masses, as RunningSumInverse takes it from 1.
     double k = 1, sum = LogarithmicMass(1, p);
-    if (!(target > sum)) return k;
+    if (!(y > sum + Eps)) return k;
     while (k < double(WalkEnd)) {
         k += 1;
         const double next = sum + LogarithmicMass(k, p);
         if (next == sum) return k;
         sum = next;
-        if (!(target > sum)) return k;
+        if (!(y > sum + Eps)) return k;
     }
     // Past WalkEnd: the first k whose sum reaches the target, found by doubling and
     // halving. Unlike the walk, which stops once a mass no longer changes the sum (at
@@ -736,7 +737,7 @@ double LogarithmicCDFInv(double y, double p) {
     const TLogarithmicTerms terms(p);
     const auto reached = [&](double at) {
         const double after = sum + terms.Sum(double(WalkEnd) + 1, at) / norm;
-        return !(target > after) || ExpIntegralE1(terms.Lambda * (at + 0.5)) / norm < 0x1p-53 * after;
+        return !(y > after + Eps) || ExpIntegralE1(terms.Lambda * (at + 0.5)) / norm < 0x1p-53 * after;
     };
     return FirstReached(k, DInf, reached);
 }
@@ -767,9 +768,9 @@ double NegBinomCDFInv(double y, double R, double P) {
     if (P == 0) return y <= Eps ? 0 : DInf;  // every mass is 0: no success ever comes
     const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
     // The sum of the masses 0 .. k is I_P(R, k + 1).
-    const auto reached = [&](double k) { return special::BetaIncomplete(P, R, k + 1) >= y - Eps; };
+    const auto reached = [&](double k) { return !(y > special::BetaIncomplete(P, R, k + 1) + Eps); };
     const TRunningSumWalk walk =
-        RunningSumWalk(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); }, reached);
+        RunningSumWalk(y, Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); }, reached);
     if (!std::isfinite(walk.K) || y <= 0.5) return walk.K;
     // The mass above j is I_(1−P)(j + 1, R).
     const auto above = [&](double j) { return special::BetaTails(P, 1 - P, R, j + 1).upper; };
@@ -808,7 +809,7 @@ double PoissonCDFInv(double p, double lambda) {
     // Beyond 2^52 consecutive counts are no longer distinct doubles.
     if (lambda > 0x1p52) return DNaN;
     TPoissonMasses masses(lambda);
-    const double k = RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return masses(k); },
+    const double k = RunningSumInverse(p, 0, 0, DInf, std::floor(lambda), [&](double k) { return masses(k); },
                                        [&](double k) { return PoissonCDF(k, lambda) >= p; });
     if (p <= 0.5) return k;
     // The mass above j is P(j + 1, lambda).
@@ -875,7 +876,7 @@ double ZipfCDFInv(double p, double s, int N) {
     // Σ_{k=1..x} k^(−s) (a few thousand terms each) instead.
     constexpr int Walk = 1 << 16;
     const int top = std::min(N, Walk);
-    const double k = RunningSumInverse(p - Eps, 0, top, 1, [&](double k) { return ZipfMass(k, s, norm); });
+    const double k = RunningSumInverse(p, Eps, 0, top, 1, [&](double k) { return ZipfMass(k, s, norm); });
     if (k < top || top == N) return k;
     const long double goal = (p - Eps) * special::PowerSum(N, s);
     int below = top - 1, reaches = N;  // the walk stayed short of the goal up to top − 1

@@ -503,6 +503,19 @@ TEST(DiscreteDistributions, NegativeBinomialSumsAndWalksTheMasses) {
     }
 }
 
+// The slack of eps goes onto the sum, as the walks compare y > sum + eps: next to eps the
+// sum + eps rounds, and a y just above eps can meet it where y − eps would still exceed the
+// sum. PDF(0) = 3e-32 lies 0.61 units of eps's last place above 0, so sum + eps rounds to
+// eps + 2^-104 = y, and the walk stops at 0.
+TEST(DiscreteDistributions, InverseSlackGoesOntoTheSum) {
+    namespace ds = distributions;
+    const double y = 0x1p-52 + 0x1p-104;
+    EXPECT_EQ(ds::NegBinomCDFInv(y, 1, 3e-32), 0);
+    // A unit above that y the walk goes on: the sums 6e-32 and 9e-32 lie 1.22 and 1.83 units
+    // above eps, so sum + eps reaches y at the count 2.
+    EXPECT_EQ(ds::NegBinomCDFInv(0x1p-52 + 0x1p-103, 1, 3e-32), 2);
+}
+
 // Above 1/2 the binomial, negative binomial and hypergeometric inverses end on the count
 // their walk over the masses reaches (the walk run here over the library's masses, as
 // written: "y > sum", "y > sum + eps", the hypergeometric count growing while
