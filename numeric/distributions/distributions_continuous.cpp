@@ -733,7 +733,8 @@ bool InverseGaussianPointHolds(double y, double kept, double p, double mu, doubl
 }  // namespace
 
 double InverseGaussianCDFInv(double p, double mu, double lambda) {
-    if (mu <= 0 || lambda <= 0 || p < 0 || p > 1) return DNaN;
+    // NaN parameters too: the halving would end on its lower bound.
+    if (!(mu > 0 && lambda > 0) || p < 0 || p > 1) return DNaN;
     const double halved = BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
                                            [&](double v) { return InverseGaussianCDF(v, mu, lambda); });
     if (!(p > 0 && p < 1 && halved > 0 && std::isfinite(halved))) return halved;

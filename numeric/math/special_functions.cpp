@@ -996,6 +996,9 @@ double BetaIncomplete(double x, double a, double b) {
     if (std::isnan(x) || std::isnan(a) || std::isnan(b)) return DNaN;
     if (a <= 0 || b <= 0 || x < 0 || x > 1) return 0;
     if (x == 0 || x == 1) return x;
+    // I_(1/2)(a, a) is 1/2 for every a by the symmetry I_x(a, b) = 1 − I_(1−x)(b, a), which
+    // the rounded prefactor and fraction below meet only to a unit or two.
+    if (x == 0.5 && a == b && std::isfinite(a)) return 0.5;
     // bt·CF(a, b, x)/a below (a + 1)/(a + b + 2), 1 − bt·CF(b, a, 1 − x)/b above, with
     // bt = Exp(LnGamma(a + b) − LnGamma(a) − LnGamma(b) + a·Ln x + b·Ln(1 − x)) (the core's Exp
     // and Ln) and the fraction in double, where it agrees to 4 units in the last place with

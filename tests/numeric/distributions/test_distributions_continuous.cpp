@@ -182,7 +182,8 @@ TEST(ContinuousDistributions, GuardsAndFixedValues) {
         {"FermiDiracCDF(INF, -1, 1)", FermiDiracCDF(INF, -1, 1), 1},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
-    EXPECT_NEAR(BetaCDFInv(S(0.5), 2, 2), 0.5, 1e-15);
+    // The start a/(a + b) = 0.5 is the median of a symmetric law: the first step is 0.
+    EXPECT_EQ(BetaCDFInv(S(0.5), 2, 2), S(0.5));
 }
 
 // Values the plain formulas get wrong as probabilities, and loops that never ended on
@@ -221,6 +222,10 @@ TEST(ContinuousDistributions, MendedValuesAndTerminatingLoops) {
         {"GammaCDFInv(NaN, 2, 3)", GammaCDFInv(NaN, 2, 3), NaN},
         {"NormalCDFInv(NaN, 0, 1)", NormalCDFInv(NaN, 0, 1), NaN},
         {"InverseGaussianCDFInv(NaN, 1, 1)", InverseGaussianCDFInv(NaN, 1, 1), NaN},
+        // A NaN parameter passes the tests mu <= 0 and lambda <= 0: the bisection over a NaN
+        // distribution function would end on its lower bound.
+        {"InverseGaussianCDFInv(0.3, NaN, 2)", InverseGaussianCDFInv(S(0.3), NaN, 2), NaN},
+        {"InverseGaussianCDFInv(0.3, 1, NaN)", InverseGaussianCDFInv(S(0.3), 1, NaN), NaN},
         {"StudentCDFInv(NaN, 3)", StudentCDFInv(NaN, 3), NaN},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;

@@ -144,8 +144,9 @@ TEST(SpecialFunctions, FixedValuesAndGuards) {
         {"GenHarmonic(3, 1)", GenHarmonic(3, 1), S(11.0 / 6)},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
-    // I_0.5(a, a) = 1/2 to the rounding of the written fraction (1 − 0.5000000000000001 here).
-    EXPECT_NEAR(BetaIncomplete(0.5, 3, 3), 0.5, TPrecisionTraits::Epsilon / 2);
+    // I_0.5(a, a) = 1/2 exactly, where the rounded prefactor and fraction land a unit or two
+    // beside it (0.5000000000000002 at a = 2).
+    for (double a : {0.25, 2.0, 3.0, 7.5, 1000.0}) EXPECT_EQ(BetaIncomplete(0.5, S(a), S(a)), S(0.5)) << a;
     // Binomial stays the exact integer where a product of rounded quotients (n − b + 1)/b
     // drifts to a neighbouring one (1085929983159839 here).
     EXPECT_TRUE(Same(Binomial(54, 23), S(1085929983159840.0))) << Binomial(54, 23);
@@ -411,7 +412,10 @@ TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
         const double bt = exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * ln(x) + b * ln(1 - x));
         const double stepwise = x < (a + 1) / (a + b + 2) ? bt * cf(a, b, x) / a : 1 - bt * cf(b, a, 1 - x) / b;
         const double got = special::BetaIncomplete(x, a, b);
-        if (Ulps(stepwise, exact) <= 2) {
+        if (x == 0.5 && a == b) {
+            // The median of a symmetric law, where the steps land a unit or two beside 1/2.
+            EXPECT_EQ(got, 0.5) << "I_" << x << "(" << a << ", " << b << ")";
+        } else if (Ulps(stepwise, exact) <= 2) {
             EXPECT_EQ(got, stepwise) << "I_" << x << "(" << a << ", " << b << ")";
             ++stepwise_rows;
         } else {
