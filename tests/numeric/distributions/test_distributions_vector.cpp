@@ -687,26 +687,14 @@ TEST(VectorDistributions, BlockFormulasAsWritten) {
 // loses them (the cancelling 1 − (b/X)^a, the rounding of 1 − P magnified by 1/a, the
 // integer powers of large shapes). The points of one parameter set go in as one vector.
 TEST(VectorDistributions, PowerFormsTakeTheVectorKernelsAsWritten) {
-    const auto pow = [](double x, double e) {
-        double r = 0;
-        kernels::Pow(&x, e, &r, 1);
-        return r;
-    };
+    const auto pow = VectorPow;
     const auto intPower = [](double x, int n) {
         double r = 0;
         kernels::IntPower(&x, &r, 1, n);
         return r;
     };
-    const auto ln = [](double x) {
-        double r = 0;
-        kernels::Ln(&x, &r, 1);
-        return r;
-    };
-    const auto exp = [](double x) {
-        double r = 0;
-        kernels::Exp(&x, &r, 1);
-        return r;
-    };
+    const auto ln = [](double x) { return VectorKernel(kernels::Ln, x); };
+    const auto exp = [](double x) { return VectorKernel(kernels::Exp, x); };
     const double sqrt2pi = std::sqrt(2 * 3.141592653589793);
     struct Member {
         VectorForm vector;
@@ -785,16 +773,8 @@ namespace {
 
 // The library's vector exponential and logarithm at one point (a value does not depend on
 // its place in the array).
-double VectorExp(double t) {
-    double e = 0;
-    kernels::Exp(&t, &e, 1);
-    return e;
-}
-double VectorLn(double t) {
-    double l = 0;
-    kernels::Ln(&t, &l, 1);
-    return l;
-}
+double VectorExp(double t) { return VectorKernel(kernels::Exp, t); }
+double VectorLn(double t) { return VectorKernel(kernels::Ln, t); }
 
 // A block form: the vector function on the parameters of a row, its formula with the library's
 // vector functions, and the scalar form.
@@ -914,21 +894,9 @@ TEST(VectorDistributions, GumbelFormsTakeTheVectorExponentialAsWritten) {
 // parameters go in as one vector.
 TEST(VectorDistributions, WeibullRayleighAndMaxwellTakeTheVectorKernelsAsWritten) {
     using Params = std::vector<double>;
-    const auto exp = [](double t) {
-        double e = 0;
-        kernels::Exp(&t, &e, 1);
-        return e;
-    };
-    const auto ln = [](double t) {
-        double l = 0;
-        kernels::Ln(&t, &l, 1);
-        return l;
-    };
-    const auto pow = [](double x, double y) {
-        double r = 0;
-        kernels::Pow(&x, y, &r, 1);
-        return r;
-    };
+    const auto exp = [](double t) { return VectorKernel(kernels::Exp, t); };
+    const auto ln = [](double t) { return VectorKernel(kernels::Ln, t); };
+    const auto pow = VectorPow;
     struct Member {
         std::function<void(const TVec&, const Params&, TVec&)> vector;
         std::function<double(double, const Params&)> form, scalar;

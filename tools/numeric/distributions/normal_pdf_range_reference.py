@@ -12,17 +12,16 @@ mpmath at 60 digits, of the double arguments as they stand:
     build reads as well.
 """
 import os
-import struct
+import sys
 
 import mpmath as mp
 
 mp.mp.dps = 60
-HERE = os.path.dirname(__file__)
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "math"))
+from written_rows import single  # noqa: E402
+
 OUT = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "distributions", "normal_pdf_range.txt")
-
-
-def single(v):
-    return struct.unpack("f", struct.pack("f", v))[0]
 
 
 def density(x, mu, sigma):
