@@ -175,6 +175,21 @@ void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Block
     });
 }
 
+// The same for a formula written(x, k) of one kernel's value k at arg(x): the arguments of a
+// block taken through arg, the kernel over them, written at each point.
+template <class Arg, class Kernel, class Written, class Scalar>
+void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Arg arg, Kernel kernel, Written written,
+                     Scalar scalar) {
+    MapBlockFormula(
+        X, Res, ComplexMessage,
+        [&](const double* x, double* w, int len) {
+            for (int i = 0; i < len; ++i) w[i] = arg(x[i]);
+            kernel(w, w, len);
+            for (int i = 0; i < len; ++i) w[i] = written(x[i], w[i]);
+        },
+        scalar);
+}
+
 }  // namespace
 
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
@@ -238,24 +253,7 @@ void ErlangCDFInv(const TVec& P, int k, TSample lambda, TVec& Res) {
     GammaCDFInv(P, static_cast<TSample>(k), 1 / lambda, Res);
 }
 
-template <class Arg, class Kernel, class Finish>
-void ApplyBlockKernel(const TVec& X, TVec& Res, Arg arg, Kernel kernel, Finish finish);  // with the normal forms
-
 namespace {
-
-// Res[i] := written(x, k), k the library's vector function kernel taken a block at a time at
-// arg(x), where that lies within 4 units in the last place of the scalar function's value
-// (which keeps its digits where the formula cancels, overflows or underflows), the scalar
-// value elsewhere; the scalar function's guards (NaN for bad parameters and points, its
-// values at the ends) stand. In double throughout, rounded once.
-template <class Arg, class Kernel, class Written, class Scalar>
-void MapBlockFormula(const TVec& X, TVec& Res, const char* ComplexMessage, Arg arg, Kernel kernel, Written written, Scalar scalar) {
-    CheckComplex(X, ComplexMessage);
-    ApplyBlockKernel(X, Res, arg, kernel, [&](double x, double, double k) {
-        const double kept = scalar(x);
-        return std::isnan(kept) ? kept : kernels::WrittenOrKept(written(x, k), kept);
-    });
-}
 
 // The library's vector exponential and logarithm as block kernels.
 const auto ExpKernel = [](const double* t, double* e, int len) { kernels::Exp(t, e, len); };

@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "numeric/distributions/distributions_discrete.h"
@@ -224,6 +226,31 @@ double Ulps(double v, double exact) {
     return std::fabs(v - exact) / (std::nextafter(m, INFINITY) - m);
 }
 
+// A failure message of the parts given.
+template <class... Parts>
+std::string Describe(const Parts&... parts) {
+    std::ostringstream text;
+    (text << ... << parts);
+    return text.str();
+}
+
+enum class FormCheck { Written, Apart, Neither };
+
+// got is the written form wherever that keeps its digits (a normal number within 2 units in
+// the last place of the exact value), and within 4 units of the exact value wherever the
+// written form is more than 6 off; says which of the two held.
+FormCheck ExpectWrittenWhereItKeepsItsDigits(double got, double form, double exact, const std::string& what) {
+    if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
+        EXPECT_EQ(got, form) << what;
+        return FormCheck::Written;
+    }
+    if (!(Ulps(form, exact) <= 6)) {
+        EXPECT_LE(Ulps(got, exact), 4) << what << ": " << got;
+        return FormCheck::Apart;
+    }
+    return FormCheck::Neither;
+}
+
 // e^(−lambda)·t with t := lambda, then t := lambda·t/c for c = 2 .. x.
 double PoissonWrittenMass(int x, double lambda) {
     double t = lambda;
@@ -367,13 +394,9 @@ TEST(DiscreteDistributions, HypergeometricMassIsWrittenWhereItKeepsItsDigits) {
         const double exact = row.values[4];
         const double got = ds::HypGeometricPDF(x, M, K, N);
         const double form = CoreExp(lnC(K, x) + lnC(double(M) - K, double(N) - x) - lnC(M, N));
-        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
-            EXPECT_EQ(got, form) << "x " << x << ", M " << M << ", K " << K << ", N " << N;
-            ++written;
-        } else if (!(Ulps(form, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", M " << M << ", K " << K << ", N " << N << ": " << got;
-            ++apart;
-        }
+        const FormCheck check = ExpectWrittenWhereItKeepsItsDigits(got, form, exact, Describe("x ", x, ", M ", M, ", K ", K, ", N ", N));
+        written += check == FormCheck::Written;
+        apart += check == FormCheck::Apart;
     }
     EXPECT_GE(written, 20);
     EXPECT_GE(apart, 10);
@@ -392,11 +415,7 @@ TEST(DiscreteDistributions, BinomialMassIsWrittenWhereItKeepsItsDigits) {
         const double form = x == 0   ? Power(1 - p, n)
                             : x == n ? Power(p, n)
                                      : special::Binomial(n, x) * IntPower(p, x) * IntPower(1 - p, n - x);
-        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
-            EXPECT_EQ(got, form) << "x " << x << ", n " << n << ", p " << p;
-        } else if (!(Ulps(form, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", n " << n << ", p " << p << ": " << got;
-        }
+        ExpectWrittenWhereItKeepsItsDigits(got, form, exact, Describe("x ", x, ", n ", n, ", p ", p));
     }
 }
 
@@ -411,11 +430,7 @@ TEST(DiscreteDistributions, BinomialCDFIsWrittenWhereItKeepsItsDigits) {
         const double p = row.values[2], exact = row.values[3];
         const double got = ds::BinomCDF(x, n, p);
         const double form = x == 0 ? IntPower(1 - p, n) : 1 - special::BetaIncomplete(p, x + 1.0, double(n) - x);
-        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
-            EXPECT_EQ(got, form) << "x " << x << ", n " << n << ", p " << p;
-        } else if (!(Ulps(form, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", n " << n << ", p " << p << ": " << got;
-        }
+        ExpectWrittenWhereItKeepsItsDigits(got, form, exact, Describe("x ", x, ", n ", n, ", p ", p));
     }
 }
 
@@ -475,11 +490,7 @@ TEST(DiscreteDistributions, NegativeBinomialMassIsWrittenWhereItKeepsItsDigits) 
         const double got = ds::NegBinomPDF(x, R, P);
         const double c = std::nearbyint(CoreExp(LnGamma(R + x) - LnGamma(x + 1.0) - LnGamma(R)));
         const double form = c * Power(P, R) * IntPower(1 - P, x);
-        if (form >= std::numeric_limits<double>::min() && Ulps(form, exact) <= 2) {
-            EXPECT_EQ(got, form) << "x " << x << ", R " << R << ", P " << P;
-        } else if (!(Ulps(form, exact) <= 6)) {
-            EXPECT_LE(Ulps(got, exact), 4) << "x " << x << ", R " << R << ", P " << P << ": " << got;
-        }
+        ExpectWrittenWhereItKeepsItsDigits(got, form, exact, Describe("x ", x, ", R ", R, ", P ", P));
     }
 }
 

@@ -596,18 +596,24 @@ TEST(ZetaFunctions, LerchIsNaNWhereTheSeriesDivergesAndNoContinuationServes) {
     EXPECT_TRUE(std::isnan(Lerch(NaN, 1, 1)));
 }
 
+// Borwein's partial sums d_0 .. d_n of the eta series' weights, as the library forms them.
+std::vector<double> BorweinWeights(int n) {
+    std::vector<double> d(n + 1);
+    double t = 1, s = 1;
+    for (int i = 0; i <= n; ++i) {
+        d[i] = s;
+        t = t * 4 * (n - i) * (n + i) / ((2.0 * i + 1) * (2.0 * i + 2));
+        s = s + t;
+    }
+    return d;
+}
+
 // Right of Re z = 1/2 the eta function is Borwein's sum as written: (1/d[n])·Σ (−1)^j·(d[n] − d[j])·(j + 1)^(−z).
 TEST(ZetaFunctions, EtaIsBorweinsSumAsWritten) {
     if constexpr (sizeof(TSample) == sizeof(double)) {
         using C = std::complex<double>;
         const auto eta = [](C z, int n) {
-            std::vector<double> d(n + 1);
-            double t = 1, s = 1;
-            for (int i = 0; i <= n; ++i) {
-                d[i] = s;
-                t = t * 4 * (n - i) * (n + i) / ((2.0 * i + 1) * (2.0 * i + 2));
-                s = s + t;
-            }
+            const std::vector<double> d = BorweinWeights(n);
             // In the library's complex arithmetic with its Power of a real base.
             const TCplx w(z.real(), z.imag());
             TCplx sum = CZero;
@@ -634,13 +640,7 @@ TEST(ZetaFunctions, SeriesAndReflectionsTakeTheLibrarysComplexSteps) {
         const double pi = std::numbers::pi;
         const auto borwein = [](const TCplx& w) {
             const int n = 64;
-            std::vector<double> d(n + 1);
-            double t = 1, s = 1;
-            for (int i = 0; i <= n; ++i) {
-                d[i] = s;
-                t = t * 4 * (n - i) * (n + i) / ((2.0 * i + 1) * (2.0 * i + 2));
-                s = s + t;
-            }
+            const std::vector<double> d = BorweinWeights(n);
             TCplx sum = CZero;
             for (int j = 0; j < n; ++j) sum = sum + (j % 2 == 0 ? 1.0 : -1.0) * (d[n] - d[j]) * Power(j + 1.0, -w);
             return (1 / d[n]) * sum;
