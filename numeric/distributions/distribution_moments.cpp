@@ -14,6 +14,7 @@ namespace {
 using distributions::DInf;
 using distributions::DNaN;
 using long_double_math::CoreExp;
+using long_double_math::CoreLn;
 
 constexpr double Pi = std::numbers::pi;
 constexpr double EulerGamma = 0.5772156649015328606;
@@ -422,7 +423,7 @@ Moments LogarithmicMoments(double p) {
     }
     const long double q = P / ((1 - P) * L);
     // ln(1 − p) of the written forms by the core's Ln: in long double, rounded once.
-    const double ln = static_cast<double>(std::log(static_cast<long double>(1 - p)));
+    const double ln = CoreLn(1 - p);
     r.mean = WrittenOr(-p / ((1 - p) * ln), static_cast<double>(-q));
     r.variance = WrittenOr(-p * (p + ln) / ((1 - p) * (1 - p) * (ln * ln)), static_cast<double>(-pl * q * q));
     return r;

@@ -272,8 +272,8 @@ TEST(SpecialFunctions, SeriesAndFractionOffTheirSide) {
 // integer, the coefficient is the integer.
 TEST(SpecialFunctions, BinomialBetaAndIncompleteGammaAreWrittenWhereTheyHoldTheirDigits) {
     // The core's Exp and Ln of a double: long double, rounded once.
-    const auto exp = [](double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); };
-    const auto ln = [](double v) { return static_cast<double>(std::log(static_cast<long double>(v))); };
+    const auto exp = long_double_math::CoreExp;
+    const auto ln = long_double_math::CoreLn;
     const auto prefactor = [&](double a, double x) { return exp(a * ln(x) - x - LnGamma(a)); };
     const auto series = [&](double a, double x) {
         double sum = 1 / a, del = sum, ap = a;
@@ -401,8 +401,8 @@ TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
     };
     // The prefactor's exponential and logarithms are the core's Exp and Ln: long double, rounded
     // once.
-    const auto exp = [](double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); };
-    const auto ln = [](double v) { return static_cast<double>(std::log(static_cast<long double>(v))); };
+    const auto exp = long_double_math::CoreExp;
+    const auto ln = long_double_math::CoreLn;
     // Where the steps keep their digits (within 2 units in the last place of the mpmath value)
     // the value is theirs; where 1 − x, rounded, costs b·ln(1 − x) its digits or the prefactor's
     // logarithms lose theirs, it is never worse than theirs and as near as the exact tails.
@@ -431,8 +431,8 @@ TEST(SpecialFunctions, IncompleteBetaFractionFollowsItsSteps) {
 TEST(SpecialFunctions, InverseErrorFunctionTakesTwoNewtonSteps) {
     // The logarithm of the first guess and the exponential of the steps are the core's Ln and
     // Exp: long double, rounded once.
-    const auto exp = [](double v) { return static_cast<double>(long_double_math::ExpSplitL(v)); };
-    const auto ln = [](double v) { return static_cast<double>(std::log(static_cast<long double>(v))); };
+    const auto exp = long_double_math::CoreExp;
+    const auto ln = long_double_math::CoreLn;
     const auto twoSteps = [&](double y) {
         double x;
         if (std::fabs(y) <= 0.7) {
